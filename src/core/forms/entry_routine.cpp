@@ -1,0 +1,104 @@
+#include "core/forms/entry_routine.h"
+
+#include <clocale>
+#include <iostream>
+#include <memory>
+
+#include "core/app_logger.h"
+#include "core/app_names.h"
+#include "core/app_params.h"
+#include "core/app_startup.h"
+#include "core/dm_pipes.h"
+#include "core/environment_info.h"
+#include "core/event_tree.h"
+#include "core/forms/main_form.h"
+#include "core/main_dm.h"
+#include "core/provisioning.h"
+#include "platform/gui/application.h"
+#include "platform/gui/gui_dialog_service.h"
+#include "platform/gui/main_thread_bridge.h"
+#include "platform/rtl/files.h"
+#include "platform/rtl/format_settings.h"
+
+namespace tv {
+namespace {
+
+// What the entry routine installs for the length of the run, taken back at its end.
+struct TRunServices {
+    TGuiDialogService dialogs;
+    TRunServices() {
+        Application().Initialize();
+        // The toolkit took the user's locale for the C library; numbers never go through it.
+        std::setlocale(LC_NUMERIC, "C");
+        ConnectMainThreadQueue();
+        SetDialogService(&dialogs);
+        // A message an unattended run did not show still reaches the log.
+        HeadlessDialogService().SetReport([](std::string_view caption, std::string_view text) {
+            AppLogger().LogWarn(caption.empty() ? std::string(text)
+                                                : std::string(caption) + ": " + std::string(text));
+        });
+        // Exceptions inside the message loop are logged, then reported as the application does.
+        Application().OnException = [](TObject*, const std::exception& e) {
+            AppLogger().LogError("", e);
+            Application().ShowException(e);
+        };
+    }
+    ~TRunServices() {
+        Application().OnException = nullptr;
+        HeadlessDialogService().SetReport(nullptr);
+        SetDialogService(nullptr);
+        DisconnectMainThreadQueue();
+    }
+};
+
+}  // namespace
+
+int RunEntryRoutine(const std::vector<std::string>& args, const TMainFormServices& services) {
+    // What the units set up before the entry routine: the parameters, the format settings from the
+    // user's locale, the environment facts, the start-up logger, the collected parameter list and
+    // the hand-off client.
+    SetAppParams(args, GetCurrentDir());
+    DefaultFormatSettings();
+    RecordStartupEnvironment();
+    // Named before the logger starts, so that a log file without a folder lands in the product
+    // folder ("Brismark/Tollvane"), not in one named after an empty product.
+    SetAppProductName(kAppProductName);
+    SetApplicationTitle(kAppProductName);
+    CreateStartupLogger();
+    InitAppStartup(args);
+
+    int exitCode = 0;
+    try {
+        TRunServices run;
+        Application().SetTitle(std::string(kAppProductName));
+
+        // The data modules in their order; the event tree's model comes first, as TMainDM reports
+        // into it. (The import, export, plug-in, script-catalog and key-registry modules join here
+        // as their subsystems arrive.)
+        TEventTree events;
+        auto mainDM = std::make_unique<TMainDM>(events);
+        SetMainDM(mainDM.get());
+        auto pipes = std::make_unique<TDMPipes>(nullptr, AppStartup());
+
+        if (IsProvisioningRun()) {
+            mainDM->Setup();
+        } else {
+            SetCurrentDir(ProgramFolder());
+            TMainForm* form = Application().CreateForm<TMainForm>(*mainDM, *pipes, events, services);
+            Application().Run();
+            AppLogger().LogInfo(kLogEnd);
+            if (form->TerminateRequested()) exitCode = form->ExitCode();
+            delete form;
+        }
+        pipes.reset();
+        SetMainDM(nullptr);
+        mainDM.reset();
+    } catch (const std::exception& e) {
+        AppLogger().LogFatal(kLogFailed, e);
+        std::cerr << kLogFailed << ": " << e.what() << std::endl;
+        exitCode = 1;
+    }
+    return exitCode;
+}
+
+}  // namespace tv
