@@ -1,0 +1,72 @@
+#pragma once
+// The world an export test runs in: a settings root of the test's own holding the export
+// fixture's "tables/ooi.table", a company made with adkctl from the export fixture (and any extra
+// rows a test adds), the central data module with its settings loaded and the company as its
+// company folder, a recorder of the event tree, and the export module over the data module with
+// its clock fixed at 2010-05-31 12:00.
+
+#include <memory>
+#include <string>
+
+#include "adk/adk_binding.h"
+#include "core/main_dm.h"
+#include "export/export_module.h"
+#include "platform/rtl/date_time.h"
+#include "tests/core/startup/startup_fixture.h"
+#include "tests/export/export_test_support.h"
+#include "tests/support/main_dm_steps.h"
+
+namespace tv::test {
+
+inline TDateTime FixedNow() {
+    return EncodeDateTime(2010, 5, 31, 12, 0, 0, 0);
+}
+
+class TExportWorld {
+public:
+    explicit TExportWorld(const std::string& extraSeed = "") {
+        FreeAdkLibrary();
+        company_ = folders_.dir.Path("company");
+        MakeCompany(folders_.dir, company_, FixtureBytes("company.sql") + extraSeed);
+        folders_.dir.Write("common/Brismark/Tollvane/default/tables/ooi.table", FixtureBytes("ooi.table"));
+        dm_ = std::make_unique<TMainDM>(events_, nullptr, false);
+        dm_->AdkDBSRC().AdkPath = FolderOf(TV_KIT);
+        dm_->AdkDBSRC().SetArguments({});
+        dm_->loadSettings();
+        Set("InstallningarCDS", "SPCSPathSRC", company_);
+        export_ = std::make_unique<TExportModule>(*dm_, FixedNow);
+    }
+    ~TExportWorld() {
+        export_.reset();
+        dm_.reset();
+        FreeAdkLibrary();
+    }
+
+    // Connects as a job's start does; kit datasets write numbers and dates with the test's format
+    // settings ("." and "yyyy-mm-dd" unless a test changes them).
+    void Open() { ConnectLikeAJob(*dm_, formats_); }
+
+    TMainDM& MainDM() { return *dm_; }
+    TExportModule& Export() { return *export_; }
+    EventRecorder& Events() { return events_; }
+    TFormatSettings& Formats() { return formats_; }
+    TempDir& Dir() { return folders_.dir; }
+    std::string Root(const std::string& relative = "") const { return folders_.Root() + relative; }
+    // The export side's "obehandlade" folder, with a trailing "/".
+    std::string Unprocessed() const { return Root("export/obehandlade/"); }
+    const std::string& Company() const { return company_; }
+
+    void Set(const std::string& table, const char* field, const std::string& value) {
+        SetSetting(*dm_, table, field, value);
+    }
+
+private:
+    StartupFolders folders_;
+    std::string company_;
+    EventRecorder events_;
+    TFormatSettings formats_;
+    std::unique_ptr<TMainDM> dm_;
+    std::unique_ptr<TExportModule> export_;
+};
+
+}  // namespace tv::test
