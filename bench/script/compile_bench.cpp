@@ -9,6 +9,7 @@
 
 #include "script/compiler/host_declarations.h"
 #include "script/compiler/pascal_compiler.h"
+#include "script/compiler/script_compiler.h"
 
 namespace {
 
@@ -30,18 +31,25 @@ const tv::script::THostDeclarations& Host() {
     return decls;
 }
 
-void Compile(benchmark::State& state, const std::string& text, bool withHost) {
-    tv::script::TPSPascalCompiler compiler;
-    if (withHost)
-        compiler.OnUses = [](tv::script::TPSPascalCompiler& c, const std::string& unit) {
-            return Host().Register(c, unit) || unit == "SYSTEM";
-        };
+// Compiles `text` with `compiler` (the compiler itself or the script component's compile half) as
+// often as the benchmark asks.
+template <class Compiler>
+void Measure(benchmark::State& state, Compiler& compiler, const std::string& text) {
     for (auto _ : state) {
         bool ok = compiler.Compile(text);
         benchmark::DoNotOptimize(ok);
         if (!ok) state.SkipWithError("the script did not compile");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void Compile(benchmark::State& state, const std::string& text, bool withHost) {
+    tv::script::TPSPascalCompiler compiler;
+    if (withHost)
+        compiler.OnUses = [](tv::script::TPSPascalCompiler& c, const std::string& unit) {
+            return Host().Register(c, unit) || unit == "SYSTEM";
+        };
+    Measure(state, compiler, text);
 }
 
 // The whole job: registering the host, then compiling a typical import script.
@@ -57,8 +65,34 @@ void BM_NestedStatements(benchmark::State& state) {
     Compile(state, Fixture("corpus/nested_statements.pas"), false);
 }
 
+// A long script through the pre-processor, at two lengths: every debug position is mapped back to
+// its file, row and column, which must not cost time in proportion to the script's length.
+void BM_PreProcessedStatements(benchmark::State& state) {
+    std::string text = "var x: Integer;\nbegin\n";
+    for (int64_t i = 0; i < state.range(0); ++i) text += "  x := x + 1;\n";
+    text += "end.\n";
+    tv::script::TPSScriptCompiler compiler;
+    compiler.UsePreProcessor = true;
+    compiler.MainFileName = "main.pas";
+    Measure(state, compiler, text);
+}
+
+// Many routines, each called once, at several counts: each name is looked up in tables searched one
+// entry after the other, so the time grows faster than the count (about fourfold for twice as many).
+void BM_ManyRoutines(benchmark::State& state) {
+    std::string text, calls;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        const std::string name = "P" + std::to_string(i);
+        text += "procedure " + name + "(a: Integer); begin end;\n";
+        calls += "  " + name + "(1);\n";
+    }
+    text += "begin\n" + calls + "end.\n";
+    Compile(state, text, false);
+}
 }  // namespace
 
 BENCHMARK(BM_ImportJob);
 BENCHMARK(BM_HostRegistration);
 BENCHMARK(BM_NestedStatements);
+BENCHMARK(BM_PreProcessedStatements)->Arg(10000)->Arg(40000);
+BENCHMARK(BM_ManyRoutines)->Arg(1000)->Arg(2000)->Arg(4000);
