@@ -1,0 +1,71 @@
+#pragma once
+// What the register imports (customers, suppliers ...) differ in: one row per kind drives the one
+// routine of TDMImport that walks the kind's container, finds each item's record in the business
+// system, applies the kind's existence policy, writes the record through the field mapping and
+// stores its number with the item's key.
+
+#include <optional>
+#include <string_view>
+
+#include "import/dm_import.h"
+#include "import/record_finder.h"
+
+namespace tv {
+
+struct TRegisterKind {
+    // The frame: the event caption, the container, and the level-1 lines for a file without the
+    // container and for an empty one.
+    std::string_view Caption;
+    std::string_view Container;
+    std::string_view NoContainerText;
+    std::string_view EmptyText;
+
+    // The key rule: raised for an item that is no element, one without "key", an empty key (empty:
+    // an empty key is looked up like any other) and a key the check did not register (followed by
+    // the key and "]bland registrerade nycklar"). The key is trimmed, as the check registered it.
+    std::string_view UnreadableText;
+    std::string_view WithoutKeyText;
+    std::string_view EmptyKeyText;
+    std::string_view KeyUnknownText;
+    // The plain event item of each item, followed by its key.
+    std::string_view ItemText;
+
+    // Where the kind's keys, settings, records and field mapping are. With a known-key type the
+    // number found or written is also stored for the key in the typed registry.
+    TRegistryMember Registry = nullptr;
+    std::optional<TKnownKeyType> KnownKey;
+    std::string_view SettingsTable;
+    TImportDataSet DataSet = nullptr;
+    std::string_view DataSetName;
+    std::string_view MappingTable;
+    // The search; its default order also finds again the record to change.
+    TFinderDef Finder;
+
+    // The existence policy: the settings for a record found and for one missing, with the texts
+    // their value 2 raises. Without them found records are changed and missing ones created.
+    std::string_view ExistsSetting;
+    std::string_view MissingSetting;
+    std::string_view ExistsText;
+    std::string_view MissingText;
+    // Raised for an item with the option "noedit" whose record is missing; empty: it goes on.
+    std::string_view NoEditMissingText;
+
+    // The number element: removed from an item whose record is changed, so that its number stays.
+    std::string_view NumberElement;
+    // "VISMA Kundnr [" ...: the written number follows, then "]", at level 4.
+    std::string_view NumberText;
+    // The attribute of the item that gets the written number; a failure to add it is raised with
+    // AfterWriteFailedText before its message (empty: as it is).
+    std::string_view NumberAttribute;
+    std::string_view AfterWriteFailedText;
+
+    // Error handling of a write: its message at level 2 after WriteFailedText, the change
+    // cancelled; then the import ends, or goes on with the next item.
+    std::string_view WriteFailedText;
+    bool WriteFailureEndsImport = false;
+
+    // A kind's own step on the record before it is posted, with the kind's settings; null: none.
+    void (*BeforePost)(const TDataSet& settings, TAdkDataSet& dataSet) = nullptr;
+};
+
+}  // namespace tv
