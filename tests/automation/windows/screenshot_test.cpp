@@ -1,6 +1,7 @@
 // Pictures of the job automation's windows, to be looked at by eye: the script list over a script
 // folder with scripts in sub-folders, and the rule editor with two rules (one on the import side),
-// the catalogue of sample plug-ins and the steps of the current rule.
+// the catalogue of sample plug-ins and the steps of the current rule; and the same page with a
+// rule's name being typed into the open editor of the rules grid, beside its "Import" boxes.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "automation/dm_scripts.h"
 #include "automation/form_rule_maker.h"
+#include "controls/xdb_grid.h"
 #include "automation/form_run_scripts.h"
 #include "core/work_folders.h"
 #include "platform/gui/db_lookup_controls.h"
@@ -53,6 +55,27 @@ TEST(Screenshot, RuleEditor) {
     page.DBLookupListBox2->SetKeyValue(Variant::FromUtf8("plugin_xform_upper"));
     test::SaveScreenshot(page, "rule_editor");
     EXPECT_EQ(items.RecordCount(), 3);
+}
+
+TEST(Screenshot, RuleEditorEditingARuleName) {
+    test::EnsureGridFonts();
+    test::RuleWorld world;
+    world.AddRule("Hämta order", WORK_IMPORT, {{1, 4711, "plugin_get_folder"}});
+    world.AddRule("Skicka fakturor", WORK_EXPORT, {{1, 3, "plugin_put_folder"}});
+    world.AddRule("Uppdatera priser", WORK_IMPORT, {{1, 9, "plugin_xform_upper"}});
+    TFormRuleMaker page(nullptr, *world.host);
+    page.SetBounds(40, 40, 620, 480);
+    page.Show();
+    TXDBGrid& rules = *page.XDBGrid2;
+    ASSERT_TRUE(test::FocusOn(rules));
+    world.host->Rules().Locate("RuleName", Variant::FromUtf8("Skicka fakturor"));
+    rules.SetSelectedIndex(0);
+    test::Key(Qt::Key_F2);
+    ASSERT_TRUE(rules.EditorMode());
+    test::Key(Qt::Key_End);
+    test::Type(" till kund");
+    test::SaveScreenshot(page, "rule_editor_editing");
+    EXPECT_EQ(rules.InplaceEditor()->Text(), "Skicka fakturor till kund");
 }
 
 }  // namespace
