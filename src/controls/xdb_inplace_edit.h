@@ -128,6 +128,9 @@ protected:
     bool PopupKeyDown(uint16_t& Key, TShiftState Shift) override;
     bool PopupKeyPress(char16_t& Key) override;
     bool PopupButtonAt(TPoint screenPoint) const override;
+    // While a press on the button is followed (or was dragged into the list), the open list's
+    // grab takes the mouse: its moves and release come back here through the list.
+    bool PopupMouse(QMouseEvent& e) override;
     // The key being handled came from the open list.
     bool fFromPopup = false;
 

@@ -225,6 +225,16 @@ bool TXInplaceEditList::PopupButtonAt(TPoint screenPoint) const {
     return fListVisible && Widget() && Widget()->isVisible() && ButtonRect().Contains(ScreenToClient(screenPoint));
 }
 
+bool TXInplaceEditList::PopupMouse(QMouseEvent& e) {
+    if (!fTracking && !fMouseToList) return false;
+    const QPoint global = e.globalPosition().toPoint();
+    const TPoint p = ScreenToClient({global.x(), global.y()});
+    if (e.type() == QEvent::MouseMove) ButtonMouseMove(p.X, p.Y, &e);
+    if (e.type() == QEvent::MouseButtonRelease && e.button() == Qt::LeftButton) ButtonMouseUp(p.X, p.Y, &e);
+    e.accept();
+    return true;
+}
+
 void TXInplaceEditList::ButtonMouseDown(int, int) {
     if (fListVisible) {
         CloseUp(false);
@@ -483,6 +493,9 @@ void TXInplaceEditList::SlideStep() {
 
 void TXInplaceEditList::HideList() {
     fSlideTimer->SetEnabled(false);
+    // The mouse is no longer followed: a press on the button that opened the list (or was dragged
+    // into it) ends here, and the button is drawn up.
+    StopTracking();
     fMouseToList = false;
     if (fActiveList) {
         fActiveList->Hide();

@@ -1,15 +1,44 @@
 #include "controls/xdb_popup.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 #include "controls/xdb_grid.h"
 #include "controls/xdb_grid_border.h"
 
 namespace tv {
+
+namespace {
+
+// Delivers `press`, taken by a pop-up's grab that has closed since, to the window now under the
+// mouse, as the desktop would have done with no pop-up open. It goes through the window, as the
+// desktop's own presses do, so that the widget under the mouse takes the focus as a click gives
+// it, and the release that follows goes to the same widget.
+void HandPressOn(const QMouseEvent& press) {
+    const QPoint global = press.globalPosition().toPoint();
+    QWidget* under = QApplication::widgetAt(global);
+    if (!under) return;
+    QWidget* top = under->window();
+    QWindow* window = top->windowHandle();
+    if (!window) return;
+    // The desktop never saw the press, so it did not bring that window forward either.
+    if (!top->isActiveWindow()) {
+        top->activateWindow();
+        top->raise();
+    }
+    const QPointF local = window->mapFromGlobal(global);
+    QMouseEvent handed(QEvent::MouseButtonPress, local, local, press.globalPosition(), press.button(), press.buttons(),
+                       press.modifiers(), press.pointingDevice());
+    handed.setTimestamp(press.timestamp());
+    QCoreApplication::sendEvent(window, &handed);
+}
+
+}  // namespace
 
 void PaintOverWidget(QWidget* widget, const std::function<void(TCanvas& canvas, TRect rect)>& draw) {
     QPainter painter(widget);
@@ -63,10 +92,20 @@ bool TXPopupWindow::CloseOnPressOutside(QWidget* widget, const QEvent* e) const 
     if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
     const QPoint at = static_cast<const QMouseEvent*>(e)->globalPosition().toPoint();
     if (widget->rect().contains(widget->mapFromGlobal(at))) return false;
-    // Read by the toolkit when the press closes the window: set for this press alone.
-    widget->setAttribute(Qt::WA_NoMouseReplay, fKeyTarget && fKeyTarget->PopupButtonAt({at.x(), at.y()}));
+    const bool onButton = fKeyTarget && fKeyTarget->PopupButtonAt({at.x(), at.y()});
+    // The toolkit hands nothing on by itself (on some desktops it would, later, as a posted event
+    // that comes after the release): the press is handed on below, at once.
+    widget->setAttribute(Qt::WA_NoMouseReplay, true);
     widget->close();
+    // Closing may free the editor and its pop-up: nothing of them is used from here on.
+    if (!onButton && e->type() == QEvent::MouseButtonPress) HandPressOn(*static_cast<const QMouseEvent*>(e));
     return true;
+}
+
+bool TXPopupWindow::HandMouse(QEvent* e) const {
+    if (e->type() != QEvent::MouseMove && e->type() != QEvent::MouseButtonRelease) return false;
+    // The editor's own events to the list are not spontaneous: those are the list's.
+    return fKeyTarget && e->spontaneous() && fKeyTarget->PopupMouse(*static_cast<QMouseEvent*>(e));
 }
 
 bool TXPopupWindow::IsPaint(const QEvent* e) {

@@ -17,6 +17,7 @@
 #include "platform/rtl/event.h"
 
 class QEvent;
+class QMouseEvent;
 class QWidget;
 
 namespace tv {
@@ -41,6 +42,10 @@ public:
     // closes the pop-up and ends with it; any other press outside it closes it and then goes on
     // to whatever lies under the mouse.
     virtual bool PopupButtonAt(TPoint screenPoint) const { return false; }
+    // A move or release of the mouse that came to the pop-up, which takes them all while it shows.
+    // True when the editor took it: it follows a press on its button (the release that ends that
+    // press, a drag from the button into the list). The pop-up then does not handle it itself.
+    virtual bool PopupMouse(QMouseEvent& e) { return false; }
 
 protected:
     ~IPopupKeyTarget() = default;
@@ -76,9 +81,12 @@ protected:
     static bool IsPaint(const QEvent* e);
     // A press outside `widget`, the pop-up, which grabbed it, closes the pop-up (true). On the
     // editor's button the press ends there, or the button would open the list again at once;
-    // elsewhere the toolkit hands it on afterwards to what lies under the mouse (a click on
-    // another cell still reaches the grid).
+    // elsewhere it is handed on to the window under the mouse once the pop-up is gone, so that
+    // a click on another cell still reaches the grid (and its release follows it there).
     bool CloseOnPressOutside(QWidget* widget, const QEvent* e) const;
+    // A move or release the desktop sent (not one the editor passes on to the list) goes to the
+    // editor's logic first (IPopupKeyTarget::PopupMouse); true when it took it.
+    bool HandMouse(QEvent* e) const;
     // The border of the grid's lists over the outermost two pixels of `widget`, when the grid asks
     // for a gray or mild one and `ctl3D` is off; otherwise the widget's own frame stays.
     void PaintListBorder(QWidget* widget, bool ctl3D) const;
@@ -123,6 +131,7 @@ protected:
     // and stays out of the form's keyboard order.
     bool AcceptsFocus() const override { return false; }
     bool WidgetEvent(QEvent* e, bool viewport) override {
+        if (HandMouse(e)) return true;
         if (!viewport && this->Widget() && CloseOnPressOutside(this->Widget(), e)) return true;
         if (!viewport && IsCloseRequest(e)) {
             auto alive = this->Watch();

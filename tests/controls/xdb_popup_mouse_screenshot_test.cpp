@@ -1,22 +1,48 @@
 // The in-place editor's list under the mouse on a real X screen, where the list is a pop-up
-// window that grabs the mouse: a press outside it closes it, and the toolkit then hands that press
-// on to the window under the mouse. These run with the pictures (`make screenshots`), since only
-// there the desktop's pop-up handling is the real one.
+// window that grabs the mouse: a press outside it closes it and is handed on to the window under
+// the mouse; the release of the press that opened it, and a drag from the button into it, come to
+// it and go back to the editor. These run with the pictures (`make screenshots`), since only there
+// the desktop's pop-up handling is the real one.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <string>
+#include <vector>
 
 #include "controls/xdb_columns.h"
 #include "controls/xdb_grid.h"
+#include "controls/xdb_inplace_edit.h"
+#include "controls/xdb_inplace_edit_layout.h"
 #include "controls/xdb_popup_pick_list.h"
+#include "platform/gui/button.h"
 #include "grid_test_support.h"
 #include "tests/support/screenshot.h"
 
 namespace tv {
 namespace {
+
+// The presses and releases a widget receives while this lives.
+class PressesSeen : public QObject {
+public:
+    explicit PressesSeen(QWidget* widget) : fWidget(widget) { widget->installEventFilter(this); }
+    ~PressesSeen() override {
+        if (fWidget) fWidget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress) seen.push_back("press");
+        if (e->type() == QEvent::MouseButtonRelease) seen.push_back("release");
+        return false;
+    }
+    std::vector<std::string> seen;
+
+private:
+    QPointer<QWidget> fWidget;
+};
 
 class InplaceListMouse : public test::GridTest {
 protected:
@@ -47,10 +73,39 @@ protected:
         QWindow* window = form.Widget()->windowHandle();
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-        // A press handed on after the pop-up closed arrives as a posted event.
+        Settle();
+    }
+    // The mouse at a point of the screen, to the window of ours under it, as the desktop sends it
+    // (a grabbing pop-up gets it from there); to the open pop-up over the desktop's background.
+    void MouseAt(QEvent::Type type, QPoint global) {
+        QWindow* window = QGuiApplication::topLevelAt(global);
+        if (!window && QApplication::activePopupWidget()) window = QApplication::activePopupWidget()->windowHandle();
+        ASSERT_NE(window, nullptr) << "no window at " << global.x() << "," << global.y();
+        const QPoint at = window->mapFromGlobal(global);
+        if (type == QEvent::MouseButtonPress) QTest::mousePress(window, Qt::LeftButton, {}, at);
+        if (type == QEvent::MouseMove) QTest::mouseMove(window, at);
+        if (type == QEvent::MouseButtonRelease) QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        Settle();
+    }
+    static void Settle() {
         QGuiApplication::sync();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+    QPoint Global(QPoint inForm) const { return form.Widget()->mapToGlobal(inForm); }
+    // The middle of row `index` of the open pick list, on the screen.
+    static QPoint OnListRow(TXPopupPickList& list, int index) {
+        const TRect row = list.ItemRect(index);
+        const QPoint inRows(row.Left + row.Width() / 2, row.Top + row.Height() / 2);
+        QWidget* rows = static_cast<QAbstractScrollArea*>(list.Widget())->viewport();
+        return rows->mapToGlobal(inRows);
+    }
+    // Opens the pick list with a click on the button and lets it slide to its full height.
+    void OpenByClick() {
+        ClickWindow(OnButton());
+        ASSERT_TRUE(editor->ListVisible());
+        clock.Advance(40 * kListSlideStepMs);
+        ASSERT_TRUE(test::WaitUntil([this] { return QApplication::activePopupWidget() == editor->PickList()->Widget(); }));
     }
 
     TXDBGridInplaceEdit* editor = nullptr;
@@ -62,9 +117,7 @@ TEST_F(InplaceListMouse, APressOutsideTheListClosesItAndTheButtonDoesNotReopenIt
     ASSERT_EQ(editor->EditStyle(), esPickList);
     QWidget* list = editor->PickList()->Widget();
 
-    ClickWindow(OnButton());
-    ASSERT_TRUE(editor->ListVisible());
-    ASSERT_TRUE(test::WaitUntil([list] { return QApplication::activePopupWidget() == list; }));
+    OpenByClick();
 
     // The press on the button closes the list and is not handed back to the button.
     ClickWindow(OnButton());
@@ -81,6 +134,94 @@ TEST_F(InplaceListMouse, APressOutsideTheListClosesItAndTheButtonDoesNotReopenIt
     EXPECT_FALSE(editor->ListVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(table->FieldByName("NAME").AsString(), "Abc");
+}
+
+TEST_F(InplaceListMouse, ThePressThatClosesTheListGoesOnToWhatLiesUnderIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X screen";
+    enum Target { OtherCell, FormButton };
+    for (const Target target : {OtherCell, FormButton}) {
+        SCOPED_TRACE(target == OtherCell ? "another cell" : "a button of the form");
+        TXDBGrid* grid = PickGrid();
+        auto* button = new TButton(&form);
+        button->SetParent(&form);
+        button->SetBounds(10, 260, 90, 28);
+        int clicks = 0;
+        button->OnClick = [&clicks](TObject*) { ++clicks; };
+        OpenByClick();
+        PressesSeen gridMouse(test::ClientWidget(*grid));
+
+        const QPoint at = target == OtherCell
+                              ? test::ClientWidget(*grid)->mapTo(form.Widget(), test::CellPoint(*grid, 2, 1))
+                              : button->Widget()->mapTo(form.Widget(), QPoint(45, 14));
+        ClickWindow(at);
+        EXPECT_FALSE(editor->ListVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (target == OtherCell) {
+            // The grid took the press, once, and the release after it: it stands on the cell.
+            EXPECT_EQ(gridMouse.seen, (std::vector<std::string>{"press", "release"}));
+            EXPECT_EQ(grid->SelectedIndex(), 1);
+        } else {
+            EXPECT_EQ(clicks, 1);
+            EXPECT_TRUE(gridMouse.seen.empty());
+        }
+        EXPECT_EQ(table->FieldByName("NAME").AsString(), "Abc");
+        delete button;
+        delete grid;
+    }
+}
+
+TEST_F(InplaceListMouse, TheButtonShowsReleasedOnceTheListIsOpenAndTheButtonIsUp) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X screen";
+    PickGrid();
+    struct Case {
+        const char* name;
+        bool releaseOnButton;
+    };
+    for (const Case& c : {Case{"released on the button", true}, Case{"dragged off and released", false}}) {
+        SCOPED_TRACE(c.name);
+        const QPoint button = Global(OnButton());
+        MouseAt(QEvent::MouseButtonPress, button);
+        ASSERT_TRUE(editor->ListVisible());
+        EXPECT_TRUE(editor->ButtonPressed());
+        // Away from the button, outside the list: drawn up while away.
+        const QPoint away = Global(OnButton() + QPoint(0, -editor->Height()));
+        if (!c.releaseOnButton) {
+            MouseAt(QEvent::MouseMove, away);
+            EXPECT_FALSE(editor->ButtonPressed());
+        }
+        MouseAt(QEvent::MouseButtonRelease, c.releaseOnButton ? button : away);
+        EXPECT_FALSE(editor->ButtonPressed());
+        EXPECT_TRUE(editor->ListVisible());
+        EXPECT_EQ(editor->PickList()->Widget(), QApplication::activePopupWidget());
+        // The next press on the button closes the list, and nothing opens it again.
+        ClickWindow(OnButton());
+        EXPECT_FALSE(editor->ListVisible());
+        EXPECT_FALSE(editor->ButtonPressed());
+    }
+}
+
+TEST_F(InplaceListMouse, DraggingFromTheButtonIntoTheListChoosesTheRowReleasedOn) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X screen";
+    PickGrid();
+    TXPopupPickList* list = editor->PickList();
+    MouseAt(QEvent::MouseButtonPress, Global(OnButton()));
+    ASSERT_TRUE(editor->ListVisible());
+    clock.Advance(40 * kListSlideStepMs);
+    ASSERT_TRUE(test::WaitUntil([list] { return QApplication::activePopupWidget() == list->Widget(); }));
+    ASSERT_EQ(list->Items()->Count(), 3);
+
+    // Into the list: the row under the mouse follows it while the button is held.
+    MouseAt(QEvent::MouseMove, OnListRow(*list, 0));
+    EXPECT_FALSE(editor->ButtonPressed());
+    MouseAt(QEvent::MouseMove, OnListRow(*list, 1));
+    EXPECT_EQ(list->ItemIndex(), 1);
+    MouseAt(QEvent::MouseMove, OnListRow(*list, 2));
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_TRUE(editor->ListVisible());
+    MouseAt(QEvent::MouseButtonRelease, OnListRow(*list, 2));
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(table->FieldByName("NAME").AsString(), "Abe");
 }
 
 }  // namespace
