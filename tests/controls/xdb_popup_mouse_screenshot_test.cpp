@@ -47,15 +47,15 @@ private:
 class InplaceListMouse : public test::GridTest {
 protected:
     // A focused grid over one record, its NAME column picking from three values, with the editor
-    // shown on NAME.
-    TXDBGrid* PickGrid() {
+    // shown on NAME (column 0; column 1, DUE, opens the calendar).
+    TXDBGrid* PickGrid(int column = 0) {
         table = test::ClientTable({{"NAME", TFieldType::ftString, 20}, {"DUE", TFieldType::ftDate}},
                                   {{"Abc", "2026-12-11"}});
         source.SetDataSet(table.get());
         auto* grid = AddGrid<TXDBGrid>(400, 200);
         grid->Columns()->Items(0)->PickList()->SetCommaText("Abc,Abd,Abe");
         EXPECT_TRUE(test::FocusOn(*grid));
-        grid->SetSelectedIndex(0);
+        grid->SetSelectedIndex(column);
         grid->ShowEditor();
         editor = dynamic_cast<TXDBGridInplaceEdit*>(grid->InplaceEditor());
         EXPECT_TRUE(editor && test::FocusOn(*editor));
@@ -172,16 +172,21 @@ TEST_F(InplaceListMouse, ThePressThatClosesTheListGoesOnToWhatLiesUnderIt) {
 
 TEST_F(InplaceListMouse, TheButtonShowsReleasedOnceTheListIsOpenAndTheButtonIsUp) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X screen";
-    PickGrid();
     struct Case {
         const char* name;
+        int column;
         bool releaseOnButton;
     };
-    for (const Case& c : {Case{"released on the button", true}, Case{"dragged off and released", false}}) {
+    const Case cases[] = {{"pick list, released on the button", 0, true},
+                          {"pick list, dragged off and released", 0, false},
+                          {"calendar, released on the button", 1, true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        TXDBGrid* grid = PickGrid(c.column);
         const QPoint button = Global(OnButton());
         MouseAt(QEvent::MouseButtonPress, button);
         ASSERT_TRUE(editor->ListVisible());
+        QWidget* list = editor->ActiveList()->Widget();
         EXPECT_TRUE(editor->ButtonPressed());
         // Away from the button, outside the list: drawn up while away.
         const QPoint away = Global(OnButton() + QPoint(0, -editor->Height()));
@@ -189,14 +194,16 @@ TEST_F(InplaceListMouse, TheButtonShowsReleasedOnceTheListIsOpenAndTheButtonIsUp
             MouseAt(QEvent::MouseMove, away);
             EXPECT_FALSE(editor->ButtonPressed());
         }
+        // The release is the editor's, not the list's: the list stays open.
         MouseAt(QEvent::MouseButtonRelease, c.releaseOnButton ? button : away);
         EXPECT_FALSE(editor->ButtonPressed());
         EXPECT_TRUE(editor->ListVisible());
-        EXPECT_EQ(editor->PickList()->Widget(), QApplication::activePopupWidget());
+        EXPECT_EQ(QApplication::activePopupWidget(), list);
         // The next press on the button closes the list, and nothing opens it again.
         ClickWindow(OnButton());
         EXPECT_FALSE(editor->ListVisible());
         EXPECT_FALSE(editor->ButtonPressed());
+        delete grid;
     }
 }
 
