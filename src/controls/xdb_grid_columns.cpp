@@ -4,6 +4,7 @@
 #include "controls/xdb_collection_support.h"
 #include "controls/xdb_columns.h"
 #include "controls/xdb_grid.h"
+#include "controls/xdb_inplace_edit.h"
 #include "platform/data/data_set.h"
 #include "platform/rtl/class_info.h"
 
@@ -157,6 +158,9 @@ void TXDBGridColumns::Update(TCollectionItem* Item) {
     fGrid->InvalidateGridCol(column);
     const int raw = fGrid->ColumnToRaw(column);
     if (raw >= 0 && raw < fGrid->ColCount()) fGrid->SetColWidths(raw, column->Width());
+    // The editor over the column reads in its direction (SuppressRTL, alignment) at once.
+    if (column == fGrid->SelectedColumn())
+        if (auto* editor = dynamic_cast<TXInplaceEditList*>(fGrid->InplaceEditor())) editor->DirectionChanged();
 }
 
 }  // namespace tv

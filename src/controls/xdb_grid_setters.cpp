@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/xdb_grid.h"
+#include "controls/xdb_inplace_edit.h"
 #include "platform/gui/image_list.h"
 
 namespace tv {
@@ -187,7 +188,8 @@ void TXCustomDBGrid::SetBiDiMode(TBiDiMode value) {
     if (value == bdRightToLeft) fDoubleBuffered = false;
     // The columns stand mirrored, or no longer.
     DirectionChanged();
-    RefreshEditor();
+    // The editor takes the new direction, keeping what was typed in it.
+    if (auto* editor = dynamic_cast<TXInplaceEditList*>(InplaceEditor())) editor->DirectionChanged();
     SynchronizeRing();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 #include <QWheelEvent>
@@ -99,6 +100,45 @@ bool TXDBGridInplaceEdit::F2ClosesAsChoice() const {
 const TStrings* TXDBGridInplaceEdit::PickValues() {
     TXColumn* column = fDBGrid->SelectedColumn();
     return column ? column->PickDisplay() : TXInplaceEditList::PickValues();
+}
+
+// ---- reading direction ----
+
+TBiDiMode TXInplaceEditList::CellBiDiMode() const {
+    return RightToLeft() ? bdRightToLeft : bdLeftToRight;
+}
+
+void TXInplaceEditList::DirectionChanged() {
+    ApplyBiDiMode(CellBiDiMode());
+    UpdateTextMargins();
+    Invalidate();
+}
+
+void TXInplaceEditList::ApplyBiDiMode(TBiDiMode mode) {
+    fBiDiMode = mode;
+    auto* line = static_cast<QLineEdit*>(Widget());
+    const bool readsRightToLeft = mode != bdLeftToRight;
+    line->setLayoutDirection(readsRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    // Only a fully right-to-left editor aligns its text on the right; the margins stay where the
+    // button puts them, whatever the direction. The letters themselves run as the text reads.
+    const Qt::Alignment side = mode == bdRightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    line->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+    if (fPickList) fPickList->SetBiDiMode(mode);
+}
+
+TBiDiMode TXDBGridInplaceEdit::CellBiDiMode() const {
+    if (!fDBGrid->IsRightToLeft()) return fDBGrid->BiDiMode();
+    return fDBGrid->ColumnRightToLeft(fDBGrid->SelectedColumn()) ? bdRightToLeft : bdLeftToRight;
+}
+
+bool TXDBGridInplaceEdit::MirroredArrowKey(uint16_t& Key, TShiftState Shift, bool& passed) {
+    if (ListVisible() || (Key != VK_LEFT && Key != VK_RIGHT)) return false;
+    const auto* line = static_cast<const QLineEdit*>(Widget());
+    if (!line->text().isRightToLeft()) return false;
+    const bool leaves =
+        !line->hasSelectedText() && line->cursorPosition() == (Key == VK_LEFT ? line->text().size() : 0);
+    passed = leaves ? fDBGrid->KeyDown(Key, Shift) : TCustomEdit::KeyDown(Key, Shift);
+    return true;
 }
 
 // ---- showing the editor for a cell ----
@@ -642,6 +682,8 @@ bool TXDBGridInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
             return false;
         }
     }
+    bool passed = true;
+    if (MirroredArrowKey(Key, Shift, passed)) return passed;
     return TXInplaceEditList::KeyDown(Key, Shift);
 }
 

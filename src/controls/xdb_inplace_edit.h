@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/xdb_grid_types.h"
 #include "controls/xdb_popup.h"
 #include "platform/gui/grid.h"
 #include "platform/rtl/enum_set.h"
@@ -56,6 +57,13 @@ public:
     TRect ButtonRect() const;
     // A mirrored grid: the button stands on the left and the lists line up with the right edge.
     bool RightToLeft() const;
+    // The editor's own reading direction, taken from the cell each time the editor shows:
+    // bdRightToLeft reads its text from the right and aligns it there, and its pick list has its
+    // scroll bar on the left; bdLeftToRight reads and aligns as usual.
+    TBiDiMode BiDiMode() const { return fBiDiMode; }
+    // The grid's or the column's direction changed: the editor takes its reading direction, text
+    // margins and button side again at once, keeping its text.
+    void DirectionChanged();
     bool ButtonPressed() const { return fPressed; }
     bool ButtonHot() const { return fMouseInControl; }
     // The list the button opens (none for the ellipsis and drop-down styles).
@@ -97,6 +105,8 @@ protected:
     void UpdateContents() override;
     // The style of the current cell; the plain editor of the base grid has no button.
     virtual TXEditStyle CellEditStyle() { return esSimple; }
+    // The reading direction of the current cell; in the base grid, the grid's.
+    virtual TBiDiMode CellBiDiMode() const;
     // The button was clicked: OnEditButtonClick, with the grid as the sender.
     virtual void EditorButtonClick();
     // The keys that open and close an esPickList list; false when the key was consumed.
@@ -142,6 +152,8 @@ protected:
 
 private:
     void UpdateTextMargins();
+    // Reads and aligns the text in `mode`; the pick list takes it too.
+    void ApplyBiDiMode(TBiDiMode mode);
     // The button's look while the mouse is held on it.
     void SetPressed(bool value);
     void StopTracking();
@@ -157,6 +169,7 @@ private:
     void SlideStep();
 
     int fButtonWidth;
+    TBiDiMode fBiDiMode = bdLeftToRight;
     TXPopupPickList* fPickList = nullptr;
     TWinControl* fActiveList = nullptr;
     TXEditStyle fEditStyle = esSimple;
@@ -210,6 +223,9 @@ public:
 protected:
     void UpdateContents() override;
     TXEditStyle CellEditStyle() override;
+    // The grid's mode while the grid is not right to left; otherwise right to left or left to
+    // right by the column's rule for its text (SuppressRTL, the field's type, the alignment).
+    TBiDiMode CellBiDiMode() const override;
     void EditorButtonClick() override;
     void ListDroppingDown() override;
     bool GridStyleLists() const override;
@@ -219,6 +235,11 @@ protected:
     bool WidgetEvent(QEvent* e, bool viewport) override;
 
 private:
+    // Left and Right over a text that reads right to left (by its first strong letter, as the
+    // line edit moves its caret): Left moves the caret on through the text and Right back, so Left
+    // leaves the editor for the grid at the text's end and Right at its start. True when it dealt
+    // with the key, `passed` then telling whether it goes on.
+    bool MirroredArrowKey(uint16_t& Key, TShiftState Shift, bool& passed);
     // Colour, letter case, read-only state, font and hint from the grid and the selected column.
     void ApplyColumn();
     // The editor's hint: with hoEditorHints the column's EditorHint through the grid's CellHint,

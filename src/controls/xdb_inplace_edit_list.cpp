@@ -113,6 +113,7 @@ void TXInplaceEditList::UpdateContents() {
     if (fEditStyle == esPickList) fActiveList = PickList();
     TInplaceEdit::UpdateContents();
     fOpenText = Text();
+    ApplyBiDiMode(CellBiDiMode());
     UpdateTextMargins();
     Invalidate();
 }
@@ -433,6 +434,7 @@ void TXInplaceEditList::DropDown() {
         FillPickList();
         fPickList->SetColor(Color());
         fPickList->SetFont(Font());
+        fPickList->SetBiDiMode(fBiDiMode);
         // Grid style: owner-drawn rows of the grid's row height; otherwise a standard list.
         fPickList->SetStyle(GridStyleLists() ? lbOwnerDrawFixed : lbStandard);
         FitPickRows(*fPickList, GridStyleLists() ? Grid()->DefaultRowHeight() : 0);

@@ -120,8 +120,10 @@ void TXPopupGridList::SetListFields(const std::string& value) {
         TXColumn* column = Columns()->Add();
         if (item.empty()) {
             // An empty item numbers the rows.
+            // Numbers stand on the right whatever the grid's direction.
             column->SetAutoNumber(true);
             column->SetAlignment(taRightJustify);
+            column->SetSuppressRTL(true);
             column->Title()->SetCaption(kAutoNumberCaption);
         } else {
             column->SetFieldName(item);

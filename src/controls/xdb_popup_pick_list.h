@@ -2,10 +2,14 @@
 // The pick list the grid's editor drops down below a cell: the column's pick items, one of which
 // the user takes by a click, by the editor's Enter or by typing its first letters.
 
+#include <optional>
 #include <string>
 
+#include "controls/xdb_grid_types.h"
 #include "controls/xdb_popup.h"
 #include "platform/gui/list_box.h"
+
+class QScrollBar;
 
 namespace tv {
 
@@ -20,6 +24,16 @@ public:
 
     // The letters typed so far (UTF-8).
     const std::string& SearchText() const { return fSearchText; }
+
+    // The reading direction of the editor the list opens from; until an editor gives one, the
+    // grid's. A list that reads right to left (with or without mirrored alignment) has its
+    // vertical scroll bar, and the edge line of its rows, on the left; its rows stay left to right.
+    TBiDiMode BiDiMode() const;
+    void SetBiDiMode(TBiDiMode value);
+    bool UseRightToLeftScrollBar() const;
+    // The scroll bar the list shows on the left (nil while it has none); it moves with the list's
+    // own vertical scroll bar, which then stays hidden.
+    QScrollBar* LeftScrollBar() const { return fLeftBar; }
 
     // After the editor: Backspace or Esc forget the letters typed; a printable character is added
     // to them (after a pause of more than kSearchResetMs they start again, and at most
@@ -41,9 +55,17 @@ protected:
 private:
     // The wheel moves the top item by the grid's rows per wheel step, not above the first.
     void WheelTurned(int steps);
+    // Puts the vertical scroll bar on the side the reading direction asks for.
+    void PlaceScrollBar();
+    // Shows the left scroll bar beside the rows while not all of them fit, and hides it otherwise.
+    void LayOutLeftScrollBar();
 
     std::string fSearchText;
     uint32_t fSearchTickCount = 0;
+    std::optional<TBiDiMode> fBiDiMode;
+    QScrollBar* fLeftBar = nullptr;
+    // Setting the margin for the bar lays the rows out again, which reports the range anew.
+    bool fLayingOutBar = false;
 };
 
 }  // namespace tv
