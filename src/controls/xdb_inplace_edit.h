@@ -167,6 +167,9 @@ private:
     int PickListHeight();
     // One step of the sliding open.
     void SlideStep();
+    // The editor lost the keyboard to the window of one of its lists that is closed already: it
+    // takes it back.
+    void TakeKeyboardBackFromClosedList();
 
     int fButtonWidth;
     TBiDiMode fBiDiMode = bdLeftToRight;

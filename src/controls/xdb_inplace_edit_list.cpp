@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "controls/xdb_inplace_edit.h"
 #include "controls/xdb_columns.h"
@@ -215,11 +216,30 @@ bool TXInplaceEditList::WidgetEvent(QEvent* e, bool viewport) {
             if (fListVisible && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
                 !(fActiveList && QApplication::activeWindow() == fActiveList->Widget()->window()))
                 CloseUp(false);
+            if (!fListVisible) TakeKeyboardBackFromClosedList();
             break;
         default:
             break;
     }
     return TInplaceEdit::WidgetEvent(e, viewport);
+}
+
+// A desktop may hand the activation to a pop-up window it was asked to show only after the
+// pop-up closed again (a list opened and closed by two quick keys): the closed list then holds
+// the keyboard and the editor gets no more keys. The editor's window takes it back, once the
+// activation change in progress is over.
+void TXInplaceEditList::TakeKeyboardBackFromClosedList() {
+    QWidget* line = Widget();
+    QWidget* active = QApplication::activeWindow();
+    if (!line || !active || active->isVisible() || active == line->window()) return;
+    bool ownList = false;
+    for (QWidget* w = active->parentWidget(); w && !ownList; w = w->parentWidget()) ownList = w == line;
+    if (!ownList) return;
+    QTimer::singleShot(0, line, [line] {
+        if (!line->isVisible() || QApplication::activeWindow() == line->window()) return;
+        line->activateWindow();
+        line->setFocus(Qt::ActiveWindowFocusReason);
+    });
 }
 
 bool TXInplaceEditList::PopupButtonAt(TPoint screenPoint) const {

@@ -15,6 +15,7 @@
 #include "controls/xdb_grid.h"
 #include "controls/xdb_inplace_edit.h"
 #include "controls/xdb_navigator.h"
+#include "controls/xdb_popup_pick_list.h"
 #include "controls_fixture.h"
 #include "grid_test_support.h"
 #include "platform/gui/form.h"
@@ -451,38 +452,9 @@ TEST(Screenshot, DataGridPictures) {
     delete grid;
 }
 
-// The grid's editor with its pick list open below the cell: the drop-down button pressed in the
-// cell, the list of the column's pick values with the cell's value chosen.
-TEST(Screenshot, DataGridPickListOpen) {
-    TArticleGridForm f(12, "Artiklar");
-    TXColumn* name = f.grid->Columns()->Items(1);
-    name->SetWidth(160);
-    name->PickList()->SetCommaText("\"Artikel 1\",\"Artikel 2\",\"Artikel 3\",\"Artikel 4\",\"Artikel 5\",\"Artikel 6\"");
-    f.grid->SetDataSource(&f.source);
-    f.form.Show();
-    QWidget* window = f.form.Widget();
-    test::WaitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000);
-    window->activateWindow();
-    f.table->MoveBy(2);
-    f.grid->SetSelectedIndex(1);
-    f.grid->ShowEditor();
-    auto* editor = dynamic_cast<TXDBGridInplaceEdit*>(f.grid->InplaceEditor());
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(editor->EditStyle(), esPickList);
-    editor->DropDown();
-    ASSERT_TRUE(editor->ListVisible());
-    // Slid open to its full height on the timer.
-    QWidget* list = editor->ActiveList()->Widget();
-    test::WaitUntil([list] { return list->windowHandle() && list->windowHandle()->isExposed(); }, 5000);
-    test::WaitUntil([editor] { return editor->ActiveList()->ClientHeight() >= 6 * 10; }, 500);
-    test::SaveScreenshot(f.form, "data_grid_pick_list_open");
-    EXPECT_TRUE(editor->ListVisible());
-    EXPECT_EQ(editor->Text(), "Artikel 3");
-    editor->CloseUp(false);
-}
-
-// The calendar and the calculator dropped down by the editor under a cell of the articles.
-void ShowEditorPopup(TArticleGridForm& f, int column, const char* name) {
+// Shows the articles on the screen, opens the editor on `column` of the third article and drops
+// its list down; returns the editor once the list's window is on the screen.
+TXDBGridInplaceEdit* DropDownInCell(TArticleGridForm& f, int column) {
     f.grid->SetDataSource(&f.source);
     f.form.Show();
     QWidget* window = f.form.Widget();
@@ -492,27 +464,58 @@ void ShowEditorPopup(TArticleGridForm& f, int column, const char* name) {
     f.grid->SetSelectedIndex(column);
     f.grid->ShowEditor();
     auto* editor = dynamic_cast<TXDBGridInplaceEdit*>(f.grid->InplaceEditor());
-    ASSERT_NE(editor, nullptr);
+    if (!editor || editor->EditStyle() != esPickList) {
+        ADD_FAILURE() << "column " << column << " has no editor with a list";
+        return nullptr;
+    }
     editor->DropDown();
-    ASSERT_TRUE(editor->ListVisible());
-    QWidget* popup = editor->ActiveList()->Widget();
-    test::WaitUntil([popup] { return popup->windowHandle() && popup->windowHandle()->isExposed(); }, 5000);
-    test::SaveScreenshot(f.form, name);
+    EXPECT_TRUE(editor->ListVisible());
+    QWidget* list = editor->ActiveList()->Widget();
+    EXPECT_TRUE(test::WaitUntil([list] { return list->windowHandle() && list->windowHandle()->isExposed(); }, 5000));
+    return editor;
+}
+
+// The grid's editor with its pick list open below the cell: the drop-down button pressed in the
+// cell, the list of the column's pick values, all six of them, with the cell's value chosen.
+TEST(Screenshot, DataGridPickListOpen) {
+    TArticleGridForm f(12, "Artiklar");
+    TXColumn* name = f.grid->Columns()->Items(1);
+    name->SetWidth(160);
+    name->PickList()->SetCommaText("\"Artikel 1\",\"Artikel 2\",\"Artikel 3\",\"Artikel 4\",\"Artikel 5\",\"Artikel 6\"");
+    TXDBGridInplaceEdit* editor = DropDownInCell(f, 1);
+    ASSERT_NE(editor, nullptr);
+    // The list slides open a row per timer step: the picture waits for all its rows.
+    TXPopupPickList* list = editor->PickList();
+    const int fullHeight = editor->LimitListRows(list->Items()->Count()) * list->ItemHeight() + 2;
+    EXPECT_TRUE(test::WaitUntil([list, fullHeight] { return list->Height() == fullHeight; }, 5000));
+    test::SaveScreenshot(f.form, "data_grid_pick_list_open");
+    EXPECT_TRUE(editor->ListVisible());
+    EXPECT_EQ(list->Items()->Count(), 6);
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(editor->Text(), "Artikel 3");
     editor->CloseUp(false);
 }
 
+// The calendar and the calculator dropped down by the editor under a cell of the articles; they
+// open at their full size at once.
 TEST(Screenshot, DataGridCalendarOpen) {
     TArticleGridForm f(12, "Artiklar, kalender");
     f.form.SetBounds(40, 40, 480, 420);
     f.grid->Columns()->Items(1)->SetButtonStyle(cbsCalendar);
     f.grid->Columns()->Items(1)->SetWidth(160);
-    ShowEditorPopup(f, 1, "data_grid_calendar_open");
+    TXDBGridInplaceEdit* editor = DropDownInCell(f, 1);
+    ASSERT_NE(editor, nullptr);
+    test::SaveScreenshot(f.form, "data_grid_calendar_open");
+    editor->CloseUp(false);
 }
 
 TEST(Screenshot, DataGridCalculatorOpen) {
     TArticleGridForm f(12, "Artiklar, kalkylator");
     f.grid->Columns()->Items(2)->SetButtonStyle(cbsCalculator);
-    ShowEditorPopup(f, 2, "data_grid_calculator_open");
+    TXDBGridInplaceEdit* editor = DropDownInCell(f, 2);
+    ASSERT_NE(editor, nullptr);
+    test::SaveScreenshot(f.form, "data_grid_calculator_open");
+    editor->CloseUp(false);
 }
 
 // The themed look: the articles with their titles as the desktop style's push buttons, check boxes

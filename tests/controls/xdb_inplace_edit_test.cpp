@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -745,6 +747,92 @@ TEST_F(InplaceLookupList, TheLookupGridKeepsItsColumnsInTheColumnAfterClosing) {
     EXPECT_EQ(column->LookupListWidths().substr(0, 3), "77;");
     EXPECT_EQ(column->LookupListFields(), "SIGNATURE;");
     EXPECT_EQ(list->DataSource(), nullptr);
+}
+
+TEST_F(InplaceLookupList, F2OpensTheLookupGridAfterTheListSettingsChangeWhileTheEditorShows) {
+    // Whatever list setting changes while the editor shows, and whatever the grid then refreshes,
+    // the editor keeps the keyboard and F2 opens the list the cell asks for: once before the list
+    // was ever open, and again after it closed (the closed list's window, activated late by the
+    // desktop, gives the keyboard back). The grid's list style reaches the editor when the editor
+    // is refreshed for the cell.
+    struct Case {
+        const char* what;
+        std::function<void(TXDBGrid&, TXColumn&)> change;
+        TXDataEditor opens;
+    };
+    const Case cases[] = {
+        {"nothing", [](TXDBGrid&, TXColumn&) {}, deGridList},
+        {"list options",
+         [](TXDBGrid&, TXColumn& c) {
+             c.SetListOptions(c.ListOptions() + TXListOptions{loShowLookupListTitles, loAllowColumnMoving} -
+                              TXListOptions{loAllowColumnResize, loAllowChangeOrder});
+         },
+         deGridList},
+        {"a heading first column",
+         [](TXDBGrid&, TXColumn& c) {
+             c.SetLookupListFields("SIGNATURE;ID");
+             c.SetListOptions(c.ListOptions() + TXListOptions{loExpandFirstColumn, loFirstColumnExpanded});
+         },
+         deGridList},
+        {"list fields, titles and widths",
+         [](TXDBGrid&, TXColumn& c) {
+             c.SetLookupListFields("SIGNATURE;");
+             c.SetLookupListTitles("Signatur;Nr");
+             c.SetLookupListWidths("90;30");
+         },
+         deGridList},
+        {"drop-down rows and width",
+         [](TXDBGrid&, TXColumn& c) {
+             c.SetDropDownRows(2);
+             c.SetDropDownWidth(300);
+         },
+         deGridList},
+        {"the editor refreshed", [](TXDBGrid& g, TXColumn&) { g.RefreshEditor(); }, deGridList},
+        {"plain lists, the editor refreshed",
+         [](TXDBGrid& g, TXColumn&) {
+             g.SetOptionsExt(g.OptionsExt() - TXDBGridOptionsExt{dgGridStyleLists});
+             g.RefreshEditor();
+         },
+         deDataList},
+        {"plain lists and back, the editor refreshed",
+         [](TXDBGrid& g, TXColumn&) {
+             g.SetOptionsExt(g.OptionsExt() - TXDBGridOptionsExt{dgGridStyleLists});
+             g.RefreshEditor();
+             g.SetOptionsExt(g.OptionsExt() + TXDBGridOptionsExt{dgGridStyleLists});
+             g.RefreshEditor();
+         },
+         deGridList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* grid = LookupGrid(true);
+        TXColumn* column = grid->SelectedColumn();
+        TXDBGridInplaceEdit* editor = Editor(*grid);
+        for (const char* round : {"first opening", "after a close"}) {
+            SCOPED_TRACE(round);
+            c.change(*grid, *column);
+            ASSERT_TRUE(grid->EditorMode());
+            ASSERT_EQ(editor, Editor(*grid));
+            EXPECT_TRUE(test::WaitUntil([editor] { return editor->Widget()->hasFocus(); }));
+            test::Key(Qt::Key_F2);
+            ASSERT_TRUE(editor->ListVisible());
+            EXPECT_EQ(editor->DataEditor(), c.opens);
+            EXPECT_EQ(editor->ActiveList(), c.opens == deGridList ? static_cast<TWinControl*>(editor->GridList())
+                                                                  : static_cast<TWinControl*>(editor->DataList()));
+            EXPECT_TRUE(editor->ActiveList()->Visible());
+            SlideOpen();
+            // The list stands on the record's key, and the keys still go through the editor.
+            if (c.opens == deGridList) EXPECT_EQ(editor->GridList()->KeyValue().AsUtf8(), "20");
+            EXPECT_TRUE(editor->Widget()->hasFocus());
+            test::Key(Qt::Key_F2);
+            EXPECT_FALSE(editor->ListVisible());
+            // Whatever the desktop still had to deliver about the list's window.
+            QApplication::processEvents();
+            EXPECT_EQ(orders.FieldByName("USERID").AsInteger(), 20);
+        }
+        orders.Cancel();
+        delete grid;
+    }
 }
 
 }  // namespace
