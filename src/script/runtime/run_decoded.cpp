@@ -144,15 +144,9 @@ decoded::Code& TPSExec::DecodeAgain(TPSInternalProcRec& p) {
         r = {item->Data(), item->FType, false};
         return !deref || FollowPointer(r);
     }
-    if (o.How == decoded::Shape::Element) {
-        // A field or element: the variable followed to its target, then the field or element
-        // taken.
-        void* data = nullptr;
-        const TPSTypeRec* type = nullptr;
-        if (!SelectDecoded(o, data, type)) return false;
-        r = {data, type, o.Temp};
-        return !deref || FollowPointer(r);
-    }
+    // A field or element: the variable followed to its target, then the field or element taken
+    // (decoded_access.h, out of this loop).
+    if (o.How == decoded::Shape::Element) return ResolveElement(o, deref, r);
     TPSVariant* item = DecodedItem(o.Base);
     if (!item) return false;
     r = {item->Data(), item->FType, o.Temp};
@@ -294,6 +288,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 }  // namespace tv::script
 
 #include "script/runtime/run_decoded_arith.h"
+#include "script/runtime/run_decoded_fields.h"
 
 namespace tv::script {
 
@@ -712,6 +707,23 @@ void TPSExec::RunDecoded(TPSStatus entryStatus) {
                     Store(item->Data(), PointerValue{b.Data, b.Type, 0});
                     ip = ip->GroupNext;
                     continue;
+                }
+                case decoded::hFieldUse:
+                    if (const Insn* next = FieldUse(*ip)) {
+                        ip = next;
+                        continue;
+                    }
+                    h = ip->Code;
+                    goto dispatch;
+                case decoded::hElementAssignCalcInt: {
+                    bool assigned = false;
+                    if (ElementAssignCalcInt(*ip, assigned)) {
+                        ip = ip[1].FastNext;
+                        continue;
+                    }
+                    ip += assigned ? 1 : 0;
+                    h = ip->Code;
+                    goto dispatch;
                 }
                 case decoded::hPushAssign: {
                     // push T; T := x: pushed, then assigned to as the assignment alone would be.
