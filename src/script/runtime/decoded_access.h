@@ -69,17 +69,7 @@ namespace decoded {
     return decoded::FollowTarget(data, type) && DecodedIndex(o, index) && quick::SelectElement(data, type, index);
 }
 
-// Both are called from the decoded loop's handlers; kept out of the loop, so that the handlers of
-// other operands keep their registers.
-[[gnu::noinline]] inline bool TPSExec::ResolveElement(const decoded::Operand& o, bool deref, TPSOperandRef& r) const {
-    void* data = nullptr;
-    const TPSTypeRec* type = nullptr;
-    if (!SelectDecoded(o, data, type)) return false;
-    r = {data, type, o.Temp};
-    return !deref || decoded::FollowTarget(r.Data, r.Type);
-}
-
-[[gnu::noinline]] inline void* TPSExec::ElementPlace(const decoded::Operand& o, uint8_t& code) const {
+[[gnu::always_inline]] inline void* TPSExec::ElementPlace(const decoded::Operand& o, uint8_t& code) const {
     void* data = nullptr;
     const TPSTypeRec* type = nullptr;
     if (!SelectDecoded(o, data, type) || !decoded::FollowTarget(data, type)) return nullptr;

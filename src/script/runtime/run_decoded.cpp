@@ -144,9 +144,15 @@ decoded::Code& TPSExec::DecodeAgain(TPSInternalProcRec& p) {
         r = {item->Data(), item->FType, false};
         return !deref || FollowPointer(r);
     }
-    // A field or element: the variable followed to its target, then the field or element taken
-    // (decoded_access.h, out of this loop).
-    if (o.How == decoded::Shape::Element) return ResolveElement(o, deref, r);
+    if (o.How == decoded::Shape::Element) {
+        // A field or element: the variable followed to its target, then the field or element
+        // taken.
+        void* data = nullptr;
+        const TPSTypeRec* type = nullptr;
+        if (!SelectDecoded(o, data, type)) return false;
+        r = {data, type, o.Temp};
+        return !deref || FollowPointer(r);
+    }
     TPSVariant* item = DecodedItem(o.Base);
     if (!item) return false;
     r = {item->Data(), item->FType, o.Temp};

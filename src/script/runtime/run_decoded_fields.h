@@ -17,7 +17,7 @@ namespace tv::script {
 // are done; a use that cannot be done the quick way, P pushed as its steps leave it and the uses
 // before it done; nil, nothing changed, when the steps cannot be taken the quick way (they run
 // one by one from the push).
-[[gnu::noinline]] inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
+inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
     const int32_t at = (&push)[1].A.Base.Offset;
     void* data = nullptr;
     const TPSTypeRec* type = nullptr;
@@ -45,7 +45,7 @@ namespace tv::script {
 // x := y; x := x op z with x an Integer element or field and y, z Integers: true when both are
 // done. False with `assigned` when x := y is done and the calculation must run on its own, false
 // without it when nothing changed.
-[[gnu::noinline]] inline bool TPSExec::ElementAssignCalcInt(const decoded::Insn& assign, bool& assigned) const {
+[[gnu::always_inline]] inline bool TPSExec::ElementAssignCalcInt(const decoded::Insn& assign, bool& assigned) const {
     const decoded::Insn& calc = (&assign)[1];
     assigned = false;
     void* x = nullptr;
