@@ -21,30 +21,52 @@ namespace decoded {
     type = p.Type;
     return true;
 }
+
+// The element at `index` of the dynamic array held at `var` (a global's value, decoded_code.h:
+// Shape::Element with Data), elements of `size` bytes. False for a nil array or an index beyond it.
+[[gnu::always_inline]] inline bool ElementOfArray(const void* var, uint32_t index, uint32_t size, void*& data) {
+    auto* elements = static_cast<char*>(LoadPtr(var));
+    if (!elements || index >= static_cast<uint32_t>(ArrayHeader(elements)->Length)) return false;
+    data = elements + uint64_t{index} * size;
+    return true;
+}
 }  // namespace decoded
+
+// The position an operand's selector names: its constant, or the value of its variable (an
+// integer type, the item's bits taken as the byte code takes them). False for a variable of another
+// type or none.
+[[gnu::always_inline]] inline bool TPSExec::DecodedIndex(const decoded::Operand& o, uint32_t& index) const {
+    if (o.Select != decoded::Selector::VariableIndex) {
+        index = o.Index;
+        return true;
+    }
+    TPSVariant* iv = o.IndexVar.Item ? o.IndexVar.Item : FStack.ItemAt(FCurrStackBase, o.IndexVar.Offset);
+    if (!iv) return false;
+    const uint8_t it = iv->FType->FBaseType;
+    if (it == btS32) {
+        index = Load<uint32_t>(iv->Data());
+        return true;
+    }
+    if (!IsNarrowIntegerCode(it)) return false;
+    int64_t v = 0;
+    LoadInteger(iv->Data(), it, v);
+    index = static_cast<uint32_t>(v);
+    return true;
+}
 
 [[gnu::always_inline]] inline bool TPSExec::SelectDecoded(const decoded::Operand& o, void*& data,
                                                           const TPSTypeRec*& type) const {
+    uint32_t index = 0;
+    if (o.Data) {
+        // An element of a global dynamic array: its place and type known when decoded.
+        type = o.Type;
+        return DecodedIndex(o, index) && decoded::ElementOfArray(o.Data, index, o.Type->FRealSize, data);
+    }
     TPSVariant* item = o.Base.Item ? o.Base.Item : FStack.ItemAt(FCurrStackBase, o.Base.Offset);
     if (!item) return false;
     data = item->Data();
     type = item->FType;
-    if (!decoded::FollowTarget(data, type)) return false;
-    uint32_t index = o.Index;
-    if (o.Select == decoded::Selector::VariableIndex) {
-        TPSVariant* iv = o.IndexVar.Item ? o.IndexVar.Item : FStack.ItemAt(FCurrStackBase, o.IndexVar.Offset);
-        if (!iv) return false;
-        const uint8_t it = iv->FType->FBaseType;
-        if (it == btS32) {
-            index = Load<uint32_t>(iv->Data());
-        } else {
-            if (!IsNarrowIntegerCode(it)) return false;
-            int64_t v = 0;
-            LoadInteger(iv->Data(), it, v);
-            index = static_cast<uint32_t>(v);
-        }
-    }
-    return quick::SelectElement(data, type, index);
+    return decoded::FollowTarget(data, type) && DecodedIndex(o, index) && quick::SelectElement(data, type, index);
 }
 
 [[gnu::always_inline]] inline void* TPSExec::ElementPlace(const decoded::Operand& o, uint8_t& code) const {
@@ -53,6 +75,24 @@ namespace decoded {
     if (!SelectDecoded(o, data, type) || !decoded::FollowTarget(data, type)) return nullptr;
     code = type->FBaseType;
     return data;
+}
+
+// Where the pointer of hFieldUse (decoded_code.h) would point: the variable `first` names followed
+// to its target and its field or element taken, then `second`'s if it has a selector, each
+// followed to its target as the pointer's steps follow it. False, changing nothing, where a step
+// fails: the steps then run one by one.
+[[gnu::always_inline]] inline bool TPSExec::PathPlace(const decoded::Operand& first, const decoded::Operand& second,
+                                                      void*& data, const TPSTypeRec*& type) const {
+    if (!SelectDecoded(first, data, type) || !decoded::FollowTarget(data, type)) return false;
+    if (second.Select == decoded::Selector::None) return true;
+    if (second.Select == decoded::Selector::Field) {
+        data = static_cast<char*>(data) + second.Index;
+        type = second.Type;
+        return decoded::FollowTarget(data, type);
+    }
+    uint32_t index = 0;
+    return DecodedIndex(second, index) && quick::SelectElement(data, type, index) &&
+           decoded::FollowTarget(data, type);
 }
 
 }  // namespace tv::script

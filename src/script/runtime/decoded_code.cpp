@@ -125,6 +125,14 @@ bool MayBeBooleanVariable(const Operand& o) {
     return TypedWhenRun(o) || (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == btU8);
 }
 
+// An element of a global dynamic array: the array's value and the element type, which never change
+// while the script is loaded, kept for the operand.
+void FixElementOfArray(Operand& o) {
+    if (!o.Base.Item || o.Base.Item->FType->FBaseType != btArray) return;
+    o.Data = o.Base.Item->Data();
+    o.Type = static_cast<const TPSTypeRec_Array*>(o.Base.Item->FType)->FArrayType;
+}
+
 bool IsStringType(const TPSTypeRec* t) {
     return t && (t->FBaseType == btString || t->FBaseType == btPChar || t->FBaseType == btWideString ||
                  t->FBaseType == btUnicodeString);
@@ -188,6 +196,7 @@ void Code::Decode(const TPSExec& exec) {
             uint32_t index = 0;
             if (!r.U32(index)) return false;
             o.How = Shape::Element;
+            FixElementOfArray(o);
             if (kind == okElementConstant) {
                 o.Select = Selector::ConstantIndex;
                 o.Index = index;
@@ -474,6 +483,7 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
         }
     }
     ChooseForSteps(barrier);
+    ChooseFieldForms(barrier);
     // Where no longer sequence was found: a push with the assignment to the new item, and pops
     // one after another.
     for (size_t i = 0; i + 1 < n; ++i) {
@@ -541,6 +551,96 @@ void Code::ChooseIntegerForms() {
             default:
                 break;
         }
+    }
+}
+
+// --- Fields and elements used in place ---
+
+namespace {
+
+// A variable itself, no constant: what a pointer may be set to or an element position read from.
+bool IsPlainVariable(const Operand& o) {
+    return o.Select == Selector::None && !o.Temp && (o.How == Shape::Stack || o.Base.Item);
+}
+
+// An assignment or calculation that reads or writes the stack item at `at` as one of its two
+// operands and reads nothing else of it.
+bool UsesPointerOnce(const Insn& i, int32_t at) {
+    if (i.Code != hAssign && i.Code != hCalculate) return false;
+    if (IsStackItemAt(i.A, at)) return !UsesStackItem(i.B, at);
+    return IsStackItemAt(i.B, at) && !UsesStackItem(i.A, at);
+}
+
+}  // namespace
+
+void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        Insn& insn = fInsns[i];
+        // x := y; x := x op z, x an element or field: found once.
+        if (insn.Fast == hAssign && fInsns[i + 1].Fast == hCalculate && open(i + 1) &&
+            insn.A.How == Shape::Element && !insn.A.Temp && SameOperand(insn.A, fInsns[i + 1].A) &&
+            MayBeInteger(insn.B) && MayBeInteger(fInsns[i + 1].B))
+            insn.Fast = hElementAssignCalcInt;
+        // A pointer led to a field or element by at most two steps from a variable, used by the
+        // assignments and calculations that follow, then popped.
+        if (insn.Fast != hElementPointer) continue;
+        const size_t lead = insn.GroupSize;
+        const Insn& set = fInsns[i + 1];
+        const int32_t at = set.A.Base.Offset;
+        if (!IsPlainVariable(set.B)) continue;
+        Operand path = set.B;
+        Operand second;
+        const TPSTypeRec* position = insn.Type;  // a position pushed after P, if any (32 bits)
+        int steps = 0;
+        bool ok = true;
+        for (size_t k = i + 2; ok && k < i + lead;) {
+            Operand& sel = steps == 0 ? path : second;
+            if (++steps > 2) {
+                ok = false;
+                break;
+            }
+            if (fInsns[k].Code == hSetPointer) {
+                sel.Select = Selector::ConstantIndex;
+                sel.Index = fInsns[k].B.Index;
+                k += 1;
+                continue;
+            }
+            // push I; I := x; P := P[I]; pop: x read as the position, I a 32-bit integer.
+            const Operand& x = fInsns[k + 1].B;
+            const uint8_t it = fInsns[k].Type->FBaseType;
+            ok = (it == btU32 || it == btS32) && IsPlainVariable(x);
+            position = fInsns[k].Type;
+            sel.Select = Selector::VariableIndex;
+            sel.IndexVar = x.Base;
+            k += 4;
+        }
+        if (!ok || steps == 0) continue;
+        size_t k = i + lead;
+        while (open(k) && UsesPointerOnce(fInsns[k], at) && k + 2 - i <= kMaxChainGroup) ++k;
+        if (k == i + lead || !open(k) || fInsns[k].Code != hPop) continue;
+        path.How = Shape::Element;
+        path.Data = nullptr;
+        path.Type = nullptr;
+        FixElementOfArray(path);
+        // A field of a record element whose type is known: its place within the element fixed too.
+        if (path.Data && path.Type->FBaseType == btRecord && second.Select == Selector::ConstantIndex) {
+            const auto* record = static_cast<const TPSTypeRec_Record*>(path.Type);
+            if (second.Index < record->FFieldTypes.size()) {
+                second.Select = Selector::Field;
+                second.Type = record->FFieldTypes[second.Index];
+                second.Index = record->FRealFieldOffsets[second.Index];
+            }
+        }
+        insn.A = path;
+        insn.B = second;
+        insn.C = Operand{};
+        insn.C.Type = position;
+        insn.Op = static_cast<uint8_t>(lead);
+        insn.Fast = hFieldUse;
+        insn.GroupSize = static_cast<uint8_t>(k + 1 - i);
+        insn.GroupNext = fInsns[k].FastNext;
     }
 }
 

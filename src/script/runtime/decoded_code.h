@@ -41,7 +41,9 @@ struct Var {
     int32_t Offset = 0;          // on the stack: the item's distance from the stack base
 };
 
-enum class Selector : uint8_t { None, ConstantIndex, VariableIndex };
+// Field: a field of a record whose type is known when decoded (hFieldUse only), Index its byte offset
+// and Type its type.
+enum class Selector : uint8_t { None, ConstantIndex, VariableIndex, Field };
 
 // How an operand is found when it runs.
 enum class Shape : uint8_t {
@@ -49,6 +51,7 @@ enum class Shape : uint8_t {
     Stack,   // a stack item, no field or element
     Other,   // the general way
     // A field or element of a global or stack item, found in one step when run (ElementPlace).
+    // An element of a global dynamic array has Data (the array's value) and Type (its element type).
     Element,
 };
 
@@ -114,6 +117,15 @@ enum Handler : uint8_t {
     hForStepInt,    // counter at its type's limit?, count, counter within the bound? jump: an Integer
     hForStepInt64,  // the same with an Int64 counter
     hRealExprDirect,  // a number computed aside in a Double or Extended temporary, every operand fixed
+    // Fields and elements used in place (run_decoded_fields.h).
+    // push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations
+    // each reading or writing P; pop: the field or element found once and used without P. On the
+    // push: A is X with the first field or element, B (Select, Index, IndexVar) the second if any,
+    // Op the number of instructions that lead P.
+    hFieldUse,
+    // x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the
+    // element found once. Any other type runs the assignment, then the calculation, on their own.
+    hElementAssignCalcInt,
 };
 
 // The general form an Integer form runs when its operands are not all Integers.
@@ -190,6 +202,8 @@ private:
     // For-loop steps and real expressions with operands resolved when decoded (hForStepInt ...).
     void ChooseForSteps(const std::vector<bool>& barrier);
     void ChooseRealForms();
+    // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
+    void ChooseFieldForms(const std::vector<bool>& barrier);
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

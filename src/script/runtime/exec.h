@@ -378,6 +378,14 @@ private:
     // SelectDecoded takes it without following a Pointer the field or element holds.
     void* ElementPlace(const decoded::Operand& o, uint8_t& code) const;
     bool SelectDecoded(const decoded::Operand& o, void*& data, const TPSTypeRec*& type) const;
+    bool DecodedIndex(const decoded::Operand& o, uint32_t& index) const;
+    // Fields and elements used in place (decoded_access.h, run_decoded_fields.h): where the
+    // pointer of hFieldUse would point, and the group run (the instruction to go on with; nil:
+    // the push runs on its own).
+    bool PathPlace(const decoded::Operand& first, const decoded::Operand& second, void*& data,
+                   const TPSTypeRec*& type) const;
+    const decoded::Insn* FieldUse(const decoded::Insn& push);
+    bool ElementAssignCalcInt(const decoded::Insn& assign, bool& assigned) const;
     // The Int64, Double and Extended forms of numbers computed aside (decoded_code.h); false,
     // changing nothing, where the general form must run.
     bool TempExprInt64(const decoded::Insn& push) const;

@@ -294,6 +294,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 }  // namespace tv::script
 
 #include "script/runtime/run_decoded_arith.h"
+#include "script/runtime/run_decoded_fields.h"
 
 namespace tv::script {
 
@@ -712,6 +713,23 @@ void TPSExec::RunDecoded(TPSStatus entryStatus) {
                     Store(item->Data(), PointerValue{b.Data, b.Type, 0});
                     ip = ip->GroupNext;
                     continue;
+                }
+                case decoded::hFieldUse:
+                    if (const Insn* next = FieldUse(*ip)) {
+                        ip = next;
+                        continue;
+                    }
+                    h = ip->Code;
+                    goto dispatch;
+                case decoded::hElementAssignCalcInt: {
+                    bool assigned = false;
+                    if (ElementAssignCalcInt(*ip, assigned)) {
+                        ip = ip[1].FastNext;
+                        continue;
+                    }
+                    ip += assigned ? 1 : 0;
+                    h = ip->Code;
+                    goto dispatch;
                 }
                 case decoded::hPushAssign: {
                     // push T; T := x: pushed, then assigned to as the assignment alone would be.

@@ -426,6 +426,41 @@ begin
 end.
 )";
 
+// Fields of every size of records in a dynamic array, read and written in place: through the
+// array, through a var parameter and through an array of arrays; elements assigned and computed in
+// place. The last statement of the loop fails as each case says.
+constexpr const char* kFieldScript = R"(type TRow = record Key: Integer; Tag: Byte; Small: Word; Qty: Int64; Price: Double; Ratio: Single; Big: Extended; Name: string; end;
+var rows: array of TRow; k, s: Integer; t: string; x: Double; none: array of TRow; a: array of Integer; m: array of array of Integer; i: Integer;
+procedure Bump(var r: TRow); begin r.Qty := r.Qty + 1; r.Price := r.Price * 2; r.Key := r.Key - 1; end;
+begin
+  SetLength(rows, 3); SetLength(a, 3); SetLength(m, 2); SetLength(m[0], 2); SetLength(m[1], 2);
+  s := 0; t := ''; x := 0;
+  for i := 0 to 2 do
+  begin
+    rows[i].Key := i;
+    rows[i].Tag := i + 250;
+    rows[i].Small := i * 1000;
+    rows[i].Small := rows[i].Small + rows[i].Tag;
+    rows[i].Qty := i;
+    rows[i].Qty := rows[i].Qty mod 2;
+    rows[i].Price := i * 1.5;
+    rows[i].Ratio := i * 0.25;
+    rows[i].Big := rows[i].Price * 2;
+    rows[i].Name := rows[i].Name + 'n';
+    Bump(rows[i]);
+    a[i] := i * 3;
+    s := s + rows[i].Key * 2 + rows[i].Tag + rows[i].Small + a[i];
+    x := x + rows[i].Qty * rows[i].Price + rows[i].Ratio + rows[i].Big;
+    m[i mod 2][1] := m[i mod 2][1] + i;
+    k := m[i mod 2][1];
+    s := s + k;
+    t := t + 'f';
+    FAIL
+  end;
+  Print(t);
+end.
+)";
+
 struct LoopRun {
     std::vector<std::string> lines;  // row:col, " paused" where the run held
     std::string printed;
@@ -600,6 +635,49 @@ TEST(DebugExecDecoded, ElementsInPlaceMatchARunThatSeesEveryInstruction) {
     // d[i] = a[i] / 2, w[i] = a[i] * 100000.
     EXPECT_EQ(whole.x, 0.5 * 22 + 100000.0 * 22);
     ExpectGroupedRunsAsEveryInstruction(kElementScript, whole, 7);
+}
+
+TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruction) {
+    // s and x when all three turns run.
+    int32_t s = 0;
+    double x = 0;
+    int32_t m[2] = {0, 0};
+    for (int32_t i = 0; i <= 2; ++i) {
+        const int32_t tag = (i + 250) & 0xFF, small = i * 1000 + tag;
+        const double price = i * 1.5;
+        s += (i - 1) * 2 + tag + small + i * 3;
+        x = x + static_cast<double>((i % 2 + 1) * (price * 2)) + static_cast<double>(static_cast<float>(i * 0.25L)) +
+            price * 2;
+        m[i % 2] += i;
+        s += m[i % 2];
+    }
+    const struct {
+        const char* fail;  // the loop's last statement
+        bool fails;
+        const char* what;
+    } cases[] = {
+        {"s := s + 0;", false, "every turn runs"},
+        {"k := i + 1; rows[k].Key := k;", true, "rows[3] is beyond the array"},
+        {"if i = 2 then x := x + none[i].Price;", true, "a field of a nil array read"},
+        {"if i = 2 then none[i].Small := i;", true, "a field of a nil array written"},
+        {"k := 2 - i; a[i] := i div k;", true, "an element assigned, then divided by zero"},
+        {"k := i + 1; a[k] := i * 3;", true, "a[3] is beyond the array"},
+        {"k := i + i div 2; m[k][0] := m[k][0] + 1;", true, "m[3] is beyond the array of arrays"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string script = kFieldScript;
+        script.replace(script.find("FAIL"), 4, c.fail);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, !c.fails);
+        EXPECT_EQ(whole.t, u"fff") << "each case fails in the last turn, if at all";
+        if (!c.fails) {
+            EXPECT_EQ(whole.printed, "fff");
+            EXPECT_EQ(whole.s, s);
+            EXPECT_EQ(whole.x, x);
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.fails ? 27 : 0);
+    }
 }
 
 }  // namespace

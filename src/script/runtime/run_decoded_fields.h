@@ -1,0 +1,66 @@
+#pragma once
+// The decoded loop's fields and elements used in place (decoded_code.h: hFieldUse,
+// hElementAssignCalcInt). Included by run_decoded.cpp alone, after the routines that find and
+// compute operands, so that these handlers are compiled into its loop. Each computes exactly what
+// its instructions one by one compute; where it cannot go on, the state is the one the
+// instructions one by one reach at the point where the rest runs on its own.
+
+#include "script/runtime/decoded_access.h"
+#include "script/runtime/decoded_code.h"
+#include "script/runtime/exec.h"
+
+namespace tv::script {
+
+// push P; P := X; P's steps to a field or element; uses of P; pop. The field is found once and
+// each use (an assignment or calculation, P one of its two operands) done as its own quick form
+// does it, P replaced by the field. Gives the instruction to go on with: after the pop when all
+// are done; a use that cannot be done the quick way, P pushed as its steps leave it and the uses
+// before it done; nil, nothing changed, when the steps cannot be taken the quick way (they run
+// one by one from the push).
+inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
+    const int32_t at = (&push)[1].A.Base.Offset;
+    void* data = nullptr;
+    const TPSTypeRec* type = nullptr;
+    // The pointer and (one at a time after it) a position must have room, as the steps push them.
+    if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.Fits(push.Type, push.C.Type) ||
+        !PathPlace(push.A, push.B, data, type))
+        return nullptr;
+    const decoded::Insn* const pop = &push + push.GroupSize - 1;
+    const decoded::Insn* use = &push + push.Op;
+    do {
+        TPSOperandRef a{data, type, false}, b{data, type, false};
+        const bool pointerIsA = use->A.How == decoded::Shape::Stack && use->A.Base.Offset == at;
+        bool ok = pointerIsA ? Resolve(use->B, true, b) : Resolve(use->A, true, a) && !a.Temp;
+        ok = ok && (use->Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
+                                            : CalculateQuick(use->Op, a.Data, a.Type->FBaseType, b));
+        if (!ok) {
+            TPSVariant* item = FStack.TryPushType(push.Type);  // it fits: checked above
+            Store(item->Data(), PointerValue{data, type, 0});
+            return use;
+        }
+    } while (++use != pop);
+    return push.GroupNext;
+}
+
+// x := y; x := x op z with x an Integer element or field and y, z Integers: true when both are
+// done. False with `assigned` when x := y is done and the calculation must run on its own, false
+// without it when nothing changed.
+[[gnu::always_inline]] inline bool TPSExec::ElementAssignCalcInt(const decoded::Insn& assign, bool& assigned) const {
+    const decoded::Insn& calc = (&assign)[1];
+    assigned = false;
+    void* x = nullptr;
+    const TPSTypeRec* type = nullptr;
+    const bool found = SelectDecoded(assign.A, x, type) && decoded::FollowTarget(x, type);
+    const void* const y = found && type->FBaseType == btS32 ? TypedPlace<btS32>(assign.B) : nullptr;
+    if (!y) return false;
+    Store(x, Load<int32_t>(y));
+    assigned = true;
+    // z is read after x is written, as the calculation reads it.
+    const void* const z = TypedPlace<btS32>(calc.B);
+    int32_t v = Load<int32_t>(x);
+    if (!z || !quick::LaneOp32(calc.Op, v, Load<int32_t>(z))) return false;
+    Store(x, v);
+    return true;
+}
+
+}  // namespace tv::script
