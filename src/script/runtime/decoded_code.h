@@ -170,6 +170,7 @@ struct Insn {
     bool HookHere = false;  // a filtered line hook runs at this position
     uint32_t Pos = 0;      // the opcode's position
     uint32_t End = 0;      // the position after the instruction
+    uint32_t PushBytes = 0;  // push new: the bytes its item takes on the stack (TPSStack::ItemBytes)
     const Insn* FastNext = nullptr;  // where the instruction goes on when run together with a jump
     const Insn* GroupNext = nullptr; // where a Fast form of several instructions goes on
     const Insn* Target = nullptr;    // a jump's target; nil when no instruction starts there

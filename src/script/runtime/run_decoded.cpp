@@ -226,7 +226,7 @@ namespace {
 bool TPSExec::TempExprInt64(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
+    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     int64_t acc = 0, v = 0;
@@ -253,7 +253,7 @@ bool TPSExec::TempExprInt64(const Insn& push) const {
 bool TPSExec::TempExprDouble(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
+    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     long double v = 0;
@@ -279,7 +279,7 @@ bool TPSExec::TempExprDouble(const Insn& push) const {
 bool TPSExec::TempExprExtended(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
+    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     long double acc = 0, v = 0;
@@ -291,6 +291,77 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
     void* const z = NumberPlace(use.A, code);
     if (!z) return false;
     return use.Opcode == opAssign ? StoreReal(z, code, acc) : quick::CalculateRealBy(use.Op, z, code, acc);
+}
+
+// push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop, of any types: the temporary
+// held here when it is the item the push makes. False, nothing having changed, where the
+// instructions run one by one from the push. Out of the loop, as are the other rare and large
+// forms, so that the common ones keep their values in registers.
+[[gnu::noinline, gnu::cold]] bool TPSExec::TempExprGeneral(const Insn& push) {
+    const Insn& copy = (&push)[1];
+    const Insn& use = (&push)[push.GroupSize - 2];
+    const TPSTypeRec* t = push.Type;
+    const uint8_t tt = t->FBaseType;
+    TPSOperandRef a, b;
+    bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.FitsBytes(push.PushBytes) &&
+              Resolve(copy.B, true, b);
+    if (tt == btExtended) {
+        // An Extended temporary is held as a long double, the very value its ten bytes would
+        // hold, so that no step stores it and reads it back.
+        long double acc = 0, y = 0;
+        ok = ok && quick::LoadReal(b.Data, b.Type->FBaseType, acc);
+        for (const Insn* step = &push + 2; ok && step != &use; ++step)
+            ok = Resolve(step->B, true, b) && quick::LoadReal(b.Data, b.Type->FBaseType, y) &&
+                 quick::RealLaneOp(step->Op, acc, y);
+        return ok && Resolve(use.A, true, a) && !a.Temp &&
+               (use.Code == decoded::hAssign ? StoreReal(a.Data, a.Type->FBaseType, acc)
+                                             : quick::CalculateRealBy(use.Op, a.Data, a.Type->FBaseType, acc));
+    }
+    alignas(16) unsigned char temp[decoded::kTempBytes] = {};
+    ok = ok && AssignQuick(temp, tt, b);
+    for (const Insn* step = &push + 2; ok && step != &use; ++step)
+        ok = Resolve(step->B, true, b) && CalculateQuick(step->Op, temp, tt, b);
+    const TPSOperandRef result{temp, t, false};
+    return ok && Resolve(use.A, true, a) && !a.Temp &&
+           (use.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, result)
+                                         : CalculateQuick(use.Op, a.Data, a.Type->FBaseType, result));
+}
+
+// push T; temp := s; temp := temp + x; s := temp; pop, done as s := s + x when the temporary is the
+// item the push makes and s and T are strings of one kind. False, nothing having changed, where
+// the instructions run one by one from the push (they record what went wrong).
+[[gnu::noinline, gnu::cold]] bool TPSExec::AppendInPlace(const Insn& push) {
+    const Insn& copy = (&push)[1];
+    const Insn& add = (&push)[2];
+    const uint8_t tt = push.Type->FBaseType;
+    TPSOperandRef a, b;
+    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes) ||
+        !Resolve(copy.B, true, a) || a.Temp || !Resolve(add.B, true, b))
+        return false;
+    const uint8_t st = a.Type->FBaseType;
+    try {
+        if (IsAnsiCode(tt) && IsAnsiCode(st)) {
+            if (b.Type->FBaseType == btChar)  // one character: no string made for it
+                AppendTo<AnsiString>(a.Data, {static_cast<const char*>(b.Data), 1});
+            else
+                AppendTo<AnsiString>(a.Data, GetValueAsAnsiString(b.Data, b.Type).view());
+            return true;
+        }
+        if (IsWideCode(tt) && IsWideCode(st)) {
+            if (b.Type->FBaseType == btWideChar) {
+                AppendTo<UnicodeString>(a.Data, {static_cast<const char16_t*>(b.Data), 1});
+            } else if (b.Type->FBaseType == btChar) {
+                const auto c = static_cast<char16_t>(Cp1252ToUnicode(Load<uint8_t>(b.Data)));
+                AppendTo<UnicodeString>(a.Data, {&c, 1});
+            } else {
+                AppendTo<UnicodeString>(a.Data, GetValueAsUnicodeString(b.Data, b.Type).view());
+            }
+            return true;
+        }
+    } catch (...) {
+        // Nothing changed: the instructions one by one record what went wrong.
+    }
+    return false;
 }
 
 }  // namespace tv::script
@@ -482,7 +553,7 @@ dispatch:
             const Insn& use = ip[ip->GroupSize - 2];
             const void* y = nullptr;
             void* z = nullptr;
-            bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.Fits(ip->Type) &&
+            bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.FitsBytes(ip->PushBytes) &&
                       (y = TypedPlace<btS32>(copy.B)) != nullptr;
             int32_t acc = ok ? Load<int32_t>(y) : 0;
             for (const Insn* step = ip + 2; ok && step != &use; ++step)
@@ -518,42 +589,9 @@ dispatch:
                 RUN_AS(decoded::hTempExpr);
             }
             NEXT(ip->GroupNext);
-        CASE(hTempExpr): {
-            // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop. The temporary
-            // is held here when it is the item the push makes; anything the quick way cannot
-            // do runs the instructions one by one from the push, nothing having changed.
-            const Insn& copy = ip[1];
-            const Insn& use = ip[ip->GroupSize - 2];
-            const TPSTypeRec* t = ip->Type;
-            const uint8_t tt = t->FBaseType;
-            bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.Fits(t) &&
-                      Resolve(copy.B, true, b);
-            if (tt == btExtended) {
-                // An Extended temporary is held as a long double, the very value its ten
-                // bytes would hold, so that no step stores it and reads it back.
-                long double acc = 0, y = 0;
-                ok = ok && quick::LoadReal(b.Data, b.Type->FBaseType, acc);
-                for (const Insn* step = ip + 2; ok && step != &use; ++step)
-                    ok = Resolve(step->B, true, b) && quick::LoadReal(b.Data, b.Type->FBaseType, y) &&
-                         quick::RealLaneOp(step->Op, acc, y);
-                ok = ok && Resolve(use.A, true, a) && !a.Temp &&
-                     (use.Code == decoded::hAssign ? StoreReal(a.Data, a.Type->FBaseType, acc)
-                                                   : quick::CalculateRealBy(use.Op, a.Data, a.Type->FBaseType, acc));
-            } else {
-                alignas(16) unsigned char temp[decoded::kTempBytes] = {};
-                ok = ok && AssignQuick(temp, tt, b);
-                for (const Insn* step = ip + 2; ok && step != &use; ++step)
-                    ok = Resolve(step->B, true, b) && CalculateQuick(step->Op, temp, tt, b);
-                const TPSOperandRef result{temp, t, false};
-                ok = ok && Resolve(use.A, true, a) && !a.Temp &&
-                     (use.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, result)
-                                                   : CalculateQuick(use.Op, a.Data, a.Type->FBaseType, result));
-            }
-            if (!ok) {
-                RUN_AS(ip->Code);
-            }
+        CASE(hTempExpr):
+            if (!TempExprGeneral(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
-        }
         CASE(hCompare):
         CASE(hCompareJump): {
             const uint8_t op = ip->Op;
@@ -577,7 +615,7 @@ dispatch:
             // instructions one by one from the push, nothing having changed.
             const Insn& compare = ip[1];
             bool result = false;
-            if (FCurrStackBase + int64_t{compare.A.Base.Offset} != FStack.Count() || !FStack.Fits(ip->Type) ||
+            if (FCurrStackBase + int64_t{compare.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(ip->PushBytes) ||
                 !Resolve(compare.B, true, b) || !Resolve(compare.C, true, c) ||
                 !CompareQuick(compare.Op, b, c, result)) {
                 RUN_AS(ip->Code);
@@ -666,7 +704,7 @@ dispatch:
             NEXT_ON();
         }
         CASE(hPushNew):
-            if (!FStack.TryPushType(ip->Type)) goto bytes;
+            if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) goto bytes;
             NEXT_ON();
         CASE(hSetPointer): {
             if (!Resolve(ip->A, false, a) || a.Temp || a.Type->FBaseType != btPointer ||
@@ -730,7 +768,7 @@ dispatch:
                 }
                 ok = quick::SelectElement(b.Data, b.Type, index) && FollowPointer(b);
             }
-            TPSVariant* item = ok ? FStack.TryPushType(ip->Type) : nullptr;
+            TPSVariant* item = ok ? FStack.TryPushSized(ip->Type, ip->PushBytes) : nullptr;
             if (!item) {
                 RUN_AS(ip->Code);
             }
@@ -743,7 +781,7 @@ dispatch:
             if (FCurrStackBase + int64_t{set.A.Base.Offset} != FStack.Count()) {
                 RUN_AS(ip->Code);
             }
-            TPSVariant* item = FStack.TryPushType(ip->Type);
+            TPSVariant* item = FStack.TryPushSized(ip->Type, ip->PushBytes);
             if (!item) goto bytes;
             ip = &set;  // the push is done: the assignment runs on its own when need be
             if (!Resolve(set.B, true, b) || !AssignQuick(item->Data(), item->FType->FBaseType, b)) NEXT(ip);
@@ -762,41 +800,9 @@ dispatch:
             }
             NEXT(ip->FastNext);
         }
-        CASE(hAppendString): {
-            // push T; temp := s; temp := temp + x; s := temp; pop. Done as s := s + x when the
-            // temporary is the item the push makes and s and T are strings of one kind.
-            const Insn& copy = ip[1];
-            const Insn& add = ip[2];
-            const uint8_t tt = ip->Type->FBaseType;
-            if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(ip->Type) ||
-                !Resolve(copy.B, true, a) || a.Temp || !Resolve(add.B, true, b)) {
-                RUN_AS(ip->Code);
-            }
-            const uint8_t st = a.Type->FBaseType;
-            try {
-                if (IsAnsiCode(tt) && IsAnsiCode(st)) {
-                    if (b.Type->FBaseType == btChar)  // one character: no string made for it
-                        AppendTo<AnsiString>(a.Data, {static_cast<const char*>(b.Data), 1});
-                    else
-                        AppendTo<AnsiString>(a.Data, GetValueAsAnsiString(b.Data, b.Type).view());
-                } else if (IsWideCode(tt) && IsWideCode(st)) {
-                    if (b.Type->FBaseType == btWideChar) {
-                        AppendTo<UnicodeString>(a.Data, {static_cast<const char16_t*>(b.Data), 1});
-                    } else if (b.Type->FBaseType == btChar) {
-                        const auto c = static_cast<char16_t>(Cp1252ToUnicode(Load<uint8_t>(b.Data)));
-                        AppendTo<UnicodeString>(a.Data, {&c, 1});
-                    } else {
-                        AppendTo<UnicodeString>(a.Data, GetValueAsUnicodeString(b.Data, b.Type).view());
-                    }
-                } else {
-                    RUN_AS(ip->Code);
-                }
-            } catch (...) {
-                // Nothing changed: the instructions one by one record what went wrong.
-                RUN_AS(ip->Code);
-            }
+        CASE(hAppendString):
+            if (!AppendInPlace(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
-        }
 #if !TV_DECODED_THREADED
         default:
             goto bytes;
