@@ -270,6 +270,7 @@ void Code::Decode(const TPSExec& exec) {
                 known = r.U32(n);
                 insn.Type = exec.GetTypeNo(n);
                 resolved = insn.Type != nullptr;
+                if (resolved) insn.PushBytes = TPSStack::ItemBytes(insn.Type);
                 h = hPushNew;
                 break;
             }

@@ -66,67 +66,79 @@ struct Operand {
     const TPSTypeRec* Type = nullptr;
 };
 
-// What a decoded instruction does (Insn::Code, Insn::Fast).
+// What a decoded instruction does (Insn::Code, Insn::Fast): one entry per handler, each the name
+// of the enumerator and of the interpreter's label for it (run_decoded.cpp takes one of each).
+// A new handler is added here and given a case there.
+#define TV_DECODED_HANDLERS(X) \
+    X(hBytes) /* from the byte code */ \
+    X(hAssign) \
+    X(hCalculate) \
+    X(hCompare) \
+    X(hPushReference) \
+    X(hPop) \
+    X(hCall) /* a script procedure */ \
+    X(hCallHost) /* a host routine */ \
+    X(hReturn) \
+    X(hJump) \
+    X(hJumpIfZero) \
+    X(hJumpIfNotZero) \
+    X(hPushNew) \
+    X(hSetPointer) \
+    X(hSetFlag) \
+    X(hJumpIfFlag) \
+    X(hIncrement) \
+    X(hDecrement) \
+    X(hNop) \
+    /* Fast forms only. */ \
+    X(hCompareJump) /* compare, then jump on the Boolean it stored (the next instruction) */ \
+    X(hAppendString) /* push, assign, add, assign back, pop: a string appended to in place */ \
+    X(hTempExpr) /* push a number, compute into it, use it, pop: the number held aside */ \
+    X(hElementPointer) /* push a pointer, point it at a variable, then at fields and elements of it */ \
+    X(hPushAssign) /* push a value, assign to it */ \
+    X(hPopMany) /* pops one after another */ \
+    X(hCompareFlag) /* push a Boolean, compare into it, set the flag from it, pop, jump on the flag */ \
+    /* Fast forms whose operands are all Integer values read in place: constants and globals of */ \
+    /* that type, and stack items (or what a stack Pointer leads to) found to be of it when run. */ \
+    /* Any other type runs the general form (IntegerGeneral). */ \
+    X(hAssignInt) \
+    X(hCalculateInt) \
+    X(hCompareInt) /* the destination a Boolean */ \
+    X(hCompareJumpInt) \
+    X(hIncrementInt) \
+    X(hDecrementInt) \
+    X(hTempExprInt) /* the temporary an Integer too */ \
+    /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */ \
+    /* (for Double) Double value read in place, the result stored into a variable of the */ \
+    /* temporary's type. Any other type runs hTempExpr. */ \
+    X(hTempExprInt64) \
+    X(hTempExprDouble) \
+    /* An Extended temporary: every operand a value of a real or integer type read in place, the */ \
+    /* result stored into (or computed into) a variable of a real type. Any other runs hTempExpr. */ \
+    X(hTempExprExtended) \
+    /* For-loop steps and real expressions with operands resolved when decoded (decoded_arith.h). */ \
+    X(hForStepInt) /* counter at its type's limit?, count, counter within the bound? jump: an Integer */ \
+    X(hForStepInt64) /* the same with an Int64 counter */ \
+    X(hRealExprDirect) /* a number computed aside in a Double or Extended temporary, every operand fixed */ \
+    /* Fields and elements used in place (run_decoded_fields.h). */ \
+    /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
+    /* each reading or writing P; pop: the field or element found once and used without P. On the */ \
+    /* push: A is X with the first field or element, B (Select, Index, IndexVar) the second if any, */ \
+    /* Op the number of instructions that lead P. */ \
+    X(hFieldUse) \
+    /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
+    /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
+    X(hElementAssignCalcInt)
+
 enum Handler : uint8_t {
-    hBytes,  // from the byte code
-    hAssign,
-    hCalculate,
-    hCompare,
-    hPushReference,
-    hPop,
-    hCall,      // a script procedure
-    hCallHost,  // a host routine
-    hReturn,
-    hJump,
-    hJumpIfZero,
-    hJumpIfNotZero,
-    hPushNew,
-    hSetPointer,
-    hSetFlag,
-    hJumpIfFlag,
-    hIncrement,
-    hDecrement,
-    hNop,
-    // Fast forms only.
-    hCompareJump,    // compare, then jump on the Boolean it stored (the next instruction)
-    hAppendString,   // push, assign, add, assign back, pop: a string appended to in place
-    hTempExpr,       // push a number, compute into it, use it, pop: the number held aside
-    hElementPointer, // push a pointer, point it at a variable, then at fields and elements of it
-    hPushAssign,     // push a value, assign to it
-    hPopMany,        // pops one after another
-    hCompareFlag,    // push a Boolean, compare into it, set the flag from it, pop, jump on the flag
-    // Fast forms whose operands are all Integer values read in place: constants and globals of
-    // that type, and stack items (or what a stack Pointer leads to) found to be of it when run.
-    // Any other type runs the general form (IntegerGeneral).
-    hAssignInt,
-    hCalculateInt,
-    hCompareInt,      // the destination a Boolean
-    hCompareJumpInt,
-    hIncrementInt,
-    hDecrementInt,
-    hTempExprInt,     // the temporary an Integer too
-    // Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or
-    // (for Double) Double value read in place, the result stored into a variable of the
-    // temporary's type. Any other type runs hTempExpr.
-    hTempExprInt64,
-    hTempExprDouble,
-    // An Extended temporary: every operand a value of a real or integer type read in place, the
-    // result stored into (or computed into) a variable of a real type. Any other runs hTempExpr.
-    hTempExprExtended,
-    // For-loop steps and real expressions with operands resolved when decoded (decoded_arith.h).
-    hForStepInt,    // counter at its type's limit?, count, counter within the bound? jump: an Integer
-    hForStepInt64,  // the same with an Int64 counter
-    hRealExprDirect,  // a number computed aside in a Double or Extended temporary, every operand fixed
-    // Fields and elements used in place (run_decoded_fields.h).
-    // push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations
-    // each reading or writing P; pop: the field or element found once and used without P. On the
-    // push: A is X with the first field or element, B (Select, Index, IndexVar) the second if any,
-    // Op the number of instructions that lead P.
-    hFieldUse,
-    // x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the
-    // element found once. Any other type runs the assignment, then the calculation, on their own.
-    hElementAssignCalcInt,
+#define TV_DECODED_ENUMERATOR(name) name,
+    TV_DECODED_HANDLERS(TV_DECODED_ENUMERATOR)
+#undef TV_DECODED_ENUMERATOR
 };
+inline constexpr size_t kHandlerCount = 0
+#define TV_DECODED_COUNT(name) +1
+    TV_DECODED_HANDLERS(TV_DECODED_COUNT)
+#undef TV_DECODED_COUNT
+    ;
 
 // The general form an Integer form runs when its operands are not all Integers.
 constexpr Handler IntegerGeneral(Handler h) {
@@ -170,6 +182,7 @@ struct Insn {
     bool HookHere = false;  // a filtered line hook runs at this position
     uint32_t Pos = 0;      // the opcode's position
     uint32_t End = 0;      // the position after the instruction
+    uint32_t PushBytes = 0;  // push new: the bytes its item takes on the stack (TPSStack::ItemBytes)
     const Insn* FastNext = nullptr;  // where the instruction goes on when run together with a jump
     const Insn* GroupNext = nullptr; // where a Fast form of several instructions goes on
     const Insn* Target = nullptr;    // a jump's target; nil when no instruction starts there

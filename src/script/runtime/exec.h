@@ -391,6 +391,11 @@ private:
     bool TempExprInt64(const decoded::Insn& push) const;
     bool TempExprDouble(const decoded::Insn& push) const;
     bool TempExprExtended(const decoded::Insn& push) const;
+    // The general form of numbers computed aside and a string appended to in place (hTempExpr,
+    // hAppendString), kept out of the loop; false, changing nothing, where the instructions run
+    // one by one.
+    bool TempExprGeneral(const decoded::Insn& push);
+    bool AppendInPlace(const decoded::Insn& push);
     // For-loop steps and real expressions with operands resolved when decoded (run_decoded_arith.h).
     template <class Counter>
     const decoded::Insn* ForStep(const decoded::Insn& check) const;

@@ -4,6 +4,8 @@
 // the position the byte code gives. The line hook runs before an instruction exactly as the byte
 // loop runs it.
 
+#include <iterator>
+
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exception.h"
 #include "script/runtime/decoded_access.h"
@@ -224,7 +226,7 @@ namespace {
 bool TPSExec::TempExprInt64(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
+    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     int64_t acc = 0, v = 0;
@@ -251,7 +253,7 @@ bool TPSExec::TempExprInt64(const Insn& push) const {
 bool TPSExec::TempExprDouble(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
+    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     long double v = 0;
@@ -277,7 +279,7 @@ bool TPSExec::TempExprDouble(const Insn& push) const {
 bool TPSExec::TempExprExtended(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
+    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     long double acc = 0, v = 0;
@@ -289,6 +291,77 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
     void* const z = NumberPlace(use.A, code);
     if (!z) return false;
     return use.Opcode == opAssign ? StoreReal(z, code, acc) : quick::CalculateRealBy(use.Op, z, code, acc);
+}
+
+// push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop, of any types: the temporary
+// held here when it is the item the push makes. False, nothing having changed, where the
+// instructions run one by one from the push. Out of the loop, as are the other rare and large
+// forms, so that the common ones keep their values in registers.
+[[gnu::noinline, gnu::cold]] bool TPSExec::TempExprGeneral(const Insn& push) {
+    const Insn& copy = (&push)[1];
+    const Insn& use = (&push)[push.GroupSize - 2];
+    const TPSTypeRec* t = push.Type;
+    const uint8_t tt = t->FBaseType;
+    TPSOperandRef a, b;
+    bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.FitsBytes(push.PushBytes) &&
+              Resolve(copy.B, true, b);
+    if (tt == btExtended) {
+        // An Extended temporary is held as a long double, the very value its ten bytes would
+        // hold, so that no step stores it and reads it back.
+        long double acc = 0, y = 0;
+        ok = ok && quick::LoadReal(b.Data, b.Type->FBaseType, acc);
+        for (const Insn* step = &push + 2; ok && step != &use; ++step)
+            ok = Resolve(step->B, true, b) && quick::LoadReal(b.Data, b.Type->FBaseType, y) &&
+                 quick::RealLaneOp(step->Op, acc, y);
+        return ok && Resolve(use.A, true, a) && !a.Temp &&
+               (use.Code == decoded::hAssign ? StoreReal(a.Data, a.Type->FBaseType, acc)
+                                             : quick::CalculateRealBy(use.Op, a.Data, a.Type->FBaseType, acc));
+    }
+    alignas(16) unsigned char temp[decoded::kTempBytes] = {};
+    ok = ok && AssignQuick(temp, tt, b);
+    for (const Insn* step = &push + 2; ok && step != &use; ++step)
+        ok = Resolve(step->B, true, b) && CalculateQuick(step->Op, temp, tt, b);
+    const TPSOperandRef result{temp, t, false};
+    return ok && Resolve(use.A, true, a) && !a.Temp &&
+           (use.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, result)
+                                         : CalculateQuick(use.Op, a.Data, a.Type->FBaseType, result));
+}
+
+// push T; temp := s; temp := temp + x; s := temp; pop, done as s := s + x when the temporary is the
+// item the push makes and s and T are strings of one kind. False, nothing having changed, where
+// the instructions run one by one from the push (they record what went wrong).
+[[gnu::noinline, gnu::cold]] bool TPSExec::AppendInPlace(const Insn& push) {
+    const Insn& copy = (&push)[1];
+    const Insn& add = (&push)[2];
+    const uint8_t tt = push.Type->FBaseType;
+    TPSOperandRef a, b;
+    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes) ||
+        !Resolve(copy.B, true, a) || a.Temp || !Resolve(add.B, true, b))
+        return false;
+    const uint8_t st = a.Type->FBaseType;
+    try {
+        if (IsAnsiCode(tt) && IsAnsiCode(st)) {
+            if (b.Type->FBaseType == btChar)  // one character: no string made for it
+                AppendTo<AnsiString>(a.Data, {static_cast<const char*>(b.Data), 1});
+            else
+                AppendTo<AnsiString>(a.Data, GetValueAsAnsiString(b.Data, b.Type).view());
+            return true;
+        }
+        if (IsWideCode(tt) && IsWideCode(st)) {
+            if (b.Type->FBaseType == btWideChar) {
+                AppendTo<UnicodeString>(a.Data, {static_cast<const char16_t*>(b.Data), 1});
+            } else if (b.Type->FBaseType == btChar) {
+                const auto c = static_cast<char16_t>(Cp1252ToUnicode(Load<uint8_t>(b.Data)));
+                AppendTo<UnicodeString>(a.Data, {&c, 1});
+            } else {
+                AppendTo<UnicodeString>(a.Data, GetValueAsUnicodeString(b.Data, b.Type).view());
+            }
+            return true;
+        }
+    } catch (...) {
+        // Nothing changed: the instructions one by one record what went wrong.
+    }
+    return false;
 }
 
 }  // namespace tv::script
@@ -312,501 +385,453 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
         RunDecoded<false>(entryStatus);
 }
 
+// The loop's dispatch. Where the compiler takes the address of a label (GCC, Clang) each handler
+// ends by jumping straight to the handler of the instruction that follows, through a table of
+// labels (threaded code): every handler has a jump of its own, which the processor predicts by the
+// handler it comes from. Elsewhere one switch dispatches every step.
+#ifndef TV_DECODED_THREADED
+#if defined(__GNUC__) || defined(__clang__)
+#define TV_DECODED_THREADED 1
+#else
+#define TV_DECODED_THREADED 0
+#endif
+#endif
+
+// In the loop below:
+//   CASE(hXxx):   the handler's label (a case of the switch, or a label of the table);
+//   NEXT(p):      go on at instruction p of the same procedure (never nil);
+//   NEXT_ON():    go on at the next instruction, with a jump run together with it taken;
+//   RESUME(p):    go on at p after anything that may have changed the procedure, the decoded code
+//                 or the hook's state (a call, a return, a host routine); p may be nil (the bytes);
+//   RUN_AS(h):    run the instruction with handler h instead (a general form);
+//   goto bytes:   run the instruction from the bytes, which records any error at its position.
+// With the line hook every step goes through `resume`, which runs it where it is due.
+#if TV_DECODED_THREADED
+#define CASE(handler) L_##handler
+#define DISPATCH(handler) \
+    do {                  \
+        h = (handler);    \
+        goto* kLabels[h]; \
+    } while (0)
+#else
+#define CASE(handler) case decoded::handler
+#define DISPATCH(handler) \
+    do {                  \
+        h = (handler);    \
+        goto dispatch;    \
+    } while (0)
+#endif
+#define NEXT(next)                   \
+    do {                             \
+        ip = (next);                 \
+        if constexpr (Hooked)        \
+            goto resume;             \
+        else                         \
+            DISPATCH(ip->Fast);      \
+    } while (0)
+#define NEXT_ON() NEXT(fuse ? ip->FastNext : ip + 1)
+#define RESUME(next)  \
+    do {              \
+        ip = (next);  \
+        goto resume;  \
+    } while (0)
+#define RUN_AS(handler) DISPATCH(handler)
+
+#if TV_DECODED_THREADED && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+#endif
+
 // Runs until the status is no longer running or an instruction fails.
 template <bool Hooked>
 void TPSExec::RunDecoded(TPSStatus entryStatus) {
+#if TV_DECODED_THREADED
+#define TV_DECODED_LABEL(name) &&L_##name,
+    static const void* const kLabels[] = {TV_DECODED_HANDLERS(TV_DECODED_LABEL)};
+#undef TV_DECODED_LABEL
+    static_assert(std::size(kLabels) == decoded::kHandlerCount);
+#endif
     decoded::Code* code = nullptr;
     const Insn* ip = Resync(code);
     // Whether instructions may run together: always without the hook; with it only while it runs
     // at the positions of its table alone.
     bool fuse = !Hooked;
-    for (;;) {
-        if constexpr (Hooked) {
-            // In the procedure whose hook runs only at the positions of its table, an instruction
-            // the table does not mark goes on at once (its code decoded for that very table).
-            const bool unmarked = ip && !ip->HookHere && fLineHookFiltered && !FOnRunLine &&
-                                  FCurrProc == fLineHookProc && code->Generation() == fDecodeGeneration;
-            if (!unmarked) {
-                if (ip) FCurrentPosition = ip->Pos;
-                if (LineHookDue()) {
-                    // The hook may record an error (it unwinds then) or stop the run.
-                    const uint32_t before = fErrorSerial;
-                    const uint32_t pos = FCurrentPosition;
-                    const TPSInternalProcRec* proc = FCurrProc;
-                    try {
-                        DoRunLine();
-                    } catch (...) {
-                        HandleException(std::current_exception());
-                    }
-                    if (FStatus != isRunning) return;
-                    if (fErrorSerial != before) {
-                        ip = Resync(code);
-                        continue;
-                    }
-                    if (FCurrentPosition != pos || FCurrProc != proc) ip = Resync(code);
+    decoded::Handler h = decoded::hBytes;
+    TPSOperandRef a, b, c;
+resume:
+    if constexpr (Hooked) {
+        // In the procedure whose hook runs only at the positions of its table, an instruction
+        // the table does not mark goes on at once (its code decoded for that very table).
+        const bool unmarked = ip && !ip->HookHere && fLineHookFiltered && !FOnRunLine &&
+                              FCurrProc == fLineHookProc && code->Generation() == fDecodeGeneration;
+        if (!unmarked) {
+            if (ip) FCurrentPosition = ip->Pos;
+            if (LineHookDue()) {
+                // The hook may record an error (it unwinds then) or stop the run.
+                const uint32_t before = fErrorSerial;
+                const uint32_t pos = FCurrentPosition;
+                const TPSInternalProcRec* proc = FCurrProc;
+                try {
+                    DoRunLine();
+                } catch (...) {
+                    HandleException(std::current_exception());
                 }
-            }
-            fuse = unmarked || (fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc);
-        }
-        if (!ip) goto bytes;
-        {
-            decoded::Handler h = fuse ? ip->Fast : ip->Code;
-            TPSOperandRef a, b, c;
-        dispatch:
-            switch (h) {
-                case decoded::hAssign:
-                    if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
-                        !AssignQuick(a.Data, a.Type->FBaseType, b))
-                        break;
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                case decoded::hCalculate:
-                    if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
-                        !CalculateQuick(ip->Op, a.Data, a.Type->FBaseType, b))
-                        break;
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                case decoded::hAssignInt: {
-                    void* const x = TypedPlace<btS32>(ip->A);
-                    const void* const y = x ? TypedPlace<btS32>(ip->B) : nullptr;
-                    if (!y) {
-                        h = decoded::IntegerGeneral(h);
-                        goto dispatch;
-                    }
-                    Store(x, Load<int32_t>(y));
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                }
-                case decoded::hCalculateInt: {
-                    void* const x = TypedPlace<btS32>(ip->A);
-                    const void* const y = x ? TypedPlace<btS32>(ip->B) : nullptr;
-                    int32_t v = y ? Load<int32_t>(x) : 0;
-                    if (!y || !quick::LaneOp32(ip->Op, v, Load<int32_t>(y))) {
-                        h = decoded::IntegerGeneral(h);
-                        goto dispatch;
-                    }
-                    Store(x, v);
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                }
-                case decoded::hCompareInt:
-                case decoded::hCompareJumpInt: {
-                    void* const dest = TypedPlace<btU8>(ip->A);
-                    const void* const x = dest ? TypedPlace<btS32>(ip->B) : nullptr;
-                    const void* const y = x ? TypedPlace<btS32>(ip->C) : nullptr;
-                    if (!y) {
-                        h = decoded::IntegerGeneral(h);
-                        goto dispatch;
-                    }
-                    const bool result = quick::FromOrder(ip->Op, quick::Order(Load<int32_t>(x), Load<int32_t>(y)));
-                    Store<uint8_t>(dest, result ? 1 : 0);
-                    if (h == decoded::hCompareInt) {
-                        ip = fuse ? ip->FastNext : ip + 1;
-                        continue;
-                    }
-                    const Insn* jump = ip->GroupNext;
-                    ip = result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1;
-                    continue;
-                }
-                case decoded::hIncrementInt:
-                case decoded::hDecrementInt: {
-                    void* const x = TypedPlace<btS32>(ip->A);
-                    if (!x) {
-                        h = decoded::IntegerGeneral(h);
-                        goto dispatch;
-                    }
-                    Store<uint32_t>(x, Load<uint32_t>(x) + (h == decoded::hIncrementInt ? 1u : 0xFFFFFFFFu));
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                }
-                case decoded::hTempExprInt: {
-                    // hTempExpr with an Integer temporary and Integer operands: the temporary held
-                    // in a register, every operand read in place.
-                    const Insn& copy = ip[1];
-                    const Insn& use = ip[ip->GroupSize - 2];
-                    const void* y = nullptr;
-                    void* z = nullptr;
-                    bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.Fits(ip->Type) &&
-                              (y = TypedPlace<btS32>(copy.B)) != nullptr;
-                    int32_t acc = ok ? Load<int32_t>(y) : 0;
-                    for (const Insn* step = ip + 2; ok && step != &use; ++step)
-                        ok = (y = TypedPlace<btS32>(step->B)) != nullptr && quick::LaneOp32(step->Op, acc, Load<int32_t>(y));
-                    ok = ok && (z = TypedPlace<btS32>(use.A)) != nullptr;
-                    if (ok && use.Opcode != opAssign) {
-                        int32_t v = Load<int32_t>(z);
-                        ok = quick::LaneOp32(use.Op, v, acc);
-                        acc = v;
-                    }
-                    if (!ok) {
-                        h = decoded::IntegerGeneral(h);
-                        goto dispatch;
-                    }
-                    Store(z, acc);
-                    ip = ip->GroupNext;
-                    continue;
-                }
-                case decoded::hTempExprInt64:
-                case decoded::hTempExprDouble:
-                case decoded::hTempExprExtended:
-                    if (!(h == decoded::hTempExprInt64    ? TempExprInt64(*ip)
-                          : h == decoded::hTempExprDouble ? TempExprDouble(*ip)
-                                                          : TempExprExtended(*ip))) {
-                        h = decoded::IntegerGeneral(h);
-                        goto dispatch;
-                    }
-                    ip = ip->GroupNext;
-                    continue;
-                case decoded::hForStepInt:
-                case decoded::hForStepInt64:
-                    if (const Insn* next = h == decoded::hForStepInt ? ForStep<int32_t>(*ip) : ForStep<int64_t>(*ip)) {
-                        ip = next;
-                        continue;
-                    }
-                    h = ip->Code;
-                    goto dispatch;
-                case decoded::hRealExprDirect:
-                    if (!RealExprDirect(*ip)) {
-                        h = decoded::hTempExpr;
-                        goto dispatch;
-                    }
-                    ip = ip->GroupNext;
-                    continue;
-                case decoded::hTempExpr: {
-                    // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop. The temporary
-                    // is held here when it is the item the push makes; anything the quick way cannot
-                    // do runs the instructions one by one from the push, nothing having changed.
-                    const Insn& copy = ip[1];
-                    const Insn& use = ip[ip->GroupSize - 2];
-                    const TPSTypeRec* t = ip->Type;
-                    const uint8_t tt = t->FBaseType;
-                    bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.Fits(t) &&
-                              Resolve(copy.B, true, b);
-                    if (tt == btExtended) {
-                        // An Extended temporary is held as a long double, the very value its ten
-                        // bytes would hold, so that no step stores it and reads it back.
-                        long double acc = 0, y = 0;
-                        ok = ok && quick::LoadReal(b.Data, b.Type->FBaseType, acc);
-                        for (const Insn* step = ip + 2; ok && step != &use; ++step)
-                            ok = Resolve(step->B, true, b) && quick::LoadReal(b.Data, b.Type->FBaseType, y) &&
-                                 quick::RealLaneOp(step->Op, acc, y);
-                        ok = ok && Resolve(use.A, true, a) && !a.Temp &&
-                             (use.Code == decoded::hAssign ? StoreReal(a.Data, a.Type->FBaseType, acc)
-                                                           : quick::CalculateRealBy(use.Op, a.Data, a.Type->FBaseType, acc));
-                    } else {
-                        alignas(16) unsigned char temp[decoded::kTempBytes] = {};
-                        ok = ok && AssignQuick(temp, tt, b);
-                        for (const Insn* step = ip + 2; ok && step != &use; ++step)
-                            ok = Resolve(step->B, true, b) && CalculateQuick(step->Op, temp, tt, b);
-                        const TPSOperandRef result{temp, t, false};
-                        ok = ok && Resolve(use.A, true, a) && !a.Temp &&
-                             (use.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, result)
-                                                           : CalculateQuick(use.Op, a.Data, a.Type->FBaseType, result));
-                    }
-                    if (!ok) {
-                        h = ip->Code;
-                        goto dispatch;
-                    }
-                    ip = ip->GroupNext;
-                    continue;
-                }
-                case decoded::hCompare:
-                case decoded::hCompareJump: {
-                    const uint8_t op = ip->Op;
-                    bool result = false;
-                    if (op > cmpEqual || !Resolve(ip->A, true, a) || a.Temp || a.Type->FBaseType != btU8 ||
-                        !Resolve(ip->B, true, b) || !Resolve(ip->C, true, c) || !CompareQuick(op, b, c, result)) {
-                        if (h == decoded::hCompare) break;
-                        h = ip->Code;
-                        goto dispatch;
-                    }
-                    Store<uint8_t>(a.Data, result ? 1 : 0);
-                    if (h == decoded::hCompare) {
-                        ip = fuse ? ip->FastNext : ip + 1;
-                        continue;
-                    }
-                    // The jump that follows reads the Boolean just stored.
-                    const Insn* jump = ip->GroupNext;
-                    ip = result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1;
-                    continue;
-                }
-                case decoded::hCompareFlag: {
-                    // push B; B := x cmp y; flag from B; pop; jump if the flag: the comparison sets
-                    // the flag as the Boolean would, which is never made. Anything else runs the
-                    // instructions one by one from the push, nothing having changed.
-                    const Insn& compare = ip[1];
-                    bool result = false;
-                    if (FCurrStackBase + int64_t{compare.A.Base.Offset} != FStack.Count() || !FStack.Fits(ip->Type) ||
-                        !Resolve(compare.B, true, b) || !Resolve(compare.C, true, c) ||
-                        !CompareQuick(compare.Op, b, c, result)) {
-                        h = ip->Code;
-                        goto dispatch;
-                    }
-                    FJumpFlag = result != (ip[2].Op != 0);
-                    const Insn* jump = ip + 4;
-                    ip = FJumpFlag ? jump->Target : jump + 1;
-                    continue;
-                }
-                case decoded::hPushReference: {
-                    const TPSTypeRec* pt = PointerType();
-                    if (!Resolve(ip->A, true, a) || a.Temp) break;
-                    TPSVariant* item = FStack.TryPushType(pt);
-                    if (!item) break;
-                    Store(item->Data(), PointerValue{a.Data, a.Type, 0});
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                }
-                case decoded::hPop: {
-                    const TPSVariant* top = FStack.Top();
-                    if (!top || top->FType == FReturnAddressType.get()) break;
-                    FStack.Pop();
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                }
-                case decoded::hCall: {
-                    TPSVariant* ret = FStack.TryPushType(FReturnAddressType.get());
-                    if (!ret) break;
-                    Store(ret->Data(), ReturnAddressValue{FCurrProc, ip->End, FCurrStackBase});
-                    FCurrStackBase = FStack.Count() - 1;
-                    auto* p = static_cast<TPSInternalProcRec*>(ip->Proc);
-                    EnterProc(p, 0);
-                    code = &DecodedCode(*p);
-                    ip = code->First();
-                    continue;
-                }
-                case decoded::hCallHost: {
-                    // As from the bytes: the position after the call while the routine runs, and an
-                    // error recorded for a routine that failed without saying why.
-                    FCurrentPosition = ip->End;
-                    const uint32_t serial = fErrorSerial;
-                    if (!CallHost(*static_cast<TPSExternalProcRec*>(ip->Proc))) {
-                        if (fErrorSerial == serial) CMD_Err(ErInternalError);
-                        return;
-                    }
-                    if (FStatus != isRunning) return;
-                    // The routine may have run script code, moved the position or decoded anew.
-                    const Insn* next = ip + 1;
-                    if (FCurrProc == &code->Proc() && FCurrentPosition == next->Pos &&
-                        code->Generation() == fDecodeGeneration) [[likely]]
-                        ip = next;
-                    else
-                        ip = Resync(code);
-                    continue;
-                }
-                case decoded::hReturn: {
-                    // Back to the script procedure that called, when no exception frame of this
-                    // procedure waits for the return and the main procedure is not ending.
-                    if (!FExceptionStack.empty()) {
-                        const TPSExceptionHandler& f = FExceptionStack.back();
-                        if (f.CurrProc && f.BasePtr >= FCurrStackBase) break;
-                    }
-                    if (FCurrStackBase < 0) break;
-                    // Popping again on the full way changes nothing.
-                    FStack.PopTo(FCurrStackBase + 1);
-                    TPSVariant* ret = FStack.GetItem(FCurrStackBase);
-                    if (!ret || ret != FStack.Top() || ret->FType != FReturnAddressType.get()) break;
-                    const auto r = Load<ReturnAddressValue>(ret->Data());
-                    if (!r.Proc) break;
-                    FStack.Pop();
-                    FCurrStackBase = r.StackBase;
-                    EnterProc(r.Proc, r.Position);
-                    code = &DecodedCode(*r.Proc);
-                    ip = code->At(r.Position);
-                    if (!ip) goto bytes;
-                    continue;
-                }
-                case decoded::hJump:
-                    ip = ip->Target;
-                    continue;
-                case decoded::hJumpIfZero:
-                case decoded::hJumpIfNotZero: {
-                    int64_t v = 0;
-                    if (!Resolve(ip->A, true, a) || !IsNarrowIntegerCode(a.Type->FBaseType)) break;
-                    LoadInteger(a.Data, a.Type->FBaseType, v);
-                    ip = (v != 0) == (h == decoded::hJumpIfNotZero) ? ip->Target : ip + 1;
-                    continue;
-                }
-                case decoded::hJumpIfFlag:
-                    ip = FJumpFlag ? ip->Target : ip + 1;
-                    continue;
-                case decoded::hSetFlag: {
-                    int64_t v = 0;
-                    if (!Resolve(ip->A, true, a) || !IsNarrowIntegerCode(a.Type->FBaseType)) break;
-                    LoadInteger(a.Data, a.Type->FBaseType, v);
-                    FJumpFlag = (v != 0) != (ip->Op != 0);
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                }
-                case decoded::hPushNew:
-                    if (!FStack.TryPushType(ip->Type)) break;
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                case decoded::hSetPointer: {
-                    if (!Resolve(ip->A, false, a) || a.Temp || a.Type->FBaseType != btPointer ||
-                        !Resolve(ip->B, false, b) || b.Temp || !FollowPointer(b))
-                        break;
-                    // A copy the pointer owns is released the full way.
-                    if (const auto p = Load<PointerValue>(a.Data); p.Owned != 0 && p.Data) break;
-                    Store(a.Data, PointerValue{b.Data, b.Type, 0});
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                }
-                case decoded::hIncrement:
-                case decoded::hDecrement: {
-                    if (!Resolve(ip->A, true, a) || a.Temp) break;
-                    const uint64_t delta = h == decoded::hIncrement ? 1 : ~uint64_t{0};
-                    switch (a.Type->FBaseType) {
-                        case btU8:
-                        case btS8:
-                            Store<uint8_t>(a.Data, static_cast<uint8_t>(Load<uint8_t>(a.Data) + delta));
-                            break;
-                        case btU16:
-                        case btS16:
-                            Store<uint16_t>(a.Data, static_cast<uint16_t>(Load<uint16_t>(a.Data) + delta));
-                            break;
-                        case btU32:
-                        case btS32:
-                            Store<uint32_t>(a.Data, static_cast<uint32_t>(Load<uint32_t>(a.Data) + delta));
-                            break;
-                        case btS64:
-                            Store<uint64_t>(a.Data, Load<uint64_t>(a.Data) + delta);
-                            break;
-                        default:
-                            goto bytes;
-                    }
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                }
-                case decoded::hNop:
-                    ip = fuse ? ip->FastNext : ip + 1;
-                    continue;
-                case decoded::hElementPointer: {
-                    // push P; P := X; then P := P[k], or push I; I := n; P := P[I]; pop, each step
-                    // following a Pointer it reaches as the one-by-one way does. P is pushed at the
-                    // end, pointing where the steps led; the index temporaries are never made.
-                    // Anything the quick way cannot do runs the instructions one by one from the push.
-                    const Insn& set = ip[1];
-                    const Insn* const end = ip + ip->GroupSize;
-                    bool ok = FCurrStackBase + int64_t{set.A.Base.Offset} == FStack.Count() &&
-                              Resolve(set.B, false, b) && !b.Temp && FollowPointer(b);
-                    for (const Insn* step = ip + 2; ok && step != end;) {
-                        uint32_t index = step->B.Index;
-                        if (step->Code == decoded::hPushNew) {
-                            const uint8_t it = step->Type->FBaseType;
-                            alignas(16) unsigned char temp[decoded::kTempBytes] = {};
-                            int64_t v = 0;
-                            ok = IsNarrowIntegerCode(it) && FStack.Fits(ip->Type, step->Type) &&
-                                 Resolve(step[1].B, true, c) && AssignQuick(temp, it, c);
-                            if (!ok) break;
-                            LoadInteger(temp, it, v);
-                            index = static_cast<uint32_t>(v);
-                            step += 4;
-                        } else {
-                            ++step;
-                        }
-                        ok = quick::SelectElement(b.Data, b.Type, index) && FollowPointer(b);
-                    }
-                    TPSVariant* item = ok ? FStack.TryPushType(ip->Type) : nullptr;
-                    if (!item) {
-                        h = ip->Code;
-                        goto dispatch;
-                    }
-                    Store(item->Data(), PointerValue{b.Data, b.Type, 0});
-                    ip = ip->GroupNext;
-                    continue;
-                }
-                case decoded::hFieldUse:
-                    if (const Insn* next = FieldUse(*ip)) {
-                        ip = next;
-                        continue;
-                    }
-                    h = ip->Code;
-                    goto dispatch;
-                case decoded::hElementAssignCalcInt: {
-                    bool assigned = false;
-                    if (ElementAssignCalcInt(*ip, assigned)) {
-                        ip = ip[1].FastNext;
-                        continue;
-                    }
-                    ip += assigned ? 1 : 0;
-                    h = ip->Code;
-                    goto dispatch;
-                }
-                case decoded::hPushAssign: {
-                    // push T; T := x: pushed, then assigned to as the assignment alone would be.
-                    const Insn& set = ip[1];
-                    if (FCurrStackBase + int64_t{set.A.Base.Offset} != FStack.Count()) {
-                        h = ip->Code;
-                        goto dispatch;
-                    }
-                    TPSVariant* item = FStack.TryPushType(ip->Type);
-                    if (!item) break;
-                    ip = &set;  // the push is done: the assignment runs on its own when need be
-                    if (!Resolve(set.B, true, b) || !AssignQuick(item->Data(), item->FType->FBaseType, b)) continue;
-                    ip = set.FastNext;
-                    continue;
-                }
-                case decoded::hPopMany: {
-                    // Each pop as hPop does it; one that cannot runs from the bytes, the ones
-                    // before it done.
-                    const Insn* const last = ip + ip->GroupSize - 1;
-                    for (;;) {
-                        const TPSVariant* top = FStack.Top();
-                        if (!top || top->FType == FReturnAddressType.get()) goto bytes;
-                        FStack.Pop();
-                        if (ip == last) break;
-                        ++ip;
-                    }
-                    ip = ip->FastNext;
-                    continue;
-                }
-                case decoded::hAppendString: {
-                    // push T; temp := s; temp := temp + x; s := temp; pop. Done as s := s + x when the
-                    // temporary is the item the push makes and s and T are strings of one kind.
-                    const Insn& copy = ip[1];
-                    const Insn& add = ip[2];
-                    const uint8_t tt = ip->Type->FBaseType;
-                    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(ip->Type) ||
-                        !Resolve(copy.B, true, a) || a.Temp || !Resolve(add.B, true, b)) {
-                        h = ip->Code;
-                        goto dispatch;
-                    }
-                    const uint8_t st = a.Type->FBaseType;
-                    try {
-                        if (IsAnsiCode(tt) && IsAnsiCode(st)) {
-                            if (b.Type->FBaseType == btChar)  // one character: no string made for it
-                                AppendTo<AnsiString>(a.Data, {static_cast<const char*>(b.Data), 1});
-                            else
-                                AppendTo<AnsiString>(a.Data, GetValueAsAnsiString(b.Data, b.Type).view());
-                        } else if (IsWideCode(tt) && IsWideCode(st)) {
-                            if (b.Type->FBaseType == btWideChar) {
-                                AppendTo<UnicodeString>(a.Data, {static_cast<const char16_t*>(b.Data), 1});
-                            } else if (b.Type->FBaseType == btChar) {
-                                const auto c = static_cast<char16_t>(Cp1252ToUnicode(Load<uint8_t>(b.Data)));
-                                AppendTo<UnicodeString>(a.Data, {&c, 1});
-                            } else {
-                                AppendTo<UnicodeString>(a.Data, GetValueAsUnicodeString(b.Data, b.Type).view());
-                            }
-                        } else {
-                            h = ip->Code;
-                            goto dispatch;
-                        }
-                    } catch (...) {
-                        // Nothing changed: the instructions one by one record what went wrong.
-                        h = ip->Code;
-                        goto dispatch;
-                    }
-                    ip = ip->GroupNext;
-                    continue;
-                }
-                default:
-                    break;
+                if (FStatus != isRunning) return;
+                if (fErrorSerial != before) RESUME(Resync(code));
+                if (FCurrentPosition != pos || FCurrProc != proc) ip = Resync(code);
             }
         }
-    bytes:
-        if (ip) FCurrentPosition = ip->Pos;
-        if (!StepBytes(entryStatus) || FStatus != isRunning) return;
-        ip = Resync(code);
+        fuse = unmarked || (fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc);
     }
+    if (!ip) goto bytes;
+    DISPATCH(fuse ? ip->Fast : ip->Code);
+#if TV_DECODED_THREADED
+    {
+#else
+dispatch:
+    switch (h) {
+#endif
+        CASE(hBytes):
+            goto bytes;
+        CASE(hAssign):
+            if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
+                !AssignQuick(a.Data, a.Type->FBaseType, b))
+                goto bytes;
+            NEXT_ON();
+        CASE(hCalculate):
+            if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
+                !CalculateQuick(ip->Op, a.Data, a.Type->FBaseType, b))
+                goto bytes;
+            NEXT_ON();
+        CASE(hAssignInt): {
+            void* const x = TypedPlace<btS32>(ip->A);
+            const void* const y = x ? TypedPlace<btS32>(ip->B) : nullptr;
+            if (!y) {
+                RUN_AS(decoded::IntegerGeneral(h));
+            }
+            Store(x, Load<int32_t>(y));
+            NEXT_ON();
+        }
+        CASE(hCalculateInt): {
+            void* const x = TypedPlace<btS32>(ip->A);
+            const void* const y = x ? TypedPlace<btS32>(ip->B) : nullptr;
+            int32_t v = y ? Load<int32_t>(x) : 0;
+            if (!y || !quick::LaneOp32(ip->Op, v, Load<int32_t>(y))) {
+                RUN_AS(decoded::IntegerGeneral(h));
+            }
+            Store(x, v);
+            NEXT_ON();
+        }
+        CASE(hCompareInt):
+        CASE(hCompareJumpInt): {
+            void* const dest = TypedPlace<btU8>(ip->A);
+            const void* const x = dest ? TypedPlace<btS32>(ip->B) : nullptr;
+            const void* const y = x ? TypedPlace<btS32>(ip->C) : nullptr;
+            if (!y) {
+                RUN_AS(decoded::IntegerGeneral(h));
+            }
+            const bool result = quick::FromOrder(ip->Op, quick::Order(Load<int32_t>(x), Load<int32_t>(y)));
+            Store<uint8_t>(dest, result ? 1 : 0);
+            if (h == decoded::hCompareInt) {
+                NEXT_ON();
+            }
+            const Insn* jump = ip->GroupNext;
+            NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
+        }
+        CASE(hIncrementInt):
+        CASE(hDecrementInt): {
+            void* const x = TypedPlace<btS32>(ip->A);
+            if (!x) {
+                RUN_AS(decoded::IntegerGeneral(h));
+            }
+            Store<uint32_t>(x, Load<uint32_t>(x) + (h == decoded::hIncrementInt ? 1u : 0xFFFFFFFFu));
+            NEXT_ON();
+        }
+        CASE(hTempExprInt): {
+            // hTempExpr with an Integer temporary and Integer operands: the temporary held
+            // in a register, every operand read in place.
+            const Insn& copy = ip[1];
+            const Insn& use = ip[ip->GroupSize - 2];
+            const void* y = nullptr;
+            void* z = nullptr;
+            bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.FitsBytes(ip->PushBytes) &&
+                      (y = TypedPlace<btS32>(copy.B)) != nullptr;
+            int32_t acc = ok ? Load<int32_t>(y) : 0;
+            for (const Insn* step = ip + 2; ok && step != &use; ++step)
+                ok = (y = TypedPlace<btS32>(step->B)) != nullptr && quick::LaneOp32(step->Op, acc, Load<int32_t>(y));
+            ok = ok && (z = TypedPlace<btS32>(use.A)) != nullptr;
+            if (ok && use.Opcode != opAssign) {
+                int32_t v = Load<int32_t>(z);
+                ok = quick::LaneOp32(use.Op, v, acc);
+                acc = v;
+            }
+            if (!ok) {
+                RUN_AS(decoded::IntegerGeneral(h));
+            }
+            Store(z, acc);
+            NEXT(ip->GroupNext);
+        }
+        CASE(hTempExprInt64):
+        CASE(hTempExprDouble):
+        CASE(hTempExprExtended):
+            if (!(h == decoded::hTempExprInt64    ? TempExprInt64(*ip)
+                  : h == decoded::hTempExprDouble ? TempExprDouble(*ip)
+                                                  : TempExprExtended(*ip))) {
+                RUN_AS(decoded::IntegerGeneral(h));
+            }
+            NEXT(ip->GroupNext);
+        CASE(hForStepInt):
+        CASE(hForStepInt64):
+            if (const Insn* next = h == decoded::hForStepInt ? ForStep<int32_t>(*ip) : ForStep<int64_t>(*ip))
+                NEXT(next);
+            RUN_AS(ip->Code);
+        CASE(hRealExprDirect):
+            if (!RealExprDirect(*ip)) {
+                RUN_AS(decoded::hTempExpr);
+            }
+            NEXT(ip->GroupNext);
+        CASE(hTempExpr):
+            if (!TempExprGeneral(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hCompare):
+        CASE(hCompareJump): {
+            const uint8_t op = ip->Op;
+            bool result = false;
+            if (op > cmpEqual || !Resolve(ip->A, true, a) || a.Temp || a.Type->FBaseType != btU8 ||
+                !Resolve(ip->B, true, b) || !Resolve(ip->C, true, c) || !CompareQuick(op, b, c, result)) {
+                if (h == decoded::hCompare) goto bytes;
+                RUN_AS(ip->Code);
+            }
+            Store<uint8_t>(a.Data, result ? 1 : 0);
+            if (h == decoded::hCompare) {
+                NEXT_ON();
+            }
+            // The jump that follows reads the Boolean just stored.
+            const Insn* jump = ip->GroupNext;
+            NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
+        }
+        CASE(hCompareFlag): {
+            // push B; B := x cmp y; flag from B; pop; jump if the flag: the comparison sets
+            // the flag as the Boolean would, which is never made. Anything else runs the
+            // instructions one by one from the push, nothing having changed.
+            const Insn& compare = ip[1];
+            bool result = false;
+            if (FCurrStackBase + int64_t{compare.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(ip->PushBytes) ||
+                !Resolve(compare.B, true, b) || !Resolve(compare.C, true, c) ||
+                !CompareQuick(compare.Op, b, c, result)) {
+                RUN_AS(ip->Code);
+            }
+            FJumpFlag = result != (ip[2].Op != 0);
+            const Insn* jump = ip + 4;
+            NEXT(FJumpFlag ? jump->Target : jump + 1);
+        }
+        CASE(hPushReference): {
+            const TPSTypeRec* pt = PointerType();
+            if (!Resolve(ip->A, true, a) || a.Temp) goto bytes;
+            TPSVariant* item = FStack.TryPushType(pt);
+            if (!item) goto bytes;
+            Store(item->Data(), PointerValue{a.Data, a.Type, 0});
+            NEXT_ON();
+        }
+        CASE(hPop): {
+            const TPSVariant* top = FStack.Top();
+            if (!top || top->FType == FReturnAddressType.get()) goto bytes;
+            FStack.Pop();
+            NEXT_ON();
+        }
+        CASE(hCall): {
+            TPSVariant* ret = FStack.TryPushType(FReturnAddressType.get());
+            if (!ret) goto bytes;
+            Store(ret->Data(), ReturnAddressValue{FCurrProc, ip->End, FCurrStackBase});
+            FCurrStackBase = FStack.Count() - 1;
+            auto* p = static_cast<TPSInternalProcRec*>(ip->Proc);
+            EnterProc(p, 0);
+            code = &DecodedCode(*p);
+            RESUME(code->First());
+        }
+        CASE(hCallHost): {
+            // As from the bytes: the position after the call while the routine runs, and an
+            // error recorded for a routine that failed without saying why.
+            FCurrentPosition = ip->End;
+            const uint32_t serial = fErrorSerial;
+            if (!CallHost(*static_cast<TPSExternalProcRec*>(ip->Proc))) {
+                if (fErrorSerial == serial) CMD_Err(ErInternalError);
+                return;
+            }
+            if (FStatus != isRunning) return;
+            // The routine may have run script code, moved the position or decoded anew.
+            const Insn* next = ip + 1;
+            if (FCurrProc == &code->Proc() && FCurrentPosition == next->Pos &&
+                code->Generation() == fDecodeGeneration) [[likely]]
+                RESUME(next);
+            RESUME(Resync(code));
+        }
+        CASE(hReturn): {
+            // Back to the script procedure that called, when no exception frame of this
+            // procedure waits for the return and the main procedure is not ending.
+            if (!FExceptionStack.empty()) {
+                const TPSExceptionHandler& f = FExceptionStack.back();
+                if (f.CurrProc && f.BasePtr >= FCurrStackBase) goto bytes;
+            }
+            if (FCurrStackBase < 0) goto bytes;
+            // Popping again on the full way changes nothing.
+            FStack.PopTo(FCurrStackBase + 1);
+            TPSVariant* ret = FStack.GetItem(FCurrStackBase);
+            if (!ret || ret != FStack.Top() || ret->FType != FReturnAddressType.get()) goto bytes;
+            const auto r = Load<ReturnAddressValue>(ret->Data());
+            if (!r.Proc) goto bytes;
+            FStack.Pop();
+            FCurrStackBase = r.StackBase;
+            EnterProc(r.Proc, r.Position);
+            code = &DecodedCode(*r.Proc);
+            RESUME(code->At(r.Position));
+        }
+        CASE(hJump):
+            NEXT(ip->Target);
+        CASE(hJumpIfZero):
+        CASE(hJumpIfNotZero): {
+            int64_t v = 0;
+            if (!Resolve(ip->A, true, a) || !IsNarrowIntegerCode(a.Type->FBaseType)) goto bytes;
+            LoadInteger(a.Data, a.Type->FBaseType, v);
+            NEXT((v != 0) == (h == decoded::hJumpIfNotZero) ? ip->Target : ip + 1);
+        }
+        CASE(hJumpIfFlag):
+            NEXT(FJumpFlag ? ip->Target : ip + 1);
+        CASE(hSetFlag): {
+            int64_t v = 0;
+            if (!Resolve(ip->A, true, a) || !IsNarrowIntegerCode(a.Type->FBaseType)) goto bytes;
+            LoadInteger(a.Data, a.Type->FBaseType, v);
+            FJumpFlag = (v != 0) != (ip->Op != 0);
+            NEXT_ON();
+        }
+        CASE(hPushNew):
+            if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) goto bytes;
+            NEXT_ON();
+        CASE(hSetPointer): {
+            if (!Resolve(ip->A, false, a) || a.Temp || a.Type->FBaseType != btPointer ||
+                !Resolve(ip->B, false, b) || b.Temp || !FollowPointer(b))
+                goto bytes;
+            // A copy the pointer owns is released the full way.
+            if (const auto p = Load<PointerValue>(a.Data); p.Owned != 0 && p.Data) goto bytes;
+            Store(a.Data, PointerValue{b.Data, b.Type, 0});
+            NEXT_ON();
+        }
+        CASE(hIncrement):
+        CASE(hDecrement): {
+            if (!Resolve(ip->A, true, a) || a.Temp) goto bytes;
+            const uint64_t delta = h == decoded::hIncrement ? 1 : ~uint64_t{0};
+            switch (a.Type->FBaseType) {
+                case btU8:
+                case btS8:
+                    Store<uint8_t>(a.Data, static_cast<uint8_t>(Load<uint8_t>(a.Data) + delta));
+                    break;
+                case btU16:
+                case btS16:
+                    Store<uint16_t>(a.Data, static_cast<uint16_t>(Load<uint16_t>(a.Data) + delta));
+                    break;
+                case btU32:
+                case btS32:
+                    Store<uint32_t>(a.Data, static_cast<uint32_t>(Load<uint32_t>(a.Data) + delta));
+                    break;
+                case btS64:
+                    Store<uint64_t>(a.Data, Load<uint64_t>(a.Data) + delta);
+                    break;
+                default:
+                    goto bytes;
+            }
+            NEXT_ON();
+        }
+        CASE(hNop):
+            NEXT_ON();
+        CASE(hElementPointer): {
+            // push P; P := X; then P := P[k], or push I; I := n; P := P[I]; pop, each step
+            // following a Pointer it reaches as the one-by-one way does. P is pushed at the
+            // end, pointing where the steps led; the index temporaries are never made.
+            // Anything the quick way cannot do runs the instructions one by one from the push.
+            const Insn& set = ip[1];
+            const Insn* const end = ip + ip->GroupSize;
+            bool ok = FCurrStackBase + int64_t{set.A.Base.Offset} == FStack.Count() &&
+                      Resolve(set.B, false, b) && !b.Temp && FollowPointer(b);
+            for (const Insn* step = ip + 2; ok && step != end;) {
+                uint32_t index = step->B.Index;
+                if (step->Code == decoded::hPushNew) {
+                    const uint8_t it = step->Type->FBaseType;
+                    alignas(16) unsigned char temp[decoded::kTempBytes] = {};
+                    int64_t v = 0;
+                    ok = IsNarrowIntegerCode(it) && FStack.Fits(ip->Type, step->Type) &&
+                         Resolve(step[1].B, true, c) && AssignQuick(temp, it, c);
+                    if (!ok) break;
+                    LoadInteger(temp, it, v);
+                    index = static_cast<uint32_t>(v);
+                    step += 4;
+                } else {
+                    ++step;
+                }
+                ok = quick::SelectElement(b.Data, b.Type, index) && FollowPointer(b);
+            }
+            TPSVariant* item = ok ? FStack.TryPushSized(ip->Type, ip->PushBytes) : nullptr;
+            if (!item) {
+                RUN_AS(ip->Code);
+            }
+            Store(item->Data(), PointerValue{b.Data, b.Type, 0});
+            NEXT(ip->GroupNext);
+        }
+        CASE(hFieldUse):
+            if (const Insn* next = FieldUse(*ip)) NEXT(next);
+            RUN_AS(ip->Code);
+        CASE(hElementAssignCalcInt): {
+            bool assigned = false;
+            if (ElementAssignCalcInt(*ip, assigned)) NEXT(ip[1].FastNext);
+            ip += assigned ? 1 : 0;
+            RUN_AS(ip->Code);
+        }
+        CASE(hPushAssign): {
+            // push T; T := x: pushed, then assigned to as the assignment alone would be.
+            const Insn& set = ip[1];
+            if (FCurrStackBase + int64_t{set.A.Base.Offset} != FStack.Count()) {
+                RUN_AS(ip->Code);
+            }
+            TPSVariant* item = FStack.TryPushSized(ip->Type, ip->PushBytes);
+            if (!item) goto bytes;
+            ip = &set;  // the push is done: the assignment runs on its own when need be
+            if (!Resolve(set.B, true, b) || !AssignQuick(item->Data(), item->FType->FBaseType, b)) NEXT(ip);
+            NEXT(set.FastNext);
+        }
+        CASE(hPopMany): {
+            // Each pop as hPop does it; one that cannot runs from the bytes, the ones
+            // before it done.
+            const Insn* const last = ip + ip->GroupSize - 1;
+            for (;;) {
+                const TPSVariant* top = FStack.Top();
+                if (!top || top->FType == FReturnAddressType.get()) goto bytes;
+                FStack.Pop();
+                if (ip == last) break;
+                ++ip;
+            }
+            NEXT(ip->FastNext);
+        }
+        CASE(hAppendString):
+            if (!AppendInPlace(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+#if !TV_DECODED_THREADED
+        default:
+            goto bytes;
+#endif
+    }
+bytes:
+    if (ip) FCurrentPosition = ip->Pos;
+    if (!StepBytes(entryStatus) || FStatus != isRunning) return;
+    RESUME(Resync(code));
 }
+
+#if TV_DECODED_THREADED && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+#undef CASE
+#undef DISPATCH
+#undef NEXT
+#undef NEXT_ON
+#undef RESUME
+#undef RUN_AS
 
 }  // namespace tv::script

@@ -52,6 +52,17 @@ public:
                    ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + then->FRealSize) <=
                kMaxBytes;
     }
+    // The bytes an item of type t takes on the stack, its header included: worked out once for a
+    // push that runs many times (decoded code), then given to FitsBytes and TryPushSized.
+    static uint32_t ItemBytes(const TPSTypeRec* t) {
+        return static_cast<uint32_t>(ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize));
+    }
+    // Fits(t) and TryPushType(t) for an item of ItemBytes(t) bytes.
+    bool FitsBytes(uint32_t bytes) const { return fBytes + bytes <= kMaxBytes; }
+    TPSVariant* TryPushSized(const TPSTypeRec* t, uint32_t bytes) {
+        if (!Fits(size_t{bytes})) return nullptr;
+        return Initialised(Place(bytes), t);
+    }
     // A new, initialised value of type t on top.
     TPSVariant* PushType(const TPSTypeRec* t) {
         return Initialised(Push(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize), t);
