@@ -114,6 +114,10 @@ enum Handler : uint8_t {
     hForStepInt,    // counter at its type's limit?, count, counter within the bound? jump: an Integer
     hForStepInt64,  // the same with an Int64 counter
     hRealExprDirect,  // a number computed aside in a Double or Extended temporary, every operand fixed
+    // String forms (run_decoded_text.h).
+    hHostCallDirect,      // the arguments' pushes, the call of a built-in string routine, the pops
+    hAssignTextConstant,  // a string assigned from a constant
+    hAppendText,          // text appended to a string
 };
 
 // The general form an Integer form runs when its operands are not all Integers.
@@ -190,6 +194,10 @@ private:
     // For-loop steps and real expressions with operands resolved when decoded (hForStepInt ...).
     void ChooseForSteps(const std::vector<bool>& barrier);
     void ChooseRealForms();
+    // Calls of built-in string routines run without their temporaries (hHostCallDirect); strings
+    // assigned from constants and appended to (hAssignTextConstant, hAppendText).
+    void ChooseHostCalls(const std::vector<bool>& barrier);
+    void ChooseTextForms();
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

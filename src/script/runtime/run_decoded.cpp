@@ -10,6 +10,7 @@
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
+#include "script/runtime/run_decoded_text.h"
 
 namespace tv::script {
 
@@ -469,6 +470,21 @@ void TPSExec::RunDecoded(TPSStatus entryStatus) {
                         goto dispatch;
                     }
                     ip = ip->GroupNext;
+                    continue;
+                case decoded::hHostCallDirect:
+                    if (!HostCallDirect(*ip)) {
+                        h = ip->Code;
+                        goto dispatch;
+                    }
+                    ip = ip->GroupNext;
+                    continue;
+                case decoded::hAssignTextConstant:
+                case decoded::hAppendText:
+                    if (!(h == decoded::hAssignTextConstant ? AssignTextConstant(*ip) : AppendToText(*ip))) {
+                        h = ip->Code;
+                        goto dispatch;
+                    }
+                    ip = ip->FastNext;
                     continue;
                 case decoded::hTempExpr: {
                     // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop. The temporary
