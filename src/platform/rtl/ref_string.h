@@ -106,6 +106,18 @@ public:
         return r;
     }
 
+    // A copy of `text` with room for `room` more characters, so that the appends that follow go in
+    // place.
+    static RefString WithRoom(View text, int32_t room) {
+        RefString s;
+        if (text.empty()) return s;
+        s.Reallocate(CheckedLength(text.size() + static_cast<size_t>(std::max(room, 0))), 0);
+        std::memcpy(s.fData, text.data(), text.size() * sizeof(Ch));
+        s.Head()->length = static_cast<int32_t>(text.size());
+        s.fData[text.size()] = Ch{};
+        return s;
+    }
+
     // Access for engines that keep strings as raw pointer-sized bits in untyped, possibly unaligned
     // memory (all zero bits being the empty string).
     static RefString RawGet(const void* slot) {  // a counted copy of the string stored there
@@ -125,6 +137,13 @@ public:
         std::memset(slot, 0, sizeof(Ch*));
     }
     static bool RawSame(const void* a, const void* b) { return std::memcmp(a, b, sizeof(Ch*)) == 0; }
+    static View RawView(const void* slot) {  // the characters stored there, not counted
+        RefString s;
+        std::memcpy(&s.fData, slot, sizeof(Ch*));
+        const View v = s.view();
+        s.fData = nullptr;
+        return v;
+    }
     static int32_t RawLength(const void* slot) {
         RefString s;
         std::memcpy(&s.fData, slot, sizeof(Ch*));

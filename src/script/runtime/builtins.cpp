@@ -18,6 +18,7 @@
 #include "script/runtime/binding.h"
 #include "script/runtime/class_bridge.h"
 #include "script/runtime/exec.h"
+#include "script/runtime/host_routines.h"
 #include "script/runtime/value_text.h"
 
 namespace tv::script {
@@ -113,35 +114,19 @@ bool FloatToStrProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 
 // ---- text
 
-template <class Str>
-int32_t Find(const Str& sub, const Str& text) {
-    if (sub.empty()) return 0;
-    const size_t at = text.view().find(sub.view());
-    return at == decltype(text.view())::npos ? 0 : static_cast<int32_t>(at) + 1;
-}
-
 bool PosProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     if (KindOf(s, -2) == Kind::Ansi)
-        s.SetInt(-1, Find(s.GetAnsiString(-2), s.GetAnsiString(-3)));
+        s.SetInt(-1, FindText(s.GetAnsiString(-2).view(), s.GetAnsiString(-3).view()));
     else
-        s.SetInt(-1, Find(s.GetUnicodeString(-2), s.GetUnicodeString(-3)));
+        s.SetInt(-1, FindText(s.GetUnicodeString(-2).view(), s.GetUnicodeString(-3).view()));
     return true;
-}
-
-// Characters [from, from + count) by the class library's rules: a start before the first character
-// counts from the first, one past the end gives nothing.
-template <class Str>
-Str SubText(const Str& text, int32_t from, int32_t count) {
-    if (from < 1) from = 1;
-    const int64_t left = int64_t{text.size()} - from + 1;
-    if (count <= 0 || left <= 0) return Str();
-    return Str(text.view().substr(static_cast<size_t>(from - 1),
-                                  static_cast<size_t>(std::min<int64_t>(count, left))));
 }
 
 bool CopyProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     const int32_t from = s.GetInt(-3), count = s.GetInt(-4);
-    return TextResult(s, -2, [&](const auto& t) { return SubText(t, from, count); });
+    return TextResult(s, -2, [&](const auto& t) {
+        return std::remove_cvref_t<decltype(t)>(SubText(t.view(), from, count));
+    });
 }
 
 template <class Str>
@@ -767,6 +752,14 @@ constexpr NamedHandler kHandlers[] = {
 };
 
 }  // namespace
+
+HostRoutine KnownHostRoutine(TPSProcPtr p) {
+    if (p == IntToStrProc) return HostRoutine::IntToStr;
+    if (p == LengthProc) return HostRoutine::Length;
+    if (p == PosProc) return HostRoutine::Pos;
+    if (p == CopyProc) return HostRoutine::Copy;
+    return HostRoutine::None;
+}
 
 void TPSExec::RegisterStandardProcs() {
     for (const NamedHandler& h : kHandlers) RegisterFunctionName(h.name, h.handler, nullptr, nullptr);

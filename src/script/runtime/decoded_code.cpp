@@ -1,6 +1,7 @@
 #include "script/runtime/decoded_code.h"
 
 #include "script/runtime/exec.h"
+#include "script/runtime/host_routines.h"
 #include "script/runtime/quick_ops.h"
 
 namespace tv::script::decoded {
@@ -138,6 +139,16 @@ bool IsStringType(const TPSTypeRec* t) {
                  t->FBaseType == btUnicodeString);
 }
 
+// The built-in string routine a call runs, when it is one decoded code runs in place of the call.
+HostRoutine KnownRoutine(const Insn& call) {
+    return call.Code == hCallHost ? KnownHostRoutine(static_cast<const TPSExternalProcRec*>(call.Proc)->FProcPtr)
+                                  : HostRoutine::None;
+}
+
+bool RunsNoScript(const Insn& call) {
+    return KnownRoutine(call) != HostRoutine::None;
+}
+
 }  // namespace
 
 Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32_t> hookPositions,
@@ -147,6 +158,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     Group(hookPositions);
     ChooseIntegerForms();
     ChooseRealForms();
+    ChooseTextForms();
 }
 
 void Code::Decode(const TPSExec& exec) {
@@ -339,7 +351,8 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
         switch (i.Opcode) {
             case opCall:
             case opCallValue:
-                mark(i.End);
+                // A built-in string routine runs no script code: the procedure never changes there.
+                if (!RunsNoScript(i)) mark(i.End);
                 break;
             case opJumpIfZero:
             case opJumpIfNotZero:
@@ -485,6 +498,7 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
     }
     ChooseForSteps(barrier);
     ChooseFieldForms(barrier);
+    ChooseHostCalls(barrier);
     // Where no longer sequence was found: a push with the assignment to the new item, and pops
     // one after another.
     for (size_t i = 0; i + 1 < n; ++i) {
@@ -691,12 +705,19 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
 
 void Code::ChooseRealForms() {
     // A Double or Extended temporary whose operands are all constants and globals of Integer, Int64
-    // or a real type (a Double temporary: no Single or Extended), the destination a global of a
-    // real type (a Double temporary: a Double), and only the four real operators.
+    // or a real type (a Double temporary: no Single or Extended), or local variables and parameters
+    // (their types read when run), the destination a global of a real type (a Double temporary: a
+    // Double) or a local variable or parameter, and only the four real operators.
     const auto number = [](const Operand& o, uint8_t temp) {
+        if (o.How == Shape::Stack) return true;
         if (o.How != Shape::Direct) return false;
         const uint8_t t = o.Type->FBaseType;
         return t == btS32 || t == btS64 || t == btDouble || (temp == btExtended && quick::IsFloatCode(t));
+    };
+    const auto variable = [](const Operand& o, uint8_t temp) {
+        if (o.How == Shape::Stack) return true;
+        return o.How == Shape::Direct && !o.Temp &&
+               (temp == btExtended ? quick::IsFloatCode(o.Type->FBaseType) : o.Type->FBaseType == btDouble);
     };
     const auto realOp = [](uint8_t op) {
         return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
@@ -705,13 +726,69 @@ void Code::ChooseRealForms() {
         if (insn.Fast != hTempExprDouble && insn.Fast != hTempExprExtended) continue;
         const uint8_t temp = insn.Type->FBaseType;
         const Insn* const use = &insn + insn.GroupSize - 2;
-        bool direct = number((&insn)[1].B, temp) && use->A.How == Shape::Direct && !use->A.Temp &&
-                      (use->Opcode == opAssign || realOp(use->Op)) &&
-                      (temp == btExtended ? quick::IsFloatCode(use->A.Type->FBaseType)
-                                          : use->A.Type->FBaseType == btDouble);
+        bool direct = number((&insn)[1].B, temp) && variable(use->A, temp) &&
+                      (use->Opcode == opAssign || realOp(use->Op));
         for (const Insn* step = &insn + 2; direct && step != use; ++step)
             direct = number(step->B, temp) && realOp(step->Op);
-        if (direct) insn.Fast = hRealExprDirect;
+        if (!direct) continue;
+        insn.Fast = hRealExprDirect;
+        // Marked when a local or parameter is among the operands: its type is read when run.
+        bool frame = (&insn)[1].B.How == Shape::Stack || use->A.How == Shape::Stack;
+        for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
+        insn.Op = frame ? 1 : 0;
+    }
+}
+
+void Code::ChooseHostCalls(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](const Insn& i) { return !barrier[i.Pos]; };
+    // push T; T := x (an argument each, the last first); push a reference to where the result goes;
+    // call R; pop; pop (each argument): R a built-in string routine, every argument assigned to the
+    // item its push makes.
+    for (size_t k = 0; k < n; ++k) {
+        Insn& call = fInsns[k];
+        const HostRoutine routine = KnownRoutine(call);
+        const uint32_t args = HostRoutineArity(routine);
+        if (args == 0 || k < 1 + 2 * size_t{args} || k + 1 + args >= n) continue;
+        Insn& first = fInsns[k - 1 - 2 * args];
+        const Insn& ref = fInsns[k - 1];
+        if (first.Fast != first.Code || ref.Code != hPushReference || !open(ref) || !open(call)) continue;
+        const int32_t at = (&first)[1].A.Base.Offset;
+        const auto usesTemps = [&](const Operand& o) {
+            for (uint32_t q = 0; q < args; ++q)
+                if (UsesStackItem(o, at + static_cast<int32_t>(q))) return true;
+            return false;
+        };
+        bool ok = !usesTemps(ref.A);
+        for (uint32_t j = 0; ok && j < args; ++j) {
+            const Insn& push = (&first)[2 * j];
+            const Insn& set = (&first)[2 * j + 1];
+            ok = push.Code == hPushNew && set.Code == hAssign && (j == 0 || open(push)) && open(set) &&
+                 IsStackItemAt(set.A, at + static_cast<int32_t>(j)) && !usesTemps(set.B);
+        }
+        for (size_t q = k + 1; ok && q <= k + 1 + args; ++q) ok = fInsns[q].Code == hPop && open(fInsns[q]);
+        if (!ok) continue;
+        first.Fast = hHostCallDirect;
+        first.GroupSize = static_cast<uint8_t>(3 * args + 3);
+        first.GroupNext = fInsns[k + 1 + args].FastNext;
+        call.Op = static_cast<uint8_t>(routine);
+    }
+}
+
+void Code::ChooseTextForms() {
+    // s := 'text' and s := s + x for a string s: a global of a string type, or a local variable or
+    // parameter, a field or element, whose type is seen when run.
+    const auto text = [](const Operand& o) {
+        return o.How == Shape::Direct && (IsStringType(o.Type) || o.Type->FBaseType == btChar ||
+                                          o.Type->FBaseType == btWideChar);
+    };
+    for (Insn& insn : fInsns) {
+        if (insn.Fast == hAssign && insn.B.Temp && text(insn.B) && !insn.A.Temp &&
+            (TypedWhenRun(insn.A) || (insn.A.How == Shape::Direct && IsStringType(insn.A.Type))))
+            insn.Fast = hAssignTextConstant;
+        else if (insn.Fast == hCalculate && insn.Op == calcAdd && !insn.A.Temp &&
+                 ((insn.A.How == Shape::Direct && IsStringType(insn.A.Type)) || (TypedWhenRun(insn.A) && text(insn.B))))
+            insn.Fast = hAppendText;
     }
 }
 

@@ -127,7 +127,11 @@ struct Operand {
     X(hFieldUse) \
     /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
     /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
-    X(hElementAssignCalcInt)
+    X(hElementAssignCalcInt) \
+    /* String forms (run_decoded_text.h). */ \
+    X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
+    X(hAssignTextConstant) /* a string assigned from a constant */ \
+    X(hAppendText) /* text appended to a string */
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -217,6 +221,10 @@ private:
     void ChooseRealForms();
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
+    // Calls of built-in string routines run without their temporaries (hHostCallDirect); strings
+    // assigned from constants and appended to (hAssignTextConstant, hAppendText).
+    void ChooseHostCalls(const std::vector<bool>& barrier);
+    void ChooseTextForms();
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

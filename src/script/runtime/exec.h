@@ -400,6 +400,11 @@ private:
     template <class Counter>
     const decoded::Insn* ForStep(const decoded::Insn& check) const;
     bool RealExprDirect(const decoded::Insn& push) const;
+    // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its
+    // arguments where they are, a string assigned from a constant, text appended to a string.
+    bool HostCallDirect(const decoded::Insn& first) const;
+    bool AssignTextConstant(const decoded::Insn& insn) const;
+    bool AppendToText(const decoded::Insn& insn) const;
     bool DoReturn(TPSStatus entryStatus);
     bool DoPopFrame(uint8_t sub);
     bool DoPushFrame();

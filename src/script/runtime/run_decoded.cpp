@@ -12,6 +12,7 @@
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
+#include "script/runtime/run_decoded_text.h"
 
 namespace tv::script {
 
@@ -776,6 +777,15 @@ dispatch:
             Store(item->Data(), PointerValue{b.Data, b.Type, 0});
             NEXT(ip->GroupNext);
         }
+        CASE(hHostCallDirect):
+            if (!HostCallDirect(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hAssignTextConstant):
+            if (!AssignTextConstant(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->FastNext);
+        CASE(hAppendText):
+            if (!AppendToText(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->FastNext);
         CASE(hFieldUse):
             if (const Insn* next = FieldUse(*ip)) NEXT(next);
             RUN_AS(ip->Code);

@@ -65,6 +65,46 @@ namespace decoded_arith {
     }
 }
 
+// A number operand's value as the real the operators compute with, for a temporary of type code
+// `Temp` (Double or Extended): Integer, Int64 and Double values, and for an Extended temporary
+// Single and Extended ones too. False for any other type: a stack item found of another type when
+// run (a constant's or global's type was seen when decoded).
+template <uint8_t Temp>
+[[gnu::always_inline]] inline bool OperandReal(const void* p, uint8_t code, long double& v) {
+    switch (code) {
+        case btS32:
+            v = Load<int32_t>(p);
+            return true;
+        case btS64:
+            v = static_cast<long double>(Load<int64_t>(p));
+            return true;
+        case btDouble:
+            v = Load<double>(p);
+            return true;
+        case btSingle:
+            v = Load<float>(p);
+            return Temp == btExtended;
+        case btExtended:
+            v = LoadExtended(p);
+            return Temp == btExtended;
+        default:
+            return false;
+    }
+}
+
+// Where an operand of a real expression is: a constant or global where it was when decoded, its
+// type seen then; a local variable or parameter in the running procedure's frame, a var parameter
+// followed to the variable it stands for, its type read there. Nil when the frame has no such item
+// or a var parameter leads nowhere.
+[[gnu::always_inline]] inline void* RealPlace(const TPSStack& stack, int32_t base, const decoded::Operand& o,
+                                              uint8_t& code) {
+    if (o.How == decoded::Shape::Direct) {
+        code = o.Type->FBaseType;
+        return o.Data;
+    }
+    return StackItemPlace(stack, base, o, code);
+}
+
 // a op b for the four real operators, as quick::RealLaneOp computes it, without the check of the
 // result: the caller checks it once against the range of where it goes.
 [[gnu::always_inline]] inline long double RealOp(uint8_t op, long double a, long double b) {
@@ -112,7 +152,40 @@ template <class F>
 // The steps after the copy into a temporary of type T (double or long double), each computed in
 // extended precision and, for a Double, narrowed again as the temporary's bytes hold it.
 template <class T>
-[[gnu::always_inline]] inline bool RunRealSteps(const decoded::Insn* step, const decoded::Insn* use, T& acc) {
+[[gnu::always_inline]] inline bool RunRealSteps(const TPSStack& stack, int32_t base, const decoded::Insn* step,
+                                                const decoded::Insn* use, T& acc) {
+    constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
+    for (; step != use; ++step) {
+        uint8_t code = 0;
+        const void* const p = RealPlace(stack, base, step->B, code);
+        long double y = 0;
+        if (!p || !OperandReal<kTemp>(p, code, y)) return false;
+        const long double r = RealOp(step->Op, acc, y);
+        if (!RealFits<T>(r, step->Op, y)) return false;
+        acc = static_cast<T>(r);
+    }
+    return true;
+}
+
+// z := temp or z op= temp for a real z of type code `zt`.
+[[gnu::always_inline]] inline bool UseReal(const decoded::Insn& use, void* z, uint8_t zt, long double v) {
+    if (use.Opcode == opAssign) return StoreReal(z, zt, v);
+    switch (zt) {
+        case btDouble:
+            return CalculateInto<double>(z, use.Op, v);
+        case btSingle:
+            return CalculateInto<float>(z, use.Op, v);
+        case btExtended:
+            return CalculateInto<long double>(z, use.Op, v);
+        default:
+            return false;
+    }
+}
+
+// With every operand a constant or global: the steps after the copy into a temporary of type T (double or long double), each computed in
+// extended precision and, for a Double, narrowed again as the temporary's bytes hold it.
+template <class T>
+[[gnu::always_inline]] inline bool RunDirectSteps(const decoded::Insn* step, const decoded::Insn* use, T& acc) {
     for (; step != use; ++step) {
         const long double y = DirectReal(step->B);
         const long double r = RealOp(step->Op, acc, y);
@@ -123,7 +196,7 @@ template <class T>
 }
 
 // z := temp or z op= temp for a real z of type code `zt`.
-[[gnu::always_inline]] inline bool UseReal(const decoded::Insn& use, long double v) {
+[[gnu::always_inline]] inline bool UseDirect(const decoded::Insn& use, long double v) {
     void* const z = use.A.Data;
     const uint8_t zt = use.A.Type->FBaseType;
     if (use.Opcode == opAssign) return StoreReal(z, zt, v);
@@ -137,22 +210,63 @@ template <class T>
     }
 }
 
+// The form with locals and parameters among the operands (RealExprDirect).
+template <class T>
+bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push);
+
+}  // namespace decoded_arith
+
+namespace decoded_arith {
+
+// RealExprDirect with locals and parameters among the operands, a var parameter followed to the
+// variable it stands for: each one's type read where it is, anything else than the form takes
+// leaving the general form to run. The stack and the temporary's place were checked.
+template <class T>
+bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+    constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
+    const decoded::Insn& copy = (&push)[1];
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    uint8_t code = 0;
+    const void* const x = RealPlace(stack, base, copy.B, code);
+    long double v = 0;
+    if (!x || !OperandReal<kTemp>(x, code, v)) return false;
+    // A Double operand is copied into a Double temporary as it stands (its bits kept).
+    T acc = kTemp == btDouble && code == btDouble ? Load<double>(x) : static_cast<T>(v);
+    if (!RunRealSteps(stack, base, &push + 2, use, acc)) return false;
+    void* const z = RealPlace(stack, base, use->A, code);
+    if (!z) return false;
+    if constexpr (kTemp == btDouble) {
+        if (code != btDouble) return false;
+        if (use->Opcode == opAssign) {
+            Store(z, acc);
+            return true;
+        }
+        return CalculateInto<double>(z, use->Op, acc);
+    } else {
+        return UseReal(*use, z, code, acc);
+    }
+}
+
 }  // namespace decoded_arith
 
 // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with a Double or Extended
-// temporary and every operand a constant or global of a number type (decoded_code.cpp checks
-// them): the temporary held in a register, each step as hTempExprDouble or hTempExprExtended
+// temporary and every operand a constant or global of a number type, or a local variable or
+// parameter (decoded_code.cpp checks them): the temporary held in a register, each step as hTempExprDouble or hTempExprExtended
 // computes it. False, nothing changed, on a fault or a non-finite value (the general form runs).
 inline bool TPSExec::RealExprDirect(const decoded::Insn& push) const {
     using namespace decoded_arith;
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn* const use = &push + push.GroupSize - 2;
     if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
+    // A push marked when decoded has locals or parameters among its operands.
+    if (push.Op != 0)
+        return push.Type->FBaseType == btDouble ? RealExprFrame<double>(FStack, FCurrStackBase, push)
+                                                : RealExprFrame<long double>(FStack, FCurrStackBase, push);
     if (push.Type->FBaseType == btDouble) {
         // A Double operand is copied as it stands (its bits kept), a Double z computed with.
         double acc = copy.B.Type->FBaseType == btDouble ? Load<double>(copy.B.Data)
                                                         : static_cast<double>(DirectReal(copy.B));
-        if (!RunRealSteps(&push + 2, use, acc)) return false;
+        if (!RunDirectSteps(&push + 2, use, acc)) return false;
         if (use->Opcode == opAssign) {
             Store(use->A.Data, acc);
             return true;
@@ -160,7 +274,7 @@ inline bool TPSExec::RealExprDirect(const decoded::Insn& push) const {
         return CalculateInto<double>(use->A.Data, use->Op, acc);
     }
     long double acc = DirectReal(copy.B);
-    return RunRealSteps(&push + 2, use, acc) && UseReal(*use, acc);
+    return RunDirectSteps(&push + 2, use, acc) && UseDirect(*use, acc);
 }
 
 }  // namespace tv::script

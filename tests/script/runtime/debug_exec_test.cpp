@@ -461,6 +461,91 @@ begin
 end.
 )";
 
+// Reals computed aside on a procedure's locals and parameters, values and var parameters, into
+// Double and Extended temporaries: a sum whose extended-precision rounding differs from a Double's
+// (1 + 2^-53 + 2^-78 rounds to 1, a Double sum would give 1 + 2^-52), and a real division by zero
+// on a local (n = 4).
+constexpr const char* kLocalRealScript = R"(var i, k, s: Integer; t: string; x: Double; e: Extended;
+procedure Step(var acc: Double; var q: Extended; n: Integer);
+var d, z, a, b, w: Double;
+begin
+  d := n * 0.5;
+  acc := acc + d * d;
+  acc := acc - q / 4;
+  q := q * 1.5;
+  q := q + n * 0.25;
+  a := 1; b := 1 / 9007199254740992; b := b + b / 33554432; w := 0;
+  w := w + (a + b);
+  if w = 1 then s := s + 100;
+  acc := acc + n * 0.5;
+  z := 4 - n;
+  acc := acc + d / z;
+end;
+begin
+  s := 0; t := ''; x := 0.5; e := 1;
+  for i := 1 to 4 do
+  begin
+    Step(x, e, i);
+    s := s + i;
+    t := t + 'l';
+  end;
+  Print(t);
+end.
+)";
+
+// The same on locals and a var parameter whose square goes beyond the range of a Double (n = 3).
+constexpr const char* kRealOverflowScript = R"(var i, k, s: Integer; t: string; x: Double; f: Double;
+procedure Grow(var acc: Double; g: Double);
+var h: Double;
+begin
+  h := g;
+  acc := acc + h * h;
+end;
+begin
+  s := 0; t := ''; x := 0; f := 1e10;
+  for i := 1 to 4 do
+  begin
+    f := f * 1e50;
+    Grow(x, f);
+    s := s + i;
+    t := t + 'o';
+  end;
+  Print(t);
+end.
+)";
+
+// The built-in string routines run in place of their calls: IntToStr, Copy, Pos and Length on
+// globals, locals, var parameters, constants and characters, results into variables and
+// temporaries, a string assigned from a constant and appended to; Unicode strings and a Variant
+// the general way, and Length of a Variant that holds no text fails (i = 4).
+constexpr const char* kStringRoutineScript = R"(var i, k, s: Integer; t: string; x: Double; u, w: string; v: Variant; a: array of Integer; us: UnicodeString; n: Int64;
+procedure Words(m: Integer; var r: string);
+var p, q: string; c: Integer;
+begin
+  p := 'No ' + IntToStr(m * 7);
+  q := Copy(p, 2, m) + '|';
+  c := Pos('7', p);
+  r := r + q;
+  s := s + c * 1000 + Length(q) * 100 + Length(r);
+end;
+begin
+  s := 0; t := ''; x := 0; v := 'abc'; SetLength(a, 3); us := 'wide'; n := 9000000000;
+  for i := 1 to 4 do
+  begin
+    u := 'Item ' + IntToStr(i * 4);
+    w := Copy(u, i, 3) + ';';
+    if Pos('1', u) > 0 then s := s + Length(w);
+    s := s + Pos('', u) + Pos('tem', u) * 10 + Length(a) + Length(v) + Pos('d', us) + Length(us);
+    u := IntToStr(n + i) + Copy(u, -1, 2) + Copy(u, 7, 5) + Copy(u, 99, 1) + Copy(u, 1, 0);
+    k := Length(u) + Pos(u, 'x') + Pos('8', u);
+    Words(i, t);
+    if i = 4 then v := Null;
+    k := Length(v);
+  end;
+  Print(t);
+end.
+)";
+
 struct LoopRun {
     std::vector<std::string> lines;  // row:col, " paused" where the run held
     std::string printed;
@@ -678,6 +763,43 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
         }
         ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.fails ? 27 : 0);
     }
+}
+
+TEST(DebugExecDecoded, RealsOfLocalsAndVarParametersMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kLocalRealScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "d / z fails when n is 4";
+    EXPECT_EQ(whole.t, u"lll");
+    EXPECT_EQ(whole.s, 4 * 100 + 1 + 2 + 3) << "1 + (2^-53 + 2^-78) rounds to 1 in extended precision";
+    double x = 0.5;
+    long double q = 1;
+    for (int n = 1; n <= 4; ++n) {
+        const double d = static_cast<double>(n * 0.5L);
+        x = static_cast<double>(x + static_cast<long double>(static_cast<double>(static_cast<long double>(d) * d)));
+        x = static_cast<double>(x - q / 4);
+        q = q * 1.5L;
+        q = q + n * 0.25L;
+        x = static_cast<double>(x + static_cast<long double>(static_cast<double>(n * 0.5L)));
+        if (n == 4) break;  // acc := acc + d / z fails
+        x = static_cast<double>(x + static_cast<long double>(static_cast<double>(d / static_cast<long double>(4 - n))));
+    }
+    EXPECT_EQ(whole.x, x);
+    ExpectGroupedRunsAsEveryInstruction(kLocalRealScript, whole, 15);
+}
+
+TEST(DebugExecDecoded, RealOverflowOnLocalsMatchesARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kRealOverflowScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "(1e160)^2 is beyond a Double";
+    EXPECT_EQ(whole.t, u"oo");
+    EXPECT_EQ(whole.s, 1 + 2);
+    EXPECT_EQ(whole.x, 1e120 + 1e220);
+    ExpectGroupedRunsAsEveryInstruction(kRealOverflowScript, whole, 6);
+}
+
+TEST(DebugExecDecoded, StringRoutinesMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kStringRoutineScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "Length of a Null Variant fails when i is 4";
+    EXPECT_EQ(whole.t, u"o|o |o 2|o 28|");
+    ExpectGroupedRunsAsEveryInstruction(kStringRoutineScript, whole, 23);
 }
 
 }  // namespace

@@ -1,0 +1,320 @@
+#pragma once
+// The decoded loop's string forms (decoded_code.h: hHostCallDirect, hAssignTextConstant,
+// hAppendText). Included by run_decoded.cpp alone, after the routines that find operands. Each
+// computes exactly what its instructions one by one compute and changes nothing when it cannot:
+// the instructions then run one by one.
+
+#include <charconv>
+
+#include "platform/rtl/codepage.h"
+#include "script/runtime/decoded_code.h"
+#include "script/runtime/exec.h"
+#include "script/runtime/host_routines.h"
+
+namespace tv::script {
+
+namespace decoded_text {
+
+// A text argument as the routine reads it: Windows-1252 bytes or UTF-16 units, borrowed where
+// they are.
+struct TextArg {
+    const void* Data = nullptr;
+    int32_t Size = 0;
+    bool Wide = false;
+    std::string_view Ansi() const { return {static_cast<const char*>(Data), static_cast<size_t>(Size)}; }
+    std::u16string_view Units() const { return {static_cast<const char16_t*>(Data), static_cast<size_t>(Size)}; }
+};
+
+// The text a temporary of type code `temp` holds once the value `v` is assigned to it: a string's
+// characters, a character as a text of one. False where the assignment would convert.
+[[gnu::always_inline]] inline bool ArgText(uint8_t temp, const TPSOperandRef& v, TextArg& text) {
+    const uint8_t t = v.Type->FBaseType;
+    if (temp == btString) {
+        if (t == btString) {
+            const std::string_view s = AnsiString::RawView(v.Data);
+            text = {s.data(), static_cast<int32_t>(s.size()), false};
+        } else if (t == btChar) {
+            text = {v.Data, 1, false};
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (temp != btUnicodeString && temp != btWideString) return false;
+    if (t == btUnicodeString || t == btWideString) {
+        const std::u16string_view s = UnicodeString::RawView(v.Data);
+        text = {s.data(), static_cast<int32_t>(s.size()), true};
+    } else if (t == btWideChar) {
+        text = {v.Data, 1, true};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The UTF-16 unit of a Windows-1252 byte.
+[[gnu::always_inline]] inline char16_t WideOf(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 ? char16_t{b} : static_cast<char16_t>(Cp1252ToUnicode(b));
+}
+
+// Whether the Windows-1252 byte `b` is what the UTF-16 unit `u` becomes in Windows-1252 ('?' for
+// a unit the code page lacks).
+[[gnu::always_inline]] inline bool AnsiMatches(char b, char16_t u) {
+    if (u < 0x80) return static_cast<char16_t>(static_cast<unsigned char>(b)) == u;
+    const int c = UnicodeToCp1252(u);
+    return b == (c < 0 ? '?' : static_cast<char>(c));
+}
+
+// Pos of an Ansi `sub` in a text as that text converted to Windows-1252 reads, every unit one
+// character there. False, for the general way, when the text holds a surrogate pair (one character
+// there, two units here).
+inline bool FindAnsiInUnits(std::string_view sub, std::u16string_view text, int32_t& at) {
+    at = 0;
+    for (size_t p = 0; p + 1 < text.size(); ++p)
+        if (text[p] >= 0xD800 && text[p] <= 0xDBFF && text[p + 1] >= 0xDC00 && text[p + 1] <= 0xDFFF) return false;
+    if (sub.empty()) return true;
+    for (size_t p = 0; p + sub.size() <= text.size(); ++p) {
+        size_t k = 0;
+        while (k < sub.size() && AnsiMatches(sub[k], text[p + k])) ++k;
+        if (k == sub.size()) {
+            at = static_cast<int32_t>(p) + 1;
+            return true;
+        }
+    }
+    return true;
+}
+
+// Pos of a UTF-16 `sub` in an Ansi text as that text converted to UTF-16 reads (a byte a unit).
+inline int32_t FindUnitsInAnsi(std::u16string_view sub, std::string_view text) {
+    if (sub.empty()) return 0;
+    for (size_t p = 0; p + sub.size() <= text.size(); ++p) {
+        size_t k = 0;
+        while (k < sub.size() && WideOf(text[p + k]) == sub[k]) ++k;
+        if (k == sub.size()) return static_cast<int32_t>(p) + 1;
+    }
+    return 0;
+}
+
+// Windows-1252 text widened to UTF-16 in `out` (room for `text.size()` units).
+inline std::u16string_view Widen(std::string_view text, char16_t* out) {
+    for (size_t i = 0; i < text.size(); ++i) out[i] = WideOf(text[i]);
+    return {out, text.size()};
+}
+
+// The most characters of a Windows-1252 text widened on the machine stack; a longer one takes the
+// general way.
+inline constexpr size_t kWidenInPlace = 256;
+
+// The number an Integer or Int64 temporary of type code `temp` takes from the value `v`.
+[[gnu::always_inline]] inline bool ArgInteger(uint8_t temp, const TPSOperandRef& v, int64_t& n) {
+    const uint8_t t = v.Type->FBaseType;
+    if (t == btS32 && (temp == btS32 || temp == btS64)) {
+        n = Load<int32_t>(v.Data);
+        return true;
+    }
+    if (t == btS64 && temp == btS64) {
+        n = Load<int64_t>(v.Data);
+        return true;
+    }
+    return false;
+}
+
+// The length Length gives of the value `v` its temporary of type `temp` would hold: the same
+// type, a string or dynamic array.
+[[gnu::always_inline]] inline bool ArgLength(const TPSTypeRec* temp, const TPSOperandRef& v, int32_t& n) {
+    const uint8_t t = v.Type->FBaseType;
+    if (temp->FBaseType != t) return false;
+    switch (t) {
+        case btString:
+            n = AnsiString::RawLength(v.Data);
+            return true;
+        case btWideString:
+        case btUnicodeString:
+            n = UnicodeString::RawLength(v.Data);
+            return true;
+        case btArray:
+            n = DynamicArrayLength(v.Data, v.Type);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The most stack bytes the arguments and the result's reference of such a call take: near the
+// stack's limit the call runs as written, which reports the overflow.
+inline constexpr size_t kHostCallBytes = 512;
+
+// Characters a string assigned from a constant gets room for: text appended to it next (a number,
+// a name) then goes in place.
+inline constexpr int32_t kConstantRoom = 32;
+
+// s := s + x for a string s (of type code `st`) and a string or character x: in place when nothing
+// else holds s's characters, Windows-1252 text widened for a UTF-16 s. False, nothing changed, for
+// any other pair.
+[[gnu::noinline]] inline bool AppendTextTo(void* s, uint8_t st, const void* x, uint8_t xt) {
+    std::string_view ansi;
+    if (xt == btChar)
+        ansi = {static_cast<const char*>(x), 1};
+    else if (xt == btString)
+        ansi = AnsiString::RawView(x);
+    const bool isAnsi = xt == btChar || xt == btString;
+    try {
+        if (st == btString) {
+            if (!isAnsi) return false;
+            Borrowed<AnsiString>(s)->Append(ansi);
+            return true;
+        }
+        if (st != btUnicodeString && st != btWideString) return false;
+        if (xt == btUnicodeString || xt == btWideString) {
+            Borrowed<UnicodeString>(s)->Append(UnicodeString::RawView(x));
+        } else if (xt == btWideChar) {
+            Borrowed<UnicodeString>(s)->Append({static_cast<const char16_t*>(x), 1});
+        } else if (isAnsi && ansi.size() <= kWidenInPlace) {
+            char16_t units[kWidenInPlace];
+            Borrowed<UnicodeString>(s)->Append(Widen(ansi, units));
+        } else {
+            return false;
+        }
+        return true;
+    } catch (...) {
+        return false;  // nothing changed
+    }
+}
+
+}  // namespace decoded_text
+
+// push T; T := x; ... (an argument each, the last first); push a reference to where the result
+// goes; call R; pop; pop ...: a built-in string routine R (host_routines.h) run on its arguments
+// where they are, its result stored where the call stores it. The temporaries are never made.
+[[gnu::noinline]] inline bool TPSExec::HostCallDirect(const decoded::Insn& first) const {
+    using namespace decoded_text;
+    const decoded::Insn* const at = &first;
+    const uint32_t n = (first.GroupSize - 3u) / 3u;
+    if (FCurrStackBase + int64_t{at[1].A.Base.Offset} != FStack.Count() ||
+        FStack.BytesInUse() + kHostCallBytes > TPSStack::kMaxBytes)
+        return false;
+    TPSOperandRef args[3], result;
+    const TPSTypeRec* temps[3] = {};
+    // Parameter k was pushed (n - 1 - k)th.
+    for (uint32_t k = 0; k < n; ++k) {
+        const decoded::Insn* push = at + 2 * (n - 1 - k);
+        temps[k] = push->Type;
+        if (!Resolve(push[1].B, true, args[k])) return false;
+    }
+    if (!Resolve(at[2 * n].A, true, result) || result.Temp) return false;
+    const uint8_t rt = result.Type->FBaseType;
+    const bool wideResult = rt == btUnicodeString || rt == btWideString;
+    try {
+        switch (static_cast<HostRoutine>(at[2 * n + 1].Op)) {
+            case HostRoutine::IntToStr: {
+                int64_t v = 0;
+                if ((rt != btString && !wideResult) || !ArgInteger(temps[0]->FBaseType, args[0], v)) return false;
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+                const std::string_view text(digits, static_cast<size_t>(end - digits));
+                if (rt == btString) {
+                    AnsiString::RawSet(result.Data, AnsiString(text));
+                } else {
+                    char16_t units[24];
+                    UnicodeString::RawSet(result.Data, UnicodeString(Widen(text, units)));
+                }
+                return true;
+            }
+            case HostRoutine::Length: {
+                int32_t length = 0;
+                if (rt != btS32 || !ArgLength(temps[0], args[0], length)) return false;
+                Store(result.Data, length);
+                return true;
+            }
+            case HostRoutine::Pos: {
+                TextArg sub, text;
+                if (rt != btS32 || !ArgText(temps[0]->FBaseType, args[0], sub) ||
+                    !ArgText(temps[1]->FBaseType, args[1], text))
+                    return false;
+                // The text read in the kind of the part sought.
+                int32_t found = 0;
+                if (!sub.Wide && !text.Wide)
+                    found = FindText(sub.Ansi(), text.Ansi());
+                else if (sub.Wide && text.Wide)
+                    found = FindText(sub.Units(), text.Units());
+                else if (sub.Wide)
+                    found = FindUnitsInAnsi(sub.Units(), text.Ansi());
+                else if (!FindAnsiInUnits(sub.Ansi(), text.Units(), found))
+                    return false;
+                Store(result.Data, found);
+                return true;
+            }
+            case HostRoutine::Copy: {
+                TextArg text;
+                int64_t from = 0, count = 0;
+                if (!ArgText(temps[0]->FBaseType, args[0], text) || temps[1]->FBaseType != btS32 ||
+                    !ArgInteger(btS32, args[1], from) || temps[2]->FBaseType != btS32 ||
+                    !ArgInteger(btS32, args[2], count))
+                    return false;
+                const auto f = static_cast<int32_t>(from), c = static_cast<int32_t>(count);
+                // Made before it is stored: the text may be the result's own.
+                if (!text.Wide && rt == btString) {
+                    AnsiString part(SubText(text.Ansi(), f, c));
+                    AnsiString::RawSet(result.Data, std::move(part));
+                } else if (text.Wide && wideResult) {
+                    UnicodeString part(SubText(text.Units(), f, c));
+                    UnicodeString::RawSet(result.Data, std::move(part));
+                } else {
+                    return false;
+                }
+                return true;
+            }
+            default:
+                return false;
+        }
+    } catch (...) {
+        // Nothing changed: the call as written reports what went wrong.
+        return false;
+    }
+}
+
+// s := 'text' for a string s: s gets characters of its own (the constant keeps its own unshared),
+// with room for text appended to it next; Windows-1252 text widened for a UTF-16 s.
+[[gnu::noinline]] inline bool TPSExec::AssignTextConstant(const decoded::Insn& insn) const {
+    using namespace decoded_text;
+    TPSOperandRef a;
+    if (!Resolve(insn.A, true, a) || a.Temp) return false;
+    const uint8_t dt = a.Type->FBaseType, ct = insn.B.Type->FBaseType;
+    std::string_view ansi;
+    if (ct == btChar)
+        ansi = {static_cast<const char*>(insn.B.Data), 1};
+    else if (ct == btString)
+        ansi = AnsiString::RawView(insn.B.Data);
+    const bool isAnsi = ct == btChar || ct == btString;
+    try {
+        if (dt == btString) {
+            if (!isAnsi) return false;
+            AnsiString::RawSet(a.Data, AnsiString::WithRoom(ansi, kConstantRoom));
+            return true;
+        }
+        if (dt != btUnicodeString && dt != btWideString) return false;
+        if (ct == btUnicodeString || ct == btWideString) {
+            UnicodeString::RawSet(a.Data, UnicodeString::WithRoom(UnicodeString::RawView(insn.B.Data), kConstantRoom));
+        } else if (ct == btWideChar) {
+            UnicodeString::RawSet(a.Data, UnicodeString::WithRoom({static_cast<const char16_t*>(insn.B.Data), 1},
+                                                                  kConstantRoom));
+        } else if (isAnsi && ansi.size() <= kWidenInPlace) {
+            char16_t units[kWidenInPlace];
+            UnicodeString::RawSet(a.Data, UnicodeString::WithRoom(Widen(ansi, units), kConstantRoom));
+        } else {
+            return false;
+        }
+        return true;
+    } catch (...) {
+        return false;  // nothing changed
+    }
+}
+
+[[gnu::noinline]] inline bool TPSExec::AppendToText(const decoded::Insn& insn) const {
+    TPSOperandRef a, b;
+    return Resolve(insn.A, true, a) && !a.Temp && Resolve(insn.B, true, b) &&
+           decoded_text::AppendTextTo(a.Data, a.Type->FBaseType, b.Data, b.Type->FBaseType);
+}
+
+}  // namespace tv::script
