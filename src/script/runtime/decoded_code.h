@@ -114,6 +114,10 @@ enum Handler : uint8_t {
     hForStepInt,    // counter at its type's limit?, count, counter within the bound? jump: an Integer
     hForStepInt64,  // the same with an Int64 counter
     hRealExprDirect,  // a number computed aside in a Double or Extended temporary, every operand fixed
+    // A call of a script procedure with what sets up its arguments (run_decoded_calls.h): pushes of
+    // new items and of references, assignments and calculations into stack items, then the call,
+    // all in one step (GroupSize instructions, the call the last).
+    hCallArgs,
 };
 
 // The general form an Integer form runs when its operands are not all Integers.
@@ -146,6 +150,8 @@ inline constexpr uint32_t kTempBytes = 16;
 inline constexpr size_t kMaxTempGroup = 12;
 // The most instructions of a pointer led to a field or element (hElementPointer).
 inline constexpr size_t kMaxChainGroup = 255;
+// The most instructions of a call with its arguments (hCallArgs).
+inline constexpr size_t kMaxCallGroup = 64;
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
@@ -162,7 +168,7 @@ struct Insn {
     const Insn* GroupNext = nullptr; // where a Fast form of several instructions goes on
     const Insn* Target = nullptr;    // a jump's target; nil when no instruction starts there
     Operand A, B, C;
-    const TPSTypeRec* Type = nullptr;  // push new: the type
+    const TPSTypeRec* Type = nullptr;  // push new: the type; push reference: the Pointer type
     TPSProcRec* Proc = nullptr;        // call: the procedure
 };
 
@@ -190,6 +196,8 @@ private:
     // For-loop steps and real expressions with operands resolved when decoded (hForStepInt ...).
     void ChooseForSteps(const std::vector<bool>& barrier);
     void ChooseRealForms();
+    // Calls of script procedures run with the instructions that set up their arguments (hCallArgs).
+    void ChooseCalls(const std::vector<bool>& barrier);
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

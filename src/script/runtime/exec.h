@@ -387,6 +387,11 @@ private:
     template <class Counter>
     const decoded::Insn* ForStep(const decoded::Insn& check) const;
     bool RealExprDirect(const decoded::Insn& push) const;
+    // A call with the instructions that set up its arguments (run_decoded_calls.h).
+    const decoded::Insn* CallArgs(const decoded::Insn* first, decoded::Code*& code);
+    const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
+    bool ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code, bool popsToo);
+    bool PopItems(int32_t n);
     bool DoReturn(TPSStatus entryStatus);
     bool DoPopFrame(uint8_t sub);
     bool DoPushFrame();

@@ -294,6 +294,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 }  // namespace tv::script
 
 #include "script/runtime/run_decoded_arith.h"
+#include "script/runtime/run_decoded_calls.h"
 
 namespace tv::script {
 
@@ -545,15 +546,12 @@ void TPSExec::RunDecoded(TPSStatus entryStatus) {
                     ip = FJumpFlag ? jump->Target : jump + 1;
                     continue;
                 }
-                case decoded::hPushReference: {
-                    const TPSTypeRec* pt = PointerType();
-                    if (!Resolve(ip->A, true, a) || a.Temp) break;
-                    TPSVariant* item = FStack.TryPushType(pt);
-                    if (!item) break;
-                    Store(item->Data(), PointerValue{a.Data, a.Type, 0});
+                case decoded::hPushReference:
+                    if (!ip->Type || !Resolve(ip->A, true, a) || a.Temp ||
+                        !FStack.TryPushValue(ip->Type, PointerValue{a.Data, a.Type, 0}))
+                        break;
                     ip = fuse ? ip->FastNext : ip + 1;
                     continue;
-                }
                 case decoded::hPop: {
                     const TPSVariant* top = FStack.Top();
                     if (!top || top->FType == FReturnAddressType.get()) break;
@@ -561,17 +559,19 @@ void TPSExec::RunDecoded(TPSStatus entryStatus) {
                     ip = fuse ? ip->FastNext : ip + 1;
                     continue;
                 }
-                case decoded::hCall: {
-                    TPSVariant* ret = FStack.TryPushType(FReturnAddressType.get());
-                    if (!ret) break;
-                    Store(ret->Data(), ReturnAddressValue{FCurrProc, ip->End, FCurrStackBase});
-                    FCurrStackBase = FStack.Count() - 1;
-                    auto* p = static_cast<TPSInternalProcRec*>(ip->Proc);
-                    EnterProc(p, 0);
-                    code = &DecodedCode(*p);
-                    ip = code->First();
-                    continue;
-                }
+                case decoded::hCallArgs:
+                    if (const Insn* next = CallArgs(ip, code); next != ip) {
+                        ip = next;
+                        continue;
+                    }
+                    h = ip->Code;
+                    goto dispatch;
+                case decoded::hCall:
+                    if (const Insn* first = EnterCalled(*ip, code)) {
+                        ip = first;
+                        continue;
+                    }
+                    break;
                 case decoded::hCallHost: {
                     // As from the bytes: the position after the call while the routine runs, and an
                     // error recorded for a routine that failed without saying why.
@@ -591,28 +591,10 @@ void TPSExec::RunDecoded(TPSStatus entryStatus) {
                         ip = Resync(code);
                     continue;
                 }
-                case decoded::hReturn: {
-                    // Back to the script procedure that called, when no exception frame of this
-                    // procedure waits for the return and the main procedure is not ending.
-                    if (!FExceptionStack.empty()) {
-                        const TPSExceptionHandler& f = FExceptionStack.back();
-                        if (f.CurrProc && f.BasePtr >= FCurrStackBase) break;
-                    }
-                    if (FCurrStackBase < 0) break;
-                    // Popping again on the full way changes nothing.
-                    FStack.PopTo(FCurrStackBase + 1);
-                    TPSVariant* ret = FStack.GetItem(FCurrStackBase);
-                    if (!ret || ret != FStack.Top() || ret->FType != FReturnAddressType.get()) break;
-                    const auto r = Load<ReturnAddressValue>(ret->Data());
-                    if (!r.Proc) break;
-                    FStack.Pop();
-                    FCurrStackBase = r.StackBase;
-                    EnterProc(r.Proc, r.Position);
-                    code = &DecodedCode(*r.Proc);
-                    ip = code->At(r.Position);
+                case decoded::hReturn:
+                    if (!ReturnToCaller(ip, code, !Hooked)) break;
                     if (!ip) goto bytes;
                     continue;
-                }
                 case decoded::hJump:
                     ip = ip->Target;
                     continue;
@@ -728,6 +710,10 @@ void TPSExec::RunDecoded(TPSStatus entryStatus) {
                     continue;
                 }
                 case decoded::hPopMany: {
+                    if (PopItems(ip->GroupSize)) {
+                        ip = ip[ip->GroupSize - 1].FastNext;
+                        continue;
+                    }
                     // Each pop as hPop does it; one that cannot runs from the bytes, the ones
                     // before it done.
                     const Insn* const last = ip + ip->GroupSize - 1;
