@@ -237,6 +237,7 @@ void Code::Decode(const TPSExec& exec) {
                 break;
             case opPushReference:
                 known = operand(insn.A);
+                insn.Type = exec.PointerType();
                 h = hPushReference;
                 break;
             case opPushValue:
@@ -517,6 +518,32 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
                 insn.GroupNext = fInsns[k - 1].FastNext;
             }
         }
+    }
+    ChooseCalls(barrier);
+}
+
+void Code::ChooseCalls(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    // What may run in the step of a call: pushes, and assignments and calculations into stack items.
+    const auto setsUp = [](const Insn& i) {
+        return i.Code == hPushNew || i.Code == hPushReference ||
+               ((i.Code == hAssign || i.Code == hCalculate) && IsPlainStackItem(i.A));
+    };
+    for (size_t call = 0; call < n; ++call) {
+        if (fInsns[call].Code != hCall) continue;
+        // Back from the call over what sets up its arguments; every instruction but the first is
+        // one where the line hook is never due.
+        size_t first = call;
+        while (first > 0 && call - first + 2 <= kMaxCallGroup && setsUp(fInsns[first - 1]) &&
+               !barrier[fInsns[first].Pos])
+            --first;
+        // The group begins with a push, one no longer sequence has taken.
+        while (first < call && fInsns[first].Code != hPushNew && fInsns[first].Code != hPushReference) ++first;
+        if (first == call) continue;
+        Insn& insn = fInsns[first];
+        if (insn.Fast != insn.Code && insn.Fast != hPushAssign) continue;
+        insn.Fast = hCallArgs;
+        insn.GroupSize = static_cast<uint8_t>(call - first + 1);
     }
 }
 

@@ -131,7 +131,11 @@ struct Operand {
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     X(hAssignTextConstant) /* a string assigned from a constant */ \
-    X(hAppendText) /* text appended to a string */
+    X(hAppendText) /* text appended to a string */ \
+    /* A call of a script procedure with what sets up its arguments (run_decoded_calls.h): pushes of */ \
+    /* new items and of references, assignments and calculations into stack items, then the call, */ \
+    /* all in one step (GroupSize instructions, the call the last). */ \
+    X(hCallArgs)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -174,6 +178,8 @@ inline constexpr uint32_t kTempBytes = 16;
 inline constexpr size_t kMaxTempGroup = 12;
 // The most instructions of a pointer led to a field or element (hElementPointer).
 inline constexpr size_t kMaxChainGroup = 255;
+// The most instructions of a call with its arguments (hCallArgs).
+inline constexpr size_t kMaxCallGroup = 64;
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
@@ -191,7 +197,7 @@ struct Insn {
     const Insn* GroupNext = nullptr; // where a Fast form of several instructions goes on
     const Insn* Target = nullptr;    // a jump's target; nil when no instruction starts there
     Operand A, B, C;
-    const TPSTypeRec* Type = nullptr;  // push new: the type
+    const TPSTypeRec* Type = nullptr;  // push new: the type; push reference: the Pointer type
     TPSProcRec* Proc = nullptr;        // call: the procedure
 };
 
@@ -225,6 +231,8 @@ private:
     // assigned from constants and appended to (hAssignTextConstant, hAppendText).
     void ChooseHostCalls(const std::vector<bool>& barrier);
     void ChooseTextForms();
+    // Calls of script procedures run with the instructions that set up their arguments (hCallArgs).
+    void ChooseCalls(const std::vector<bool>& barrier);
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

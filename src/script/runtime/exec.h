@@ -405,6 +405,11 @@ private:
     bool HostCallDirect(const decoded::Insn& first) const;
     bool AssignTextConstant(const decoded::Insn& insn) const;
     bool AppendToText(const decoded::Insn& insn) const;
+    // A call with the instructions that set up its arguments (run_decoded_calls.h).
+    const decoded::Insn* CallArgs(const decoded::Insn* first, decoded::Code*& code);
+    const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
+    bool ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code, bool popsToo);
+    bool PopItems(int32_t n);
     bool DoReturn(TPSStatus entryStatus);
     bool DoPopFrame(uint8_t sub);
     bool DoPushFrame();

@@ -368,6 +368,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 }  // namespace tv::script
 
 #include "script/runtime/run_decoded_arith.h"
+#include "script/runtime/run_decoded_calls.h"
 #include "script/runtime/run_decoded_fields.h"
 
 namespace tv::script {
@@ -626,30 +627,23 @@ dispatch:
             const Insn* jump = ip + 4;
             NEXT(FJumpFlag ? jump->Target : jump + 1);
         }
-        CASE(hPushReference): {
-            const TPSTypeRec* pt = PointerType();
-            if (!Resolve(ip->A, true, a) || a.Temp) goto bytes;
-            TPSVariant* item = FStack.TryPushType(pt);
-            if (!item) goto bytes;
-            Store(item->Data(), PointerValue{a.Data, a.Type, 0});
+        CASE(hPushReference):
+            if (!ip->Type || !Resolve(ip->A, true, a) || a.Temp ||
+                !FStack.TryPushValue(ip->Type, PointerValue{a.Data, a.Type, 0}))
+                goto bytes;
             NEXT_ON();
-        }
         CASE(hPop): {
             const TPSVariant* top = FStack.Top();
             if (!top || top->FType == FReturnAddressType.get()) goto bytes;
             FStack.Pop();
             NEXT_ON();
         }
-        CASE(hCall): {
-            TPSVariant* ret = FStack.TryPushType(FReturnAddressType.get());
-            if (!ret) goto bytes;
-            Store(ret->Data(), ReturnAddressValue{FCurrProc, ip->End, FCurrStackBase});
-            FCurrStackBase = FStack.Count() - 1;
-            auto* p = static_cast<TPSInternalProcRec*>(ip->Proc);
-            EnterProc(p, 0);
-            code = &DecodedCode(*p);
-            RESUME(code->First());
-        }
+        CASE(hCallArgs):
+            if (const Insn* next = CallArgs(ip, code); next != ip) RESUME(next);
+            RUN_AS(ip->Code);
+        CASE(hCall):
+            if (const Insn* first = EnterCalled(*ip, code)) RESUME(first);
+            goto bytes;
         CASE(hCallHost): {
             // As from the bytes: the position after the call while the routine runs, and an
             // error recorded for a routine that failed without saying why.
@@ -667,26 +661,9 @@ dispatch:
                 RESUME(next);
             RESUME(Resync(code));
         }
-        CASE(hReturn): {
-            // Back to the script procedure that called, when no exception frame of this
-            // procedure waits for the return and the main procedure is not ending.
-            if (!FExceptionStack.empty()) {
-                const TPSExceptionHandler& f = FExceptionStack.back();
-                if (f.CurrProc && f.BasePtr >= FCurrStackBase) goto bytes;
-            }
-            if (FCurrStackBase < 0) goto bytes;
-            // Popping again on the full way changes nothing.
-            FStack.PopTo(FCurrStackBase + 1);
-            TPSVariant* ret = FStack.GetItem(FCurrStackBase);
-            if (!ret || ret != FStack.Top() || ret->FType != FReturnAddressType.get()) goto bytes;
-            const auto r = Load<ReturnAddressValue>(ret->Data());
-            if (!r.Proc) goto bytes;
-            FStack.Pop();
-            FCurrStackBase = r.StackBase;
-            EnterProc(r.Proc, r.Position);
-            code = &DecodedCode(*r.Proc);
-            RESUME(code->At(r.Position));
-        }
+        CASE(hReturn):
+            if (!ReturnToCaller(ip, code, !Hooked)) goto bytes;
+            RESUME(ip);
         CASE(hJump):
             NEXT(ip->Target);
         CASE(hJumpIfZero):
@@ -808,6 +785,7 @@ dispatch:
             NEXT(set.FastNext);
         }
         CASE(hPopMany): {
+            if (PopItems(ip->GroupSize)) NEXT(ip[ip->GroupSize - 1].FastNext);
             // Each pop as hPop does it; one that cannot runs from the bytes, the ones
             // before it done.
             const Insn* const last = ip + ip->GroupSize - 1;

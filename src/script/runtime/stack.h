@@ -42,6 +42,18 @@ public:
         if (!Fits(size)) return nullptr;
         return Initialised(Place(size), t);
     }
+    // As TryPushType, the new item holding `value` instead of an empty value: the return addresses
+    // and references of calls, written once. Nil (nothing pushed) also when t's values are not of
+    // V's size.
+    template <class V>
+    TPSVariant* TryPushValue(const TPSTypeRec* t, const V& value) {
+        constexpr size_t size = (sizeof(TPSVariant) + sizeof(V) + 7) & ~size_t{7};
+        if (t->FRealSize != sizeof(V) || !Fits(size)) return nullptr;
+        TPSVariant* item = Place(size);
+        item->FType = t;
+        std::memcpy(item->Data(), &value, sizeof(V));
+        return item;
+    }
     // Whether a value of type t can be pushed without going beyond the stack's limit.
     bool Fits(const TPSTypeRec* t) const {
         return fBytes + ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize) <= kMaxBytes;
@@ -79,6 +91,26 @@ public:
             ReturnToChunkOf(at);
         const TPSTypeRec* t = top.item->FType;
         if (t && t->IsManaged() && !IsBorrowedPointer(top.item)) FinalizeValue(top.item->Data(), t);
+    }
+    // Removes the top n items (no more than there are), top first, as n Pops do.
+    void PopMany(uint32_t n) {
+        if (n == 0) return;
+        const uint32_t to = fCount - n;
+        char* const at = reinterpret_cast<char*>(fEntries[to].item);
+        if (!(at >= fBase && at < fEnd)) {  // not all in the chunk in hand
+            for (; n > 0; --n) Pop();
+            return;
+        }
+        // The items are contiguous in the chunk: released at once, then finalized top first.
+        const uint32_t from = fCount;
+        fBytes -= static_cast<size_t>(fTop - at);
+        fTop = at;
+        fCount = to;
+        for (uint32_t k = from; k-- > to;) {
+            TPSVariant* const item = fEntries[k].item;
+            const TPSTypeRec* t = item->FType;
+            if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
+        }
     }
     // Pops down to `count` items.
     void PopTo(int32_t count) {

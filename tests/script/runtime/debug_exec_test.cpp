@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "assembler.h"
 #include "platform/rtl/codepage.h"
 #include "script/compiler/pascal_compiler.h"
@@ -546,6 +549,30 @@ begin
 end.
 )";
 
+// Calls of script procedures with their arguments set up in one step and returns that pop the
+// arguments: recursion, var parameters (recursive too), an exception raised two calls down and
+// handled one call down, and an argument whose evaluation fails (100 div 0 when i is 4).
+constexpr const char* kCallScript = R"(var i, k, s: Integer; t: string; x: Double;
+function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;
+procedure Count(var n: Integer; d: Integer); begin if d > 0 then begin n := n + 1; Count(n, d - 1); end; end;
+function Inner(a: Integer): Integer; begin Result := 10 div a; end;
+function Outer(a: Integer): Integer; begin try Result := Inner(a) + 1; except Result := -1; end; end;
+function Twice(n: Integer): Integer; begin Result := n * 2; end;
+function Add(a, b: Integer): Integer; begin Result := a + b; end;
+begin
+  s := 0; t := ''; x := 0;
+  for i := 1 to 4 do
+  begin
+    s := s + Fib(i + 3);
+    Count(s, i);
+    s := s + Outer(i - 2);
+    x := x + Twice(i) * 0.5;
+    t := t + 'f';
+    s := Add(s, 100 div (4 - i));
+  end;
+end.
+)";
+
 struct LoopRun {
     std::vector<std::string> lines;  // row:col, " paused" where the run held
     std::string printed;
@@ -800,6 +827,40 @@ TEST(DebugExecDecoded, StringRoutinesMatchARunThatSeesEveryInstruction) {
     EXPECT_FALSE(whole.ok) << "Length of a Null Variant fails when i is 4";
     EXPECT_EQ(whole.t, u"o|o |o 2|o 28|");
     ExpectGroupedRunsAsEveryInstruction(kStringRoutineScript, whole, 23);
+}
+
+TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kCallScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "100 div (4 - i) fails when i is 4";
+    EXPECT_EQ(whole.t, u"ffff");
+    const auto fib = [](int n) {
+        int a = 0, b = 1;
+        for (; n > 0; --n) b = std::exchange(a, b) + b;
+        return a;
+    };
+    int32_t s = 0;
+    for (int32_t i = 1; i <= 4; ++i) {
+        s += fib(i + 3) + i;
+        s += i == 2 ? -1 : 10 / (i - 2) + 1;  // Inner's division fails for 0; Outer handles it
+        if (i == 4) break;
+        s += 100 / (4 - i);
+    }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.x, 1.0 + 2 + 3 + 4);
+    ExpectGroupedRunsAsEveryInstruction(kCallScript, whole, 17);
+    // Without any line hook a return also pops the caller's arguments: the same outcome and the
+    // same error position as a run that sees every instruction.
+    const auto plain = [](bool everyInstruction) {
+        const Compiled compiled = CompileText(kCallScript);
+        TPSExec exec;
+        EXPECT_TRUE(exec.LoadData(compiled.container));
+        if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
+        const bool ok = exec.RunScript();
+        return std::tuple(ok, Load<int32_t>(exec.GetVarNo(2)->Data()), Load<double>(exec.GetVarNo(4)->Data()),
+                          exec.ExceptionProcNo(), exec.ExceptionPos());
+    };
+    EXPECT_EQ(plain(false), plain(true));
+    EXPECT_EQ(std::get<1>(plain(false)), s);
 }
 
 }  // namespace

@@ -121,6 +121,45 @@ TEST(Stack, ElementAndFieldReferencesStayInsideTheirValue) {
     EXPECT_EQ(ElementRef(r, 0).Data, nullptr);  // a record is no array
 }
 
+// Several items popped at once, within the chunk in hand and across chunks: each string released,
+// the bytes and the place of the next push as after one pop at a time.
+TEST(Stack, PoppingSeveralAtOnceReleasesEachAsSinglePopsDo) {
+    auto str = Plain(btUnicodeString);
+    auto s32 = Plain(btS32);
+    const UnicodeString s(std::u16string_view(u"text"));
+    for (const int fillers : {0, 7000}) {  // 7000 items of 16 bytes: the next ones in a later chunk
+        TPSStack st;
+        for (int i = 0; i < fillers; ++i) st.PushType(s32.get());
+        const size_t bytes = st.BytesInUse();
+        TPSVariant* first = st.PushType(str.get());
+        st.SetUnicodeString(-1, s);
+        for (int i = 0; i < 3; ++i) {
+            st.PushType(s32.get());
+            st.PushType(str.get());
+            st.SetUnicodeString(-1, s);
+        }
+        EXPECT_EQ(s.RefCount(), 5) << fillers;
+        st.PopMany(5);
+        EXPECT_EQ(s.RefCount(), 2) << fillers;
+        st.PopMany(0);
+        st.PopMany(2);
+        EXPECT_EQ(s.RefCount(), 1) << fillers;
+        EXPECT_EQ(st.Count(), fillers);
+        EXPECT_EQ(st.BytesInUse(), bytes) << fillers;
+        EXPECT_EQ(st.PushType(s32.get()), first) << "the next push takes the place of the first popped";
+        // Across the end of a chunk: items below and above it popped together.
+        if (fillers > 0) {
+            TPSVariant* below = st.GetItem(fillers - 5000);
+            for (int i = 0; i < 6000; ++i) st.PushType(str.get());
+            st.SetUnicodeString(-1, s);
+            st.PopMany(static_cast<uint32_t>(st.Count() - (fillers - 5000)));
+            EXPECT_EQ(s.RefCount(), 1);
+            EXPECT_EQ(st.BytesInUse(), size_t{16} * (fillers - 5000));
+            EXPECT_EQ(st.PushType(s32.get()), below);
+        }
+    }
+}
+
 TEST(Stack, RunawayGrowthStopsAtTheLimit) {
     TPSStack st;
     EXPECT_THROW(

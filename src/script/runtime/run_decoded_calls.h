@@ -1,0 +1,128 @@
+#pragma once
+// The decoded loop's calls of script procedures (decoded_code.h: hCallArgs). Included by
+// run_decoded.cpp alone, after the routines that find operands and do assignments, so that the
+// handler is compiled into its loop. Each instruction of a call's group is done exactly as its own
+// handler does it; one that cannot be is left to run on its own, the ones before it done.
+
+#include "script/runtime/decoded_code.h"
+#include "script/runtime/exec.h"
+
+namespace tv::script {
+
+// push ...; x := y; x op= y; push reference; call: the arguments set up and the procedure entered.
+// Returns the instruction to go on with: the called procedure's first when all ran, else the first
+// instruction not run (`first` itself when none ran).
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::CallArgs(const decoded::Insn* first,
+                                                                      decoded::Code*& code) {
+    const decoded::Insn* const call = first + first->GroupSize - 1;
+    // An Integer in place: a constant or global seen to be one when decoded, a stack item found
+    // to be one now.
+    const auto integer = [this](const decoded::Operand& o) -> void* {
+        if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == btS32 ? o.Data : nullptr;
+        return TypedPlace<btS32>(o);
+    };
+    TPSOperandRef a, b;
+    for (const decoded::Insn* ip = first; ip != call; ++ip) {
+        switch (ip->Code) {
+            case decoded::hPushNew:
+                if (!FStack.TryPushType(ip->Type)) return ip;
+                break;
+            case decoded::hPushReference:
+                if (!ip->Type || !Resolve(ip->A, true, a) || a.Temp ||
+                    !FStack.TryPushValue(ip->Type, PointerValue{a.Data, a.Type, 0}))
+                    return ip;
+                break;
+            case decoded::hAssign: {
+                void* const x = integer(ip->A);
+                if (const void* const y = x ? integer(ip->B) : nullptr) {
+                    Store(x, Load<int32_t>(y));
+                    break;
+                }
+                if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
+                    !AssignQuick(a.Data, a.Type->FBaseType, b))
+                    return ip;
+                break;
+            }
+            case decoded::hCalculate: {
+                void* const x = integer(ip->A);
+                if (const void* const y = x ? integer(ip->B) : nullptr) {
+                    int32_t v = Load<int32_t>(x);
+                    if (!quick::LaneOp32(ip->Op, v, Load<int32_t>(y))) return ip;
+                    Store(x, v);
+                    break;
+                }
+                if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
+                    !CalculateQuick(ip->Op, a.Data, a.Type->FBaseType, b))
+                    return ip;
+                break;
+            }
+            default:
+                return ip;
+        }
+    }
+    const decoded::Insn* const entered = EnterCalled(*call, code);
+    return entered ? entered : call;
+}
+
+// call: the return address pushed and the procedure entered; its first instruction. Nil, nothing
+// changed, when the stack has no room (the full way reports it).
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::EnterCalled(const decoded::Insn& call,
+                                                                         decoded::Code*& code) {
+    if (!FStack.TryPushValue(FReturnAddressType.get(), ReturnAddressValue{FCurrProc, call.End, FCurrStackBase}))
+        return nullptr;
+    FCurrStackBase = FStack.Count() - 1;
+    auto* p = static_cast<TPSInternalProcRec*>(call.Proc);
+    EnterProc(p, 0);
+    code = &DecodedCode(*p);
+    return code->First();
+}
+
+// `n` pops, when none of the top n items is a return address (as hPop requires); false, nothing
+// popped, otherwise. Every return address on the stack is the base of a frame, and the frames
+// chain down from the current one, so the items above the current base are no return addresses.
+[[gnu::always_inline]] inline bool TPSExec::PopItems(int32_t n) {
+    if (FStack.Count() - n <= FCurrStackBase || n > FStack.Count()) return false;
+    FStack.PopMany(static_cast<uint32_t>(n));
+    return true;
+}
+
+// return: back to the script procedure that called, when no exception frame of this procedure
+// waits for the return and the main procedure is not ending; false, nothing changed that the full
+// way would not change, otherwise. `ip` becomes the caller's instruction after the call (nil: its
+// bytes run). With `popsToo`, the pops the caller makes there are done with the return, as they
+// would be one by one, and `ip` is the instruction after them.
+[[gnu::always_inline]] inline bool TPSExec::ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code,
+                                                           bool popsToo) {
+    if (!FExceptionStack.empty()) {
+        const TPSExceptionHandler& f = FExceptionStack.back();
+        if (f.CurrProc && f.BasePtr >= FCurrStackBase) return false;
+    }
+    const int32_t base = FCurrStackBase;
+    if (base < 0) return false;
+    // The procedure's own items; popping them again on the full way changes nothing.
+    FStack.PopTo(base + 1);
+    if (FStack.Count() != base + 1) return false;
+    const TPSTypeRec* const returnType = FReturnAddressType.get();
+    TPSVariant* const ret = FStack.Top();
+    if (ret->FType != returnType) return false;
+    const auto r = Load<ReturnAddressValue>(ret->Data());
+    if (!r.Proc) return false;
+    FCurrStackBase = r.StackBase;
+    EnterProc(r.Proc, r.Position);
+    code = &DecodedCode(*r.Proc);
+    ip = code->At(r.Position);
+    uint32_t pops = 1;  // the return address
+    if (popsToo && ip && (ip->Fast == decoded::hPopMany || ip->Fast == decoded::hPop)) {
+        // The caller's pops, each of an item that is no return address (as hPop requires): items
+        // of the caller's frame, above its own base (see PopItems).
+        const int32_t n = ip->Fast == decoded::hPopMany ? ip->GroupSize : 1;
+        if (base - n > r.StackBase) {
+            pops += static_cast<uint32_t>(n);
+            ip = ip[n - 1].FastNext;
+        }
+    }
+    FStack.PopMany(pops);
+    return true;
+}
+
+}  // namespace tv::script
