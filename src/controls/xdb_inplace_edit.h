@@ -6,6 +6,8 @@
 // state, hint, font and text from the grid's selected column each time it is shown, chooses the
 // pop-up the column asks for, and puts the chosen value back into the field.
 
+#include <QPointer>
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -187,6 +189,8 @@ private:
     bool fListAbove = false;
     // A press on the button was dragged into the open list: the list gets the mouse from then on.
     bool fMouseToList = false;
+    // The part of the list that took the press handed on to it: its moves and release follow it.
+    QPointer<QWidget> fMouseListTarget;
     // A key is being passed on to the list: it does not come back to the editor's logic.
     bool fPassing = false;
     std::unique_ptr<TTimer> fSlideTimer;

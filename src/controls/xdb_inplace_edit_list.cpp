@@ -46,14 +46,15 @@ QWidget* MouseTarget(TControl& list, QPoint local) {
     return child ? child : w;
 }
 
-// Sends a mouse event to the part of `list` under the global point.
-void SendMouse(TControl& list, QEvent::Type type, QPointF global, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QWidget* w = list.Widget();
-    const QPoint local = w->mapFromGlobal(global.toPoint());
-    QWidget* target = MouseTarget(list, local);
+// Sends a mouse event to `target` (nil: the part of `list` under the global point); returns the
+// widget that got it.
+QWidget* SendMouse(TControl& list, QWidget* target, QEvent::Type type, QPointF global, Qt::MouseButton button,
+                   Qt::MouseButtons buttons) {
+    if (!target) target = MouseTarget(list, list.Widget()->mapFromGlobal(global.toPoint()));
     const QPointF at = target->mapFromGlobal(global);
     QMouseEvent m(type, at, global, button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &m);
+    return target;
 }
 
 }  // namespace
@@ -247,9 +248,11 @@ bool TXInplaceEditList::PopupButtonAt(TPoint screenPoint) const {
 }
 
 bool TXInplaceEditList::PopupMouse(QMouseEvent& e) {
-    if (!fTracking && !fMouseToList) return false;
     const QPoint global = e.globalPosition().toPoint();
     const TPoint p = ScreenToClient({global.x(), global.y()});
+    // The open list has the mouse: the button still lights up under it.
+    SetHot(ButtonRect().Contains(p));
+    if (!fTracking && !fMouseToList) return false;
     if (e.type() == QEvent::MouseMove) ButtonMouseMove(p.X, p.Y, &e);
     if (e.type() == QEvent::MouseButtonRelease && e.button() == Qt::LeftButton) ButtonMouseUp(p.X, p.Y, &e);
     e.accept();
@@ -269,7 +272,9 @@ void TXInplaceEditList::ButtonMouseDown(int, int) {
 void TXInplaceEditList::ButtonMouseMove(int X, int Y, QEvent* e) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (fMouseToList) {
-        SendMouse(*fActiveList, QEvent::MouseMove, m->globalPosition(), Qt::NoButton, m->buttons());
+        if (fMouseListTarget)
+            SendMouse(*fActiveList, fMouseListTarget, QEvent::MouseMove, m->globalPosition(), Qt::NoButton,
+                      m->buttons());
         return;
     }
     if (!fTracking) return;
@@ -280,7 +285,8 @@ void TXInplaceEditList::ButtonMouseMove(int X, int Y, QEvent* e) {
         if (fActiveList->Widget()->rect().contains(local)) {
             StopTracking();
             fMouseToList = true;
-            SendMouse(*fActiveList, QEvent::MouseButtonPress, m->globalPosition(), Qt::LeftButton, Qt::LeftButton);
+            fMouseListTarget = SendMouse(*fActiveList, nullptr, QEvent::MouseButtonPress, m->globalPosition(),
+                                         Qt::LeftButton, Qt::LeftButton);
         }
     }
 }
@@ -289,8 +295,11 @@ void TXInplaceEditList::ButtonMouseUp(int X, int Y, QEvent* e) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (fMouseToList) {
         fMouseToList = false;
-        if (fListVisible && fActiveList)
-            SendMouse(*fActiveList, QEvent::MouseButtonRelease, m->globalPosition(), Qt::LeftButton, Qt::NoButton);
+        QWidget* target = fMouseListTarget;
+        fMouseListTarget = nullptr;
+        if (fListVisible && fActiveList && target)
+            SendMouse(*fActiveList, target, QEvent::MouseButtonRelease, m->globalPosition(), Qt::LeftButton,
+                      Qt::NoButton);
         return;
     }
     const bool wasPressed = fPressed && ButtonRect().Contains({X, Y});
@@ -519,6 +528,7 @@ void TXInplaceEditList::HideList() {
     // into it) ends here, and the button is drawn up.
     StopTracking();
     fMouseToList = false;
+    fMouseListTarget = nullptr;
     if (fActiveList) {
         fActiveList->Hide();
         fActiveList->SetClientHeight(fListMaxHeight);

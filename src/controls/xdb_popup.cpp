@@ -54,6 +54,21 @@ void PaintOverWidget(QWidget* widget, const std::function<void(TCanvas& canvas, 
     canvas.EndPaint();
 }
 
+// Hands the moves and releases the parts of a pop-up's window receive to its HandMouse: the
+// desktop gives them to the part under the mouse, not to the window.
+class TXPopupWindow::TPartsMouse : public QObject {
+public:
+    explicit TPartsMouse(const TXPopupWindow& popup) : fPopup(popup) {}
+    bool eventFilter(QObject*, QEvent* e) override { return fPopup.HandMouse(e); }
+
+private:
+    const TXPopupWindow& fPopup;
+};
+
+TXPopupWindow::TXPopupWindow() : fPartsMouse(std::make_unique<TPartsMouse>(*this)) {}
+
+TXPopupWindow::~TXPopupWindow() = default;
+
 void TXPopupWindow::DoCloseUp(bool Accept) {
     if (OnCloseUp) OnCloseUp(Accept);
 }
@@ -77,6 +92,8 @@ void TXPopupWindow::PlaceWindow(QWidget* widget, const TRect& bounds) {
 void TXPopupWindow::ShowWindow(QWidget* widget, bool visible) {
     if (visible == widget->isVisible()) return;
     if (visible) {
+        // Installing again keeps one filter; parts added since are watched as well.
+        for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(fPartsMouse.get());
         widget->show();
         widget->raise();
     } else {

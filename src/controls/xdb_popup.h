@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/gui/control.h"
 #include "platform/rtl/event.h"
@@ -69,13 +70,14 @@ public:
     virtual void DoCloseUp(bool Accept);
 
 protected:
-    TXPopupWindow() = default;
-    virtual ~TXPopupWindow() = default;
+    TXPopupWindow();
+    virtual ~TXPopupWindow();
 
     // Makes `widget` a window of its own (if it is not yet) at `bounds` in screen coordinates.
     static void PlaceWindow(QWidget* widget, const TRect& bounds);
-    // Shows or hides the window without taking the focus from the editor's window.
-    static void ShowWindow(QWidget* widget, bool visible);
+    // Shows or hides the window without taking the focus from the editor's window. Shown, the
+    // moves and releases its parts (its buttons, a calendar's days) get go through HandMouse too.
+    void ShowWindow(QWidget* widget, bool visible);
     // Whether `e` is the desktop asking the window to close (a click outside it).
     static bool IsCloseRequest(const QEvent* e);
     static bool IsPaint(const QEvent* e);
@@ -97,8 +99,12 @@ protected:
     bool HandKeyPress(char16_t& Key) { return !fKeyTarget || fKeyTarget->PopupKeyPress(Key); }
 
 private:
+    class TPartsMouse;
+
     TXCustomDBGrid* fGrid = nullptr;
     IPopupKeyTarget* fKeyTarget = nullptr;
+    // Watches the parts of the pop-up's window for HandMouse.
+    std::unique_ptr<TPartsMouse> fPartsMouse;
 };
 
 // A control of class Base (a windowed control) made a pop-up.

@@ -18,6 +18,8 @@
 #include "controls/xdb_grid.h"
 #include "controls/xdb_inplace_edit.h"
 #include "controls/xdb_inplace_edit_layout.h"
+#include "controls/xdb_popup_calculator.h"
+#include "controls/xdb_popup_calendar.h"
 #include "controls/xdb_popup_pick_list.h"
 #include "platform/gui/button.h"
 #include "grid_test_support.h"
@@ -47,13 +49,15 @@ private:
 class InplaceListMouse : public test::GridTest {
 protected:
     // A focused grid over one record, its NAME column picking from three values, with the editor
-    // shown on NAME (column 0; column 1, DUE, opens the calendar).
+    // shown on NAME (column 0; column 1, DUE, opens the calendar; column 2, AMOUNT, the calculator).
     TXDBGrid* PickGrid(int column = 0) {
-        table = test::ClientTable({{"NAME", TFieldType::ftString, 20}, {"DUE", TFieldType::ftDate}},
-                                  {{"Abc", "2026-12-11"}});
+        table = test::ClientTable(
+            {{"NAME", TFieldType::ftString, 20}, {"DUE", TFieldType::ftDate}, {"AMOUNT", TFieldType::ftFloat}},
+            {{"Abc", "2026-12-11", "12"}});
         source.SetDataSet(table.get());
         auto* grid = AddGrid<TXDBGrid>(400, 200);
         grid->Columns()->Items(0)->PickList()->SetCommaText("Abc,Abd,Abe");
+        grid->Columns()->Items(2)->SetButtonStyle(cbsCalculator);
         EXPECT_TRUE(test::FocusOn(*grid));
         grid->SetSelectedIndex(column);
         grid->ShowEditor();
@@ -229,6 +233,64 @@ TEST_F(InplaceListMouse, DraggingFromTheButtonIntoTheListChoosesTheRowReleasedOn
     EXPECT_FALSE(editor->ListVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(table->FieldByName("NAME").AsString(), "Abe");
+}
+
+// The middle of `control` on the screen.
+QPoint MiddleOf(const TControl& control) {
+    const TPoint at = control.ClientToScreen({control.Width() / 2, control.Height() / 2});
+    return {at.X, at.Y};
+}
+
+TEST_F(InplaceListMouse, DraggingFromTheButtonIntoTheCalculatorOrCalendarPressesWhatIsReleasedOn) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X screen";
+    enum PopUp { Calculator, Calendar };
+    for (const PopUp popUp : {Calculator, Calendar}) {
+        SCOPED_TRACE(popUp == Calculator ? "calculator" : "calendar");
+        TXDBGrid* grid = PickGrid(popUp == Calculator ? 2 : 1);
+        MouseAt(QEvent::MouseButtonPress, Global(OnButton()));
+        ASSERT_TRUE(editor->ListVisible());
+        QWidget* window = editor->ActiveList()->Widget();
+        ASSERT_TRUE(test::WaitUntil([window] { return QApplication::activePopupWidget() == window; }));
+
+        QPoint target;
+        if (popUp == Calculator) {
+            TXPopupCalculator* calculator = editor->Calculator();
+            ASSERT_EQ(editor->ActiveList(), calculator);
+            for (size_t i = 0; i < kCalcButtons.size(); ++i)
+                if (calculator->Button(int(i))->Command() == u'7') target = MiddleOf(*calculator->Button(int(i)));
+        } else {
+            TXPopupCalendar* calendar = editor->Calendar();
+            ASSERT_EQ(editor->ActiveList(), calendar);
+            const TPoint day = calendar->ClientToScreen(calendar->DayPoint(EncodeDate(2026, 12, 22)));
+            target = {day.X, day.Y};
+        }
+        ASSERT_FALSE(target.isNull());
+        // Over the pop-up the button lets go; the press is the pop-up's from there on.
+        MouseAt(QEvent::MouseMove, target);
+        EXPECT_FALSE(editor->ButtonPressed());
+        MouseAt(QEvent::MouseButtonRelease, target);
+        EXPECT_FALSE(editor->ButtonPressed());
+        if (popUp == Calculator) {
+            // The key under the release was clicked; the calculator stays open.
+            EXPECT_EQ(editor->Calculator()->DisplayText(), "7");
+            EXPECT_TRUE(editor->ListVisible());
+            EXPECT_EQ(QApplication::activePopupWidget(), window);
+            // The button lights up under the mouse while the calculator has it, and goes out over
+            // the calculator's keys.
+            MouseAt(QEvent::MouseMove, Global(OnButton()));
+            EXPECT_TRUE(editor->ButtonHot());
+            MouseAt(QEvent::MouseMove, target);
+            EXPECT_FALSE(editor->ButtonHot());
+            ClickWindow(OnButton());
+            EXPECT_FALSE(editor->ListVisible());
+        } else {
+            // A release on a day closes the calendar with that day.
+            EXPECT_FALSE(editor->ListVisible());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(table->FieldByName("DUE").AsDateTime(), EncodeDate(2026, 12, 22));
+        }
+        delete grid;
+    }
 }
 
 }  // namespace
