@@ -6,8 +6,6 @@
 // state, hint, font and text from the grid's selected column each time it is shown, chooses the
 // pop-up the column asks for, and puts the chosen value back into the field.
 
-#include <QPointer>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -190,7 +188,9 @@ private:
     // A press on the button was dragged into the open list: the list gets the mouse from then on.
     bool fMouseToList = false;
     // The part of the list that took the press handed on to it: its moves and release follow it.
-    QPointer<QWidget> fMouseListTarget;
+    // (Held in a guard defined with the editor's list code, so that it empties when that part goes.)
+    struct TMouseTarget;
+    std::unique_ptr<TMouseTarget> fMouseListTarget;
     // A key is being passed on to the list: it does not come back to the editor's logic.
     bool fPassing = false;
     std::unique_ptr<TTimer> fSlideTimer;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include "controls/xdb_inplace_edit.h"
@@ -64,8 +65,13 @@ const TClassInfo& TXInplaceEditList::StaticClassInfo() {
     return info;
 }
 
+struct TXInplaceEditList::TMouseTarget {
+    QPointer<QWidget> Widget;
+};
+
 TXInplaceEditList::TXInplaceEditList(TCustomGrid* AGrid)
     : TInplaceEdit(AGrid), fButtonWidth(AGrid->ScrollBarExtent()), fSlideTimer(std::make_unique<TTimer>()) {
+    fMouseListTarget = std::make_unique<TMouseTarget>();
     fSlideTimer->SetEnabled(false);
     fSlideTimer->SetInterval(kListSlideStepMs);
     fSlideTimer->OnTimer = [this](TObject*) { SlideStep(); };
@@ -272,8 +278,9 @@ void TXInplaceEditList::ButtonMouseDown(int, int) {
 void TXInplaceEditList::ButtonMouseMove(int X, int Y, QEvent* e) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (fMouseToList) {
-        if (fMouseListTarget)
-            SendMouse(*fActiveList, fMouseListTarget, QEvent::MouseMove, m->globalPosition(), Qt::NoButton,
+        if (fMouseListTarget->Widget)
+            SendMouse(*fActiveList, fMouseListTarget->Widget, QEvent::MouseMove, m->globalPosition(),
+                      Qt::NoButton,
                       m->buttons());
         return;
     }
@@ -285,8 +292,8 @@ void TXInplaceEditList::ButtonMouseMove(int X, int Y, QEvent* e) {
         if (fActiveList->Widget()->rect().contains(local)) {
             StopTracking();
             fMouseToList = true;
-            fMouseListTarget = SendMouse(*fActiveList, nullptr, QEvent::MouseButtonPress, m->globalPosition(),
-                                         Qt::LeftButton, Qt::LeftButton);
+            fMouseListTarget->Widget = SendMouse(*fActiveList, nullptr, QEvent::MouseButtonPress,
+                                                 m->globalPosition(), Qt::LeftButton, Qt::LeftButton);
         }
     }
 }
@@ -295,8 +302,8 @@ void TXInplaceEditList::ButtonMouseUp(int X, int Y, QEvent* e) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (fMouseToList) {
         fMouseToList = false;
-        QWidget* target = fMouseListTarget;
-        fMouseListTarget = nullptr;
+        QWidget* target = fMouseListTarget->Widget;
+        fMouseListTarget->Widget = nullptr;
         if (fListVisible && fActiveList && target)
             SendMouse(*fActiveList, target, QEvent::MouseButtonRelease, m->globalPosition(), Qt::LeftButton,
                       Qt::NoButton);
@@ -528,7 +535,7 @@ void TXInplaceEditList::HideList() {
     // into it) ends here, and the button is drawn up.
     StopTracking();
     fMouseToList = false;
-    fMouseListTarget = nullptr;
+    fMouseListTarget->Widget = nullptr;
     if (fActiveList) {
         fActiveList->Hide();
         fActiveList->SetClientHeight(fListMaxHeight);
