@@ -280,8 +280,7 @@ void TXInplaceEditList::ButtonMouseMove(int X, int Y, QEvent* e) {
     if (fMouseToList) {
         if (fMouseListTarget->Widget)
             SendMouse(*fActiveList, fMouseListTarget->Widget, QEvent::MouseMove, m->globalPosition(),
-                      Qt::NoButton,
-                      m->buttons());
+                      Qt::NoButton, m->buttons());
         return;
     }
     if (!fTracking) return;

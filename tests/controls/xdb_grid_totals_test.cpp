@@ -103,7 +103,7 @@ TEST_F(GridTotals, EachCalculationFollowsItsNullRule) {
         TXColumnTotalValue* total = Footer(grid, 0, c.calc, c.nulls);
         grid->UpdateTotals(false);
         EXPECT_EQ(total->DisplayText(), c.text);
-        if (c.values.empty()) EXPECT_TRUE(total->Value().IsEmpty());
+        if (c.values.empty()) { EXPECT_TRUE(total->Value().IsEmpty()); }
         delete grid;
     }
 }
@@ -324,7 +324,7 @@ TEST_F(GridTotals, PassesCoverTheRowsTheOptionsSay) {
         table->First();
         grid->UpdateTotals(false);
         EXPECT_EQ(footer->DisplayText(), c.footer);
-        if (c.header) EXPECT_EQ(header->DisplayText(), c.header);
+        if (c.header) { EXPECT_EQ(header->DisplayText(), c.header); }
         delete grid;
     }
 }
@@ -499,7 +499,7 @@ TEST_F(GridTotals, ARefreshedDataSetComesBackOnTheKeyedRecord) {
         ASSERT_EQ(grid->SelectedRows()->Count(), 1);
         grid->RefreshDataSet();
         EXPECT_EQ(Id(), c.id);
-        if (c.sameRow) EXPECT_EQ(grid->Row(), row);
+        if (c.sameRow) { EXPECT_EQ(grid->Row(), row); }
         EXPECT_EQ(grid->SelectedRows()->Count(), 0);
         EXPECT_FALSE(table->ControlsDisabled());
         EXPECT_EQ(grid->OrderFields(), "NAME") << "the rebuilt columns keep their markers";
