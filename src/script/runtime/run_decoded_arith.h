@@ -182,8 +182,9 @@ template <class T>
     }
 }
 
-// With every operand a constant or global: the steps after the copy into a temporary of type T (double or long double), each computed in
-// extended precision and, for a Double, narrowed again as the temporary's bytes hold it.
+// With every operand a constant or global: the steps after the copy into a temporary of type T
+// (double or long double), each computed in extended precision and, for a Double, narrowed again
+// as the temporary's bytes hold it.
 template <class T>
 [[gnu::always_inline]] inline bool RunDirectSteps(const decoded::Insn* step, const decoded::Insn* use, T& acc) {
     for (; step != use; ++step) {
@@ -195,19 +196,9 @@ template <class T>
     return true;
 }
 
-// z := temp or z op= temp for a real z of type code `zt`.
+// z := temp or z op= temp for the constant or global z the use names (a real, as decoded).
 [[gnu::always_inline]] inline bool UseDirect(const decoded::Insn& use, long double v) {
-    void* const z = use.A.Data;
-    const uint8_t zt = use.A.Type->FBaseType;
-    if (use.Opcode == opAssign) return StoreReal(z, zt, v);
-    switch (zt) {
-        case btDouble:
-            return CalculateInto<double>(z, use.Op, v);
-        case btSingle:
-            return CalculateInto<float>(z, use.Op, v);
-        default:
-            return CalculateInto<long double>(z, use.Op, v);
-    }
+    return UseReal(use, use.A.Data, use.A.Type->FBaseType, v);
 }
 
 // The form with locals and parameters among the operands (RealExprDirect).
