@@ -2,6 +2,7 @@
 // What the grid's column and total collections share: a step run inside a collection's update
 // bracket, and a font copied without telling its listeners.
 
+#include "platform/rtl/bracket.h"
 #include "platform/rtl/collection.h"
 
 namespace tv {
@@ -12,14 +13,7 @@ class TFont;
 // the step raises, so one change notice follows.
 template <class Step>
 void WithinUpdate(TCollection& collection, Step&& step) {
-    collection.BeginUpdate();
-    try {
-        step();
-    } catch (...) {
-        collection.EndUpdate();
-        throw;
-    }
-    collection.EndUpdate();
+    Bracketed([&] { collection.BeginUpdate(); }, [&] { collection.EndUpdate(); }, step);
 }
 
 // Every item of `collection` back to its defaults, with one change notice.

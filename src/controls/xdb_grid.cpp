@@ -3,12 +3,12 @@
 
 #include "controls/xdb_grid.h"
 
-
 #include "controls/xdb_grid_glyphs.h"
 #include "platform/data/data_set.h"
 #include "platform/gui/application.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/menu.h"
+#include "platform/rtl/bracket.h"
 #include "platform/rtl/class_info.h"
 
 namespace tv {
@@ -143,14 +143,10 @@ void TXCustomDBGrid::TitleFontChanged() {
 
 void TXCustomDBGrid::DoFontChanged(bool ByParent) {
     if (BeingDestroyed()) return;
-    BeginLayout();
-    try {
-        for (int i = 0; i < fColumns->Count(); ++i) fColumns->Items(i)->RefreshDefaultFont();
-    } catch (...) {
-        EndLayout();
-        throw;
-    }
-    EndLayout();
+    Bracketed([&] { BeginLayout(); }, [&] { EndLayout(); },
+              [&] {
+                  for (int i = 0; i < fColumns->Count(); ++i) fColumns->Items(i)->RefreshDefaultFont();
+              });
     if (!ByParent || !ParentFont()) return;
     fSelfChangingTitleFont = true;
     try {

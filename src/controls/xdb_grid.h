@@ -36,6 +36,7 @@
 #include "platform/gui/grid.h"
 #include "platform/gui/theme_services.h"
 #include "platform/gui/timer.h"
+#include "platform/rtl/bracket.h"
 
 namespace tv {
 
@@ -536,14 +537,7 @@ public:
     void EndOrderUpdate();
     template <class F>
     void InOrderUpdate(F&& f) {
-        BeginOrderUpdate();
-        try {
-            f();
-        } catch (...) {
-            EndOrderUpdate();
-            throw;
-        }
-        EndOrderUpdate();
+        Bracketed([&] { BeginOrderUpdate(); }, [&] { EndOrderUpdate(); }, f);
     }
     int OrderUpdateLock() const { return fOrderChangeLock; }
     // Sets the markers from order text without ordering the dataset and without notice.
@@ -1343,14 +1337,7 @@ private:
     // Runs f inside a selection bracket (closed also on failure).
     template <class F>
     void InSelect(F&& f) {
-        BeginSelect();
-        try {
-            f();
-        } catch (...) {
-            EndSelect();
-            throw;
-        }
-        EndSelect();
+        Bracketed([&] { BeginSelect(); }, [&] { EndSelect(); }, f);
     }
 
     // ---- column groups and multi-level titles (xdb_grid_groups.cpp, xdb_grid_header_paint.cpp) ----

@@ -4,6 +4,7 @@
 
 #include "controls/xdb_grid.h"
 #include "platform/data/db_error.h"
+#include "platform/rtl/bracket.h"
 
 namespace tv {
 
@@ -61,14 +62,7 @@ void TXGridDataLink::Reset() {
     if (fModified)
         RecordChanged(nullptr);
     else if (TDataSet* dataSet = DataSet()) {
-        fGrid->BeginChange();
-        try {
-            dataSet->Cancel();
-        } catch (...) {
-            fGrid->EndChange();
-            throw;
-        }
-        fGrid->EndChange();
+        Bracketed([&] { fGrid->BeginChange(); }, [&] { fGrid->EndChange(); }, [&] { dataSet->Cancel(); });
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/data/data_set.h"
 #include "platform/gui/key_codes.h"
 #include "platform/gui/scroll_bar.h"
+#include "platform/rtl/bracket.h"
 #include "platform/rtl/dialog_service.h"
 
 namespace tv {
@@ -27,14 +28,7 @@ constexpr char16_t kSpace = 32;
 // dataset's change itself.
 template <class F>
 void UnderChangeLock(TXCustomDBGrid& grid, F step) {
-    grid.BeginChange();
-    try {
-        step();
-    } catch (...) {
-        grid.EndChange();
-        throw;
-    }
-    grid.EndChange();
+    Bracketed([&] { grid.BeginChange(); }, [&] { grid.EndChange(); }, step);
 }
 
 // A dataset inserting a record that nobody has changed yet.

@@ -10,6 +10,7 @@
 #include "platform/gui/image_list.h"
 #include "platform/gui/lookup_list.h"
 #include "platform/gui/menu.h"
+#include "platform/rtl/bracket.h"
 
 namespace tv {
 
@@ -63,14 +64,8 @@ void TXCustomDBGrid::LinkActive(bool Value) {
         fSettings->ClearLoadPending();
         if (fSettings->Active()) {
             // The stored layout, with the current record and its screen row held meanwhile.
-            DisablePosition();
-            try {
-                fSettings->AutoLoad();
-            } catch (...) {
-                EnablePosition(false);
-                throw;
-            }
-            EnablePosition(false);
+            Bracketed([&] { DisablePosition(); }, [&] { EnablePosition(false); },
+                      [&] { fSettings->AutoLoad(); });
             fDataLink->DataSet()->First();
             return;
         }

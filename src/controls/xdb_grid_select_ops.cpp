@@ -10,6 +10,7 @@
 #include "controls/xdb_grid_data_link.h"
 #include "platform/data/data_set.h"
 #include "platform/gui/clipboard.h"
+#include "platform/rtl/bracket.h"
 
 namespace tv {
 
@@ -20,14 +21,7 @@ constexpr uint32_t kSelectionDelay = 200;
 // Runs `walk` with the current record and its screen row kept (put back also on failure).
 template <class F>
 void KeepingPosition(TXCustomDBGrid& grid, F&& walk) {
-    grid.DisablePosition();
-    try {
-        walk();
-    } catch (...) {
-        grid.EnablePosition(false);
-        throw;
-    }
-    grid.EnablePosition(false);
+    Bracketed([&] { grid.DisablePosition(); }, [&] { grid.EnablePosition(false); }, walk);
 }
 
 }  // namespace

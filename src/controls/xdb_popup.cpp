@@ -10,6 +10,7 @@
 
 #include "controls/xdb_grid.h"
 #include "controls/xdb_grid_border.h"
+#include "platform/rtl/bracket.h"
 
 namespace tv {
 
@@ -44,14 +45,8 @@ void PaintOverWidget(QWidget* widget, const std::function<void(TCanvas& canvas, 
     QPainter painter(widget);
     TCanvas canvas;
     const TRect rect = Bounds(0, 0, widget->width(), widget->height());
-    canvas.BeginPaint(&painter, rect);
-    try {
-        draw(canvas, rect);
-    } catch (...) {
-        canvas.EndPaint();
-        throw;
-    }
-    canvas.EndPaint();
+    Bracketed([&] { canvas.BeginPaint(&painter, rect); }, [&] { canvas.EndPaint(); },
+              [&] { draw(canvas, rect); });
 }
 
 // Hands the moves and releases the parts of a pop-up's window receive to its HandMouse: the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/bracket.h"
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/component.h"
 
@@ -105,14 +106,10 @@ void TCollection::Delete(int Index) {
 
 void TCollection::Clear() {
     if (fItems.empty()) return;
-    BeginUpdate();
-    try {
-        while (!fItems.empty()) delete fItems.back();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    Bracketed([&] { BeginUpdate(); }, [&] { EndUpdate(); },
+              [&] {
+                  while (!fItems.empty()) delete fItems.back();
+              });
 }
 
 void TCollection::BeginUpdate() {
