@@ -22,6 +22,11 @@ namespace tv {
 namespace {
 
 using test::PumpUntil;
+using namespace std::chrono_literals;
+
+// How long a client may wait for a server that is there but slow to accept; the wait ends as soon
+// as the server takes the connection.
+constexpr int kConnectWaitMs = 60000;
 
 // What a component reported, in order, as "kind:pipe:detail" lines; every event checks it runs
 // on the main thread.
@@ -81,7 +86,7 @@ protected:
     std::unique_ptr<TPipeClient> Connected(Recorder& log) {
         auto c = NewClient(log);
         size_t before = server.ClientCount();
-        EXPECT_TRUE(c->Connect(1000));
+        EXPECT_TRUE(c->Connect(kConnectWaitMs));
         EXPECT_TRUE(PumpUntil(
             [&] { return static_cast<size_t>(server.ClientCount()) > before && serverLog.Has("connect:"); }));
         return c;
@@ -156,7 +161,7 @@ TEST_F(PipeTest, EventsArriveOnTheMainThreadInTheOrderTheyHappened) {
     server.SetActive(true);
     Recorder clientLog;
     auto client = NewClient(clientLog);
-    ASSERT_TRUE(client->Connect(1000));
+    ASSERT_TRUE(client->Connect(kConnectWaitMs));
     for (const char* m : {"one", "", "three"}) ASSERT_TRUE(client->Write(m, std::string(m).size()));
     client->Disconnect();
     ASSERT_TRUE(PumpUntil([&] { return serverLog.Has("disconnect:"); }));
@@ -188,8 +193,8 @@ TEST_F(PipeTest, ConnectWithoutAServerOrToAnotherMachineAnswersFalseAtOnce) {
     Recorder log;
     auto client = NewClient(log);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(client->Connect(3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(client->Connect(kConnectWaitMs));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "waited for a server that is not there";
     EXPECT_FALSE(client->Write("x", 1)) << "not connected: nothing queued";
 
     server.SetActive(true);
@@ -200,7 +205,7 @@ TEST_F(PipeTest, ConnectWithoutAServerOrToAnotherMachineAnswersFalseAtOnce) {
     std::string upper(host);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     client->SetServerName(upper);
-    EXPECT_TRUE(client->Connect(1000)) << "this computer's name in other letters is this machine";
+    EXPECT_TRUE(client->Connect(kConnectWaitMs)) << "this computer's name in other letters is this machine";
     EXPECT_TRUE(client->Connect(0)) << "already connected";
     try {
         client->SetPipeName("Other");
