@@ -273,9 +273,14 @@ TEST_F(PipeTest, ALeftoverSocketIsReplacedButALiveServerIsNot) {
     ASSERT_TRUE(PumpUntil([&] { return secondLog.Has("error:"); }));
     EXPECT_EQ(secondLog.events[0], "error:0:0:" + std::to_string(EADDRINUSE));
 
+    // The second server's check connected to the first one and left again at once; counting the
+    // first server's clients cannot tell that passing connection from a new client, a message can.
     Recorder clientLog;
-    auto client = Connected(clientLog);
-    EXPECT_TRUE(client->Connected()) << "the first server still serves";
+    auto client = NewClient(clientLog);
+    ASSERT_TRUE(client->Connect(kConnectWaitMs));
+    ASSERT_TRUE(client->Write("still served", 12));
+    ASSERT_TRUE(PumpUntil([&] { return !serverLog.messages.empty(); })) << "the first server still serves";
+    EXPECT_EQ(serverLog.messages, std::vector<std::string>{"still served"});
 }
 
 }  // namespace
