@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,11 +89,17 @@ TEST(Process, TheWorkingFolderIsHonouredAndARelativeProgramIsTakenFromTheCurrent
     test::TempDir dir;
     std::string work = dir.MakeFolder("work");
     Script(dir, "bin/where.sh", "pwd > where.txt");
-    std::string old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Root());
-    auto child = TChildProcess::Start("bin/where.sh", {}, work);
-    std::filesystem::current_path(old);
-    ASSERT_EQ(child.Wait(kChildEndWaitMs), 0);
+    std::optional<TChildProcess> child;
+    {
+        // Back to the old folder also when the start raises, so no later test runs in a removed one.
+        struct InFolder {
+            std::filesystem::path old = std::filesystem::current_path();
+            explicit InFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+            ~InFolder() { std::filesystem::current_path(old); }
+        } inRoot(dir.Root());
+        child = TChildProcess::Start("bin/where.sh", {}, work);
+    }
+    ASSERT_EQ(child->Wait(kChildEndWaitMs), 0);
     EXPECT_EQ(dir.Read("work/where.txt"), work + "\n");
 }
 
