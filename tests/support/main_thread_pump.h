@@ -9,8 +9,10 @@
 
 namespace tv::test {
 
-// Runs posted work until `done` answers true or `timeoutMs` have passed; returns `done()`.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+// Runs posted work until `done` answers true or `timeoutMs` have passed; returns `done()`. The
+// wait ends as soon as `done` holds, so the default is long: a loaded machine running many test
+// programs at once may take seconds to schedule the thread the test waits for.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return done();

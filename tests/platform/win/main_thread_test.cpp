@@ -14,7 +14,26 @@
 namespace tv {
 namespace {
 
-TEST(MainThread, WorkFromAnotherThreadRunsOnTheMainThreadInPostedOrder) {
+using namespace std::chrono_literals;
+
+// Every test starts from an empty queue: work an earlier test left behind (a late event of a pipe
+// component, the dropped tick of a timer) runs first, so the counts below are the test's own.
+class MainThread : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(test::PumpUntil([] { return NextMainThreadWorkDelay() < 0; })); }
+};
+
+// The queue's clock, held still and moved on by the test, so that whether delayed work is due never
+// depends on how quickly a busy machine gets from one line of the test to the next.
+struct HeldClock {
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    HeldClock() { SetMainThreadClock([this] { return now; }); }
+    ~HeldClock() { SetMainThreadClock(nullptr); }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+};
+
+TEST_F(MainThread, WorkFromAnotherThreadRunsOnTheMainThreadInPostedOrder) {
     ASSERT_TRUE(IsMainThread());
     std::vector<int> order;
     std::vector<bool> onMain;
@@ -33,36 +52,48 @@ TEST(MainThread, WorkFromAnotherThreadRunsOnTheMainThreadInPostedOrder) {
     EXPECT_EQ(onMain, std::vector<bool>(5, true));
 }
 
-TEST(MainThread, DelayedWorkWaitsItsTimeAndDoesNotHoldBackLaterWork) {
+TEST_F(MainThread, DelayedWorkWaitsItsTimeAndDoesNotHoldBackLaterWork) {
+    HeldClock clock;
     std::vector<std::string> ran;
     PostToMainThread([&] { ran.push_back("late"); }, 150);
     PostToMainThread([&] { ran.push_back("now"); });
     EXPECT_EQ(ProcessMainThreadQueue(), 1);
     EXPECT_EQ(ran, (std::vector<std::string>{"now"}));
-    int delay = NextMainThreadWorkDelay();
-    EXPECT_GT(delay, 0);
-    EXPECT_LE(delay, 150);
-    ASSERT_TRUE(test::PumpUntil([&] { return ran.size() == 2; }, 2000));
-    EXPECT_EQ(ran.back(), "late");
+    EXPECT_EQ(NextMainThreadWorkDelay(), 150);
+    clock.now += 149ms;
+    EXPECT_EQ(ProcessMainThreadQueue(), 0);
+    clock.now += 1ms;
+    EXPECT_EQ(NextMainThreadWorkDelay(), 0);
+    EXPECT_EQ(ProcessMainThreadQueue(), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"now", "late"}));
     EXPECT_EQ(NextMainThreadWorkDelay(), -1);
 }
 
-TEST(MainThread, TheDelayLeftIsRoundedUpSoThatATimerSetForItNeverRunsOutEarly) {
-    auto now = std::chrono::steady_clock::now();
-    SetMainThreadClock([&] { return now; });
+TEST_F(MainThread, AWaitForWorkEndsWhenDelayedWorkFallsDueAndNotBefore) {
+    bool ran = false;
+    const auto posted = std::chrono::steady_clock::now();
+    PostToMainThread([&] { ran = true; }, 50);
+    EXPECT_EQ(WaitForMainThreadWork(60000), 1);
+    EXPECT_TRUE(ran);
+    const auto waited = std::chrono::steady_clock::now() - posted;
+    EXPECT_GE(waited, 50ms) << "ran early";
+    EXPECT_LT(waited, 30s) << "waited for the time-out instead of the work";
+}
+
+TEST_F(MainThread, TheDelayLeftIsRoundedUpSoThatATimerSetForItNeverRunsOutEarly) {
+    HeldClock clock;
     bool ran = false;
     PostToMainThread([&] { ran = true; }, 10);
-    now += std::chrono::microseconds(9500);
+    clock.now += 9500us;
     EXPECT_EQ(NextMainThreadWorkDelay(), 1);
     EXPECT_EQ(ProcessMainThreadQueue(), 0);
-    now += std::chrono::microseconds(500);
+    clock.now += 500us;
     EXPECT_EQ(NextMainThreadWorkDelay(), 0);
     EXPECT_EQ(ProcessMainThreadQueue(), 1);
-    SetMainThreadClock(nullptr);
     EXPECT_TRUE(ran);
 }
 
-TEST(MainThread, AnExceptionGoesToTheHandlerAndTheRestStillRuns) {
+TEST_F(MainThread, AnExceptionGoesToTheHandlerAndTheRestStillRuns) {
     std::vector<std::string> reported;
     SetMainThreadExceptionHandler([&](const std::exception& e) { reported.push_back(e.what()); });
     int after = 0;
@@ -74,7 +105,7 @@ TEST(MainThread, AnExceptionGoesToTheHandlerAndTheRestStillRuns) {
     EXPECT_EQ(after, 1);
 }
 
-TEST(MainThread, WorkPostedWhileTheQueueRunsWaitsForTheNextRound) {
+TEST_F(MainThread, WorkPostedWhileTheQueueRunsWaitsForTheNextRound) {
     int second = 0;
     PostToMainThread([&] { PostToMainThread([&] { ++second; }); });
     EXPECT_EQ(ProcessMainThreadQueue(), 1);
@@ -83,11 +114,13 @@ TEST(MainThread, WorkPostedWhileTheQueueRunsWaitsForTheNextRound) {
     EXPECT_EQ(second, 1);
 }
 
-TEST(MainThread, TheWakeUpHearsOfEveryPostAndThePumpReplacesTheQueueRun) {
+TEST_F(MainThread, TheWakeUpHearsOfEveryPostAndThePumpReplacesTheQueueRun) {
+    HeldClock clock;
     std::vector<int> delays;
     SetMainThreadWakeUp([&](int d) { delays.push_back(d); });
     PostToMainThread([] {});
-    PostToMainThread([] {}, 40);
+    bool lateRan = false;
+    PostToMainThread([&] { lateRan = true; }, 40);
     SetMainThreadWakeUp(nullptr);
     EXPECT_EQ(delays, (std::vector<int>{0, 40}));
 
@@ -97,7 +130,10 @@ TEST(MainThread, TheWakeUpHearsOfEveryPostAndThePumpReplacesTheQueueRun) {
     SetMessagePump(nullptr);
     EXPECT_EQ(pumped, 1);
     EXPECT_EQ(ProcessMainThreadQueue(), 1) << "the pump stood in for the queue run";
-    test::PumpUntil([] { return NextMainThreadWorkDelay() < 0; }, 2000);
+
+    clock.now += 40ms;
+    ProcessMessages();
+    EXPECT_TRUE(lateRan) << "without a pump the due work runs";
 }
 
 }  // namespace

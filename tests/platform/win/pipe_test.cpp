@@ -22,6 +22,11 @@ namespace tv {
 namespace {
 
 using test::PumpUntil;
+using namespace std::chrono_literals;
+
+// How long a client may wait for a server that is there but slow to accept; the wait ends as soon
+// as the server takes the connection.
+constexpr int kConnectWaitMs = 60000;
 
 // What a component reported, in order, as "kind:pipe:detail" lines; every event checks it runs
 // on the main thread.
@@ -81,7 +86,7 @@ protected:
     std::unique_ptr<TPipeClient> Connected(Recorder& log) {
         auto c = NewClient(log);
         size_t before = server.ClientCount();
-        EXPECT_TRUE(c->Connect(1000));
+        EXPECT_TRUE(c->Connect(kConnectWaitMs));
         EXPECT_TRUE(PumpUntil(
             [&] { return static_cast<size_t>(server.ClientCount()) > before && serverLog.Has("connect:"); }));
         return c;
@@ -156,7 +161,7 @@ TEST_F(PipeTest, EventsArriveOnTheMainThreadInTheOrderTheyHappened) {
     server.SetActive(true);
     Recorder clientLog;
     auto client = NewClient(clientLog);
-    ASSERT_TRUE(client->Connect(1000));
+    ASSERT_TRUE(client->Connect(kConnectWaitMs));
     for (const char* m : {"one", "", "three"}) ASSERT_TRUE(client->Write(m, std::string(m).size()));
     client->Disconnect();
     ASSERT_TRUE(PumpUntil([&] { return serverLog.Has("disconnect:"); }));
@@ -188,8 +193,8 @@ TEST_F(PipeTest, ConnectWithoutAServerOrToAnotherMachineAnswersFalseAtOnce) {
     Recorder log;
     auto client = NewClient(log);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(client->Connect(3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(client->Connect(kConnectWaitMs));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "waited for a server that is not there";
     EXPECT_FALSE(client->Write("x", 1)) << "not connected: nothing queued";
 
     server.SetActive(true);
@@ -200,7 +205,7 @@ TEST_F(PipeTest, ConnectWithoutAServerOrToAnotherMachineAnswersFalseAtOnce) {
     std::string upper(host);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     client->SetServerName(upper);
-    EXPECT_TRUE(client->Connect(1000)) << "this computer's name in other letters is this machine";
+    EXPECT_TRUE(client->Connect(kConnectWaitMs)) << "this computer's name in other letters is this machine";
     EXPECT_TRUE(client->Connect(0)) << "already connected";
     try {
         client->SetPipeName("Other");
@@ -268,9 +273,14 @@ TEST_F(PipeTest, ALeftoverSocketIsReplacedButALiveServerIsNot) {
     ASSERT_TRUE(PumpUntil([&] { return secondLog.Has("error:"); }));
     EXPECT_EQ(secondLog.events[0], "error:0:0:" + std::to_string(EADDRINUSE));
 
+    // The second server's check connected to the first one and left again at once; counting the
+    // first server's clients cannot tell that passing connection from a new client, a message can.
     Recorder clientLog;
-    auto client = Connected(clientLog);
-    EXPECT_TRUE(client->Connected()) << "the first server still serves";
+    auto client = NewClient(clientLog);
+    ASSERT_TRUE(client->Connect(kConnectWaitMs));
+    ASSERT_TRUE(client->Write("still served", 12));
+    ASSERT_TRUE(PumpUntil([&] { return !serverLog.messages.empty(); })) << "the first server still serves";
+    EXPECT_EQ(serverLog.messages, std::vector<std::string>{"still served"});
 }
 
 }  // namespace

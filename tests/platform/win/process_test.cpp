@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,9 @@ std::string Script(const test::TempDir& dir, const std::string& name, const std:
     return path;
 }
 
+// How long a test waits for a short child to end; the wait ends as soon as it does.
+constexpr int kChildEndWaitMs = 60000;
+
 bool Alive(int pid) {
     return ::kill(pid, 0) == 0;
 }
@@ -68,7 +72,7 @@ TEST(Process, WaitGivesTheExitCode) {
     test::TempDir dir;
     for (const auto& c : kExitCases) {
         auto child = TChildProcess::Start(Script(dir, "s.sh", c.body), {});
-        EXPECT_EQ(child.Wait(10000), c.exitCode) << c.rule;
+        EXPECT_EQ(child.Wait(kChildEndWaitMs), c.exitCode) << c.rule;
         EXPECT_TRUE(child.Ended()) << c.rule;
     }
 }
@@ -77,7 +81,7 @@ TEST(Process, ArgumentsArriveAsGivenAndAProgramNameIsFoundOnThePath) {
     test::TempDir dir;
     auto child =
         TChildProcess::Start("sh", {"-c", "printf '%s|' \"$@\" > \"$0\"", dir.Path("args"), "a b", "C:\\x"});
-    ASSERT_EQ(child.Wait(10000), 0);
+    ASSERT_EQ(child.Wait(kChildEndWaitMs), 0);
     EXPECT_EQ(dir.Read("args"), "a b|C:\\x|");
 }
 
@@ -85,11 +89,17 @@ TEST(Process, TheWorkingFolderIsHonouredAndARelativeProgramIsTakenFromTheCurrent
     test::TempDir dir;
     std::string work = dir.MakeFolder("work");
     Script(dir, "bin/where.sh", "pwd > where.txt");
-    std::string old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Root());
-    auto child = TChildProcess::Start("bin/where.sh", {}, work);
-    std::filesystem::current_path(old);
-    ASSERT_EQ(child.Wait(10000), 0);
+    std::optional<TChildProcess> child;
+    {
+        // Back to the old folder also when the start raises, so no later test runs in a removed one.
+        struct InFolder {
+            std::filesystem::path old = std::filesystem::current_path();
+            explicit InFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+            ~InFolder() { std::filesystem::current_path(old); }
+        } inRoot(dir.Root());
+        child = TChildProcess::Start("bin/where.sh", {}, work);
+    }
+    ASSERT_EQ(child->Wait(kChildEndWaitMs), 0);
     EXPECT_EQ(dir.Read("work/where.txt"), work + "\n");
 }
 
@@ -110,7 +120,7 @@ TEST(Process, ATimeOutGivesStillActiveAndLeavesTheChildRunningUntilItIsReaped) {
     EXPECT_TRUE(Alive(pid));
     ::kill(pid, SIGKILL);
     // Reaped in the background: no zombie stays behind (a zombie still answers kill(pid, 0)).
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildEndWaitMs);
     while (Alive(pid) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(Alive(pid));

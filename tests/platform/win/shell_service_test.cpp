@@ -20,7 +20,7 @@ TEST(ShellService, TheOpenerGetsTheFolderAsOneArgument) {
     ::chmod(opener.c_str(), 0755);
     TDesktopShellService shell(opener);
     auto opened = [&](const std::string& expected) {
-        return test::PumpUntil([&] { return dir.Exists("opened") && dir.Read("opened") == expected; }, 5000);
+        return test::PumpUntil([&] { return dir.Exists("opened") && dir.Read("opened") == expected; });
     };
     shell.OpenFolder("/srv/work folder/import");
     EXPECT_TRUE(opened("/srv/work folder/import|"));
@@ -65,7 +65,11 @@ TEST(ShellService, ShellExecuteStartsProgramsItselfAndOpensOtherFilesWithTheOpen
     EXPECT_EQ(dir.Read("where"), "a|b c|");
     EXPECT_EQ(shell.ShellExecuteAndWait("open", document, "", true, SW_SHOWNORMAL, ""), 4);
     EXPECT_EQ(dir.Read("opened"), document);
-    EXPECT_EQ(shell.ShellExecuteAndWait("open", document, "", false, SW_SHOWNORMAL, ""), 0) << "no wait: 0";
+    // Without waiting the opener still starts; the test waits for what it writes, so that it is done
+    // with the folder before the folder is removed.
+    std::string other = dir.Write("other.txt", "text");
+    EXPECT_EQ(shell.ShellExecuteAndWait("open", other, "", false, SW_SHOWNORMAL, ""), 0) << "no wait: 0";
+    EXPECT_TRUE(test::PumpUntil([&] { return dir.Read("opened") == other; }));
     TDesktopShellService broken("tollvane-no-such-opener");
     EXPECT_EQ(broken.ShellExecuteAndWait("open", document, "", true, SW_SHOWNORMAL, ""), -1);
 }
