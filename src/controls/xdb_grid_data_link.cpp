@@ -58,9 +58,11 @@ bool TXGridDataLink::DefaultFields() const {
 }
 
 void TXGridDataLink::Reset() {
-    if (fModified)
+    if (fModified) {
+        // The pending edit is undone: the editor takes the field's text again.
+        fGrid->DropTypedText();
         RecordChanged(nullptr);
-    else if (TDataSet* dataSet = DataSet()) {
+    } else if (TDataSet* dataSet = DataSet()) {
         fGrid->BeginChange();
         try {
             dataSet->Cancel();
@@ -80,7 +82,9 @@ void TXGridDataLink::ActiveChanged() {
 
 void TXGridDataLink::DataSetChanged() {
     fGrid->RefreshData();
-    fModified = false;
+    // Text typed into the editor that the change left standing (a change of the layout, not of
+    // the record) is still to be written.
+    fModified = fModified && fGrid->TypedTextStands();
 }
 
 void TXGridDataLink::DataSetScrolled(int Distance) {
@@ -102,7 +106,7 @@ void TXGridDataLink::EditingChanged() {
 
 void TXGridDataLink::RecordChanged(TField* Field) {
     fGrid->LinkRecordChanged(Field);
-    fModified = false;
+    fModified = fModified && fGrid->TypedTextStands();
 }
 
 void TXGridDataLink::UpdateData() {
