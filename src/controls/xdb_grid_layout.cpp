@@ -54,8 +54,8 @@ void TXCustomDBGrid::EndLayout() {
 }
 
 TXCustomDBGrid::TEditorHold TXCustomDBGrid::HoldEditor() {
-    const TXColumn* column = SelectedColumn();
-    fEditorHeld = EditorMode() && column;
+    const TXColumn* column = EditorMode() ? SelectedColumn() : nullptr;
+    fEditorHeld = column != nullptr;
     return {fEditorHeld, column ? column->ID() : -1, Row()};
 }
 
@@ -63,7 +63,7 @@ void TXCustomDBGrid::ReopenEditor(const TEditorHold& hold) {
     if (!hold.open) return;
     const bool held = fEditorHeld;
     fEditorHeld = false;
-    if (!held || EditorMode() || BeingDestroyed()) return;
+    if (!held || EditorMode() || BeingDestroyed() || !fDataLink->Active()) return;
     const TXColumn* column = SelectedColumn();
     if (column && column->ID() == hold.columnID && Row() == hold.row) ShowEditor();
 }

@@ -72,6 +72,7 @@ TEST_F(EditorThroughGridChanges, TheEditorStaysOpenWithWhatWasTypedUntilEnterWri
             SCOPED_TRACE(std::string(change.what) + (stored ? ", stored columns" : ", default columns"));
             auto* grid = EditingGrid(stored);
             TXColumn* name = grid->Columns()->Items(0);
+            test::Key(Qt::Key_Home);
             change.apply(*grid, *name);
             EXPECT_EQ(grid->Columns()->Items(0), name);
             EXPECT_EQ(grid->SelectedColumn(), name);
@@ -81,15 +82,15 @@ TEST_F(EditorThroughGridChanges, TheEditorStaysOpenWithWhatWasTypedUntilEnterWri
             EXPECT_TRUE(grid->InplaceEditor()->Widget()->hasFocus());
             EXPECT_EQ(EditorText(*grid), "Karlsson");
             EXPECT_EQ(Name(), "Karl");
-            // The editor goes on taking keys where it was.
-            test::Type("s");
-            EXPECT_EQ(EditorText(*grid), "Karlssons");
+            // The editor goes on taking keys where its caret was.
+            test::Type("Hr ");
+            EXPECT_EQ(EditorText(*grid), "Hr Karlsson");
             test::Key(Qt::Key_Enter);
             EXPECT_FALSE(grid->EditorMode());
-            EXPECT_EQ(Name(), "Karlssons");
+            EXPECT_EQ(Name(), "Hr Karlsson");
             test::Key(Qt::Key_Down);
             table->First();
-            EXPECT_EQ(Name(), "Karlssons");
+            EXPECT_EQ(Name(), "Hr Karlsson");
             delete grid;
         }
 }
