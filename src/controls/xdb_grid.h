@@ -871,8 +871,17 @@ protected:
     void GridExit() override;
     bool CanEditAcceptKey(char16_t Key) override;
     bool CanEditModify() override;
+    // The selected column's edit text, or what was typed into the editor while that still stands
+    // (TypedTextStands): a refresh of the editor for the layout or the looks keeps it.
     std::string GetEditText(int ACol, int ARow) override;
     void SetEditText(int ACol, int ARow, const std::string& Value) override;
+    // Whether the text typed into the open editor stands for the current cell, whose column now
+    // has `fieldText` as its edit text: the same column and row, the record still being edited,
+    // and the field's text still the one the editor took.
+    bool TypedTextStands(const TXColumn* column, const std::string& fieldText) const;
+    bool TypedTextStands() const;
+    // The pending edit is undone: what was typed no longer stands.
+    void DropTypedText() { fEditOrigin = fEditText; }
     int GetEditLimit() override;
     std::string GetEditMask(int ACol, int ARow) override;
     TInplaceEdit* CreateEditor() override;
@@ -934,6 +943,16 @@ private:
     // The value rows of the total area: the most total values a column has.
     int TotalValueRows() const;
     void UpdateRowCount();
+    // The editor over the current cell while the grid's structure changes: the base grid closes it
+    // on every change of its counts, and it opens again over the same cell afterwards (with what
+    // was typed) unless the layout closed it on purpose.
+    struct TEditorHold {
+        bool open = false;
+        int columnID = -1;
+        int row = -1;
+    };
+    TEditorHold HoldEditor();
+    void ReopenEditor(const TEditorHold& hold);
     void SetTotalRowHeights(bool forCounting);
     int ColumnTitleHeight(TXColumn* Column);
     bool ParentsExpanded(const TXColumn* Column) const;
@@ -1141,6 +1160,18 @@ private:
 
     // ---- editing ----
     std::string fEditText;
+    // Where fEditText came from: the column (its collection ID), the grid row and the column's
+    // edit text the editor took. fEditText differing from fEditOrigin is text typed and not yet
+    // written.
+    int fEditColumnID = -1;
+    int fEditRow = -1;
+    std::string fEditOrigin;
+    // The last GetEditText gave back the typed text, not the field's.
+    bool fEditTextKept = false;
+    // Cleared when the layout closes the editor on purpose while it is held (HoldEditor).
+    bool fEditorHeld = false;
+    // The editor as the outermost layout level found it.
+    TEditorHold fLayoutHold;
 
     // ---- painting ----
     std::unique_ptr<TImageList> fIndicators;

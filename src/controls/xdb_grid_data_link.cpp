@@ -59,9 +59,11 @@ bool TXGridDataLink::DefaultFields() const {
 }
 
 void TXGridDataLink::Reset() {
-    if (fModified)
+    if (fModified) {
+        // The pending edit is undone: the editor takes the field's text again.
+        fGrid->DropTypedText();
         RecordChanged(nullptr);
-    else if (TDataSet* dataSet = DataSet()) {
+    } else if (TDataSet* dataSet = DataSet()) {
         Bracketed([&] { fGrid->BeginChange(); }, [&] { fGrid->EndChange(); }, [&] { dataSet->Cancel(); });
     }
 }
@@ -74,7 +76,9 @@ void TXGridDataLink::ActiveChanged() {
 
 void TXGridDataLink::DataSetChanged() {
     fGrid->RefreshData();
-    fModified = false;
+    // Text typed into the editor that the change left standing (a change of the layout, not of
+    // the record) is still to be written.
+    fModified = fModified && fGrid->TypedTextStands();
 }
 
 void TXGridDataLink::DataSetScrolled(int Distance) {
@@ -96,7 +100,7 @@ void TXGridDataLink::EditingChanged() {
 
 void TXGridDataLink::RecordChanged(TField* Field) {
     fGrid->LinkRecordChanged(Field);
-    fModified = false;
+    fModified = fModified && fGrid->TypedTextStands();
 }
 
 void TXGridDataLink::UpdateData() {

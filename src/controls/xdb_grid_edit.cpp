@@ -46,8 +46,25 @@ bool TXCustomDBGrid::CanEditAcceptKey(char16_t Key) {
 
 std::string TXCustomDBGrid::GetEditText(int, int) {
     TXColumn* column = SelectedColumn();
-    fEditText = fDataLink->Active() && column ? column->EditText() : std::string();
+    const std::string fieldText = fDataLink->Active() && column ? column->EditText() : std::string();
+    fEditTextKept = TypedTextStands(column, fieldText);
+    if (fEditTextKept) return fEditText;
+    fEditText = fEditOrigin = fieldText;
+    fEditColumnID = column ? column->ID() : -1;
+    fEditRow = Row();
     return fEditText;
+}
+
+bool TXCustomDBGrid::TypedTextStands(const TXColumn* column, const std::string& fieldText) const {
+    // Typed and not yet written, into this very cell, while its record is still being edited and
+    // nothing changed the field's text under the editor.
+    return EditorMode() && fEditText != fEditOrigin && column && column->ID() == fEditColumnID &&
+           Row() == fEditRow && fieldText == fEditOrigin && fDataLink->Active() && fDataLink->Editing();
+}
+
+bool TXCustomDBGrid::TypedTextStands() const {
+    const TXColumn* column = SelectedColumn();
+    return column && TypedTextStands(column, column->EditText());
 }
 
 void TXCustomDBGrid::SetEditText(int, int, const std::string& Value) {

@@ -23,7 +23,10 @@ void TXCustomDBGrid::EndUpdate() {
 
 void TXCustomDBGrid::BeginLayout() {
     BeginUpdate();
-    if (fLayoutLock == 0) fColumns->BeginUpdate();
+    if (fLayoutLock == 0) {
+        fColumns->BeginUpdate();
+        fLayoutHold = HoldEditor();
+    }
     ++fLayoutLock;
 }
 
@@ -43,8 +46,26 @@ void TXCustomDBGrid::EndLayout() {
             lower();
             throw;
         }
+        lower();
+        ReopenEditor(std::exchange(fLayoutHold, {}));
+        return;
     }
     lower();
+}
+
+TXCustomDBGrid::TEditorHold TXCustomDBGrid::HoldEditor() {
+    const TXColumn* column = EditorMode() ? SelectedColumn() : nullptr;
+    fEditorHeld = column != nullptr;
+    return {fEditorHeld, column ? column->ID() : -1, Row()};
+}
+
+void TXCustomDBGrid::ReopenEditor(const TEditorHold& hold) {
+    if (!hold.open) return;
+    const bool held = fEditorHeld;
+    fEditorHeld = false;
+    if (!held || EditorMode() || BeingDestroyed() || !fDataLink->Active()) return;
+    const TXColumn* column = SelectedColumn();
+    if (column && column->ID() == hold.columnID && Row() == hold.row) ShowEditor();
 }
 
 bool TXCustomDBGrid::TryBeginLayout() {
@@ -59,6 +80,7 @@ void TXCustomDBGrid::DeferLayout() {
     if (fLayoutLock == 1) fColumns->EndUpdate();
     --fLayoutLock;
     EndUpdate();
+    if (fLayoutLock == 0) ReopenEditor(std::exchange(fLayoutHold, {}));
 }
 
 void TXCustomDBGrid::GridMessage(uint32_t Msg) {
@@ -127,6 +149,7 @@ void TXCustomDBGrid::InternalLayout() {
                 options.Exclude(dgAlwaysShowEditor);
                 SetOptions(options);
                 HideEditor();
+                fEditorHeld = false;
                 break;
             }
         }
@@ -315,6 +338,8 @@ void TXCustomDBGrid::UpdateRowCount() {
     const int least = fTitleOffset + fTotalOffset + 1;
     if (RowCount() < least) SetRowCount(least);
     SetFixedRows(fTitleOffset);
+    // Outside a layout the editor comes back here; inside one, when the layout ends.
+    const TEditorHold hold = fLayoutLock == 0 ? HoldEditor() : TEditorHold{};
     ++fInvalidateLock;
     auto body = [&] {
         if (fDataLink->Active() && fDataLink->RecordCount() > 0 && fWindowCreated) {
@@ -339,6 +364,7 @@ void TXCustomDBGrid::UpdateRowCount() {
         throw;
     }
     --fInvalidateLock;
+    ReopenEditor(hold);
     if (RowCount() != oldRows)
         Invalidate();
     else if (!fDoubleBuffered && fOptions.Contains(dgRowLines) && fTotalOffset == 0 &&

@@ -101,7 +101,11 @@ void TXCustomDBGrid::UpdateActive() {
 }
 
 void TXCustomDBGrid::UpdateData() {
-    if (TXColumn* column = SelectedColumn()) column->SetEditText(fEditText);
+    TXColumn* column = SelectedColumn();
+    if (!column) return;
+    column->SetEditText(fEditText);
+    // Written: nothing typed is pending any more.
+    fEditOrigin = fEditText;
 }
 
 void TXCustomDBGrid::LinkLayoutChanged() {

@@ -151,6 +151,10 @@ void TXDBGridInplaceEdit::UpdateContents() {
     CheckAutoDropDown();
 }
 
+bool TXDBGridInplaceEdit::CellTextKept() const {
+    return fDBGrid->fEditTextKept;
+}
+
 void TXDBGridInplaceEdit::ApplyColumn() {
     const TColor color = fDBGrid->EditorColor();
     SetColor(color == clDefault ? TXCustomDBGrid::DefaultEditorColor() : color == clNone ? clWindow : color);

@@ -105,6 +105,9 @@ protected:
     void UpdateContents() override;
     // The style of the current cell; the plain editor of the base grid has no button.
     virtual TXEditStyle CellEditStyle() { return esSimple; }
+    // The grid gave the editor back the text typed into it rather than the cell's: the caret, the
+    // selection and the text the editor opened with stay as they were.
+    virtual bool CellTextKept() const { return false; }
     // The reading direction of the current cell; in the base grid, the grid's.
     virtual TBiDiMode CellBiDiMode() const;
     // The button was clicked: OnEditButtonClick, with the grid as the sender.
@@ -230,6 +233,7 @@ public:
 protected:
     void UpdateContents() override;
     TXEditStyle CellEditStyle() override;
+    bool CellTextKept() const override;
     // The grid's mode while the grid is not right to left; otherwise right to left or left to
     // right by the column's rule for its text (SuppressRTL, the field's type, the alignment).
     TBiDiMode CellBiDiMode() const override;

@@ -119,8 +119,19 @@ void TXInplaceEditList::UpdateContents() {
     fListMaxHeight = fListMinHeight = fListRowHeight = 0;
     fEditStyle = CellEditStyle();
     if (fEditStyle == esPickList) fActiveList = PickList();
+    QLineEdit* line = LineOf(*this);
+    const int caret = line->cursorPosition();
+    const int selStart = line->selectionStart();
+    const int selLength = static_cast<int>(line->selectedText().size());
     TInplaceEdit::UpdateContents();
-    fOpenText = Text();
+    if (!CellTextKept())
+        fOpenText = Text();
+    else if (selStart < 0)
+        line->setCursorPosition(caret);
+    else if (caret == selStart)
+        line->setSelection(selStart + selLength, -selLength);
+    else
+        line->setSelection(selStart, selLength);
     ApplyBiDiMode(CellBiDiMode());
     UpdateTextMargins();
     Invalidate();
