@@ -4,6 +4,9 @@
 // after the routines that find operands, so that these handlers are compiled into its loop. Each
 // computes exactly what its instructions one by one compute and changes nothing when it cannot.
 
+#include <array>
+#include <utility>
+
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
@@ -205,6 +208,64 @@ template <class T>
 template <class T>
 bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push);
 
+// A constant or global of kind K (decoded::real_form) as the real the operators compute with.
+template <decoded::real_form::Kind K>
+[[gnu::always_inline]] inline long double KindReal(const void* p) {
+    if constexpr (K == decoded::real_form::kInteger)
+        return Load<int32_t>(p);
+    else if constexpr (K == decoded::real_form::kDouble)
+        return Load<double>(p);
+    else
+        return LoadExtended(p);
+}
+
+// push T; temp := x; temp op= y; z := temp (or z op= temp); pop with x of kind X, y of kind Y and z
+// a Double global, each step as RunDirectSteps and the use as the general direct form compute them;
+// the check of temp op y left out where decoding proved it cannot fail (real_form::kSafe).
+template <class T, decoded::real_form::Kind X, decoded::real_form::Kind Y>
+bool RealOneStep(const decoded::Insn& push) {
+    const decoded::Insn& copy = (&push)[1];
+    const decoded::Insn& step = (&push)[2];
+    const decoded::Insn& use = (&push)[3];
+    // A Double copied into a Double temporary as it stands (its bits kept).
+    T acc;
+    if constexpr (std::is_same_v<T, double> && X == decoded::real_form::kDouble)
+        acc = Load<double>(copy.B.Data);
+    else
+        acc = static_cast<T>(KindReal<X>(copy.B.Data));
+    const long double y = KindReal<Y>(step.B.Data);
+    const long double r = RealOp(step.Op, acc, y);
+    if (!(push.Op & decoded::real_form::kSafe) && !RealFits<T>(r, step.Op, y)) return false;
+    acc = static_cast<T>(r);
+    if (use.Opcode == opAssign) {
+        Store(use.A.Data, static_cast<double>(acc));
+        return true;
+    }
+    return CalculateInto<double>(use.A.Data, use.Op, acc);
+}
+
+// The one-step forms by real_form::OneStepIndex.
+using RealForm = bool (*)(const decoded::Insn&);
+template <class T, size_t... I>
+constexpr std::array<RealForm, sizeof...(I)> RealFormsOf(std::index_sequence<I...>) {
+    using decoded::real_form::Kind;
+    using decoded::real_form::kKinds;
+    return {&RealOneStep<T, static_cast<Kind>(I / kKinds), static_cast<Kind>(I % kKinds)>...};
+}
+template <size_t N>
+constexpr std::array<RealForm, 2 * N> JoinForms(const std::array<RealForm, N>& a, const std::array<RealForm, N>& b) {
+    std::array<RealForm, 2 * N> all{};
+    for (size_t i = 0; i < N; ++i) {
+        all[i] = a[i];
+        all[N + i] = b[i];
+    }
+    return all;
+}
+inline constexpr auto kOneStepForms =
+    JoinForms(RealFormsOf<long double>(std::make_index_sequence<decoded::real_form::kKinds * decoded::real_form::kKinds>{}),
+              RealFormsOf<double>(std::make_index_sequence<decoded::real_form::kKinds * decoded::real_form::kKinds>{}));
+static_assert(kOneStepForms.size() == decoded::real_form::kOneStepForms);
+
 }  // namespace decoded_arith
 
 namespace decoded_arith {
@@ -240,19 +301,16 @@ bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& pus
 
 }  // namespace decoded_arith
 
-// push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with a Double or Extended
-// temporary and every operand a constant or global of a number type, or a local variable or
-// parameter (decoded_code.cpp checks them): the temporary held in a register, each step as hTempExprDouble or hTempExprExtended
-// computes it. False, nothing changed, on a fault or a non-finite value (the general form runs).
-inline bool TPSExec::RealExprDirect(const decoded::Insn& push) const {
-    using namespace decoded_arith;
+namespace decoded_arith {
+
+// RealExprDirect's forms other than the one-step ones, out of the loop.
+[[gnu::noinline]] inline bool RealExprAny(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn* const use = &push + push.GroupSize - 2;
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
     // A push marked when decoded has locals or parameters among its operands.
-    if (push.Op != 0)
-        return push.Type->FBaseType == btDouble ? RealExprFrame<double>(FStack, FCurrStackBase, push)
-                                                : RealExprFrame<long double>(FStack, FCurrStackBase, push);
+    if (push.Op != decoded::real_form::kAnyDirect)
+        return push.Type->FBaseType == btDouble ? RealExprFrame<double>(stack, base, push)
+                                                : RealExprFrame<long double>(stack, base, push);
     if (push.Type->FBaseType == btDouble) {
         // A Double operand is copied as it stands (its bits kept), a Double z computed with.
         double acc = copy.B.Type->FBaseType == btDouble ? Load<double>(copy.B.Data)
@@ -266,6 +324,23 @@ inline bool TPSExec::RealExprDirect(const decoded::Insn& push) const {
     }
     long double acc = DirectReal(copy.B);
     return RunDirectSteps(&push + 2, use, acc) && UseDirect(*use, acc);
+}
+
+}  // namespace decoded_arith
+
+// push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with a Double or Extended
+// temporary and every operand a constant or global of a number type, or a local variable or
+// parameter (decoded_code.cpp checks them): the temporary held in a register, each step as
+// hTempExprDouble or hTempExprExtended computes it. False, nothing changed, on a fault or a
+// non-finite value (the general form runs). The one-step forms run by the kinds of their operands
+// chosen when decoded.
+[[gnu::always_inline]] inline bool TPSExec::RealExprDirect(const decoded::Insn& push) const {
+    using namespace decoded_arith;
+    if (FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes))
+        return false;
+    if (push.Op >= decoded::real_form::kOneStep)
+        return kOneStepForms[(push.Op & ~decoded::real_form::kSafe) - decoded::real_form::kOneStep](push);
+    return RealExprAny(FStack, FCurrStackBase, push);
 }
 
 }  // namespace tv::script
