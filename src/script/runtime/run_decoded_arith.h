@@ -234,14 +234,33 @@ bool RealOneStep(const decoded::Insn& push) {
     else
         acc = static_cast<T>(KindReal<X>(copy.B.Data));
     const long double y = KindReal<Y>(step.B.Data);
-    const long double r = RealOp(step.Op, acc, y);
+    // The operators tested in the order they most often come: a product or quotient added up.
+    long double r;
+    if (step.Op == calcMultiply)
+        r = acc * y;
+    else if (step.Op == calcDivide)
+        r = acc / y;
+    else
+        r = RealOp(step.Op, acc, y);
     if (!(push.Op & decoded::real_form::kSafe) && !RealFits<T>(r, step.Op, y)) return false;
     acc = static_cast<T>(r);
+    // The Double written by the FPU straight into its place (a copy through memcpy goes by the
+    // stack), at any alignment.
+    using PlacedDouble [[gnu::aligned(1), gnu::may_alias]] = double;
+    PlacedDouble* const z = static_cast<PlacedDouble*>(use.A.Data);
     if (use.Opcode == opAssign) {
-        Store(use.A.Data, static_cast<double>(acc));
+        *z = static_cast<double>(acc);
         return true;
     }
-    return CalculateInto<double>(use.A.Data, use.Op, acc);
+    if (use.Op == calcAdd)
+        r = *z + static_cast<long double>(acc);
+    else if (use.Op == calcSubtract)
+        r = *z - static_cast<long double>(acc);
+    else
+        r = RealOp(use.Op, *z, acc);
+    if (!RealFits<double>(r, use.Op, acc)) return false;
+    *z = static_cast<double>(r);
+    return true;
 }
 
 // The one-step forms by real_form::OneStepIndex.
