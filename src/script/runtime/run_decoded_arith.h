@@ -21,10 +21,11 @@ template <class Counter>
     static_assert(std::is_same_v<Counter, int32_t> || std::is_same_v<Counter, int64_t>);
     constexpr uint8_t kCode = sizeof(Counter) == 4 ? btS32 : btS64;
     const decoded::Insn& head = *check.GroupNext;
-    // The flag is a plain stack item (decoded_code.cpp checks it).
-    uint8_t flagCode = 0;
-    void* const flag = StackItemPlace(FStack, FCurrStackBase, check.A, flagCode);
-    void* const counter = flag && flagCode == btU8 ? TypedPlace<kCode>(check.B) : nullptr;
+    // The flag is a plain stack item (decoded_code.cpp checks it), a Boolean where the push before
+    // the loop made it; of any other type (a Pointer too) the instructions run one by one.
+    TPSVariant* const flagItem = FStack.ItemAt(FCurrStackBase, check.A.Base.Offset);
+    void* const flag = flagItem && flagItem->FType->FBaseType == btU8 ? flagItem->Data() : nullptr;
+    void* const counter = flag ? TypedPlace<kCode>(check.B) : nullptr;
     if (!counter) return nullptr;
     // The bound, read after the count as the head reads it (it may be the counter itself); an
     // Int64 counter's may be an Integer.
@@ -252,13 +253,15 @@ bool RealOneStep(const decoded::Insn& push) {
         *z = static_cast<double>(acc);
         return true;
     }
+    // A sum or difference, the most common, checked only against the range of a Double.
     if (use.Op == calcAdd)
         r = *z + static_cast<long double>(acc);
     else if (use.Op == calcSubtract)
         r = *z - static_cast<long double>(acc);
     else
-        r = RealOp(use.Op, *z, acc);
-    if (!RealFits<double>(r, use.Op, acc)) return false;
+        return CalculateInto<double>(use.A.Data, use.Op, acc);
+    constexpr long double kLimit = NarrowOverflowLimit<double>();
+    if (!(std::fabs(r) < kLimit)) return false;
     *z = static_cast<double>(r);
     return true;
 }
