@@ -730,42 +730,6 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
     }
 }
 
-void Code::ChooseRealForms() {
-    // A Double or Extended temporary whose operands are all constants and globals of Integer, Int64
-    // or a real type (a Double temporary: no Single or Extended), or local variables and parameters
-    // (their types read when run), the destination a global of a real type (a Double temporary: a
-    // Double) or a local variable or parameter, and only the four real operators.
-    const auto number = [](const Operand& o, uint8_t temp) {
-        if (o.How == Shape::Stack) return true;
-        if (o.How != Shape::Direct) return false;
-        const uint8_t t = o.Type->FBaseType;
-        return t == btS32 || t == btS64 || t == btDouble || (temp == btExtended && quick::IsFloatCode(t));
-    };
-    const auto variable = [](const Operand& o, uint8_t temp) {
-        if (o.How == Shape::Stack) return true;
-        return o.How == Shape::Direct && !o.Temp &&
-               (temp == btExtended ? quick::IsFloatCode(o.Type->FBaseType) : o.Type->FBaseType == btDouble);
-    };
-    const auto realOp = [](uint8_t op) {
-        return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
-    };
-    for (Insn& insn : fInsns) {
-        if (insn.Fast != hTempExprDouble && insn.Fast != hTempExprExtended) continue;
-        const uint8_t temp = insn.Type->FBaseType;
-        const Insn* const use = &insn + insn.GroupSize - 2;
-        bool direct = number((&insn)[1].B, temp) && variable(use->A, temp) &&
-                      (use->Opcode == opAssign || realOp(use->Op));
-        for (const Insn* step = &insn + 2; direct && step != use; ++step)
-            direct = number(step->B, temp) && realOp(step->Op);
-        if (!direct) continue;
-        insn.Fast = hRealExprDirect;
-        // Marked when a local or parameter is among the operands: its type is read when run.
-        bool frame = (&insn)[1].B.How == Shape::Stack || use->A.How == Shape::Stack;
-        for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
-        insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
-    }
-}
-
 namespace {
 
 // The kind of a constant or global operand of the one-step real form; kKinds for any other.
@@ -817,9 +781,8 @@ bool IntegerStepSafe(const Operand& x, const Operand& y, uint8_t op) {
     return c == 0 || (size >= kSmall && size <= kLarge);
 }
 
-}  // namespace
-
-uint8_t Code::OneStepForm(const Insn& push) {
+// The one-step form a real expression runs as (real_form), or kAnyDirect.
+uint8_t OneStepForm(const Insn& push) {
     // push T; temp := x; temp op= y; z := temp (or z op= temp); pop, z a Double global.
     if (push.GroupSize != 5) return real_form::kAnyDirect;
     const Insn& copy = (&push)[1];
@@ -832,6 +795,44 @@ uint8_t Code::OneStepForm(const Insn& push) {
         return real_form::kAnyDirect;
     const uint8_t form = real_form::kOneStep + real_form::OneStepIndex(doubleTemp, x, y);
     return IntegerStepSafe(copy.B, step.B, step.Op) ? form | real_form::kSafe : form;
+}
+
+}  // namespace
+
+void Code::ChooseRealForms() {
+    // A Double or Extended temporary whose operands are all constants and globals of Integer, Int64
+    // or a real type (a Double temporary: no Single or Extended), or local variables and parameters
+    // (their types read when run), the destination a global of a real type (a Double temporary: a
+    // Double) or a local variable or parameter, and only the four real operators.
+    const auto number = [](const Operand& o, uint8_t temp) {
+        if (o.How == Shape::Stack) return true;
+        if (o.How != Shape::Direct) return false;
+        const uint8_t t = o.Type->FBaseType;
+        return t == btS32 || t == btS64 || t == btDouble || (temp == btExtended && quick::IsFloatCode(t));
+    };
+    const auto variable = [](const Operand& o, uint8_t temp) {
+        if (o.How == Shape::Stack) return true;
+        return o.How == Shape::Direct && !o.Temp &&
+               (temp == btExtended ? quick::IsFloatCode(o.Type->FBaseType) : o.Type->FBaseType == btDouble);
+    };
+    const auto realOp = [](uint8_t op) {
+        return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
+    };
+    for (Insn& insn : fInsns) {
+        if (insn.Fast != hTempExprDouble && insn.Fast != hTempExprExtended) continue;
+        const uint8_t temp = insn.Type->FBaseType;
+        const Insn* const use = &insn + insn.GroupSize - 2;
+        bool direct = number((&insn)[1].B, temp) && variable(use->A, temp) &&
+                      (use->Opcode == opAssign || realOp(use->Op));
+        for (const Insn* step = &insn + 2; direct && step != use; ++step)
+            direct = number(step->B, temp) && realOp(step->Op);
+        if (!direct) continue;
+        insn.Fast = hRealExprDirect;
+        // Marked when a local or parameter is among the operands: its type is read when run.
+        bool frame = (&insn)[1].B.How == Shape::Stack || use->A.How == Shape::Stack;
+        for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
+        insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
+    }
 }
 
 void Code::ChooseHostCalls(const std::vector<bool>& barrier) {

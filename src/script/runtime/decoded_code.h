@@ -243,7 +243,6 @@ private:
     // For-loop steps and real expressions with operands resolved when decoded (hForStepInt ...).
     void ChooseForSteps(const std::vector<bool>& barrier);
     void ChooseRealForms();
-    static uint8_t OneStepForm(const Insn& push);
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
     // Calls of built-in string routines run without their temporaries (hHostCallDirect); strings
