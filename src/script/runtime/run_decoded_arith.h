@@ -224,7 +224,7 @@ template <decoded::real_form::Kind K>
 // a Double global, each step as RunDirectSteps and the use as the general direct form compute them;
 // the check of temp op y left out where decoding proved it cannot fail (real_form::kSafe).
 template <class T, decoded::real_form::Kind X, decoded::real_form::Kind Y>
-bool RealOneStep(const decoded::Insn& push) {
+bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn& step = (&push)[2];
     const decoded::Insn& use = (&push)[3];
@@ -266,27 +266,6 @@ bool RealOneStep(const decoded::Insn& push) {
     return true;
 }
 
-// The one-step forms by real_form::OneStepIndex.
-using RealForm = bool (*)(const decoded::Insn&);
-template <class T, size_t... I>
-constexpr std::array<RealForm, sizeof...(I)> RealFormsOf(std::index_sequence<I...>) {
-    using decoded::real_form::Kind;
-    using decoded::real_form::kKinds;
-    return {&RealOneStep<T, static_cast<Kind>(I / kKinds), static_cast<Kind>(I % kKinds)>...};
-}
-template <size_t N>
-constexpr std::array<RealForm, 2 * N> JoinForms(const std::array<RealForm, N>& a, const std::array<RealForm, N>& b) {
-    std::array<RealForm, 2 * N> all{};
-    for (size_t i = 0; i < N; ++i) {
-        all[i] = a[i];
-        all[N + i] = b[i];
-    }
-    return all;
-}
-inline constexpr auto kOneStepForms =
-    JoinForms(RealFormsOf<long double>(std::make_index_sequence<decoded::real_form::kKinds * decoded::real_form::kKinds>{}),
-              RealFormsOf<double>(std::make_index_sequence<decoded::real_form::kKinds * decoded::real_form::kKinds>{}));
-static_assert(kOneStepForms.size() == decoded::real_form::kOneStepForms);
 
 }  // namespace decoded_arith
 
@@ -325,8 +304,8 @@ bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& pus
 
 namespace decoded_arith {
 
-// RealExprDirect's forms other than the one-step ones, out of the loop.
-[[gnu::noinline]] inline bool RealExprAny(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+// RealExprDirect's forms other than the one-step ones.
+inline bool RealExprAny(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn* const use = &push + push.GroupSize - 2;
     // A push marked when decoded has locals or parameters among its operands.
@@ -348,6 +327,31 @@ namespace decoded_arith {
     return RunDirectSteps(&push + 2, use, acc) && UseDirect(*use, acc);
 }
 
+// How RealExprDirect runs, by its push's Op (real_form): the one-step forms by their index,
+// whether or not decoding proved their step safe, and RealExprAny for every other.
+using RealForm = bool (*)(const TPSStack&, int32_t, const decoded::Insn&);
+template <class T, size_t... I>
+constexpr std::array<RealForm, sizeof...(I)> RealFormsOf(std::index_sequence<I...>) {
+    using decoded::real_form::Kind;
+    using decoded::real_form::kKinds;
+    return {&RealOneStep<T, static_cast<Kind>(I / kKinds), static_cast<Kind>(I % kKinds)>...};
+}
+constexpr std::array<RealForm, 256> AllRealForms() {
+    using namespace decoded::real_form;
+    constexpr auto extended = RealFormsOf<long double>(std::make_index_sequence<kKinds * kKinds>{});
+    constexpr auto twice = RealFormsOf<double>(std::make_index_sequence<kKinds * kKinds>{});
+    static_assert(extended.size() + twice.size() == kOneStepForms && kOneStep + kOneStepForms <= kSafe);
+    std::array<RealForm, 256> all{};
+    for (RealForm& f : all) f = &RealExprAny;
+    for (size_t i = 0; i < kOneStepForms; ++i) {
+        const RealForm f = i < extended.size() ? extended[i] : twice[i - extended.size()];
+        all[kOneStep + i] = f;
+        all[(kOneStep + i) | kSafe] = f;
+    }
+    return all;
+}
+inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
+
 }  // namespace decoded_arith
 
 // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with a Double or Extended
@@ -360,9 +364,7 @@ namespace decoded_arith {
     using namespace decoded_arith;
     if (FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes))
         return false;
-    if (push.Op >= decoded::real_form::kOneStep)
-        return kOneStepForms[(push.Op & ~decoded::real_form::kSafe) - decoded::real_form::kOneStep](push);
-    return RealExprAny(FStack, FCurrStackBase, push);
+    return kRealForms[push.Op](FStack, FCurrStackBase, push);
 }
 
 }  // namespace tv::script
