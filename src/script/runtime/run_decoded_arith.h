@@ -266,7 +266,6 @@ bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
     return true;
 }
 
-
 }  // namespace decoded_arith
 
 namespace decoded_arith {
@@ -339,12 +338,12 @@ constexpr std::array<RealForm, sizeof...(I)> RealFormsOf(std::index_sequence<I..
 constexpr std::array<RealForm, 256> AllRealForms() {
     using namespace decoded::real_form;
     constexpr auto extended = RealFormsOf<long double>(std::make_index_sequence<kKinds * kKinds>{});
-    constexpr auto twice = RealFormsOf<double>(std::make_index_sequence<kKinds * kKinds>{});
-    static_assert(extended.size() + twice.size() == kOneStepForms && kOneStep + kOneStepForms <= kSafe);
+    constexpr auto doubles = RealFormsOf<double>(std::make_index_sequence<kKinds * kKinds>{});
+    static_assert(extended.size() + doubles.size() == kOneStepForms && kOneStep + kOneStepForms <= kSafe);
     std::array<RealForm, 256> all{};
     for (RealForm& f : all) f = &RealExprAny;
     for (size_t i = 0; i < kOneStepForms; ++i) {
-        const RealForm f = i < extended.size() ? extended[i] : twice[i - extended.size()];
+        const RealForm f = i < extended.size() ? extended[i] : doubles[i - extended.size()];
         all[kOneStep + i] = f;
         all[(kOneStep + i) | kSafe] = f;
     }
