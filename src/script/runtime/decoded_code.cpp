@@ -730,6 +730,75 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
     }
 }
 
+namespace {
+
+// The kind of a constant or global operand of the one-step real form; kKinds for any other.
+real_form::Kind RealKindOf(const Operand& o) {
+    if (o.How != Shape::Direct) return real_form::kKinds;
+    switch (o.Type->FBaseType) {
+        case btS32:
+            return real_form::kInteger;
+        case btDouble:
+            return real_form::kDouble;
+        case btExtended:
+            return real_form::kExtended;
+        default:
+            return real_form::kKinds;
+    }
+}
+
+// A constant's value as a real; false when it is not a constant of a kind the form takes.
+bool ConstantReal(const Operand& o, long double& v) {
+    if (!o.Temp) return false;
+    switch (RealKindOf(o)) {
+        case real_form::kInteger:
+            v = Load<int32_t>(o.Data);
+            return true;
+        case real_form::kDouble:
+            v = Load<double>(o.Data);
+            return true;
+        case real_form::kExtended:
+            v = LoadExtended(o.Data);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether x op y, x and y an Integer and a constant (or two Integers), is finite and within the
+// range of a Double whatever value an Integer holds: an Integer is at most 2^31 in size, so with a
+// constant of size between 2^-64 and 2^64 (or zero, not as a divisor) the result stays within
+// 2^95; two Integers give at most 2^62 unless divided.
+bool IntegerStepSafe(const Operand& x, const Operand& y, uint8_t op) {
+    const bool xInt = RealKindOf(x) == real_form::kInteger, yInt = RealKindOf(y) == real_form::kInteger;
+    if (xInt && yInt) return op != calcDivide;
+    const Operand& other = xInt ? y : x;
+    long double c = 0;
+    if (!(xInt || yInt) || !ConstantReal(other, c)) return false;
+    constexpr long double kSmall = 0x1p-64L, kLarge = 0x1p64L;
+    const long double size = std::fabs(c);
+    if (op == calcDivide) return &other == &y && size >= kSmall && size <= kLarge;
+    return c == 0 || (size >= kSmall && size <= kLarge);
+}
+
+// The one-step form a real expression runs as (real_form), or kAnyDirect.
+uint8_t OneStepForm(const Insn& push) {
+    // push T; temp := x; temp op= y; z := temp (or z op= temp); pop, z a Double global.
+    if (push.GroupSize != 5) return real_form::kAnyDirect;
+    const Insn& copy = (&push)[1];
+    const Insn& step = (&push)[2];
+    const Insn& use = (&push)[3];
+    const real_form::Kind x = RealKindOf(copy.B), y = RealKindOf(step.B);
+    const bool doubleTemp = push.Type->FBaseType == btDouble;
+    if (x == real_form::kKinds || y == real_form::kKinds || RealKindOf(use.A) != real_form::kDouble || use.A.Temp ||
+        (doubleTemp && (x == real_form::kExtended || y == real_form::kExtended)))
+        return real_form::kAnyDirect;
+    const uint8_t form = real_form::kOneStep + real_form::OneStepIndex(doubleTemp, x, y);
+    return IntegerStepSafe(copy.B, step.B, step.Op) ? form | real_form::kSafe : form;
+}
+
+}  // namespace
+
 void Code::ChooseRealForms() {
     // A Double or Extended temporary whose operands are all constants and globals of Integer, Int64
     // or a real type (a Double temporary: no Single or Extended), or local variables and parameters
@@ -762,7 +831,7 @@ void Code::ChooseRealForms() {
         // Marked when a local or parameter is among the operands: its type is read when run.
         bool frame = (&insn)[1].B.How == Shape::Stack || use->A.How == Shape::Stack;
         for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
-        insn.Op = frame ? 1 : 0;
+        insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
     }
 }
 

@@ -183,6 +183,24 @@ inline constexpr size_t kMaxCallGroup = 64;
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
+// How hRealExprDirect runs, chosen when decoded and kept in its push's Op (ChooseRealForms).
+namespace real_form {
+// Every operand a constant or global, of any of the types the form takes.
+inline constexpr uint8_t kAnyDirect = 0;
+// Locals or parameters among the operands.
+inline constexpr uint8_t kFrame = 1;
+// push T; temp := x; temp op= y; z := temp (or z op= temp); pop with x and y constants or globals
+// of the kinds below and z a Double global: kOneStep + OneStepIndex, plus kSafe when decoding
+// proved that temp op y can neither fault nor leave the range of the temporary's type.
+enum Kind : uint8_t { kInteger, kDouble, kExtended, kKinds };
+inline constexpr uint8_t kOneStep = 2;
+inline constexpr uint8_t kSafe = 0x80;
+constexpr uint8_t OneStepIndex(bool doubleTemp, Kind x, Kind y) {
+    return static_cast<uint8_t>((doubleTemp ? kKinds * kKinds : 0) + x * kKinds + y);
+}
+inline constexpr uint8_t kOneStepForms = 2 * kKinds * kKinds;
+}  // namespace real_form
+
 struct Insn {
     Handler Code = hBytes;  // one instruction exactly
     Handler Fast = hBytes;  // this instruction with the ones it is run together with

@@ -4,6 +4,9 @@
 // after the routines that find operands, so that these handlers are compiled into its loop. Each
 // computes exactly what its instructions one by one compute and changes nothing when it cannot.
 
+#include <array>
+#include <utility>
+
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
@@ -18,10 +21,11 @@ template <class Counter>
     static_assert(std::is_same_v<Counter, int32_t> || std::is_same_v<Counter, int64_t>);
     constexpr uint8_t kCode = sizeof(Counter) == 4 ? btS32 : btS64;
     const decoded::Insn& head = *check.GroupNext;
-    // The flag is a plain stack item (decoded_code.cpp checks it).
-    uint8_t flagCode = 0;
-    void* const flag = StackItemPlace(FStack, FCurrStackBase, check.A, flagCode);
-    void* const counter = flag && flagCode == btU8 ? TypedPlace<kCode>(check.B) : nullptr;
+    // The flag is a plain stack item (decoded_code.cpp checks it), a Boolean where the push before
+    // the loop made it; of any other type (a Pointer too) the instructions run one by one.
+    TPSVariant* const flagItem = FStack.ItemAt(FCurrStackBase, check.A.Base.Offset);
+    void* const flag = flagItem && flagItem->FType->FBaseType == btU8 ? flagItem->Data() : nullptr;
+    void* const counter = flag ? TypedPlace<kCode>(check.B) : nullptr;
     if (!counter) return nullptr;
     // The bound, read after the count as the head reads it (it may be the counter itself); an
     // Int64 counter's may be an Integer.
@@ -205,6 +209,63 @@ template <class T>
 template <class T>
 bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push);
 
+// A constant or global of kind K (decoded::real_form) as the real the operators compute with.
+template <decoded::real_form::Kind K>
+[[gnu::always_inline]] inline long double KindReal(const void* p) {
+    if constexpr (K == decoded::real_form::kInteger)
+        return Load<int32_t>(p);
+    else if constexpr (K == decoded::real_form::kDouble)
+        return Load<double>(p);
+    else
+        return LoadExtended(p);
+}
+
+// push T; temp := x; temp op= y; z := temp (or z op= temp); pop with x of kind X, y of kind Y and z
+// a Double global, each step as RunDirectSteps and the use as the general direct form compute them;
+// the check of temp op y left out where decoding proved it cannot fail (real_form::kSafe).
+template <class T, decoded::real_form::Kind X, decoded::real_form::Kind Y>
+bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
+    const decoded::Insn& copy = (&push)[1];
+    const decoded::Insn& step = (&push)[2];
+    const decoded::Insn& use = (&push)[3];
+    // A Double copied into a Double temporary as it stands (its bits kept).
+    T acc;
+    if constexpr (std::is_same_v<T, double> && X == decoded::real_form::kDouble)
+        acc = Load<double>(copy.B.Data);
+    else
+        acc = static_cast<T>(KindReal<X>(copy.B.Data));
+    const long double y = KindReal<Y>(step.B.Data);
+    // The operators tested in the order they most often come: a product or quotient added up.
+    long double r;
+    if (step.Op == calcMultiply)
+        r = acc * y;
+    else if (step.Op == calcDivide)
+        r = acc / y;
+    else
+        r = RealOp(step.Op, acc, y);
+    if (!(push.Op & decoded::real_form::kSafe) && !RealFits<T>(r, step.Op, y)) return false;
+    acc = static_cast<T>(r);
+    // The Double written by the FPU straight into its place (a copy through memcpy goes by the
+    // stack), at any alignment.
+    using PlacedDouble [[gnu::aligned(1), gnu::may_alias]] = double;
+    PlacedDouble* const z = static_cast<PlacedDouble*>(use.A.Data);
+    if (use.Opcode == opAssign) {
+        *z = static_cast<double>(acc);
+        return true;
+    }
+    // A sum or difference, the most common, checked only against the range of a Double.
+    if (use.Op == calcAdd)
+        r = *z + static_cast<long double>(acc);
+    else if (use.Op == calcSubtract)
+        r = *z - static_cast<long double>(acc);
+    else
+        return CalculateInto<double>(use.A.Data, use.Op, acc);
+    constexpr long double kLimit = NarrowOverflowLimit<double>();
+    if (!(std::fabs(r) < kLimit)) return false;
+    *z = static_cast<double>(r);
+    return true;
+}
+
 }  // namespace decoded_arith
 
 namespace decoded_arith {
@@ -240,19 +301,16 @@ bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& pus
 
 }  // namespace decoded_arith
 
-// push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with a Double or Extended
-// temporary and every operand a constant or global of a number type, or a local variable or
-// parameter (decoded_code.cpp checks them): the temporary held in a register, each step as hTempExprDouble or hTempExprExtended
-// computes it. False, nothing changed, on a fault or a non-finite value (the general form runs).
-inline bool TPSExec::RealExprDirect(const decoded::Insn& push) const {
-    using namespace decoded_arith;
+namespace decoded_arith {
+
+// RealExprDirect's forms other than the one-step ones.
+inline bool RealExprAny(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn* const use = &push + push.GroupSize - 2;
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.Fits(push.Type)) return false;
     // A push marked when decoded has locals or parameters among its operands.
-    if (push.Op != 0)
-        return push.Type->FBaseType == btDouble ? RealExprFrame<double>(FStack, FCurrStackBase, push)
-                                                : RealExprFrame<long double>(FStack, FCurrStackBase, push);
+    if (push.Op != decoded::real_form::kAnyDirect)
+        return push.Type->FBaseType == btDouble ? RealExprFrame<double>(stack, base, push)
+                                                : RealExprFrame<long double>(stack, base, push);
     if (push.Type->FBaseType == btDouble) {
         // A Double operand is copied as it stands (its bits kept), a Double z computed with.
         double acc = copy.B.Type->FBaseType == btDouble ? Load<double>(copy.B.Data)
@@ -266,6 +324,46 @@ inline bool TPSExec::RealExprDirect(const decoded::Insn& push) const {
     }
     long double acc = DirectReal(copy.B);
     return RunDirectSteps(&push + 2, use, acc) && UseDirect(*use, acc);
+}
+
+// How RealExprDirect runs, by its push's Op (real_form): the one-step forms by their index,
+// whether or not decoding proved their step safe, and RealExprAny for every other.
+using RealForm = bool (*)(const TPSStack&, int32_t, const decoded::Insn&);
+template <class T, size_t... I>
+constexpr std::array<RealForm, sizeof...(I)> RealFormsOf(std::index_sequence<I...>) {
+    using decoded::real_form::Kind;
+    using decoded::real_form::kKinds;
+    return {&RealOneStep<T, static_cast<Kind>(I / kKinds), static_cast<Kind>(I % kKinds)>...};
+}
+constexpr std::array<RealForm, 256> AllRealForms() {
+    using namespace decoded::real_form;
+    constexpr auto extended = RealFormsOf<long double>(std::make_index_sequence<kKinds * kKinds>{});
+    constexpr auto doubles = RealFormsOf<double>(std::make_index_sequence<kKinds * kKinds>{});
+    static_assert(extended.size() + doubles.size() == kOneStepForms && kOneStep + kOneStepForms <= kSafe);
+    std::array<RealForm, 256> all{};
+    for (RealForm& f : all) f = &RealExprAny;
+    for (size_t i = 0; i < kOneStepForms; ++i) {
+        const RealForm f = i < extended.size() ? extended[i] : doubles[i - extended.size()];
+        all[kOneStep + i] = f;
+        all[(kOneStep + i) | kSafe] = f;
+    }
+    return all;
+}
+inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
+
+}  // namespace decoded_arith
+
+// push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with a Double or Extended
+// temporary and every operand a constant or global of a number type, or a local variable or
+// parameter (decoded_code.cpp checks them): the temporary held in a register, each step as
+// hTempExprDouble or hTempExprExtended computes it. False, nothing changed, on a fault or a
+// non-finite value (the general form runs). The one-step forms run by the kinds of their operands
+// chosen when decoded.
+[[gnu::always_inline]] inline bool TPSExec::RealExprDirect(const decoded::Insn& push) const {
+    using namespace decoded_arith;
+    if (FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes))
+        return false;
+    return kRealForms[push.Op](FStack, FCurrStackBase, push);
 }
 
 }  // namespace tv::script

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -402,6 +403,27 @@ begin
     x := x + 1 / (4 - i);
   end;
   Print(t);
+end.
+)";
+
+// Real expressions of one step on globals and constants into a Double global, each run by the
+// kinds of its operands: an Integer times or divided by a constant (proved not to fail when
+// decoded), Double and Extended operands; the last statement (FAIL) may fail in the last turn.
+constexpr const char* kOneStepRealScript = R"(var i, k, s: Integer; t: string; x: Double; e: Extended; d, z: Double;
+begin
+  s := 0; t := ''; x := 0.5; e := 1.5; d := 0.75; z := 0.5; k := 3;
+  for i := 1 to 3 do
+  begin
+    x := x + i * 0.5;
+    x := x - 0.25 * i;
+    x := x + d * d;
+    x := x + 2 * e;
+    d := i / 0.3;
+    x := x + d / z;
+    t := t + 'o';
+    s := s + i;
+    FAIL
+  end;
 end.
 )";
 
@@ -811,6 +833,49 @@ TEST(DebugExecDecoded, RealsOfLocalsAndVarParametersMatchARunThatSeesEveryInstru
     }
     EXPECT_EQ(whole.x, x);
     ExpectGroupedRunsAsEveryInstruction(kLocalRealScript, whole, 15);
+}
+
+TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
+    // x when every turn runs.
+    double x = 0.5, d = 0.75;
+    const long double e = 1.5L;
+    const double z = 0.5;
+    for (int i = 1; i <= 3; ++i) {
+        x = static_cast<double>(x + i * 0.5L);
+        x = static_cast<double>(x - 0.25L * i);
+        x = static_cast<double>(x + static_cast<long double>(static_cast<double>(static_cast<long double>(d) * d)));
+        x = static_cast<double>(x + 2 * e);
+        d = static_cast<double>(i / 0.3L);
+        x = static_cast<double>(x + static_cast<long double>(static_cast<double>(static_cast<long double>(d) / z)));
+        x = static_cast<double>(x - e * 0.125L);
+    }
+    const struct {
+        const char* fail;  // the loop's last statement
+        bool fails;
+        const char* what;
+    } cases[] = {
+        {"x := x - e * 0.125;", false, "every turn runs"},
+        {"x := x + i * 1e30; x := x - i * 1e30;", false, "a constant too large to prove the step safe"},
+        {"if i = 3 then z := 0; x := x + d / z;", true, "a Double divided by zero"},
+        {"if i = 3 then k := 0; x := 1.5 / k;", true, "a constant divided by an Integer that is zero"},
+        {"if i = 3 then e := 1e10; x := x + e * 1e300;", true, "the sum beyond the range of a Double"},
+        {"if i = 3 then for k := 1 to 16 do e := e * 1e300; x := x + e * 1e300;", true,
+         "the product beyond the range of an Extended"},
+        {"if i = 3 then begin e := 1e10; x := e * 1e300; end;", false,
+         "a product beyond the range of a Double assigned: infinite, as one by one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string script = kOneStepRealScript;
+        script.replace(script.find("FAIL"), 4, c.fail);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, !c.fails);
+        EXPECT_EQ(whole.t, u"ooo") << "each case fails in the last turn, if at all";
+        EXPECT_EQ(whole.s, 1 + 2 + 3);
+        if (&c == &cases[0]) EXPECT_EQ(whole.x, x);
+        if (&c == &cases[std::size(cases) - 1]) EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.fails ? 14 : 0);
+    }
 }
 
 TEST(DebugExecDecoded, RealOverflowOnLocalsMatchesARunThatSeesEveryInstruction) {
