@@ -40,6 +40,10 @@ namespace decoded {
         index = o.Index;
         return true;
     }
+    if (o.IndexData) {
+        index = Load<uint32_t>(o.IndexData);
+        return true;
+    }
     TPSVariant* iv = o.IndexVar.Item ? o.IndexVar.Item : FStack.ItemAt(FCurrStackBase, o.IndexVar.Offset);
     if (!iv) return false;
     const uint8_t it = iv->FType->FBaseType;

@@ -62,6 +62,7 @@ struct Operand {
     bool Temp = false;  // a constant
     uint32_t Index = 0;  // the field number or element position of ConstantIndex
     Var IndexVar;        // the variable holding the position of VariableIndex
+    const void* IndexData = nullptr;  // VariableIndex: the value of IndexVar when it is an Integer global
     void* Data = nullptr;  // Direct: the value
     const TPSTypeRec* Type = nullptr;
 };
@@ -128,6 +129,12 @@ struct Operand {
     /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
     /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
     X(hElementAssignCalcInt) \
+    /* Numbers computed aside with fields or elements among the operands: from a push to the pop */ \
+    /* that balances it, pushes of number temporaries and of pointers led to a field or element (as */ \
+    /* hFieldUse finds them, A and B each pointer's path), calculations into the temporaries, one */ \
+    /* last assignment or calculation into anything, pops. None of the items is made. On the first */ \
+    /* push: C.Base.Offset the first item's place, C.Index the most bytes the items take at once. */ \
+    X(hFieldExpr) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     X(hAssignTextConstant) /* a string assigned from a constant */ \
@@ -178,6 +185,8 @@ inline constexpr uint32_t kTempBytes = 16;
 inline constexpr size_t kMaxTempGroup = 12;
 // The most instructions of a pointer led to a field or element (hElementPointer).
 inline constexpr size_t kMaxChainGroup = 255;
+// The most items of numbers computed aside with fields among the operands (hFieldExpr).
+inline constexpr uint32_t kMaxFieldExprDepth = 6;
 // The most instructions of a call with its arguments (hCallArgs).
 inline constexpr size_t kMaxCallGroup = 64;
 
@@ -227,6 +236,9 @@ private:
     void ChooseRealForms();
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
+    // The last instruction (the pop) of the hFieldExpr group at `first`, 0 where there is none;
+    // `most` the most bytes its items take at once.
+    size_t FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most);
     // Calls of built-in string routines run without their temporaries (hHostCallDirect); strings
     // assigned from constants and appended to (hAssignTextConstant, hAppendText).
     void ChooseHostCalls(const std::vector<bool>& barrier);

@@ -766,6 +766,9 @@ dispatch:
         CASE(hFieldUse):
             if (const Insn* next = FieldUse(*ip)) NEXT(next);
             RUN_AS(ip->Code);
+        CASE(hFieldExpr):
+            if (!FieldExpr(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
         CASE(hElementAssignCalcInt): {
             bool assigned = false;
             if (ElementAssignCalcInt(*ip, assigned)) NEXT(ip[1].FastNext);
