@@ -40,8 +40,8 @@ namespace decoded {
         index = o.Index;
         return true;
     }
-    if (o.IndexData) {
-        index = Load<uint32_t>(o.IndexData);
+    if (o.Index == decoded::kGlobalInteger) {
+        index = Load<uint32_t>(o.IndexVar.Item->Data());
         return true;
     }
     TPSVariant* iv = o.IndexVar.Item ? o.IndexVar.Item : FStack.ItemAt(FCurrStackBase, o.IndexVar.Offset);

@@ -216,8 +216,7 @@ void Code::Decode(const TPSExec& exec) {
                 o.Select = Selector::VariableIndex;
                 resolved &= ResolveVar(exec, index, o.IndexVar);
                 // A global's type never changes: an Integer's value is read where it is.
-                if (o.IndexVar.Item && o.IndexVar.Item->FType->FBaseType == btS32)
-                    o.IndexData = o.IndexVar.Item->Data();
+                if (o.IndexVar.Item && o.IndexVar.Item->FType->FBaseType == btS32) o.Index = kGlobalInteger;
             }
             return true;
         };
@@ -644,7 +643,7 @@ bool LeadPath(const std::vector<Insn>& insns, size_t push, size_t lead, Operand&
         position = insns[k].Type;
         sel.Select = Selector::VariableIndex;
         sel.IndexVar = x.Base;
-        if (x.How == Shape::Direct && x.Type->FBaseType == btS32) sel.IndexData = x.Data;
+        sel.Index = x.How == Shape::Direct && x.Type->FBaseType == btS32 ? kGlobalInteger : 0;
         k += 4;
     }
     if (steps == 0) return false;

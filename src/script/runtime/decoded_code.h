@@ -55,14 +55,17 @@ enum class Shape : uint8_t {
     Element,
 };
 
+// Operand::Index of a VariableIndex whose variable is a global of type Integer, which never changes.
+inline constexpr uint32_t kGlobalInteger = 1;
+
 struct Operand {
     Shape How = Shape::Other;
     Var Base;
     Selector Select = Selector::None;
     bool Temp = false;  // a constant
-    uint32_t Index = 0;  // the field number or element position of ConstantIndex
+    uint32_t Index = 0;  // the field number or element position of ConstantIndex; VariableIndex:
+                         // kGlobalInteger when IndexVar is a global of type Integer (read in place)
     Var IndexVar;        // the variable holding the position of VariableIndex
-    const void* IndexData = nullptr;  // VariableIndex: the value of IndexVar when it is an Integer global
     void* Data = nullptr;  // Direct: the value
     const TPSTypeRec* Type = nullptr;
 };

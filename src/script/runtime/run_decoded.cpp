@@ -766,9 +766,6 @@ dispatch:
         CASE(hFieldUse):
             if (const Insn* next = FieldUse(*ip)) NEXT(next);
             RUN_AS(ip->Code);
-        CASE(hFieldExpr):
-            if (!FieldExpr(*ip)) RUN_AS(ip->Code);
-            NEXT(ip->GroupNext);
         CASE(hElementAssignCalcInt): {
             bool assigned = false;
             if (ElementAssignCalcInt(*ip, assigned)) NEXT(ip[1].FastNext);
@@ -803,6 +800,9 @@ dispatch:
         }
         CASE(hAppendString):
             if (!AppendInPlace(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hFieldExpr):
+            if (!FieldExpr(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
 #if !TV_DECODED_THREADED
         default:
