@@ -60,7 +60,7 @@ namespace decoded {
     if (o.Data) {
         // An element of a global dynamic array: its place and type known when decoded.
         type = o.Type;
-        if (o.Index == decoded::kGlobalInteger)
+        if (o.Select == decoded::Selector::VariableIndex && o.Index == decoded::kGlobalInteger)
             index = Load<uint32_t>(o.IndexVar.Item->Data());
         else if (!DecodedIndex(o, index))
             return false;

@@ -783,6 +783,8 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
         {"x := x + rows[i].Price * rows[i].Price * 1e307 * i;", true, "a product of fields beyond a Double"},
         {"rows[i].Price := rows[i].Key * rows[i].Price + a[i]; x := x + rows[i].Price / (2 - i);", true,
          "a field computed from fields and elements, then divided by zero"},
+        {"s := s + a[1] * rows[1].Key + a[i]; k := 2 - i; s := s div k;", true,
+         "elements at constant and variable positions, then divided by zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
