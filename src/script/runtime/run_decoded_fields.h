@@ -17,7 +17,7 @@ namespace tv::script {
 // are done; a use that cannot be done the quick way, P pushed as its steps leave it and the uses
 // before it done; nil, nothing changed, when the steps cannot be taken the quick way (they run
 // one by one from the push).
-inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
     const int32_t at = (&push)[1].A.Base.Offset;
     void* data = nullptr;
     const TPSTypeRec* type = nullptr;
