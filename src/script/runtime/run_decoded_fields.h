@@ -68,8 +68,8 @@ namespace tv::script {
 // quick form does it, an item of the group read and written where it is held. Only the last
 // assignment or calculation changes anything outside the items, so that anything that cannot be
 // done the quick way leaves everything as it was: the instructions then run one by one from the
-// push. Out of the loop, so that the common forms keep their values in registers.
-[[gnu::noinline]] inline bool TPSExec::FieldExpr(const decoded::Insn& push) {
+// push.
+[[gnu::always_inline]] inline bool TPSExec::FieldExpr(const decoded::Insn& push) {
     const int32_t at = push.C.Base.Offset;
     if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.FitsBytes(push.C.Index)) return false;
     struct Item {
