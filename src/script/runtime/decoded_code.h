@@ -127,7 +127,7 @@ struct Operand {
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
     /* each reading or writing P; pop: the field or element found once and used without P. On the */ \
     /* push: A is X with the first field or element, B (Select, Index, IndexVar) the second if any, */ \
-    /* Op the number of instructions that lead P. */ \
+    /* Op the number of instructions that lead P, C.Index the bytes P and a position after it take. */ \
     X(hFieldUse) \
     /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
     /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
