@@ -60,7 +60,11 @@ namespace decoded {
     if (o.Data) {
         // An element of a global dynamic array: its place and type known when decoded.
         type = o.Type;
-        return DecodedIndex(o, index) && decoded::ElementOfArray(o.Data, index, o.Type->FRealSize, data);
+        if (o.Select == decoded::Selector::VariableIndex && o.Index == decoded::kGlobalInteger)
+            index = Load<uint32_t>(o.IndexVar.Item->Data());
+        else if (!DecodedIndex(o, index))
+            return false;
+        return decoded::ElementOfArray(o.Data, index, o.Type->FRealSize, data);
     }
     TPSVariant* item = o.Base.Item ? o.Base.Item : FStack.ItemAt(FCurrStackBase, o.Base.Offset);
     if (!item) return false;

@@ -215,6 +215,8 @@ void Code::Decode(const TPSExec& exec) {
             } else {
                 o.Select = Selector::VariableIndex;
                 resolved &= ResolveVar(exec, index, o.IndexVar);
+                // A global's type never changes: an Integer's value is read where it is.
+                if (o.IndexVar.Item && o.IndexVar.Item->FType->FBaseType == btS32) o.Index = kGlobalInteger;
             }
             return true;
         };
@@ -613,6 +615,54 @@ bool UsesPointerOnce(const Insn& i, int32_t at) {
     return IsStackItemAt(i.B, at) && !UsesStackItem(i.A, at);
 }
 
+// The pointer of the hElementPointer group at `push` (insns[push], `lead` instructions) as the path
+// hFieldUse finds it: the variable with its first selector, and a second selector if any; the type
+// of a position pushed after the pointer, if any (else the pointer's). False when the pointer is
+// led from no plain variable or by more than two steps.
+bool LeadPath(const std::vector<Insn>& insns, size_t push, size_t lead, Operand& path, Operand& second,
+              const TPSTypeRec*& position) {
+    const Insn& set = insns[push + 1];
+    if (!IsPlainVariable(set.B)) return false;
+    path = set.B;
+    second = Operand{};
+    position = insns[push].Type;
+    int steps = 0;
+    for (size_t k = push + 2; k < push + lead;) {
+        Operand& sel = steps == 0 ? path : second;
+        if (++steps > 2) return false;
+        if (insns[k].Code == hSetPointer) {
+            sel.Select = Selector::ConstantIndex;
+            sel.Index = insns[k].B.Index;
+            k += 1;
+            continue;
+        }
+        // push I; I := x; P := P[I]; pop: x read as the position, I a 32-bit integer.
+        const Operand& x = insns[k + 1].B;
+        const uint8_t it = insns[k].Type->FBaseType;
+        if ((it != btU32 && it != btS32) || !IsPlainVariable(x)) return false;
+        position = insns[k].Type;
+        sel.Select = Selector::VariableIndex;
+        sel.IndexVar = x.Base;
+        sel.Index = x.How == Shape::Direct && x.Type->FBaseType == btS32 ? kGlobalInteger : 0;
+        k += 4;
+    }
+    if (steps == 0) return false;
+    path.How = Shape::Element;
+    path.Data = nullptr;
+    path.Type = nullptr;
+    FixElementOfArray(path);
+    // A field of a record element whose type is known: its place within the element fixed too.
+    if (path.Data && path.Type->FBaseType == btRecord && second.Select == Selector::ConstantIndex) {
+        const auto* record = static_cast<const TPSTypeRec_Record*>(path.Type);
+        if (second.Index < record->FFieldTypes.size()) {
+            second.Select = Selector::Field;
+            second.Type = record->FFieldTypes[second.Index];
+            second.Index = record->FRealFieldOffsets[second.Index];
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
@@ -629,61 +679,117 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         // assignments and calculations that follow, then popped.
         if (insn.Fast != hElementPointer) continue;
         const size_t lead = insn.GroupSize;
-        const Insn& set = fInsns[i + 1];
-        const int32_t at = set.A.Base.Offset;
-        if (!IsPlainVariable(set.B)) continue;
-        Operand path = set.B;
-        Operand second;
-        const TPSTypeRec* position = insn.Type;  // a position pushed after P, if any (32 bits)
-        int steps = 0;
-        bool ok = true;
-        for (size_t k = i + 2; ok && k < i + lead;) {
-            Operand& sel = steps == 0 ? path : second;
-            if (++steps > 2) {
-                ok = false;
-                break;
-            }
-            if (fInsns[k].Code == hSetPointer) {
-                sel.Select = Selector::ConstantIndex;
-                sel.Index = fInsns[k].B.Index;
-                k += 1;
-                continue;
-            }
-            // push I; I := x; P := P[I]; pop: x read as the position, I a 32-bit integer.
-            const Operand& x = fInsns[k + 1].B;
-            const uint8_t it = fInsns[k].Type->FBaseType;
-            ok = (it == btU32 || it == btS32) && IsPlainVariable(x);
-            position = fInsns[k].Type;
-            sel.Select = Selector::VariableIndex;
-            sel.IndexVar = x.Base;
-            k += 4;
-        }
-        if (!ok || steps == 0) continue;
+        const int32_t at = fInsns[i + 1].A.Base.Offset;
+        Operand path, second;
+        const TPSTypeRec* position = nullptr;
+        if (!LeadPath(fInsns, i, lead, path, second, position)) continue;
         size_t k = i + lead;
         while (open(k) && UsesPointerOnce(fInsns[k], at) && k + 2 - i <= kMaxChainGroup) ++k;
         if (k == i + lead || !open(k) || fInsns[k].Code != hPop) continue;
-        path.How = Shape::Element;
-        path.Data = nullptr;
-        path.Type = nullptr;
-        FixElementOfArray(path);
-        // A field of a record element whose type is known: its place within the element fixed too.
-        if (path.Data && path.Type->FBaseType == btRecord && second.Select == Selector::ConstantIndex) {
-            const auto* record = static_cast<const TPSTypeRec_Record*>(path.Type);
-            if (second.Index < record->FFieldTypes.size()) {
-                second.Select = Selector::Field;
-                second.Type = record->FFieldTypes[second.Index];
-                second.Index = record->FRealFieldOffsets[second.Index];
-            }
-        }
         insn.A = path;
         insn.B = second;
         insn.C = Operand{};
         insn.C.Type = position;
+        // The bytes the pointer and a position after it take on the stack.
+        insn.C.Index = insn.PushBytes + TPSStack::ItemBytes(position);
         insn.Op = static_cast<uint8_t>(lead);
         insn.Fast = hFieldUse;
         insn.GroupSize = static_cast<uint8_t>(k + 1 - i);
         insn.GroupNext = fInsns[k].FastNext;
     }
+    // Numbers computed aside with fields or elements among the operands.
+    for (size_t i = 0; i + 2 < n; ++i) {
+        Insn& insn = fInsns[i];
+        if (insn.Code != hPushNew || (insn.Fast != hElementPointer && insn.Fast != insn.Code)) continue;
+        uint32_t most = 0;
+        const size_t end = FieldExprEnd(i, barrier, most);
+        if (end == 0) continue;
+        insn.Fast = hFieldExpr;
+        insn.GroupSize = static_cast<uint8_t>(end + 1 - i);
+        insn.GroupNext = fInsns[end].FastNext;
+        insn.C.Index = most;
+        insn.C.Base.Offset = fInsns[i + 1].A.Base.Offset;
+    }
+}
+
+size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most) {
+    // From the push at `first` to the pop that balances it: pushes of number temporaries and of
+    // pointers led to a field or element (each taken as hFieldUse takes it, its position pushed
+    // after it if any), assignments and calculations into the temporaries, one last assignment or
+    // calculation into a temporary's target or a variable, then pops only. Each push is set by the
+    // instruction after it (the pointer's steps leave it where the path leads).
+    const size_t n = fInsns.size();
+    if (first + 1 >= n || !IsPlainStackItem(fInsns[first + 1].A)) return 0;
+    const int32_t at = fInsns[first + 1].A.Base.Offset;
+    // Whether an operand reads an item at or above the group's first (a variable index included).
+    const auto above = [at](const Operand& o) {
+        const auto from = [at](const Var& v) { return !v.Item && v.Offset >= at; };
+        return from(o.Base) || (o.Select == Selector::VariableIndex && from(o.IndexVar));
+    };
+    bool pointer[kMaxFieldExprDepth] = {};
+    uint32_t depth = 0, bytes = 0;
+    bool wrote = false, chains = false;
+    most = 0;
+    for (size_t k = first; k < n && k + 1 - first <= kMaxChainGroup;) {
+        Insn& x = fInsns[k];
+        if ((k > first && barrier[x.Pos]) || (wrote && x.Code != hPop)) return 0;
+        if (x.Code == hPop) {
+            if (--depth == 0) return chains && wrote ? k : 0;
+            ++k;
+            continue;
+        }
+        if (x.Code == hPushNew) {
+            const TPSTypeRec* t = x.Type;
+            if (depth == kMaxFieldExprDepth) return 0;
+            bytes += x.PushBytes;
+            most = std::max(most, bytes);
+            if (t->FBaseType == btPointer) {
+                size_t lead = 0;
+                if (x.Fast == hFieldUse) {
+                    lead = x.Op;
+                } else if (x.Fast == hElementPointer) {
+                    lead = x.GroupSize;
+                    Operand path, second;
+                    const TPSTypeRec* position = nullptr;
+                    if (!LeadPath(fInsns, k, lead, path, second, position)) return 0;
+                    x.A = path;
+                    x.B = second;
+                    x.C = Operand{};
+                    x.C.Type = position;
+                    x.Op = static_cast<uint8_t>(lead);
+                } else {
+                    return 0;
+                }
+                if (!IsStackItemAt(fInsns[k + 1].A, at + int32_t(depth)) || above(x.A) || above(x.B)) return 0;
+                for (size_t q = k + 1; q < k + lead; ++q)
+                    if (barrier[fInsns[q].Pos]) return 0;
+                // A position is pushed after the pointer while the steps run.
+                if (x.C.Type != t) most = std::max(most, bytes + TPSStack::ItemBytes(x.C.Type));
+                pointer[depth++] = true;
+                chains = true;
+                k += lead;
+                continue;
+            }
+            const uint8_t bt = t->FBaseType;
+            if (t->IsManaged() || t->FRealSize > kTempBytes || (bt != btS32 && bt != btS64 && bt != btDouble))
+                return 0;
+            pointer[depth++] = false;
+            ++k;
+            continue;
+        }
+        if (x.Code != hAssign && x.Code != hCalculate) return 0;
+        // The item an operand is, or -1 for an operand of no item of the group.
+        const auto item = [&](const Operand& o) {
+            for (uint32_t d = 0; d < depth; ++d)
+                if (IsStackItemAt(o, at + int32_t(d))) return int32_t(d);
+            return above(o) ? -2 : -1;
+        };
+        const int32_t a = item(x.A), b = item(x.B);
+        if (a == -2 || b == -2 || x.A.Temp) return 0;
+        wrote = a < 0 || pointer[a];
+        ++k;
+    }
+    return 0;
 }
 
 // --- For-loop steps and real expressions with operands resolved when decoded ---

@@ -55,12 +55,16 @@ enum class Shape : uint8_t {
     Element,
 };
 
+// Operand::Index of a VariableIndex whose variable is a global of type Integer, which never changes.
+inline constexpr uint32_t kGlobalInteger = 1;
+
 struct Operand {
     Shape How = Shape::Other;
     Var Base;
     Selector Select = Selector::None;
     bool Temp = false;  // a constant
-    uint32_t Index = 0;  // the field number or element position of ConstantIndex
+    uint32_t Index = 0;  // the field number or element position of ConstantIndex; VariableIndex:
+                         // kGlobalInteger when IndexVar is a global of type Integer (read in place)
     Var IndexVar;        // the variable holding the position of VariableIndex
     void* Data = nullptr;  // Direct: the value
     const TPSTypeRec* Type = nullptr;
@@ -123,11 +127,17 @@ struct Operand {
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
     /* each reading or writing P; pop: the field or element found once and used without P. On the */ \
     /* push: A is X with the first field or element, B (Select, Index, IndexVar) the second if any, */ \
-    /* Op the number of instructions that lead P. */ \
+    /* Op the number of instructions that lead P, C.Index the bytes P and a position after it take. */ \
     X(hFieldUse) \
     /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
     /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
     X(hElementAssignCalcInt) \
+    /* Numbers computed aside with fields or elements among the operands: from a push to the pop */ \
+    /* that balances it, pushes of number temporaries and of pointers led to a field or element (as */ \
+    /* hFieldUse finds them, A and B each pointer's path), calculations into the temporaries, one */ \
+    /* last assignment or calculation into anything, pops. None of the items is made. On the first */ \
+    /* push: C.Base.Offset the first item's place, C.Index the most bytes the items take at once. */ \
+    X(hFieldExpr) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     X(hAssignTextConstant) /* a string assigned from a constant */ \
@@ -178,6 +188,8 @@ inline constexpr uint32_t kTempBytes = 16;
 inline constexpr size_t kMaxTempGroup = 12;
 // The most instructions of a pointer led to a field or element (hElementPointer).
 inline constexpr size_t kMaxChainGroup = 255;
+// The most items of numbers computed aside with fields among the operands (hFieldExpr).
+inline constexpr uint32_t kMaxFieldExprDepth = 6;
 // The most instructions of a call with its arguments (hCallArgs).
 inline constexpr size_t kMaxCallGroup = 64;
 
@@ -245,6 +257,9 @@ private:
     void ChooseRealForms();
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
+    // The last instruction (the pop) of the hFieldExpr group at `first`, 0 where there is none;
+    // `most` the most bytes its items take at once.
+    size_t FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most);
     // Calls of built-in string routines run without their temporaries (hHostCallDirect); strings
     // assigned from constants and appended to (hAssignTextConstant, hAppendText).
     void ChooseHostCalls(const std::vector<bool>& barrier);

@@ -801,6 +801,9 @@ dispatch:
         CASE(hAppendString):
             if (!AppendInPlace(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hFieldExpr):
+            if (!FieldExpr(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
 #if !TV_DECODED_THREADED
         default:
             goto bytes;

@@ -17,12 +17,12 @@ namespace tv::script {
 // are done; a use that cannot be done the quick way, P pushed as its steps leave it and the uses
 // before it done; nil, nothing changed, when the steps cannot be taken the quick way (they run
 // one by one from the push).
-inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
     const int32_t at = (&push)[1].A.Base.Offset;
     void* data = nullptr;
     const TPSTypeRec* type = nullptr;
     // The pointer and (one at a time after it) a position must have room, as the steps push them.
-    if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.Fits(push.Type, push.C.Type) ||
+    if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.FitsBytes(push.C.Index) ||
         !PathPlace(push.A, push.B, data, type))
         return nullptr;
     const decoded::Insn* const pop = &push + push.GroupSize - 1;
@@ -61,6 +61,60 @@ inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
     if (!z || !quick::LaneOp32(calc.Op, v, Load<int32_t>(z))) return false;
     Store(x, v);
     return true;
+}
+
+// push; ... pop as hFieldExpr (decoded_code.h): every item held here instead of pushed, each
+// pointer's path found as hFieldUse finds it, each assignment and calculation done as its own
+// quick form does it, an item of the group read and written where it is held. Only the last
+// assignment or calculation changes anything outside the items, so that anything that cannot be
+// done the quick way leaves everything as it was: the instructions then run one by one from the
+// push.
+[[gnu::always_inline]] inline bool TPSExec::FieldExpr(const decoded::Insn& push) {
+    const int32_t at = push.C.Base.Offset;
+    if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.FitsBytes(push.C.Index)) return false;
+    struct Item {
+        alignas(16) unsigned char bytes[decoded::kTempBytes];
+        TPSOperandRef ref;
+    };
+    Item items[decoded::kMaxFieldExprDepth];
+    uint32_t depth = 0;
+    for (const decoded::Insn* k = &push;;) {
+        if (k->Code == decoded::hPushNew) {
+            Item& item = items[depth++];
+            if (k->Type->FBaseType == btPointer) {
+                // Where the pointer's steps lead it: read through it as a Pointer is read.
+                item.ref.Temp = false;
+                if (!PathPlace(k->A, k->B, item.ref.Data, item.ref.Type)) return false;
+                k += k->Op;
+            } else {
+                std::memset(item.bytes, 0, sizeof item.bytes);
+                item.ref = {item.bytes, k->Type, false};
+                ++k;
+            }
+            continue;
+        }
+        if (k->Code == decoded::hPop) {
+            if (--depth == 0) return true;
+            ++k;
+            continue;
+        }
+        // An operand: an item of the group where it is held, anything else as the quick forms read it.
+        TPSOperandRef a, b;
+        const uint32_t da = static_cast<uint32_t>(k->A.Base.Offset) - static_cast<uint32_t>(at);
+        const uint32_t db = static_cast<uint32_t>(k->B.Base.Offset) - static_cast<uint32_t>(at);
+        if (k->A.How == decoded::Shape::Stack && da < depth)
+            a = items[da].ref;
+        else if (!Resolve(k->A, true, a) || a.Temp)
+            return false;
+        if (k->B.How == decoded::Shape::Stack && db < depth)
+            b = items[db].ref;
+        else if (!Resolve(k->B, true, b))
+            return false;
+        if (!(k->Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
+                                    : CalculateQuick(k->Op, a.Data, a.Type->FBaseType, b)))
+            return false;
+        ++k;
+    }
 }
 
 }  // namespace tv::script

@@ -797,6 +797,16 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
         {"k := 2 - i; a[i] := i div k;", true, "an element assigned, then divided by zero"},
         {"k := i + 1; a[k] := i * 3;", true, "a[3] is beyond the array"},
         {"k := i + i div 2; m[k][0] := m[k][0] + 1;", true, "m[3] is beyond the array of arrays"},
+        // Numbers computed aside with fields among the operands: a step that fails leaves the
+        // instructions to run one by one from the first push.
+        {"k := i + 1; x := x + rows[i].Price * rows[k].Price;", true, "rows[3] read beyond the array"},
+        {"k := 2 - i; s := s + rows[i].Key * rows[i].Small div k;", true, "a product of fields divided by zero"},
+        {"if i = 2 then x := x + none[i].Price * rows[i].Price;", true, "the first field of a nil array"},
+        {"x := x + rows[i].Price * rows[i].Price * 1e307 * i;", true, "a product of fields beyond a Double"},
+        {"rows[i].Price := rows[i].Key * rows[i].Price + a[i]; x := x + rows[i].Price / (2 - i);", true,
+         "a field computed from fields and elements, then divided by zero"},
+        {"s := s + a[1] * rows[1].Key + a[i]; k := 2 - i; s := s div k;", true,
+         "elements at constant and variable positions, then divided by zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
