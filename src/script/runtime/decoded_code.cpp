@@ -502,6 +502,7 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
     ChooseForSteps(barrier);
     ChooseFieldForms(barrier);
     ChooseHostCalls(barrier);
+    ChooseIntegerPairs(barrier);
     // Where no longer sequence was found: a push with the assignment to the new item, and pops
     // one after another.
     for (size_t i = 0; i + 1 < n; ++i) {
@@ -549,6 +550,21 @@ void Code::ChooseCalls(const std::vector<bool>& barrier) {
     }
 }
 
+void Code::ChooseIntegerPairs(const std::vector<bool>& barrier) {
+    // x := y; x := x op z, x a stack item or a global (elements and fields have their own form),
+    // y and z Integer operands: one step, the calculation keeping a form of its own for when the
+    // pair cannot go on.
+    const size_t n = fInsns.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        Insn& insn = fInsns[i];
+        const Insn& calc = fInsns[i + 1];
+        if (insn.Fast == hAssign && calc.Code == hCalculate && !barrier[calc.Pos] &&
+            insn.A.How != Shape::Element && MayBeIntegerVariable(insn.A) && SameOperand(insn.A, calc.A) &&
+            MayBeInteger(insn.B) && MayBeInteger(calc.B))
+            insn.Fast = hAssignCalcInt;
+    }
+}
+
 void Code::ChooseIntegerForms() {
     for (Insn& insn : fInsns) {
         switch (insn.Fast) {
@@ -563,6 +579,9 @@ void Code::ChooseIntegerForms() {
                 if (insn.Op <= cmpEqual && MayBeBooleanVariable(insn.A) && MayBeInteger(insn.B) &&
                     MayBeInteger(insn.C))
                     insn.Fast = insn.Fast == hCompare ? hCompareInt : hCompareJumpInt;
+                break;
+            case hCompareFlag:
+                if (MayBeInteger((&insn)[1].B) && MayBeInteger((&insn)[1].C)) insn.Fast = hCompareFlagInt;
                 break;
             case hIncrement:
             case hDecrement:

@@ -111,6 +111,8 @@ struct Operand {
     X(hIncrementInt) \
     X(hDecrementInt) \
     X(hTempExprInt) /* the temporary an Integer too */ \
+    X(hCompareFlagInt) /* hCompareFlag comparing two Integers */ \
+    X(hAssignCalcInt) /* x := y; x := x op z: the assignment, then the calculation into x */ \
     /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */ \
     /* (for Double) Double value read in place, the result stored into a variable of the */ \
     /* temporary's type. Any other type runs hTempExpr. */ \
@@ -264,6 +266,9 @@ private:
     // assigned from constants and appended to (hAssignTextConstant, hAppendText).
     void ChooseHostCalls(const std::vector<bool>& barrier);
     void ChooseTextForms();
+    // An assignment with the calculation into the same Integer variable that follows it
+    // (hAssignCalcInt).
+    void ChooseIntegerPairs(const std::vector<bool>& barrier);
     // Calls of script procedures run with the instructions that set up their arguments (hCallArgs).
     void ChooseCalls(const std::vector<bool>& barrier);
 

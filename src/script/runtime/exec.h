@@ -408,6 +408,10 @@ private:
     bool HostCallDirect(const decoded::Insn& first) const;
     bool AssignTextConstant(const decoded::Insn& insn) const;
     bool AppendToText(const decoded::Insn& insn) const;
+    // Integer steps inside procedures (run_decoded_int.h): a comparison of two Integers, and an
+    // assignment with the calculation into the same variable that follows it.
+    bool CompareIntInPlace(const decoded::Insn& compare, bool& result) const;
+    bool AssignCalcInt(const decoded::Insn& assign, bool& assigned) const;
     // A call with the instructions that set up its arguments (run_decoded_calls.h).
     const decoded::Insn* CallArgs(const decoded::Insn* first, decoded::Code*& code);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);

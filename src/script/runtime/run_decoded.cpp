@@ -370,6 +370,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 #include "script/runtime/run_decoded_arith.h"
 #include "script/runtime/run_decoded_calls.h"
 #include "script/runtime/run_decoded_fields.h"
+#include "script/runtime/run_decoded_int.h"
 
 namespace tv::script {
 
@@ -612,20 +613,30 @@ dispatch:
             const Insn* jump = ip->GroupNext;
             NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
         }
-        CASE(hCompareFlag): {
+        CASE(hCompareFlag):
+        CASE(hCompareFlagInt): {
             // push B; B := x cmp y; flag from B; pop; jump if the flag: the comparison sets
-            // the flag as the Boolean would, which is never made. Anything else runs the
+            // the flag as the Boolean would, which is never made. The Integer form reads two
+            // Integers in place, or compares as the general form does. Anything else runs the
             // instructions one by one from the push, nothing having changed.
             const Insn& compare = ip[1];
             bool result = false;
             if (FCurrStackBase + int64_t{compare.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(ip->PushBytes) ||
-                !Resolve(compare.B, true, b) || !Resolve(compare.C, true, c) ||
-                !CompareQuick(compare.Op, b, c, result)) {
+                !((h == decoded::hCompareFlagInt && CompareIntInPlace(compare, result)) ||
+                  (Resolve(compare.B, true, b) && Resolve(compare.C, true, c) &&
+                   CompareQuick(compare.Op, b, c, result)))) {
                 RUN_AS(ip->Code);
             }
             FJumpFlag = result != (ip[2].Op != 0);
             const Insn* jump = ip + 4;
             NEXT(FJumpFlag ? jump->Target : jump + 1);
+        }
+        CASE(hAssignCalcInt): {
+            bool assigned = false;
+            if (AssignCalcInt(*ip, assigned)) NEXT(ip[1].FastNext);
+            if (!assigned) RUN_AS(decoded::hAssign);
+            ++ip;  // the assignment is done: the calculation runs on its own
+            RUN_AS(decoded::hCalculate);
         }
         CASE(hPushReference):
             if (!ip->Type || !Resolve(ip->A, true, a) || a.Temp ||

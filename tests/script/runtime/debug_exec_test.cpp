@@ -316,6 +316,31 @@ begin
 end.
 )";
 
+// Integer steps inside functions: an assignment with the calculation into the same variable
+// (Result := a op b) and comparisons that decide an if, on Integers read in place, through a var
+// parameter, and with a Byte or an Int64 operand (the general forms); and a division by zero in
+// such an assignment (i = 3).
+constexpr const char* kIntegerStepScript = R"(var i, k, s: Integer; t: string; b: Byte; w: Int64;
+function Add(a, b: Integer): Integer; begin Result := a + b; end;
+function Quot(a, b: Integer): Integer; begin Result := a div b; end;
+function Mid(a, b, c: Integer): Integer; begin if a < b then Result := b else Result := a + c; end;
+function Low(a: Byte; c: Integer): Integer; begin if a <= c then Result := a - c else Result := c * a; end;
+function Wide(a: Int64; c: Integer): Integer; begin if c > a then Result := c else Result := c - 1; end;
+procedure Diff(var r: Integer; a, b: Integer); begin r := a - b; end;
+begin
+  s := 0; t := ''; b := 2; w := 2;
+  for i := 1 to 4 do
+  begin
+    s := Add(s, i);
+    s := Mid(s mod 7, i, 3) + Low(b, i) + Wide(w, i);
+    Diff(k, s, i);
+    s := s + Quot(k, 3 - i);
+    t := t + 'm';
+  end;
+  Print(t);
+end.
+)";
+
 // Int64 and Double numbers computed aside, read in place: Integer, Int64 and Double operands mixed,
 // Int64 products that wrap, values reached through var parameters, and a real division by zero
 // (i = 3).
@@ -711,6 +736,25 @@ TEST(DebugExecDecoded, IntegersInPlaceMatchARunThatSeesEveryInstruction) {
     }
     EXPECT_EQ(whole.s, s);
     ExpectGroupedRunsAsEveryInstruction(kIntegerScript, whole, 13);
+}
+
+TEST(DebugExecDecoded, IntegerStepsInFunctionsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kIntegerStepScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "k div (3 - i) fails when i is 3";
+    EXPECT_EQ(whole.t, u"mm");
+    int32_t s = 0;
+    for (int32_t i = 1, b = 2, w = 2; i <= 2; ++i) {
+        s += i;
+        const int32_t a = s % 7;
+        // a - c with a Byte a is computed in a Byte.
+        s = (a < i ? i : a + 3) + (b <= i ? (b - i) & 0xFF : i * b) + (i > w ? i : i - 1);
+        s += (s - i) / (3 - i);
+    }
+    // The third turn up to the division: Add, then Mid, Low and Wide.
+    s += 3;
+    s = (s % 7 < 3 ? 3 : s % 7 + 3) + ((2 - 3) & 0xFF) + 3;
+    EXPECT_EQ(whole.s, s);
+    ExpectGroupedRunsAsEveryInstruction(kIntegerStepScript, whole, 3);
 }
 
 TEST(DebugExecDecoded, Int64AndDoubleInPlaceMatchARunThatSeesEveryInstruction) {
