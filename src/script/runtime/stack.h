@@ -47,8 +47,13 @@ public:
     // V's size.
     template <class V>
     TPSVariant* TryPushValue(const TPSTypeRec* t, const V& value) {
+        return t->FRealSize == sizeof(V) ? TryPushSizedValue(t, value) : nullptr;
+    }
+    // As TryPushValue for a type known to hold values of V's size (the executor's own types).
+    template <class V>
+    TPSVariant* TryPushSizedValue(const TPSTypeRec* t, const V& value) {
         constexpr size_t size = (sizeof(TPSVariant) + sizeof(V) + 7) & ~size_t{7};
-        if (t->FRealSize != sizeof(V) || !Fits(size)) return nullptr;
+        if (!Fits(size)) return nullptr;
         TPSVariant* item = Place(size);
         item->FType = t;
         std::memcpy(item->Data(), &value, sizeof(V));
