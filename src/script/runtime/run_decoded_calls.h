@@ -23,6 +23,23 @@ namespace tv::script {
     return type->FBaseType == btS32 ? data : nullptr;
 }
 
+// push Integer; x := y; x op= z ... (push.Op of them) with x the new item and y, z Integer
+// operands: the value worked out and the item pushed holding it, as the instructions would leave
+// it. The last of them; nil, nothing changed, where they run one by one.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::PushIntegerWithValue(const decoded::Insn* push) {
+    const decoded::Insn* const set = push + 1;
+    if (FCurrStackBase + int64_t{set->A.Base.Offset} != FStack.Count()) return nullptr;
+    const void* y = CallIntegerPlace(set->B);
+    if (!y) return nullptr;
+    int32_t v = Load<int32_t>(y);
+    const decoded::Insn* const end = set + push->Op;
+    for (const decoded::Insn* step = set + 1; step != end; ++step)
+        if (!(y = CallIntegerPlace(step->B)) || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) return nullptr;
+    // The item's word as a push and a store leave it: the value, then zero bits.
+    if (!FStack.TryPushSizedValue(push->Type, uint64_t{static_cast<uint32_t>(v)})) return nullptr;
+    return end - 1;
+}
+
 // push ...; x := y; x op= y; push reference; call: the arguments set up and the procedure entered.
 // Returns the instruction to go on with: the called procedure's first when all ran, else the first
 // instruction not run (`first` itself when none ran).
@@ -33,6 +50,13 @@ namespace tv::script {
     for (const decoded::Insn* ip = first; ip != call; ++ip) {
         switch (ip->Code) {
             case decoded::hPushNew:
+                if (ip->Op != 0 && ip->Type->FBaseType == btS32) {
+                    // push Integer; x := y; x op= z ...: the value worked out, then pushed with it.
+                    if (const decoded::Insn* const last = PushIntegerWithValue(ip)) {
+                        ip = last;
+                        break;
+                    }
+                }
                 if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) return ip;
                 break;
             case decoded::hPushReference:
