@@ -51,7 +51,7 @@ public:
     }
     // As TryPushValue for a type known to hold values of V's size (the executor's own types).
     template <class V>
-    TPSVariant* TryPushSizedValue(const TPSTypeRec* t, const V& value) {
+    [[gnu::always_inline]] TPSVariant* TryPushSizedValue(const TPSTypeRec* t, const V& value) {
         constexpr size_t size = (sizeof(TPSVariant) + sizeof(V) + 7) & ~size_t{7};
         if (!Fits(size)) return nullptr;
         TPSVariant* item = Place(size);
