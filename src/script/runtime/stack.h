@@ -190,7 +190,7 @@ private:
     }
     // Takes `size` bytes at the top of the chunk in hand for a new item (type not set yet: until
     // then a pop releases nothing).
-    TPSVariant* Place(size_t size) {
+    [[gnu::always_inline]] TPSVariant* Place(size_t size) {
         auto* item = reinterpret_cast<TPSVariant*>(fTop);
         item->FType = nullptr;
         fTop += size;
