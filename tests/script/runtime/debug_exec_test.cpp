@@ -549,6 +549,30 @@ begin
 end.
 )";
 
+// Integer arguments pushed with the values worked out for them: chains of calculations, one of a
+// Byte (the general way), one from a var parameter followed to its target, and a chain that fails
+// (i div k when k is 0, i being 4).
+constexpr const char* kArgumentScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte;
+function Twice(n: Integer): Integer; begin Result := n * 2; end;
+function Mix(a, b, c: Integer): Integer; begin Result := a * 100 + b * 10 + c; end;
+procedure Bump(var n: Integer; d: Integer); begin n := n + Twice(n mod 7) + d; end;
+function Last(a: Integer): Integer; begin Result := Twice(a * 3 + 1 - i); end;
+begin
+  s := 0; t := ''; x := 0; b := 250; k := 4;
+  for i := 1 to 4 do
+  begin
+    b := b + 3;
+    s := s + Mix(i * 2 + 1, b, k - i);
+    Bump(s, b);
+    s := s + Last(s mod 1000);
+    x := x + Twice(i) * 0.5;
+    t := t + 'a';
+    k := k - 1;
+    s := s + Twice(i div k);
+  end;
+end.
+)";
+
 // Calls of script procedures with their arguments set up in one step and returns that pop the
 // arguments: recursion, var parameters (recursive too), an exception raised two calls down and
 // handled one call down, and an argument whose evaluation fails (100 div 0 when i is 4).
@@ -827,6 +851,24 @@ TEST(DebugExecDecoded, StringRoutinesMatchARunThatSeesEveryInstruction) {
     EXPECT_FALSE(whole.ok) << "Length of a Null Variant fails when i is 4";
     EXPECT_EQ(whole.t, u"o|o |o 2|o 28|");
     ExpectGroupedRunsAsEveryInstruction(kStringRoutineScript, whole, 23);
+}
+
+TEST(DebugExecDecoded, IntegerArgumentsPushedWithTheirValuesMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kArgumentScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "i div k fails when k is 0";
+    EXPECT_EQ(whole.t, u"aaaa");
+    EXPECT_EQ(whole.x, 2 * 0.5 + 4 * 0.5 + 6 * 0.5 + 8 * 0.5);
+    int32_t s = 0;
+    for (int32_t i = 1, k = 4, b = 250; i <= 4; ++i) {
+        b = (b + 3) & 0xFF;
+        s += (i * 2 + 1) * 100 + b * 10 + (k - i);
+        s += s % 7 * 2 + b;
+        s += ((s % 1000) * 3 + 1 - i) * 2;
+        if (--k == 0) break;
+        s += i / k * 2;
+    }
+    EXPECT_EQ(whole.s, s);
+    ExpectGroupedRunsAsEveryInstruction(kArgumentScript, whole, 17);
 }
 
 TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {
