@@ -154,7 +154,7 @@ namespace tv::script {
             ip = ip[n - 1].FastNext;
         }
     }
-    FStack.PopMany(pops);
+    FStack.PopMany(pops, 1);
     return true;
 }
 
