@@ -97,8 +97,8 @@ public:
         const TPSTypeRec* t = top.item->FType;
         if (t && t->IsManaged() && !IsBorrowedPointer(top.item)) FinalizeValue(top.item->Data(), t);
     }
-    // Removes the top n items (no more than there are), top first, as n Pops do; the bottom
-    // `plain` of them hold values that need no finalizing (a return address).
+    // Removes the top n items (no more than there are), top first, as n Pops do; the top `plain`
+    // of them hold values that need no finalizing (a return address).
     void PopMany(uint32_t n, uint32_t plain = 0) {
         if (n == 0) return;
         const uint32_t to = fCount - n;
@@ -112,7 +112,7 @@ public:
         fBytes -= static_cast<size_t>(fTop - at);
         fTop = at;
         fCount = to;
-        for (uint32_t k = from; k-- > to + plain;) {
+        for (uint32_t k = from - plain; k-- > to;) {
             TPSVariant* const item = fEntries[k].item;
             const TPSTypeRec* t = item->FType;
             if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
