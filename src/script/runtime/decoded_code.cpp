@@ -547,6 +547,19 @@ void Code::ChooseCalls(const std::vector<bool>& barrier) {
         if (insn.Fast != insn.Code && insn.Fast != hPushAssign) continue;
         insn.Fast = hCallArgs;
         insn.GroupSize = static_cast<uint8_t>(call - first + 1);
+        // A new Integer item given its value at once (x := y; x op= z ...) is pushed with it.
+        for (size_t at = first; at + 1 < call; ++at) {
+            Insn& push = fInsns[at];
+            const Insn& set = fInsns[at + 1];
+            if (push.Code != hPushNew || push.Type->FBaseType != btS32 || set.Code != hAssign ||
+                !IsPlainStackItem(set.A) || UsesStackItem(set.B, set.A.Base.Offset))
+                continue;
+            size_t end = at + 2;
+            while (end < call && fInsns[end].Code == hCalculate && SameOperand(fInsns[end].A, set.A) &&
+                   !UsesStackItem(fInsns[end].B, set.A.Base.Offset))
+                ++end;
+            push.Op = static_cast<uint8_t>(end - at - 1);
+        }
     }
 }
 

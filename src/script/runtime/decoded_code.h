@@ -219,7 +219,8 @@ struct Insn {
     Handler Code = hBytes;  // one instruction exactly
     Handler Fast = hBytes;  // this instruction with the ones it is run together with
     uint8_t Opcode = 0;
-    uint8_t Op = 0;        // operator or comparison byte, the invert byte of a flag
+    uint8_t Op = 0;        // operator or comparison byte, the invert byte of a flag; a push of an
+                           // Integer in a call's set-up: the instructions after it giving it its value
     uint8_t GroupSize = 1;  // the instructions a Fast form of several runs
     bool HookHere = false;  // a filtered line hook runs at this position
     uint32_t Pos = 0;      // the opcode's position

@@ -9,23 +9,55 @@
 
 namespace tv::script {
 
+// An Integer operand of a call's set-up, in place: a constant or global seen to be one when
+// decoded, a stack item (or what a stack Pointer leads to) found to be one now; nil for anything
+// else (the general way takes it).
+[[gnu::always_inline]] inline void* TPSExec::CallIntegerPlace(const decoded::Operand& o) const {
+    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == btS32 ? o.Data : nullptr;
+    if (o.How != decoded::Shape::Stack) return nullptr;
+    TPSVariant* const item = FStack.ItemAt(FCurrStackBase, o.Base.Offset);
+    if (!item) return nullptr;
+    void* data = item->Data();
+    const TPSTypeRec* type = item->FType;
+    if (!decoded::FollowTarget(data, type)) return nullptr;
+    return type->FBaseType == btS32 ? data : nullptr;
+}
+
+// push Integer; x := y; x op= z ... (push.Op of them) with x the new item and y, z Integer
+// operands: the value worked out and the item pushed holding it, as the instructions would leave
+// it. The last of them; nil, nothing changed, where they run one by one.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::PushIntegerWithValue(const decoded::Insn* push) {
+    const decoded::Insn* const set = push + 1;
+    if (FCurrStackBase + int64_t{set->A.Base.Offset} != FStack.Count()) return nullptr;
+    const void* y = CallIntegerPlace(set->B);
+    if (!y) return nullptr;
+    int32_t v = Load<int32_t>(y);
+    const decoded::Insn* const end = set + push->Op;
+    for (const decoded::Insn* step = set + 1; step != end; ++step)
+        if (!(y = CallIntegerPlace(step->B)) || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) return nullptr;
+    // The item's word as a push and a store leave it: the value, then zero bits.
+    if (!FStack.TryPushSizedValue(push->Type, uint64_t{static_cast<uint32_t>(v)})) return nullptr;
+    return end - 1;
+}
+
 // push ...; x := y; x op= y; push reference; call: the arguments set up and the procedure entered.
 // Returns the instruction to go on with: the called procedure's first when all ran, else the first
 // instruction not run (`first` itself when none ran).
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::CallArgs(const decoded::Insn* first,
                                                                       decoded::Code*& code) {
     const decoded::Insn* const call = first + first->GroupSize - 1;
-    // An Integer in place: a constant or global seen to be one when decoded, a stack item found
-    // to be one now.
-    const auto integer = [this](const decoded::Operand& o) -> void* {
-        if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == btS32 ? o.Data : nullptr;
-        return TypedPlace<btS32>(o);
-    };
     TPSOperandRef a, b;
     for (const decoded::Insn* ip = first; ip != call; ++ip) {
         switch (ip->Code) {
             case decoded::hPushNew:
-                if (!FStack.TryPushType(ip->Type)) return ip;
+                if (ip->Op != 0 && ip->Type->FBaseType == btS32) {
+                    // push Integer; x := y; x op= z ...: the value worked out, then pushed with it.
+                    if (const decoded::Insn* const last = PushIntegerWithValue(ip)) {
+                        ip = last;
+                        break;
+                    }
+                }
+                if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) return ip;
                 break;
             case decoded::hPushReference:
                 if (!ip->Type || !Resolve(ip->A, true, a) || a.Temp ||
@@ -33,8 +65,8 @@ namespace tv::script {
                     return ip;
                 break;
             case decoded::hAssign: {
-                void* const x = integer(ip->A);
-                if (const void* const y = x ? integer(ip->B) : nullptr) {
+                void* const x = CallIntegerPlace(ip->A);
+                if (const void* const y = x ? CallIntegerPlace(ip->B) : nullptr) {
                     Store(x, Load<int32_t>(y));
                     break;
                 }
@@ -44,8 +76,8 @@ namespace tv::script {
                 break;
             }
             case decoded::hCalculate: {
-                void* const x = integer(ip->A);
-                if (const void* const y = x ? integer(ip->B) : nullptr) {
+                void* const x = CallIntegerPlace(ip->A);
+                if (const void* const y = x ? CallIntegerPlace(ip->B) : nullptr) {
                     int32_t v = Load<int32_t>(x);
                     if (!quick::LaneOp32(ip->Op, v, Load<int32_t>(y))) return ip;
                     Store(x, v);
@@ -68,7 +100,8 @@ namespace tv::script {
 // changed, when the stack has no room (the full way reports it).
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::EnterCalled(const decoded::Insn& call,
                                                                          decoded::Code*& code) {
-    if (!FStack.TryPushValue(FReturnAddressType.get(), ReturnAddressValue{FCurrProc, call.End, FCurrStackBase}))
+    // The executor's return address type holds a ReturnAddressValue (made so when it is created).
+    if (!FStack.TryPushSizedValue(FReturnAddressType.get(), ReturnAddressValue{FCurrProc, call.End, FCurrStackBase}))
         return nullptr;
     FCurrStackBase = FStack.Count() - 1;
     auto* p = static_cast<TPSInternalProcRec*>(call.Proc);
@@ -121,7 +154,7 @@ namespace tv::script {
             ip = ip[n - 1].FastNext;
         }
     }
-    FStack.PopMany(pops);
+    FStack.PopMany(pops, 1);
     return true;
 }
 

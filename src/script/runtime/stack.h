@@ -47,8 +47,13 @@ public:
     // V's size.
     template <class V>
     TPSVariant* TryPushValue(const TPSTypeRec* t, const V& value) {
+        return t->FRealSize == sizeof(V) ? TryPushSizedValue(t, value) : nullptr;
+    }
+    // As TryPushValue for a type known to hold values of V's size (the executor's own types).
+    template <class V>
+    [[gnu::always_inline]] TPSVariant* TryPushSizedValue(const TPSTypeRec* t, const V& value) {
         constexpr size_t size = (sizeof(TPSVariant) + sizeof(V) + 7) & ~size_t{7};
-        if (t->FRealSize != sizeof(V) || !Fits(size)) return nullptr;
+        if (!Fits(size)) return nullptr;
         TPSVariant* item = Place(size);
         item->FType = t;
         std::memcpy(item->Data(), &value, sizeof(V));
@@ -92,8 +97,9 @@ public:
         const TPSTypeRec* t = top.item->FType;
         if (t && t->IsManaged() && !IsBorrowedPointer(top.item)) FinalizeValue(top.item->Data(), t);
     }
-    // Removes the top n items (no more than there are), top first, as n Pops do.
-    void PopMany(uint32_t n) {
+    // Removes the top n items (no more than there are), top first, as n Pops do; the top `plain`
+    // of them hold values that need no finalizing (a return address).
+    void PopMany(uint32_t n, uint32_t plain = 0) {
         if (n == 0) return;
         const uint32_t to = fCount - n;
         char* const at = reinterpret_cast<char*>(fEntries[to].item);
@@ -106,7 +112,7 @@ public:
         fBytes -= static_cast<size_t>(fTop - at);
         fTop = at;
         fCount = to;
-        for (uint32_t k = from; k-- > to;) {
+        for (uint32_t k = from - plain; k-- > to;) {
             TPSVariant* const item = fEntries[k].item;
             const TPSTypeRec* t = item->FType;
             if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
@@ -185,7 +191,7 @@ private:
     }
     // Takes `size` bytes at the top of the chunk in hand for a new item (type not set yet: until
     // then a pop releases nothing).
-    TPSVariant* Place(size_t size) {
+    [[gnu::always_inline]] TPSVariant* Place(size_t size) {
         auto* item = reinterpret_cast<TPSVariant*>(fTop);
         item->FType = nullptr;
         fTop += size;

@@ -596,6 +596,30 @@ begin
 end.
 )";
 
+// Integer arguments pushed with the values worked out for them: chains of calculations, one of a
+// Byte (the general way), one from a var parameter followed to its target, and a chain that fails
+// (i div k when k is 0, i being 4). A string argument is released when the return pops it.
+constexpr const char* kArgumentScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte;
+function Twice(n: Integer): Integer; begin Result := n * 2; end;
+function Mix(a, b, c: Integer): Integer; begin Result := a * 100 + b * 10 + c; end;
+procedure Bump(var n: Integer; d: Integer); begin n := n + Twice(n mod 7) + d; end;
+function Last(a: Integer): Integer; begin Result := Twice(a * 3 + 1 - i); end; function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end;
+begin
+  s := 0; t := ''; x := 0; b := 250; k := 4;
+  for i := 1 to 4 do
+  begin
+    b := b + 3;
+    s := s + Mix(i * 2 + 1, b, k - i);
+    Bump(s, b);
+    s := s + Last(s mod 1000);
+    x := x + Twice(i) * 0.5;
+    t := t + 'a'; k := k + Len(i, t + 'x') - Length(t) - 1 - i;
+    k := k - 1;
+    s := s + Twice(i div k);
+  end;
+end.
+)";
+
 // Calls of script procedures with their arguments set up in one step and returns that pop the
 // arguments: recursion, var parameters (recursive too), an exception raised two calls down and
 // handled one call down, and an argument whose evaluation fails (100 div 0 when i is 4).
@@ -948,6 +972,38 @@ TEST(DebugExecDecoded, StringRoutinesMatchARunThatSeesEveryInstruction) {
     ExpectGroupedRunsAsEveryInstruction(kStringRoutineScript, whole, 23);
 }
 
+// A run of the script on an executor without any line hook, and on one that sees every
+// instruction: whether it ended well, s, x and where the error stands.
+std::tuple<bool, int32_t, double, int32_t, int32_t> PlainRun(const char* script, bool everyInstruction) {
+    const Compiled compiled = CompileText(script);
+    TPSExec exec;
+    EXPECT_TRUE(exec.LoadData(compiled.container));
+    if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
+    const bool ok = exec.RunScript();
+    return std::tuple(ok, Load<int32_t>(exec.GetVarNo(2)->Data()), Load<double>(exec.GetVarNo(4)->Data()),
+                      exec.ExceptionProcNo(), exec.ExceptionPos());
+}
+
+TEST(DebugExecDecoded, IntegerArgumentsPushedWithTheirValuesMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kArgumentScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "i div k fails when k is 0";
+    EXPECT_EQ(whole.t, u"aaaa");
+    EXPECT_EQ(whole.x, 2 * 0.5 + 4 * 0.5 + 6 * 0.5 + 8 * 0.5);
+    int32_t s = 0;
+    for (int32_t i = 1, k = 4, b = 250; i <= 4; ++i) {
+        b = (b + 3) & 0xFF;
+        s += (i * 2 + 1) * 100 + b * 10 + (k - i);
+        s += s % 7 * 2 + b;
+        s += ((s % 1000) * 3 + 1 - i) * 2;
+        if (--k == 0) break;
+        s += i / k * 2;
+    }
+    EXPECT_EQ(whole.s, s);
+    ExpectGroupedRunsAsEveryInstruction(kArgumentScript, whole, 17);
+    EXPECT_EQ(PlainRun(kArgumentScript, false), PlainRun(kArgumentScript, true));
+    EXPECT_EQ(std::get<1>(PlainRun(kArgumentScript, false)), s);
+}
+
 TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kCallScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "100 div (4 - i) fails when i is 4";
@@ -969,17 +1025,8 @@ TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {
     ExpectGroupedRunsAsEveryInstruction(kCallScript, whole, 17);
     // Without any line hook a return also pops the caller's arguments: the same outcome and the
     // same error position as a run that sees every instruction.
-    const auto plain = [](bool everyInstruction) {
-        const Compiled compiled = CompileText(kCallScript);
-        TPSExec exec;
-        EXPECT_TRUE(exec.LoadData(compiled.container));
-        if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
-        const bool ok = exec.RunScript();
-        return std::tuple(ok, Load<int32_t>(exec.GetVarNo(2)->Data()), Load<double>(exec.GetVarNo(4)->Data()),
-                          exec.ExceptionProcNo(), exec.ExceptionPos());
-    };
-    EXPECT_EQ(plain(false), plain(true));
-    EXPECT_EQ(std::get<1>(plain(false)), s);
+    EXPECT_EQ(PlainRun(kCallScript, false), PlainRun(kCallScript, true));
+    EXPECT_EQ(std::get<1>(PlainRun(kCallScript, false)), s);
 }
 
 }  // namespace
