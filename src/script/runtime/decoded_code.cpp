@@ -578,6 +578,31 @@ void Code::ChooseIntegerPairs(const std::vector<bool>& barrier) {
     }
 }
 
+namespace {
+
+// An element hTempCalcInt finds itself: of a global dynamic array of Integers, its position a
+// global Integer.
+bool IsIntegerElementOfArray(const Operand& o) {
+    return o.How == Shape::Element && o.Data && o.Type && o.Type->FBaseType == btS32 &&
+           o.Select == Selector::VariableIndex && o.Index == kGlobalInteger;
+}
+
+// The Integer temporary of the hTempExpr group at `push` only copies x, takes y into it and is
+// stored into z, at most one of them such an element (hTempCalcInt); its operands may be Integers.
+bool IsTempCalcInt(const Insn& push) {
+    if (push.GroupSize != 5) return false;
+    const Operand* const ops[] = {&(&push)[1].B, &(&push)[2].B, &(&push)[3].A};
+    int elements = 0;
+    for (const Operand* o : ops) {
+        if (o->How == Shape::Element && !IsIntegerElementOfArray(*o)) return false;
+        elements += o->How == Shape::Element;
+    }
+    return elements <= 1 && (&push)[1].Opcode == opAssign && (&push)[2].Code == hCalculate &&
+           (&push)[3].Opcode == opAssign;
+}
+
+}  // namespace
+
 void Code::ChooseIntegerForms() {
     for (Insn& insn : fInsns) {
         switch (insn.Fast) {
@@ -607,7 +632,7 @@ void Code::ChooseIntegerForms() {
                             MayBeIntegerVariable(use->A);
                 for (const Insn* step = &insn + 2; ints && step != use; ++step) ints = MayBeInteger(step->B);
                 if (ints) {
-                    insn.Fast = hTempExprInt;
+                    insn.Fast = IsTempCalcInt(insn) ? hTempCalcInt : hTempExprInt;
                     break;
                 }
                 const uint8_t temp = insn.Type->FBaseType;

@@ -111,6 +111,11 @@ struct Operand {
     X(hIncrementInt) \
     X(hDecrementInt) \
     X(hTempExprInt) /* the temporary an Integer too */ \
+    /* push Integer; temp := x; temp op= y; z := temp; pop: x op y stored into z without the */ \
+    /* temporary, at most one of x, y, z an element of a global dynamic array of Integers whose */ \
+    /* position is a global Integer (Shape::Element with Data and kGlobalInteger), the others */ \
+    /* Integer operands read in place. */ \
+    X(hTempCalcInt) \
     X(hCompareFlagInt) /* hCompareFlag comparing two Integers */ \
     X(hAssignCalcInt) /* x := y; x := x op z: the assignment, then the calculation into x */ \
     /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */ \
@@ -176,6 +181,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hDecrementInt:
             return hDecrement;
         case hTempExprInt:
+        case hTempCalcInt:
         case hTempExprInt64:
         case hTempExprDouble:
         case hTempExprExtended:

@@ -412,6 +412,9 @@ private:
     // assignment with the calculation into the same variable that follows it.
     bool CompareIntInPlace(const decoded::Insn& compare, bool& result) const;
     bool AssignCalcInt(const decoded::Insn& assign, bool& assigned) const;
+    // push Integer; temp := x; temp op= y; z := temp; pop done without the temporary (hTempCalcInt).
+    const void* TempCalcPlace(const decoded::Operand& o) const;
+    bool TempCalcInt(const decoded::Insn& push) const;
     // A call with the instructions that set up its arguments (run_decoded_calls.h).
     const decoded::Insn* CallArgs(const decoded::Insn* first, decoded::Code*& code);
     void* CallIntegerPlace(const decoded::Operand& o) const;

@@ -574,6 +574,11 @@ dispatch:
             Store(z, acc);
             NEXT(ip->GroupNext);
         }
+        CASE(hTempCalcInt):
+            if (!TempCalcInt(*ip)) {
+                RUN_AS(decoded::IntegerGeneral(h));
+            }
+            NEXT(ip->GroupNext);
         CASE(hTempExprInt64):
         CASE(hTempExprDouble):
         CASE(hTempExprExtended):

@@ -43,4 +43,35 @@ namespace tv::script {
     return true;
 }
 
+// An operand of hTempCalcInt in place: a constant or global, a stack item found to be an Integer,
+// or an element of a global dynamic array of Integers at a global Integer's position (as chosen
+// when decoded). Nil for anything else, a nil array or a position beyond the array.
+[[gnu::always_inline]] inline const void* TPSExec::TempCalcPlace(const decoded::Operand& o) const {
+    if (o.How == decoded::Shape::Direct) return o.Data;
+    if (o.How == decoded::Shape::Element) {
+        void* data = nullptr;
+        const uint32_t index = Load<uint32_t>(o.IndexVar.Item->Data());
+        return decoded::ElementOfArray(o.Data, index, sizeof(int32_t), data) ? data : nullptr;
+    }
+    return TypedPlace<btS32>(o);
+}
+
+// push Integer; temp := x; temp op= y; z := temp; pop: x op y stored into z, the temporary never
+// made. False, changing nothing, where an operand is not found as an Integer, the stack has no
+// room for the temporary, or the calculation overflows or divides by zero: the group then runs
+// one by one and records what the instructions record.
+[[gnu::always_inline]] inline bool TPSExec::TempCalcInt(const decoded::Insn& push) const {
+    const decoded::Insn* const steps = &push;
+    if (FCurrStackBase + int64_t{steps[1].A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes))
+        return false;
+    const void* const x = TempCalcPlace(steps[1].B);
+    const void* const y = x ? TempCalcPlace(steps[2].B) : nullptr;
+    void* const z = y ? const_cast<void*>(TempCalcPlace(steps[3].A)) : nullptr;
+    if (!z) return false;
+    int32_t v = Load<int32_t>(x);
+    if (!quick::LaneOp32(steps[2].Op, v, Load<int32_t>(y))) return false;
+    Store(z, v);
+    return true;
+}
+
 }  // namespace tv::script

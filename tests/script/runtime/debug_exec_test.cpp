@@ -480,7 +480,7 @@ end.
 // array, through a var parameter and through an array of arrays; elements assigned and computed in
 // place. The last statement of the loop fails as each case says.
 constexpr const char* kFieldScript = R"(type TRow = record Key: Integer; Tag: Byte; Small: Word; Qty: Int64; Price: Double; Ratio: Single; Big: Extended; Name: string; end;
-var rows: array of TRow; k, s: Integer; t: string; x: Double; none: array of TRow; a: array of Integer; m: array of array of Integer; i: Integer;
+var rows: array of TRow; k, s: Integer; t: string; x: Double; none: array of TRow; a: array of Integer; m: array of array of Integer; i: Integer; na: array of Integer;
 procedure Bump(var r: TRow); begin r.Qty := r.Qty + 1; r.Price := r.Price * 2; r.Key := r.Key - 1; end;
 begin
   SetLength(rows, 3); SetLength(a, 3); SetLength(m, 2); SetLength(m[0], 2); SetLength(m[1], 2);
@@ -875,6 +875,15 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
          "a field computed from fields and elements, then divided by zero"},
         {"s := s + a[1] * rows[1].Key + a[i]; k := 2 - i; s := s div k;", true,
          "elements at constant and variable positions, then divided by zero"},
+        // Two Integers computed aside and stored, one of them an element of an array of Integers
+        // at a global's position: an element that cannot be read leaves the instructions to run
+        // one by one from the push.
+        {"s := s + a[i]; k := i + 1; s := s + a[k];", true, "an element second, then read beyond the array"},
+        {"k := 2 - i; k := a[i] div k; x := x + k;", true, "an element first, divided by zero"},
+        {"s := a[i] - s; k := 2 - i; k := s mod k;", true, "an element first, then a remainder by zero"},
+        {"if i = 2 then s := s - na[i];", true, "an element of a nil array"},
+        {"s := 2147483647 - i; s := s + a[i]; x := x + s; k := 2 - i; k := s div k;", true,
+         "a sum with an element that wraps beyond Integer, then divided by zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
