@@ -266,10 +266,6 @@ bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
     return true;
 }
 
-}  // namespace decoded_arith
-
-namespace decoded_arith {
-
 // RealExprDirect with locals and parameters among the operands, a var parameter followed to the
 // variable it stands for: each one's type read where it is, anything else than the form takes
 // leaving the general form to run. The stack and the temporary's place were checked.
@@ -298,10 +294,6 @@ bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& pus
         return UseReal(*use, z, code, acc);
     }
 }
-
-}  // namespace decoded_arith
-
-namespace decoded_arith {
 
 // RealExprDirect's forms other than the one-step ones.
 inline bool RealExprAny(const TPSStack& stack, int32_t base, const decoded::Insn& push) {

@@ -1,6 +1,6 @@
 #pragma once
 // The decoded loop's Integer steps inside procedures (decoded_code.h: hCompareFlagInt,
-// hAssignCalcInt). Included by run_decoded.cpp alone, after the routines that find operands, so
+// hAssignCalcInt, hTempCalcInt). Included by run_decoded.cpp alone, after the routines that find operands, so
 // that these handlers are compiled into its loop. Each computes exactly what its instructions one
 // by one compute; where it cannot go on, the state is the one the instructions one by one reach at
 // the point where the rest runs on its own.

@@ -654,6 +654,13 @@ struct LoopRun {
     bool ok = false;
 };
 
+// A script of a case table: `script` with its placeholder FAIL replaced by the case's statement.
+std::string WithStatement(const char* script, const char* statement) {
+    std::string text = script;
+    text.replace(text.find("FAIL"), 4, statement);
+    return text;
+}
+
 // Runs the script; `stopAfter` lines in, the line handler stops the run; `pauseAt` lines in it
 // pauses, and the run steps into the next `steps` lines before it runs on.
 LoopRun RunLoopScript(const char* script, bool everyInstruction, size_t stopAfter, size_t pauseAt, int steps) {
@@ -887,8 +894,7 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string script = kFieldScript;
-        script.replace(script.find("FAIL"), 4, c.fail);
+        const std::string script = WithStatement(kFieldScript, c.fail);
         const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
         EXPECT_EQ(whole.ok, !c.fails);
         EXPECT_EQ(whole.t, u"fff") << "each case fails in the last turn, if at all";
@@ -953,8 +959,7 @@ TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string script = kOneStepRealScript;
-        script.replace(script.find("FAIL"), 4, c.fail);
+        const std::string script = WithStatement(kOneStepRealScript, c.fail);
         const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
         EXPECT_EQ(whole.ok, !c.fails);
         EXPECT_EQ(whole.t, u"ooo") << "each case fails in the last turn, if at all";
