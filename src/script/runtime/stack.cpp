@@ -21,7 +21,8 @@ TPSStack::~TPSStack() {
 }
 
 TPSVariant* TPSStack::PushInNewChunk(size_t size) {
-    if (fBytes + size > kMaxBytes) throw EStackOverflow(std::string(kStackFull));
+    const size_t inUse = BytesInUse();
+    if (inUse + size > kMaxBytes) throw EStackOverflow(std::string(kStackFull));
     if (!fChunks.empty()) ++fChunk;
     if (fChunk == fChunks.size()) fChunks.push_back({});
     Chunk& c = fChunks[fChunk];
@@ -30,6 +31,7 @@ TPSVariant* TPSStack::PushInNewChunk(size_t size) {
         c.cap = std::max(kChunkSize, size);
         c.mem.reset(new char[c.cap]);
     }
+    c.below = fBelow = inUse;
     fBase = fTop = c.mem.get();
     fEnd = fBase + c.cap;
     SetLimit();
@@ -41,7 +43,7 @@ void TPSStack::ReserveForChunk() {
     const size_t needed = fCount + static_cast<size_t>(fLimit - fTop) / sizeof(uint64_t);
     if (needed <= fCapacity) return;
     const size_t capacity = std::max(needed, size_t{fCapacity} * 2);
-    auto entries = std::make_unique<Entry[]>(capacity);
+    auto entries = std::make_unique<TPSVariant*[]>(capacity);
     std::copy(fEntries.get(), fEntries.get() + fCount, entries.get());
     fEntries = std::move(entries);
     fCapacity = static_cast<uint32_t>(capacity);
@@ -52,6 +54,7 @@ void TPSStack::ReturnToChunkOf(char* at) {
         --fChunk;
     fBase = fChunks[fChunk].mem.get();
     fEnd = fBase + fChunks[fChunk].cap;
+    fBelow = fChunks[fChunk].below;
     fTop = at;
     SetLimit();
     ReserveForChunk();
@@ -66,7 +69,8 @@ void TPSStack::Clear() {
     fChunks.clear();
     fChunk = 0;
     fBase = fTop = fEnd = fLimit = nullptr;
-    fBytes = 0;
+    fBelow = 0;
+    fCeiling = kMaxBytes;
     fEntries.reset();
     fCapacity = 0;
 }

@@ -61,13 +61,13 @@ public:
     }
     // Whether a value of type t can be pushed without going beyond the stack's limit.
     bool Fits(const TPSTypeRec* t) const {
-        return fBytes + ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize) <= kMaxBytes;
+        return ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize) <= Room();
     }
     // Whether a value of type `then` can be pushed after one of type `first` within the limit.
     bool Fits(const TPSTypeRec* first, const TPSTypeRec* then) const {
-        return fBytes + ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + first->FRealSize) +
+        return ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + first->FRealSize) +
                    ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + then->FRealSize) <=
-               kMaxBytes;
+               Room();
     }
     // The bytes an item of type t takes on the stack, its header included: worked out once for a
     // push that runs many times (decoded code), then given to FitsBytes and TryPushSized.
@@ -75,7 +75,7 @@ public:
         return static_cast<uint32_t>(ItemSize(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize));
     }
     // Fits(t) and TryPushType(t) for an item of ItemBytes(t) bytes.
-    bool FitsBytes(uint32_t bytes) const { return fBytes + bytes <= kMaxBytes; }
+    bool FitsBytes(uint32_t bytes) const { return bytes <= Room(); }
     TPSVariant* TryPushSized(const TPSTypeRec* t, uint32_t bytes) {
         if (!Fits(size_t{bytes})) return nullptr;
         return Initialised(Place(bytes), t);
@@ -87,33 +87,32 @@ public:
     // Removes the top item and finalizes its value.
     void Pop() {
         if (fCount == 0) return;
-        const Entry top = fEntries[--fCount];
-        auto* at = reinterpret_cast<char*>(top.item);
-        fBytes -= top.size;
+        TPSVariant* const item = fEntries[--fCount];
+        // The item's bytes end where the next one's begin: the top of the chunk in hand.
+        auto* at = reinterpret_cast<char*>(item);
         if (at >= fBase && at < fEnd)
             fTop = at;
         else
             ReturnToChunkOf(at);
-        const TPSTypeRec* t = top.item->FType;
-        if (t && t->IsManaged() && !IsBorrowedPointer(top.item)) FinalizeValue(top.item->Data(), t);
+        const TPSTypeRec* t = item->FType;
+        if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
     }
     // Removes the top n items (no more than there are), top first, as n Pops do; the top `plain`
     // of them hold values that need no finalizing (a return address).
     void PopMany(uint32_t n, uint32_t plain = 0) {
         if (n == 0) return;
         const uint32_t to = fCount - n;
-        char* const at = reinterpret_cast<char*>(fEntries[to].item);
+        char* const at = reinterpret_cast<char*>(fEntries[to]);
         if (!(at >= fBase && at < fEnd)) {  // not all in the chunk in hand
             for (; n > 0; --n) Pop();
             return;
         }
         // The items are contiguous in the chunk: released at once, then finalized top first.
         const uint32_t from = fCount;
-        fBytes -= static_cast<size_t>(fTop - at);
         fTop = at;
         fCount = to;
         for (uint32_t k = from - plain; k-- > to;) {
-            TPSVariant* const item = fEntries[k].item;
+            TPSVariant* const item = fEntries[k];
             const TPSTypeRec* t = item->FType;
             if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
         }
@@ -127,18 +126,18 @@ public:
     // The item at a 0-based index from the bottom; nil out of range.
     TPSVariant* GetItem(int32_t index) const {
         // A negative index turns into one far beyond the end.
-        return static_cast<uint32_t>(index) < fCount ? fEntries[static_cast<uint32_t>(index)].item : nullptr;
+        return static_cast<uint32_t>(index) < fCount ? fEntries[static_cast<uint32_t>(index)] : nullptr;
     }
     // The item `offset` places above item `base` (below it for a negative offset); nil when that
     // is no item. Both in the ranges the stack can hold (a count, an offset of 32 bits), the sum in
     // 32 bits needs no further check: a negative one, or one beyond INT32_MAX, is beyond the count.
     TPSVariant* ItemAt(int32_t base, int32_t offset) const {
         const uint32_t index = static_cast<uint32_t>(base) + static_cast<uint32_t>(offset);
-        return index < fCount ? fEntries[index].item : nullptr;
+        return index < fCount ? fEntries[index] : nullptr;
     }
     // The item at ItemNo: negative counts from the top. Nil out of range.
     TPSVariant* Item(int32_t itemNo) const { return GetItem(itemNo < 0 ? Count() + itemNo : itemNo); }
-    TPSVariant* Top() const { return fCount ? fEntries[fCount - 1].item : nullptr; }
+    TPSVariant* Top() const { return fCount ? fEntries[fCount - 1] : nullptr; }
 
     // Typed access through the value conversions; getters raise "Type Mismatch" for a type they do
     // not read, setters for a type that does not take the value.
@@ -166,13 +165,15 @@ public:
     void SetBool(int32_t itemNo, bool v) { SetUInt(itemNo, v ? 1 : 0); }
     void SetClass(int32_t itemNo, TObject* v);
 
-    // Bytes in use (items and their headers, rounded to 8 each).
-    size_t BytesInUse() const { return fBytes; }
+    // Bytes in use (items and their headers, rounded to 8 each): the items of a chunk lie end to
+    // end from its start.
+    size_t BytesInUse() const { return fBelow + static_cast<size_t>(fTop - fBase); }
 
 private:
     struct Chunk {
         std::unique_ptr<char[]> mem;
         size_t cap;
+        size_t below;  // the bytes in use in the chunks below while this one is in use
     };
     const TPSVariant& Checked(int32_t itemNo) const;
     TPSVariant* PushInNewChunk(size_t size);
@@ -184,10 +185,12 @@ private:
     }
     // Whether `size` more bytes fit the chunk in hand and the limit.
     bool Fits(size_t size) const { return static_cast<size_t>(fLimit - fTop) >= size; }
-    // Sets fLimit for the chunk in hand: its end, or where the stack's limit falls within it.
+    // The bytes that can still be pushed within the stack's limit.
+    size_t Room() const { return fCeiling - reinterpret_cast<uintptr_t>(fTop); }
+    // Sets fLimit and fCeiling for the chunk in hand (fBelow set).
     void SetLimit() {
-        const size_t below = fBytes - static_cast<size_t>(fTop - fBase);  // in the chunks below
-        fLimit = fBase + std::min(static_cast<size_t>(fEnd - fBase), kMaxBytes - below);
+        fLimit = fBase + std::min(static_cast<size_t>(fEnd - fBase), kMaxBytes - fBelow);
+        fCeiling = reinterpret_cast<uintptr_t>(fBase) + (kMaxBytes - fBelow);
     }
     // Takes `size` bytes at the top of the chunk in hand for a new item (type not set yet: until
     // then a pop releases nothing).
@@ -195,10 +198,9 @@ private:
         auto* item = reinterpret_cast<TPSVariant*>(fTop);
         item->FType = nullptr;
         fTop += size;
-        fBytes += size;
         // The table has room: every item takes at least a word, and entering a chunk made room
         // for as many items as the rest of the chunk holds.
-        fEntries[fCount++] = {item, size};
+        fEntries[fCount++] = item;
         return item;
     }
     static TPSVariant* Initialised(TPSVariant* item, const TPSTypeRec* t) {
@@ -224,12 +226,9 @@ private:
     // Makes room in the item table for every item the chunk in hand can still take.
     void ReserveForChunk();
 
-    struct Entry {
-        TPSVariant* item;
-        size_t size;
-    };
-    // The items bottom first; never shrinks while the stack holds storage.
-    std::unique_ptr<Entry[]> fEntries;
+    // The items bottom first; never shrinks while the stack holds storage. An item's size is
+    // where the next item of its chunk begins (or the chunk's top) less where it begins.
+    std::unique_ptr<TPSVariant*[]> fEntries;
     uint32_t fCount = 0;
     uint32_t fCapacity = 0;
     std::vector<Chunk> fChunks;
@@ -238,7 +237,9 @@ private:
     char* fTop = nullptr;    // where its next item goes
     char* fEnd = nullptr;    // and its end;
     char* fLimit = nullptr;  // the end, or where the stack's limit falls before it
-    size_t fBytes = 0;
+    size_t fBelow = 0;       // the bytes in use in the chunks below the one in hand
+    // Where the stack's limit would fall were the chunk in hand unbounded.
+    uintptr_t fCeiling = kMaxBytes;
 };
 
 // A view of a script value for host routines: its data, its type and whether it was passed by

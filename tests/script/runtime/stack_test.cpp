@@ -184,11 +184,20 @@ TEST(Stack, TheLimitHoldsInsideAChunkAndAgainAfterPoppingBackIntoOne) {
         }
         return pushed;
     };
+    // What the stack says fits is what is left below the limit, whichever chunk is in hand.
+    const auto fitsExactlyTheRest = [&st] {
+        const size_t rest = TPSStack::kMaxBytes - st.BytesInUse();
+        return st.FitsBytes(static_cast<uint32_t>(rest)) && !st.FitsBytes(static_cast<uint32_t>(rest + 8));
+    };
+    EXPECT_TRUE(fitsExactlyTheRest());
     const int32_t full = fill();
     EXPECT_EQ(st.BytesInUse(), size_t{3000} * full);
     EXPECT_GT(st.BytesInUse() + 3000, TPSStack::kMaxBytes);
+    EXPECT_TRUE(fitsExactlyTheRest());
     // Down into an earlier chunk and up again: exactly as many items fit.
     st.PopTo(full / 3);
+    EXPECT_EQ(st.BytesInUse(), size_t{3000} * (full / 3));
+    EXPECT_TRUE(fitsExactlyTheRest());
     EXPECT_EQ(fill(), full - full / 3);
     st.PopTo(0);
     EXPECT_EQ(st.BytesInUse(), 0u);
