@@ -32,6 +32,7 @@ TPSVariant* TPSStack::PushInNewChunk(size_t size) {
         c.mem.reset(new char[c.cap]);
     }
     c.below = fBelow = inUse;
+    c.first = fFirst = fCount;
     fBase = fTop = c.mem.get();
     fEnd = fBase + c.cap;
     SetLimit();
@@ -49,13 +50,15 @@ void TPSStack::ReserveForChunk() {
     fCapacity = static_cast<uint32_t>(capacity);
 }
 
-void TPSStack::ReturnToChunkOf(char* at) {
-    while (!(at >= fChunks[fChunk].mem.get() && at < fChunks[fChunk].mem.get() + fChunks[fChunk].cap))
-        --fChunk;
-    fBase = fChunks[fChunk].mem.get();
-    fEnd = fBase + fChunks[fChunk].cap;
-    fBelow = fChunks[fChunk].below;
-    fTop = at;
+void TPSStack::ReturnToChunkOf(uint32_t index) {
+    // A chunk holds the items from its first up to the first of the next one that holds any.
+    while (index < fChunks[fChunk].first) --fChunk;
+    const Chunk& c = fChunks[fChunk];
+    fBase = c.mem.get();
+    fEnd = fBase + c.cap;
+    fBelow = c.below;
+    fFirst = c.first;
+    fTop = reinterpret_cast<char*>(fEntries[index]);
     SetLimit();
     ReserveForChunk();
 }
@@ -70,6 +73,7 @@ void TPSStack::Clear() {
     fChunk = 0;
     fBase = fTop = fEnd = fLimit = nullptr;
     fBelow = 0;
+    fFirst = 0;
     fCeiling = kMaxBytes;
     fEntries.reset();
     fCapacity = 0;

@@ -89,11 +89,10 @@ public:
         if (fCount == 0) return;
         TPSVariant* const item = fEntries[--fCount];
         // The item's bytes end where the next one's begin: the top of the chunk in hand.
-        auto* at = reinterpret_cast<char*>(item);
-        if (at >= fBase && at < fEnd)
-            fTop = at;
+        if (fCount >= fFirst)
+            fTop = reinterpret_cast<char*>(item);
         else
-            ReturnToChunkOf(at);
+            ReturnToChunkOf(fCount);
         const TPSTypeRec* t = item->FType;
         if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
     }
@@ -102,14 +101,13 @@ public:
     void PopMany(uint32_t n, uint32_t plain = 0) {
         if (n == 0) return;
         const uint32_t to = fCount - n;
-        char* const at = reinterpret_cast<char*>(fEntries[to]);
-        if (!(at >= fBase && at < fEnd)) {  // not all in the chunk in hand
+        if (to < fFirst) {  // not all in the chunk in hand
             for (; n > 0; --n) Pop();
             return;
         }
         // The items are contiguous in the chunk: released at once, then finalized top first.
         const uint32_t from = fCount;
-        fTop = at;
+        fTop = reinterpret_cast<char*>(fEntries[to]);
         fCount = to;
         for (uint32_t k = from - plain; k-- > to;) {
             TPSVariant* const item = fEntries[k];
@@ -173,12 +171,13 @@ private:
     struct Chunk {
         std::unique_ptr<char[]> mem;
         size_t cap;
-        size_t below;  // the bytes in use in the chunks below while this one is in use
+        size_t below;    // the bytes in use in the chunks below while this one is in use
+        uint32_t first;  // the number of its first item
     };
     const TPSVariant& Checked(int32_t itemNo) const;
     TPSVariant* PushInNewChunk(size_t size);
     void PopDownTo(int32_t count);
-    void ReturnToChunkOf(char* at);
+    void ReturnToChunkOf(uint32_t index);
     // An item's bytes: at least the type header, in whole words.
     static size_t ItemSize(uint32_t totalSize) {
         return (std::max<size_t>(totalSize, sizeof(TPSVariant)) + 7) & ~size_t{7};
@@ -231,6 +230,7 @@ private:
     std::unique_ptr<TPSVariant*[]> fEntries;
     uint32_t fCount = 0;
     uint32_t fCapacity = 0;
+    uint32_t fFirst = 0;  // the number of the first item in the chunk in hand
     std::vector<Chunk> fChunks;
     size_t fChunk = 0;       // the chunk the next item goes into
     char* fBase = nullptr;   // that chunk's storage,
