@@ -102,7 +102,7 @@ public:
         if (n == 0) return;
         const uint32_t to = fCount - n;
         if (to < fFirst) {  // not all in the chunk in hand
-            for (; n > 0; --n) Pop();
+            PopDownTo(static_cast<int32_t>(to));
             return;
         }
         // The items are contiguous in the chunk: released at once, then finalized top first.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "script/common/names.h"
 #include "script/runtime/attributes.h"
 #include "script/runtime/stack.h"
@@ -157,6 +159,42 @@ TEST(Stack, PoppingSeveralAtOnceReleasesEachAsSinglePopsDo) {
             EXPECT_EQ(st.BytesInUse(), size_t{16} * (fillers - 5000));
             EXPECT_EQ(st.PushType(s32.get()), below);
         }
+    }
+}
+
+// Pops that end just below, at and just above the first item of a chunk: what is released and
+// where the next push goes, as single pops leave it. Strings take 16 bytes: 4096 fill a chunk.
+TEST(Stack, PoppingSeveralAtOnceEndsRightAroundTheStartOfAChunk) {
+    auto str = Plain(btUnicodeString);
+    auto s32 = Plain(btS32);
+    const UnicodeString s(std::u16string_view(u"text"));
+    constexpr int32_t kPerChunk = 4096;
+    constexpr int32_t kPushed = kPerChunk + 3;
+    for (const int32_t to : {kPerChunk - 1, kPerChunk, kPerChunk + 1}) {
+        TPSStack st;
+        std::vector<TPSVariant*> items;
+        for (int32_t i = 0; i < kPushed; ++i) {
+            items.push_back(st.PushType(str.get()));
+            st.SetUnicodeString(-1, s);
+        }
+        ASSERT_NE(reinterpret_cast<char*>(items[kPerChunk]), reinterpret_cast<char*>(items[kPerChunk - 1]) + 16)
+            << "the item after a full chunk starts the next one";
+        st.PopMany(static_cast<uint32_t>(kPushed - to));
+        EXPECT_EQ(s.RefCount(), 1 + to) << to;
+        EXPECT_EQ(st.Count(), to);
+        EXPECT_EQ(st.BytesInUse(), size_t{16} * to) << to;
+        EXPECT_EQ(st.PushType(s32.get()), items[to]) << to;
+        // Single pops and a pop of many down from there, across the chunk's start.
+        st.Pop();
+        st.Pop();
+        EXPECT_EQ(st.PushType(s32.get()), items[to - 1]) << to;
+        st.PopMany(static_cast<uint32_t>(st.Count() - (kPerChunk - 10)));
+        EXPECT_EQ(s.RefCount(), 1 + kPerChunk - 10) << to;
+        EXPECT_EQ(st.BytesInUse(), size_t{16} * (kPerChunk - 10)) << to;
+        EXPECT_EQ(st.PushType(s32.get()), items[kPerChunk - 10]) << to;
+        st.PopMany(static_cast<uint32_t>(st.Count()));
+        EXPECT_EQ(s.RefCount(), 1);
+        EXPECT_EQ(st.BytesInUse(), 0u);
     }
 }
 
