@@ -44,7 +44,8 @@ void TPSStack::ReserveForChunk() {
     const size_t needed = fCount + static_cast<size_t>(fLimit - fTop) / sizeof(uint64_t);
     if (needed <= fCapacity) return;
     const size_t capacity = std::max(needed, size_t{fCapacity} * 2);
-    auto entries = std::make_unique<TPSVariant*[]>(capacity);
+    // Entries from the count up are written before they are read.
+    auto entries = std::make_unique_for_overwrite<TPSVariant*[]>(capacity);
     std::copy(fEntries.get(), fEntries.get() + fCount, entries.get());
     fEntries = std::move(entries);
     fCapacity = static_cast<uint32_t>(capacity);
@@ -69,11 +70,20 @@ void TPSStack::PopDownTo(int32_t count) {
 
 void TPSStack::Clear() {
     PopTo(0);
-    fChunks.clear();
     fChunk = 0;
-    fBase = fTop = fEnd = fLimit = nullptr;
     fBelow = 0;
     fFirst = 0;
+    // A first chunk of the usual size and the item table stay for the next run (a script is run
+    // many times); the chunks above go.
+    if (!fChunks.empty() && fChunks[0].cap == kChunkSize) {
+        fChunks.resize(1);
+        fBase = fTop = fChunks[0].mem.get();
+        fEnd = fBase + kChunkSize;
+        SetLimit();
+        return;
+    }
+    fChunks.clear();
+    fBase = fTop = fEnd = fLimit = nullptr;
     fCeiling = kMaxBytes;
     fEntries.reset();
     fCapacity = 0;

@@ -119,7 +119,7 @@ public:
     void PopTo(int32_t count) {
         if (Count() > count) PopDownTo(count);
     }
-    // Finalizes every item (top first) and releases the storage.
+    // Finalizes every item (top first) and releases the storage beyond the first chunk.
     void Clear();
     // The item at a 0-based index from the bottom; nil out of range.
     TPSVariant* GetItem(int32_t index) const {

@@ -240,6 +240,39 @@ TEST(Stack, TheLimitHoldsInsideAChunkAndAgainAfterPoppingBackIntoOne) {
     st.PopTo(0);
     EXPECT_EQ(st.BytesInUse(), 0u);
     EXPECT_EQ(fill(), full);
+    // Cleared (the first chunk kept for the next run): the same again.
+    st.Clear();
+    EXPECT_EQ(st.Count(), 0);
+    EXPECT_EQ(st.BytesInUse(), 0u);
+    EXPECT_TRUE(fitsExactlyTheRest());
+    EXPECT_EQ(fill(), full);
+}
+
+// A cleared stack finalizes what it held and takes new items from its first chunk's start.
+TEST(Stack, AClearedStackStartsAgainAtItsFirstItem) {
+    auto str = Plain(btUnicodeString);
+    const UnicodeString s(std::u16string_view(u"text"));
+    TPSStack st;
+    TPSVariant* const first = st.PushType(str.get());
+    for (int i = 0; i < 10000; ++i) {  // into a second chunk
+        st.PushType(str.get());
+        st.SetUnicodeString(-1, s);
+    }
+    st.Clear();
+    EXPECT_EQ(s.RefCount(), 1);
+    EXPECT_EQ(st.Top(), nullptr);
+    EXPECT_EQ(st.PushType(str.get()), first);
+    st.SetUnicodeString(-1, s);
+    EXPECT_EQ(st.BytesInUse(), 16u);
+    st.Clear();
+    EXPECT_EQ(s.RefCount(), 1);
+    // Emptied, then a large item in a chunk of its own above the empty first one.
+    st.PushType(str.get());
+    st.Pop();
+    st.Push(100000);
+    st.Clear();
+    EXPECT_EQ(st.PushType(str.get()), first);
+    EXPECT_EQ(st.BytesInUse(), 16u);
 }
 
 TEST(Attributes, OnlyTheLastValueCanBeDeleted) {
