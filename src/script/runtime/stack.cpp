@@ -73,13 +73,18 @@ void TPSStack::Clear() {
     fChunk = 0;
     fBelow = 0;
     fFirst = 0;
-    // A first chunk of the usual size and the item table stay for the next run (a script is run
-    // many times); the chunks above go.
+    // A first chunk of the usual size and an item table for it stay for the next run (a script
+    // is run many times); the chunks above go, and a table grown for them.
     if (!fChunks.empty() && fChunks[0].cap == kChunkSize) {
         fChunks.resize(1);
         fBase = fTop = fChunks[0].mem.get();
         fEnd = fBase + kChunkSize;
         SetLimit();
+        if (fCapacity > kChunkSize / sizeof(uint64_t)) {
+            fEntries.reset();
+            fCapacity = 0;
+        }
+        ReserveForChunk();
         return;
     }
     fChunks.clear();

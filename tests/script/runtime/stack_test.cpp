@@ -264,6 +264,8 @@ TEST(Stack, AClearedStackStartsAgainAtItsFirstItem) {
     EXPECT_EQ(st.PushType(str.get()), first);
     st.SetUnicodeString(-1, s);
     EXPECT_EQ(st.BytesInUse(), 16u);
+    for (int i = 0; i < 10000; ++i) st.PushType(str.get());  // and into the second chunk again
+    EXPECT_EQ(st.GetItem(0), first);
     st.Clear();
     EXPECT_EQ(s.RefCount(), 1);
     // Emptied, then a large item in a chunk of its own above the empty first one.
