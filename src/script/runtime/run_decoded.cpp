@@ -118,6 +118,16 @@ void AppendTo(void* s, typename S::View text) {
 
 void TPSExec::InvalidateDecodedCode() {
     ++fDecodeGeneration;
+    // A return address keeps the decoded call only while that code is up to date: code out of date
+    // goes when the runs are over, maybe before the return (a paused run).
+    const TPSTypeRec* const returnType = FReturnAddressType.get();
+    for (int32_t i = 0; i < FStack.Count(); ++i) {
+        TPSVariant* const item = FStack.GetItem(i);
+        if (item->FType != returnType) continue;
+        auto r = Load<ReturnAddressValue>(item->Data());
+        r.Call = nullptr;
+        Store(item->Data(), r);
+    }
 }
 
 decoded::Code& TPSExec::DecodeAgain(TPSInternalProcRec& p) {
