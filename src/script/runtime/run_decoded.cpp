@@ -664,11 +664,13 @@ dispatch:
             FStack.Pop();
             NEXT_ON();
         }
+        // A call entered, or a return made, leaves the hook's state as it was: without the hook
+        // the loop goes on at once (NEXT), with it through `resume` (NEXT goes there).
         CASE(hCallArgs):
-            if (const Insn* next = CallArgs(ip, code); next != ip) RESUME(next);
+            if (const Insn* next = CallArgs(ip, code); next != ip) NEXT(next);
             RUN_AS(ip->Code);
         CASE(hCall):
-            if (const Insn* first = EnterCalled(*ip, code)) RESUME(first);
+            if (const Insn* first = EnterCalled(*ip, code)) NEXT(first);
             goto bytes;
         CASE(hCallHost): {
             // As from the bytes: the position after the call while the routine runs, and an
@@ -689,7 +691,8 @@ dispatch:
         }
         CASE(hReturn):
             if (!ReturnToCaller(ip, code, !Hooked)) goto bytes;
-            RESUME(ip);
+            if (ip) NEXT(ip);
+            goto bytes;
         CASE(hJump):
             NEXT(ip->Target);
         CASE(hJumpIfZero):
