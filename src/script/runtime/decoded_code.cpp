@@ -159,6 +159,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseIntegerForms();
     ChooseRealForms();
     ChooseTextForms();
+    ChooseReturns();
 }
 
 void Code::Decode(const TPSExec& exec) {
@@ -338,6 +339,22 @@ void Code::Decode(const TPSExec& exec) {
     }
 }
 
+namespace {
+
+// Each position where a part of the exception frame that `push` sets up begins (f takes it as a
+// signed 64-bit position: one out of the code is not refused here).
+template <class F>
+void ForEachFramePart(const uint8_t* data, const Insn& push, F&& f) {
+    if (push.End != push.Pos + kPushFrameLength) return;
+    for (uint32_t k = 0; k < 4; ++k) {
+        uint32_t d = 0;
+        std::memcpy(&d, data + push.Pos + 1 + 4 * k, 4);
+        if (d != TPSExceptionHandler::kFrameUnset) f(int64_t{push.End} + static_cast<int32_t>(d));
+    }
+}
+
+}  // namespace
+
 void Code::Group(std::span<const uint32_t> hookPositions) {
     // Positions where the line hook may be due: the hook's own, every jump target (exception
     // frames' parts included) and where a call returns to, when its procedure changed.
@@ -371,12 +388,7 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
                 }
                 break;
             case opPushFrame:
-                if (i.End == i.Pos + kPushFrameLength)
-                    for (uint32_t k = 0; k < 4; ++k) {
-                        uint32_t d = 0;
-                        std::memcpy(&d, data + i.Pos + 1 + 4 * k, 4);
-                        if (d != TPSExceptionHandler::kFrameUnset) mark(int64_t{i.End} + static_cast<int32_t>(d));
-                    }
+                ForEachFramePart(data, i, mark);
                 break;
             default:
                 break;
@@ -560,6 +572,96 @@ void Code::ChooseCalls(const std::vector<bool>& barrier) {
                 ++end;
             push.Op = static_cast<uint8_t>(end - at - 1);
         }
+    }
+}
+
+void Code::ChooseReturns() {
+    const size_t n = fInsns.size();
+    // The instructions reached otherwise than from the one before them: jump targets and the
+    // parts of exception frames. Where bytes that were not decoded may jump (decoding stopped
+    // early, a jump into an instruction) any may be: then none of the pops is known.
+    std::vector<bool> join(n, false);
+    bool joinsKnown = fInsns.back().Pos >= fProc.FLength;
+    const auto markJoin = [&](int64_t at) {
+        const Insn* const insn = at >= 0 && at <= UINT32_MAX ? At(static_cast<uint32_t>(at)) : nullptr;
+        if (insn)
+            join[static_cast<size_t>(insn - fInsns.data())] = true;
+        else
+            joinsKnown = false;
+    };
+    const auto* data = reinterpret_cast<const uint8_t*>(fProc.FData.data());
+    for (const Insn& i : fInsns) {
+        switch (i.Opcode) {
+            case opJumpIfZero:
+            case opJumpIfNotZero:
+            case opJump:
+            case opJumpIfFlag:
+            case opPopJump:
+            case opPopPopJump:
+                if (i.Target)
+                    join[static_cast<size_t>(i.Target - fInsns.data())] = true;
+                else if (&i != &fInsns.back())
+                    joinsKnown = false;
+                break;
+            case opPushFrame:
+                ForEachFramePart(data, i, markJoin);
+                break;
+            default:
+                break;
+        }
+    }
+    // The instruction after a call starts where the call ends (decoded one after another); when
+    // it pops, as it runs together with the pops after it, those pops go with the return.
+    for (size_t c = 0; c + 1 < n; ++c) {
+        Insn& call = fInsns[c];
+        if (call.Code != hCall) continue;
+        const Insn* const after = &fInsns[c + 1];
+        call.Op = 0;
+        call.Target = after;
+        call.PlainPops = kPopsChecked;
+        if (after->Fast != hPopMany && after->Fast != hPop) continue;
+        const uint8_t pops = after->Fast == hPopMany ? after->GroupSize : 1;
+        call.Op = pops;
+        call.Target = after[pops - 1].FastNext;
+        if (!joinsKnown || join[c]) continue;
+        // The items those pops take, back from the call over straight code: each made by a push
+        // there, its type fixed with it. Pushed and popped again before the call: skipped. A
+        // script call leaves the stack as it found it.
+        uint32_t skip = 0, found = 0;
+        bool plain = true, referenceOnTop = false;
+        for (size_t j = c; plain && found < pops && j-- > 0;) {
+            const Insn& step = fInsns[j];
+            switch (step.Code) {
+                case hPushNew:
+                case hPushReference:
+                    if (skip > 0) {
+                        --skip;
+                        break;
+                    }
+                    if (step.Code == hPushReference && found == 0)
+                        referenceOnTop = true;
+                    else
+                        plain = step.Code == hPushNew && !step.Type->IsManaged();
+                    ++found;
+                    break;
+                case hPop:
+                    ++skip;
+                    break;
+                case hAssign:
+                case hCalculate:
+                case hCompare:
+                case hSetFlag:
+                case hIncrement:
+                case hDecrement:
+                case hNop:
+                case hCall:
+                    break;
+                default:
+                    plain = false;
+            }
+            if (join[j]) break;
+        }
+        if (plain && found == pops) call.PlainPops = referenceOnTop ? kPopsPlainBelowReference : kPopsPlain;
     }
 }
 

@@ -203,6 +203,13 @@ inline constexpr size_t kMaxCallGroup = 64;
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
+// Insn::PlainPops of a call: each item the pops after it take is checked for a value to finalize;
+// none holds one (each made by a push of a type that holds none); none does but the top one, made
+// by a push of a reference (it owns no copy unless code changed it: checked when popped).
+inline constexpr uint8_t kPopsChecked = 0;
+inline constexpr uint8_t kPopsPlain = 1;
+inline constexpr uint8_t kPopsPlainBelowReference = 2;
+
 // How hRealExprDirect runs, chosen when decoded and kept in its push's Op (ChooseRealForms).
 namespace real_form {
 // Every operand a constant or global, of any of the types the form takes.
@@ -226,9 +233,13 @@ struct Insn {
     Handler Fast = hBytes;  // this instruction with the ones it is run together with
     uint8_t Opcode = 0;
     uint8_t Op = 0;        // operator or comparison byte, the invert byte of a flag; a push of an
-                           // Integer in a call's set-up: the instructions after it giving it its value
+                           // Integer in a call's set-up: the instructions after it giving it its value;
+                           // a call of a script procedure: the pops right after it (Target: the
+                           // instruction after them, or after the call when there are none)
     uint8_t GroupSize = 1;  // the instructions a Fast form of several runs
     bool HookHere = false;  // a filtered line hook runs at this position
+    uint8_t PlainPops = 0;  // a call of a script procedure: what decoding knows of the items its pops
+                            // take (kPopsChecked ...)
     uint32_t Pos = 0;      // the opcode's position
     uint32_t End = 0;      // the position after the instruction
     uint32_t PushBytes = 0;  // push new: the bytes its item takes on the stack (TPSStack::ItemBytes)
@@ -278,6 +289,8 @@ private:
     void ChooseIntegerPairs(const std::vector<bool>& barrier);
     // Calls of script procedures run with the instructions that set up their arguments (hCallArgs).
     void ChooseCalls(const std::vector<bool>& barrier);
+    // Where a return to each call goes on (Insn::Op and Target of a call).
+    void ChooseReturns();
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

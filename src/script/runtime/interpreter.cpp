@@ -471,7 +471,7 @@ bool TPSExec::CallProc(TPSProcRec* p) {
     if (p->IsExternal()) return CallHost(*static_cast<TPSExternalProcRec*>(p));
     try {
         TPSVariant* ret = FStack.PushType(FReturnAddressType.get());
-        Store(ret->Data(), ReturnAddressValue{FCurrProc, FCurrentPosition, FCurrStackBase});
+        Store(ret->Data(), ReturnAddressValue{FCurrProc, FCurrentPosition, FCurrStackBase, nullptr});
     } catch (...) {
         HandleException(std::current_exception());
         return false;
@@ -535,7 +535,7 @@ bool TPSExec::CallProc(TPSProcRec* p) {
             if (!p || p->IsExternal()) return false;
             TPSVariant* ret = FStack.TryPushType(FReturnAddressType.get());
             if (!ret) return false;
-            Store(ret->Data(), ReturnAddressValue{FCurrProc, at + 4, FCurrStackBase});
+            Store(ret->Data(), ReturnAddressValue{FCurrProc, at + 4, FCurrStackBase, nullptr});
             FCurrStackBase = FStack.Count() - 1;
             EnterProc(static_cast<TPSInternalProcRec*>(p), 0);
             return true;

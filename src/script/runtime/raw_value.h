@@ -21,12 +21,19 @@ namespace tv::script {
 
 class TPSTypeRec;
 class TPSInternalProcRec;
+namespace decoded {
+struct Insn;
+}
 
 // Base type 0: where a call returns to.
 struct ReturnAddressValue {
     TPSInternalProcRec* Proc;  // nil when the call came from the host
     uint32_t Position;
     int32_t StackBase;
+    // The decoded call that made the frame, in the caller's current decoded code: the return goes
+    // on there without looking the position up. Nil when the bytes or the host called, and made nil
+    // on every return address on the stack when the decoded code goes out of date.
+    const decoded::Insn* Call;
 };
 
 // Base type 13: a reference to a value of another type, or a private copy of one (Owned non-zero).

@@ -118,6 +118,16 @@ void AppendTo(void* s, typename S::View text) {
 
 void TPSExec::InvalidateDecodedCode() {
     ++fDecodeGeneration;
+    // A return address keeps the decoded call only while that code is up to date: code out of date
+    // goes when the runs are over, maybe before the return (a paused run).
+    const TPSTypeRec* const returnType = FReturnAddressType.get();
+    for (int32_t i = 0; i < FStack.Count(); ++i) {
+        TPSVariant* const item = FStack.GetItem(i);
+        if (item->FType != returnType) continue;
+        auto r = Load<ReturnAddressValue>(item->Data());
+        r.Call = nullptr;
+        Store(item->Data(), r);
+    }
 }
 
 decoded::Code& TPSExec::DecodeAgain(TPSInternalProcRec& p) {
@@ -654,11 +664,13 @@ dispatch:
             FStack.Pop();
             NEXT_ON();
         }
+        // A call entered, or a return made, leaves the hook's state as it was: without the hook
+        // the loop goes on at once (NEXT), with it through `resume` (NEXT goes there).
         CASE(hCallArgs):
-            if (const Insn* next = CallArgs(ip, code); next != ip) RESUME(next);
+            if (const Insn* next = CallArgs(ip, code); next != ip) NEXT(next);
             RUN_AS(ip->Code);
         CASE(hCall):
-            if (const Insn* first = EnterCalled(*ip, code)) RESUME(first);
+            if (const Insn* first = EnterCalled(*ip, code)) NEXT(first);
             goto bytes;
         CASE(hCallHost): {
             // As from the bytes: the position after the call while the routine runs, and an
@@ -679,7 +691,8 @@ dispatch:
         }
         CASE(hReturn):
             if (!ReturnToCaller(ip, code, !Hooked)) goto bytes;
-            RESUME(ip);
+            if (ip) NEXT(ip);
+            goto bytes;
         CASE(hJump):
             NEXT(ip->Target);
         CASE(hJumpIfZero):

@@ -101,13 +101,22 @@ namespace tv::script {
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::EnterCalled(const decoded::Insn& call,
                                                                          decoded::Code*& code) {
     // The executor's return address type holds a ReturnAddressValue (made so when it is created).
-    if (!FStack.TryPushSizedValue(FReturnAddressType.get(), ReturnAddressValue{FCurrProc, call.End, FCurrStackBase}))
+    // The call is kept for the return when the code it is in is up to date (only what is up to
+    // date outlives the run; see InvalidateDecodedCode).
+    const decoded::Insn* const kept = code->Generation() == fDecodeGeneration ? &call : nullptr;
+    if (!FStack.TryPushSizedValue(FReturnAddressType.get(),
+                                  ReturnAddressValue{FCurrProc, call.End, FCurrStackBase, kept}))
         return nullptr;
     FCurrStackBase = FStack.Count() - 1;
     auto* p = static_cast<TPSInternalProcRec*>(call.Proc);
     EnterProc(p, 0);
     code = &DecodedCode(*p);
     return code->First();
+}
+
+// A Pointer item that owns no copy of what it refers to: popping it finalizes nothing.
+[[gnu::always_inline]] inline bool IsBorrowedReference(TPSVariant* item) {
+    return item->FType->FBaseType == btPointer && Load<PointerValue>(item->Data()).Owned == 0;
 }
 
 // `n` pops, when none of the top n items is a return address (as hPop requires); false, nothing
@@ -142,9 +151,28 @@ namespace tv::script {
     if (!r.Proc) return false;
     FCurrStackBase = r.StackBase;
     EnterProc(r.Proc, r.Position);
+    uint32_t pops = 1;  // the return address
+    if (const decoded::Insn* const call = r.Call) [[likely]] {
+        // Made by the decoded call, its code still the procedure's: the caller's pops there (Op)
+        // are items of the caller's frame, above its own base (see PopItems).
+        code = r.Proc->Decoded.get();
+        ip = call + 1;
+        const int32_t n = call->Op;
+        uint32_t plain = 1;
+        if (popsToo && base - n > r.StackBase) {
+            pops += static_cast<uint32_t>(n);
+            ip = call->Target;
+            // Items decoding found to hold nothing to finalize; a reference on top owns no copy
+            // unless code made it own one.
+            if (call->PlainPops == decoded::kPopsPlain ||
+                (call->PlainPops == decoded::kPopsPlainBelowReference && IsBorrowedReference(FStack.ItemAt(base, -1))))
+                plain = pops;
+        }
+        FStack.PopMany(pops, plain);
+        return true;
+    }
     code = &DecodedCode(*r.Proc);
     ip = code->At(r.Position);
-    uint32_t pops = 1;  // the return address
     if (popsToo && ip && (ip->Fast == decoded::hPopMany || ip->Fast == decoded::hPop)) {
         // The caller's pops, each of an item that is no return address (as hPop requires): items
         // of the caller's frame, above its own base (see PopItems).

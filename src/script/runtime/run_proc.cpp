@@ -81,7 +81,7 @@ bool TPSExec::RunProc(const std::vector<TPSVariant*>* params, uint32_t procNo) {
             barrier.StackSize = FStack.Count();
             FExceptionStack.push_back(std::move(barrier));
             TPSVariant* ret = FStack.PushType(FReturnAddressType.get());
-            Store(ret->Data(), ReturnAddressValue{nullptr, FCurrentPosition, FCurrStackBase});
+            Store(ret->Data(), ReturnAddressValue{nullptr, FCurrentPosition, FCurrStackBase, nullptr});
             FCurrStackBase = FStack.Count() - 1;
             EnterProc(static_cast<TPSInternalProcRec*>(p), 0);
             FStatus = isPaused;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -644,6 +645,52 @@ begin
 end.
 )";
 
+// Returns of every kind: a string result built by recursion, a record result, a procedure with
+// value parameters alone, a string argument below Integers (one of them computed with a
+// temporary), a var string parameter with a string argument (recursive), an exception raised two
+// calls down and handled one call down, and a failing division (100 div 0 when i is 3).
+constexpr const char* kReturnScript = R"(type TPair = record A, B: Integer; end;
+var i, k, s: Integer; t: string; x: Double; p: TPair;
+function Tag(n: Integer): string; begin if n > 2 then Result := Tag(n - 1) + 'g' else Result := 'h'; end;
+function Pair(a, b: Integer): TPair; begin Result.A := a; Result.B := b * 2; end;
+procedure Note(n, m: Integer); begin s := s + n * m; end;
+function Len(n: Integer; c: string): Integer; begin Result := Length(c) + n; end;
+procedure Grow(var u: string; c: string; n: Integer); begin if n > 0 then begin u := u + c; Grow(u, c, n - 1); end; end;
+function Depth(n: Integer): Integer; begin if n = 0 then Result := 10 div k else Result := Depth(n - 1) + 1; end;
+function Safe(n: Integer): Integer; begin try Result := Depth(n); except Result := -1; end; end;
+begin
+  s := 0; t := ''; x := 0; k := 3;
+  for i := 1 to 4 do
+  begin
+    t := t + Tag(i);
+    p := Pair(i, s mod 5);
+    Note(p.A, p.B);
+    s := s + Len(i * 2 + k * 3, t + 'x');
+    Grow(t, 'v', i mod 3);
+    k := k - 1;
+    s := s + Safe(i);
+    x := x + Length(Tag(i + 1)) * 0.5;
+    s := s + 100 div (3 - i);
+  end;
+end.
+)";
+
+// Rec(3) three times: Print makes the decoded code out of date two calls down, Where pauses the
+// run (it ends; the next one goes on) one call further down, so that each return meets code
+// decoded again since its call.
+constexpr const char* kRedecodeScript = R"(var i, k, s: Integer;
+function Rec(n: Integer): Integer;
+begin
+  if n = 2 then Print('');
+  if n = 1 then Where;
+  if n > 0 then Result := Rec(n - 1) + n else Result := 0;
+end;
+begin
+  s := 0;
+  for i := 1 to 3 do s := s + Rec(3) * i;
+end.
+)";
+
 struct LoopRun {
     std::vector<std::string> lines;  // row:col, " paused" where the run held
     std::string printed;
@@ -1041,6 +1088,71 @@ TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {
     // same error position as a run that sees every instruction.
     EXPECT_EQ(PlainRun(kCallScript, false), PlainRun(kCallScript, true));
     EXPECT_EQ(std::get<1>(PlainRun(kCallScript, false)), s);
+}
+
+TEST(DebugExecDecoded, ReturnsOfEveryKindMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kReturnScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "100 div (3 - i) fails when i is 3";
+    const std::function<std::u16string(int)> tag = [&tag](int n) { return n > 2 ? tag(n - 1) + u"g" : u"h"; };
+    int32_t s = 0, k = 3;
+    std::u16string t;
+    double x = 0;
+    for (int32_t i = 1; i <= 4; ++i) {
+        t += tag(i);
+        s += i * (s % 5 * 2);
+        s += static_cast<int32_t>(t.size()) + 1 + i * 2 + k * 3;
+        t.append(static_cast<size_t>(i % 3), u'v');
+        --k;
+        s += k == 0 ? -1 : 10 / k + i;  // Depth's division fails for 0; Safe handles it
+        x += static_cast<double>(tag(i + 1).size()) * 0.5;
+        if (i == 3) break;
+        s += 100 / (3 - i);
+    }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.t, t);
+    EXPECT_EQ(whole.x, x);
+    ExpectGroupedRunsAsEveryInstruction(kReturnScript, whole, 22);
+    EXPECT_EQ(PlainRun(kReturnScript, false), PlainRun(kReturnScript, true));
+    EXPECT_EQ(std::get<1>(PlainRun(kReturnScript, false)), s);
+}
+
+// An executor whose host routines can make the decoded code out of date, as loading debug data does.
+struct RedecodingExec : TPSExec {
+    using TPSExec::InvalidateDecodedCode;
+};
+
+TEST(DebugExecDecoded, ReturnsToCodeDecodedAgainSinceTheCallGoOnAsARunThatSeesEveryInstruction) {
+    // Without the hook the code goes out of date in the host routine; with it, in the hook before
+    // the next instruction, which runs on in the code out of date and calls from there. Each
+    // pause ends the run, and with it the code out of date.
+    for (const bool everyInstruction : {false, true}) {
+        const Compiled compiled = CompileText(kRedecodeScript);
+        RedecodingExec exec;
+        bool due = false;
+        int pauses = 0;
+        RegisterNativeCallable(exec, "Print", [&](const std::string&) {
+            if (everyInstruction)
+                due = true;
+            else
+                exec.InvalidateDecodedCode();
+        });
+        RegisterNativeCallable(exec, "Where", [&]() {
+            ++pauses;
+            exec.Pause();
+        });
+        ASSERT_TRUE(exec.LoadData(compiled.container));
+        if (everyInstruction)
+            exec.FOnRunLine = [&](TPSExec&) {
+                if (std::exchange(due, false)) exec.InvalidateDecodedCode();
+            };
+        for (int run = 0; run < 10; ++run) {
+            EXPECT_TRUE(exec.RunScript()) << everyInstruction;
+            if (exec.Status() != isPaused) break;
+        }
+        EXPECT_EQ(exec.Status(), isLoaded) << everyInstruction;
+        EXPECT_EQ(pauses, 3) << everyInstruction;
+        EXPECT_EQ(Load<int32_t>(exec.GetVarNo(2)->Data()), 6 * (1 + 2 + 3)) << everyInstruction;
+    }
 }
 
 }  // namespace
