@@ -200,6 +200,9 @@ inline constexpr size_t kMaxChainGroup = 255;
 inline constexpr uint32_t kMaxFieldExprDepth = 6;
 // The most instructions of a call with its arguments (hCallArgs).
 inline constexpr size_t kMaxCallGroup = 64;
+// Operand::Index of the C operand of a call's first instruction (hCallArgs) when the group pushes
+// Integers with their values: the first item it pushes must then lie C.Base.Offset from the base.
+inline constexpr uint32_t kCallItemsPlaced = 1;
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
@@ -226,7 +229,8 @@ struct Insn {
     Handler Fast = hBytes;  // this instruction with the ones it is run together with
     uint8_t Opcode = 0;
     uint8_t Op = 0;        // operator or comparison byte, the invert byte of a flag; a push of an
-                           // Integer in a call's set-up: the instructions after it giving it its value
+                           // Integer in a call's set-up: the instructions after it giving it its
+                           // value; a push of a reference there: 1 when it may push a PointerValue
     uint8_t GroupSize = 1;  // the instructions a Fast form of several runs
     bool HookHere = false;  // a filtered line hook runs at this position
     uint32_t Pos = 0;      // the opcode's position
@@ -278,6 +282,9 @@ private:
     void ChooseIntegerPairs(const std::vector<bool>& barrier);
     // Calls of script procedures run with the instructions that set up their arguments (hCallArgs).
     void ChooseCalls(const std::vector<bool>& barrier);
+    // The pushes of the call group [first, call) that take their values at once, and where its
+    // items lie (kCallItemsPlaced).
+    void MarkCallSetUp(size_t first, size_t call);
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

@@ -368,6 +368,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 }  // namespace tv::script
 
 #include "script/runtime/run_decoded_arith.h"
+#include "script/runtime/run_decoded_setup.h"
 #include "script/runtime/run_decoded_calls.h"
 #include "script/runtime/run_decoded_fields.h"
 #include "script/runtime/run_decoded_int.h"
