@@ -523,6 +523,7 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
         }
     }
     ChooseCalls(barrier);
+    ChooseCalculatePops(barrier);
 }
 
 void Code::ChooseCalls(const std::vector<bool>& barrier) {
@@ -600,6 +601,21 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
     for (size_t at = first; at < call; ++at)
         if (fInsns[at].Code == hPushNew) fInsns[at].Op = 0;
     insn.C.Index = 0;
+}
+
+void Code::ChooseCalculatePops(const std::vector<bool>& barrier) {
+    // x op= t; pop with t a stack item other than x, the pop on its own (no pops after it): the
+    // item the pop takes must be t when it runs. The Integer form is chosen with the others.
+    const size_t n = fInsns.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        Insn& insn = fInsns[i];
+        const Insn& pop = fInsns[i + 1];
+        if (insn.Fast == hCalculate && pop.Fast == hPop && !barrier[pop.Pos] && IsPlainStackItem(insn.B) &&
+            !UsesStackItem(insn.A, insn.B.Base.Offset) && MayBeIntegerVariable(insn.A)) {
+            insn.Fast = hCalculatePopInt;
+            insn.GroupNext = pop.FastNext;
+        }
+    }
 }
 
 void Code::ChooseIntegerPairs(const std::vector<bool>& barrier) {

@@ -118,6 +118,7 @@ struct Operand {
     X(hTempCalcInt) \
     X(hCompareFlagInt) /* hCompareFlag comparing two Integers */ \
     X(hAssignCalcInt) /* x := y; x := x op z: the assignment, then the calculation into x */ \
+    X(hCalculatePopInt) /* x op= t; pop, t the top item: the temporary that took a call's result */ \
     /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */ \
     /* (for Double) Double value read in place, the result stored into a variable of the */ \
     /* temporary's type. Any other type runs hTempExpr. */ \
@@ -171,6 +172,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hAssignInt:
             return hAssign;
         case hCalculateInt:
+        case hCalculatePopInt:
             return hCalculate;
         case hCompareInt:
             return hCompare;
@@ -285,6 +287,8 @@ private:
     // The pushes of the call group [first, call) that take their values at once, and where its
     // items lie (kCallItemsPlaced).
     void MarkCallSetUp(size_t first, size_t call);
+    // A calculation from the top item followed by the pop of that item (hCalculatePopInt).
+    void ChooseCalculatePops(const std::vector<bool>& barrier);
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;
