@@ -42,12 +42,14 @@ namespace tv::script {
         if (ip->Code == decoded::hPushNew) {
             if (ip->Op != 0) {
                 // push Integer; x := y; x op= z ...: the value worked out, then pushed with it.
-                const decoded::Insn* const last = PushIntegerWithValue(ip);
-                if (!last) return ip;
-                ip = last;
-            } else if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) {
-                return ip;
+                // Where it cannot be (an operand of another type, a failing step), the push and
+                // its steps run as they stand.
+                if (const decoded::Insn* const last = PushIntegerWithValue(ip)) {
+                    ip = last;
+                    continue;
+                }
             }
+            if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) return ip;
         } else if (ip->Code == decoded::hPushReference) {
             // Op: a variable, its Pointer type holding a PointerValue (seen when decoded).
             if (ip->Op == 0 || !Resolve(ip->A, true, a) ||
