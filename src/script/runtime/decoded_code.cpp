@@ -605,13 +605,49 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
 
 void Code::ChooseCalculatePops(const std::vector<bool>& barrier) {
     // x op= t; pop with t a stack item other than x, the pop on its own (no pops after it): the
-    // item the pop takes must be t when it runs. The Integer form is chosen with the others.
+    // item the pop takes must be t when it runs. Chosen where the push that made the top item is
+    // found, back over a straight run of code, to push an Integer (the temporary a function's
+    // Integer result went into); the Integer form is chosen with the others.
     const size_t n = fInsns.size();
+    std::vector<bool> reached(n, false);  // jump targets: the stack may come from elsewhere there
+    for (const Insn& i : fInsns)
+        if (i.Target) reached[static_cast<size_t>(i.Target - fInsns.data())] = true;
+    const auto topPushedInteger = [&](size_t at) {
+        // Items popped since, back from `at`, until the push that made the top item.
+        uint32_t popped = 0;
+        while (at > 0 && !reached[at]) {
+            const Insn& i = fInsns[--at];
+            switch (i.Code) {
+                case hPop:
+                    ++popped;
+                    break;
+                case hPushNew:
+                case hPushReference:
+                    if (popped == 0) return i.Code == hPushNew && i.Type->FBaseType == btS32;
+                    --popped;
+                    break;
+                case hAssign:
+                case hCalculate:
+                case hCompare:
+                case hSetPointer:
+                case hSetFlag:
+                case hIncrement:
+                case hDecrement:
+                case hNop:
+                case hCall:
+                case hCallHost:
+                    break;  // the stack as it was (a call's return address popped by its return)
+                default:
+                    return false;
+            }
+        }
+        return false;
+    };
     for (size_t i = 0; i + 1 < n; ++i) {
         Insn& insn = fInsns[i];
         const Insn& pop = fInsns[i + 1];
         if (insn.Fast == hCalculate && pop.Fast == hPop && !barrier[pop.Pos] && IsPlainStackItem(insn.B) &&
-            !UsesStackItem(insn.A, insn.B.Base.Offset) && MayBeIntegerVariable(insn.A)) {
+            !UsesStackItem(insn.A, insn.B.Base.Offset) && MayBeIntegerVariable(insn.A) && topPushedInteger(i)) {
             insn.Fast = hCalculatePopInt;
             insn.GroupNext = pop.FastNext;
         }
