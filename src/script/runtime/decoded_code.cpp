@@ -535,6 +535,7 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
         }
     }
     ChooseCalls(barrier);
+    ChooseCalculatePops(barrier);
 }
 
 void Code::ChooseCalls(const std::vector<bool>& barrier) {
@@ -555,22 +556,112 @@ void Code::ChooseCalls(const std::vector<bool>& barrier) {
         // The group begins with a push, one no longer sequence has taken.
         while (first < call && fInsns[first].Code != hPushNew && fInsns[first].Code != hPushReference) ++first;
         if (first == call) continue;
+        // Its pushes are taken by no longer sequence.
+        bool free = true;
+        for (size_t at = first; at < call; ++at) {
+            const Insn& i = fInsns[at];
+            if ((i.Code == hPushNew || i.Code == hPushReference) && i.Fast != i.Code && i.Fast != hPushAssign)
+                free = false;
+        }
+        if (!free) continue;
         Insn& insn = fInsns[first];
-        if (insn.Fast != insn.Code && insn.Fast != hPushAssign) continue;
         insn.Fast = hCallArgs;
         insn.GroupSize = static_cast<uint8_t>(call - first + 1);
-        // A new Integer item given its value at once (x := y; x op= z ...) is pushed with it.
-        for (size_t at = first; at + 1 < call; ++at) {
-            Insn& push = fInsns[at];
-            const Insn& set = fInsns[at + 1];
-            if (push.Code != hPushNew || push.Type->FBaseType != btS32 || set.Code != hAssign ||
-                !IsPlainStackItem(set.A) || UsesStackItem(set.B, set.A.Base.Offset))
-                continue;
+        MarkCallSetUp(first, call);
+    }
+}
+
+void Code::MarkCallSetUp(size_t first, size_t call) {
+    // A new Integer item given its value at once (x := y; x op= z ...) from operands that may be
+    // Integers read in place is pushed with it; the new items must lie where the assignments name
+    // them, which one look at the stack decides for all of them: the first item pushed lies at
+    // `place` from the base.
+    int32_t pushed = 0, place = 0;
+    bool placed = false, consistent = true;
+    const auto argument = [](const Operand& o) {
+        return MayBeInteger(o) && (o.How == Shape::Direct || o.How == Shape::Stack);
+    };
+    for (size_t at = first; at < call; ++at) {
+        Insn& push = fInsns[at];
+        if (push.Code == hPushReference) {
+            // A variable (no constant) whose Pointer type holds what a reference holds.
+            push.Op = push.Type && push.Type->FRealSize == sizeof(PointerValue) && !push.A.Temp ? 1 : 0;
+            ++pushed;
+            continue;
+        }
+        if (push.Code != hPushNew) continue;
+        push.Op = 0;
+        const Insn& set = fInsns[at + 1];
+        if (push.Type->FBaseType == btS32 && at + 1 < call && set.Code == hAssign && IsPlainStackItem(set.A) &&
+            !UsesStackItem(set.B, set.A.Base.Offset) && argument(set.B)) {
             size_t end = at + 2;
             while (end < call && fInsns[end].Code == hCalculate && SameOperand(fInsns[end].A, set.A) &&
-                   !UsesStackItem(fInsns[end].B, set.A.Base.Offset))
+                   !UsesStackItem(fInsns[end].B, set.A.Base.Offset) && argument(fInsns[end].B))
                 ++end;
             push.Op = static_cast<uint8_t>(end - at - 1);
+            if (placed && place != set.A.Base.Offset - pushed) consistent = false;
+            placed = true;
+            place = set.A.Base.Offset - pushed;
+        }
+        ++pushed;
+    }
+    Insn& insn = fInsns[first];
+    insn.C.Index = placed ? kCallItemsPlaced : 0;
+    insn.C.Base.Offset = place;
+    if (consistent) return;
+    // Never written by the compiler: every push then runs as it stands.
+    for (size_t at = first; at < call; ++at)
+        if (fInsns[at].Code == hPushNew) fInsns[at].Op = 0;
+    insn.C.Index = 0;
+}
+
+void Code::ChooseCalculatePops(const std::vector<bool>& barrier) {
+    // x op= t; pop with t a stack item other than x, the pop on its own (no pops after it): the
+    // item the pop takes must be t when it runs. Chosen where the push that made the top item is
+    // found, back over a straight run of code, to push an Integer (the temporary a function's
+    // Integer result went into); the Integer form is chosen with the others.
+    const size_t n = fInsns.size();
+    std::vector<bool> reached(n, false);  // jump targets: the stack may come from elsewhere there
+    for (const Insn& i : fInsns)
+        if (i.Target) reached[static_cast<size_t>(i.Target - fInsns.data())] = true;
+    const auto topPushedInteger = [&](size_t at) {
+        // Items popped since, back from `at`, until the push that made the top item.
+        uint32_t popped = 0;
+        while (at > 0 && !reached[at]) {
+            const Insn& i = fInsns[--at];
+            switch (i.Code) {
+                case hPop:
+                    ++popped;
+                    break;
+                case hPushNew:
+                case hPushReference:
+                    if (popped == 0) return i.Code == hPushNew && i.Type->FBaseType == btS32;
+                    --popped;
+                    break;
+                case hAssign:
+                case hCalculate:
+                case hCompare:
+                case hSetPointer:
+                case hSetFlag:
+                case hIncrement:
+                case hDecrement:
+                case hNop:
+                case hCall:
+                case hCallHost:
+                    break;  // the stack as it was (a call's return address popped by its return)
+                default:
+                    return false;
+            }
+        }
+        return false;
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        Insn& insn = fInsns[i];
+        const Insn& pop = fInsns[i + 1];
+        if (insn.Fast == hCalculate && pop.Fast == hPop && !barrier[pop.Pos] && IsPlainStackItem(insn.B) &&
+            !UsesStackItem(insn.A, insn.B.Base.Offset) && MayBeIntegerVariable(insn.A) && topPushedInteger(i)) {
+            insn.Fast = hCalculatePopInt;
+            insn.GroupNext = pop.FastNext;
         }
     }
 }

@@ -118,6 +118,7 @@ struct Operand {
     X(hTempCalcInt) \
     X(hCompareFlagInt) /* hCompareFlag comparing two Integers */ \
     X(hAssignCalcInt) /* x := y; x := x op z: the assignment, then the calculation into x */ \
+    X(hCalculatePopInt) /* x op= t; pop, t the top item: the temporary that took a call's result */ \
     /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */ \
     /* (for Double) Double value read in place, the result stored into a variable of the */ \
     /* temporary's type. Any other type runs hTempExpr. */ \
@@ -171,6 +172,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hAssignInt:
             return hAssign;
         case hCalculateInt:
+        case hCalculatePopInt:
             return hCalculate;
         case hCompareInt:
             return hCompare;
@@ -200,6 +202,9 @@ inline constexpr size_t kMaxChainGroup = 255;
 inline constexpr uint32_t kMaxFieldExprDepth = 6;
 // The most instructions of a call with its arguments (hCallArgs).
 inline constexpr size_t kMaxCallGroup = 64;
+// Operand::Index of the C operand of a call's first instruction (hCallArgs) when the group pushes
+// Integers with their values: the first item it pushes must then lie C.Base.Offset from the base.
+inline constexpr uint32_t kCallItemsPlaced = 1;
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
@@ -234,6 +239,7 @@ struct Insn {
     uint8_t Opcode = 0;
     uint8_t Op = 0;        // operator or comparison byte, the invert byte of a flag; a push of an
                            // Integer in a call's set-up: the instructions after it giving it its value;
+                           // a push of a reference there: 1 when it may push a PointerValue;
                            // a call of a script procedure: the pops right after it (Target: the
                            // instruction after them, or after the call when there are none)
     uint8_t GroupSize = 1;  // the instructions a Fast form of several runs
@@ -291,6 +297,11 @@ private:
     void ChooseCalls(const std::vector<bool>& barrier);
     // Where a return to each call goes on (Insn::Op and Target of a call).
     void ChooseReturns();
+    // The pushes of the call group [first, call) that take their values at once, and where its
+    // items lie (kCallItemsPlaced).
+    void MarkCallSetUp(size_t first, size_t call);
+    // A calculation from the top item followed by the pop of that item (hCalculatePopInt).
+    void ChooseCalculatePops(const std::vector<bool>& barrier);
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

@@ -417,7 +417,9 @@ private:
     bool TempCalcInt(const decoded::Insn& push) const;
     // A call with the instructions that set up its arguments (run_decoded_calls.h).
     const decoded::Insn* CallArgs(const decoded::Insn* first, decoded::Code*& code);
-    void* CallIntegerPlace(const decoded::Operand& o) const;
+    const void* ArgumentIntegerPlace(const decoded::Operand& o) const;
+    bool SetUpStep(const decoded::Insn& insn);
+    bool CalculatePopInt(const decoded::Insn& calc);
     const decoded::Insn* PushIntegerWithValue(const decoded::Insn* push);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
     bool ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code, bool popsToo);

@@ -338,6 +338,17 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
                                          : CalculateQuick(use.Op, a.Data, a.Type->FBaseType, result));
 }
 
+// An assignment or calculation into a stack item among a call's pushes (hCallArgs), one whose
+// operands decoding did not see to be Integers: done as hAssign and hCalculate do it. False,
+// nothing changed, for any other instruction or where it must run on its own. Out of the loop.
+[[gnu::noinline, gnu::cold]] bool TPSExec::SetUpStep(const Insn& insn) {
+    TPSOperandRef a, b;
+    if (insn.Code != decoded::hAssign && insn.Code != decoded::hCalculate) return false;
+    if (!Resolve(insn.A, true, a) || a.Temp || !Resolve(insn.B, true, b)) return false;
+    return insn.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
+                                         : CalculateQuick(insn.Op, a.Data, a.Type->FBaseType, b);
+}
+
 // push T; temp := s; temp := temp + x; s := temp; pop, done as s := s + x when the temporary is the
 // item the push makes and s and T are strings of one kind. False, nothing having changed, where
 // the instructions run one by one from the push (they record what went wrong).
@@ -378,6 +389,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 }  // namespace tv::script
 
 #include "script/runtime/run_decoded_arith.h"
+#include "script/runtime/run_decoded_setup.h"
 #include "script/runtime/run_decoded_calls.h"
 #include "script/runtime/run_decoded_fields.h"
 #include "script/runtime/run_decoded_int.h"
@@ -535,6 +547,9 @@ dispatch:
             Store(x, v);
             NEXT_ON();
         }
+        CASE(hCalculatePopInt):
+            if (!CalculatePopInt(*ip)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT(ip->GroupNext);
         CASE(hCompareInt):
         CASE(hCompareJumpInt): {
             void* const dest = TypedPlace<btU8>(ip->A);

@@ -9,32 +9,18 @@
 
 namespace tv::script {
 
-// An Integer operand of a call's set-up, in place: a constant or global seen to be one when
-// decoded, a stack item (or what a stack Pointer leads to) found to be one now; nil for anything
-// else (the general way takes it).
-[[gnu::always_inline]] inline void* TPSExec::CallIntegerPlace(const decoded::Operand& o) const {
-    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == btS32 ? o.Data : nullptr;
-    if (o.How != decoded::Shape::Stack) return nullptr;
-    TPSVariant* const item = FStack.ItemAt(FCurrStackBase, o.Base.Offset);
-    if (!item) return nullptr;
-    void* data = item->Data();
-    const TPSTypeRec* type = item->FType;
-    if (!decoded::FollowTarget(data, type)) return nullptr;
-    return type->FBaseType == btS32 ? data : nullptr;
-}
-
 // push Integer; x := y; x op= z ... (push.Op of them) with x the new item and y, z Integer
-// operands: the value worked out and the item pushed holding it, as the instructions would leave
-// it. The last of them; nil, nothing changed, where they run one by one.
+// operands (seen to be constants or globals of that type, or stack items, when decoded): the value
+// worked out and the item pushed holding it, as the instructions would leave it. The last of them;
+// nil, nothing changed, where they must run one by one. The new item is x: CallArgs saw to that.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::PushIntegerWithValue(const decoded::Insn* push) {
     const decoded::Insn* const set = push + 1;
-    if (FCurrStackBase + int64_t{set->A.Base.Offset} != FStack.Count()) return nullptr;
-    const void* y = CallIntegerPlace(set->B);
+    const void* y = ArgumentIntegerPlace(set->B);
     if (!y) return nullptr;
     int32_t v = Load<int32_t>(y);
     const decoded::Insn* const end = set + push->Op;
     for (const decoded::Insn* step = set + 1; step != end; ++step)
-        if (!(y = CallIntegerPlace(step->B)) || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) return nullptr;
+        if (!(y = ArgumentIntegerPlace(step->B)) || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) return nullptr;
     // The item's word as a push and a store leave it: the value, then zero bits.
     if (!FStack.TryPushSizedValue(push->Type, uint64_t{static_cast<uint32_t>(v)})) return nullptr;
     return end - 1;
@@ -46,50 +32,31 @@ namespace tv::script {
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::CallArgs(const decoded::Insn* first,
                                                                       decoded::Code*& code) {
     const decoded::Insn* const call = first + first->GroupSize - 1;
-    TPSOperandRef a, b;
+    // The new items of the pushes given their values are the ones their assignments name when the
+    // first item pushed lies where decoding expected it (first->C.Base.Offset from the base).
+    if (first->C.Index == decoded::kCallItemsPlaced &&
+        FStack.Count() - FCurrStackBase != first->C.Base.Offset)
+        return first;
+    TPSOperandRef a;
     for (const decoded::Insn* ip = first; ip != call; ++ip) {
-        switch (ip->Code) {
-            case decoded::hPushNew:
-                if (ip->Op != 0 && ip->Type->FBaseType == btS32) {
-                    // push Integer; x := y; x op= z ...: the value worked out, then pushed with it.
-                    if (const decoded::Insn* const last = PushIntegerWithValue(ip)) {
-                        ip = last;
-                        break;
-                    }
+        if (ip->Code == decoded::hPushNew) {
+            if (ip->Op != 0) {
+                // push Integer; x := y; x op= z ...: the value worked out, then pushed with it.
+                // Where it cannot be (an operand of another type, a failing step), the push and
+                // its steps run as they stand.
+                if (const decoded::Insn* const last = PushIntegerWithValue(ip)) {
+                    ip = last;
+                    continue;
                 }
-                if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) return ip;
-                break;
-            case decoded::hPushReference:
-                if (!ip->Type || !Resolve(ip->A, true, a) || a.Temp ||
-                    !FStack.TryPushValue(ip->Type, PointerValue{a.Data, a.Type, 0}))
-                    return ip;
-                break;
-            case decoded::hAssign: {
-                void* const x = CallIntegerPlace(ip->A);
-                if (const void* const y = x ? CallIntegerPlace(ip->B) : nullptr) {
-                    Store(x, Load<int32_t>(y));
-                    break;
-                }
-                if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
-                    !AssignQuick(a.Data, a.Type->FBaseType, b))
-                    return ip;
-                break;
             }
-            case decoded::hCalculate: {
-                void* const x = CallIntegerPlace(ip->A);
-                if (const void* const y = x ? CallIntegerPlace(ip->B) : nullptr) {
-                    int32_t v = Load<int32_t>(x);
-                    if (!quick::LaneOp32(ip->Op, v, Load<int32_t>(y))) return ip;
-                    Store(x, v);
-                    break;
-                }
-                if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
-                    !CalculateQuick(ip->Op, a.Data, a.Type->FBaseType, b))
-                    return ip;
-                break;
-            }
-            default:
+            if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) return ip;
+        } else if (ip->Code == decoded::hPushReference) {
+            // Op: a variable, its Pointer type holding a PointerValue (seen when decoded).
+            if (ip->Op == 0 || !Resolve(ip->A, true, a) ||
+                !FStack.TryPushSizedValue(ip->Type, PointerValue{a.Data, a.Type, 0}))
                 return ip;
+        } else if (!SetUpStep(*ip)) {
+            return ip;
         }
     }
     const decoded::Insn* const entered = EnterCalled(*call, code);

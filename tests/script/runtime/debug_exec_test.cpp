@@ -675,6 +675,29 @@ begin
 end.
 )";
 
+// Calls of small functions as job scripts make them: arguments pushed with their values (Integer
+// operands, Byte and Int64 ones, var parameters, strings) and results added from the temporary
+// that took them. FAIL is a case's statement; each fails in the third turn, if at all.
+constexpr const char* kCallCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64;
+function Add(a, c: Integer): Integer; begin Result := a + c; end;
+function Sum3(a, c, d: Integer): Integer; begin Result := Add(a, c) + Add(c, d) - Add(a, d * 2); end;
+function Small(a: Byte): Byte; begin Result := Add(a, 1); end;
+function Wide(a: Int64): Int64; begin Result := a * 2 + 1; end;
+procedure Bump(var n: Integer; d: Integer); begin n := n + Add(n mod 7, d); end;
+function Deep(n: Integer): Integer; var a: array[0..9999] of Integer; begin if n = 0 then Result := 0 else Result := 1 + Deep(n - 1); end;
+function Quot(a, c: Integer): Integer; begin Result := a div c; end;
+function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end;
+begin
+  s := 0; t := ''; x := 0; b := 250; w := 1; k := 3;
+  for i := 1 to 3 do
+  begin
+    t := t + 'c';
+    s := s + i;
+    FAIL;
+  end;
+end.
+)";
+
 // Rec(3) three times: Print makes the decoded code out of date two calls down, Where pauses the
 // run (it ends; the next one goes on) one call further down, so that each return meets code
 // decoded again since its call.
@@ -1063,6 +1086,43 @@ TEST(DebugExecDecoded, IntegerArgumentsPushedWithTheirValuesMatchARunThatSeesEve
     ExpectGroupedRunsAsEveryInstruction(kArgumentScript, whole, 17);
     EXPECT_EQ(PlainRun(kArgumentScript, false), PlainRun(kArgumentScript, true));
     EXPECT_EQ(std::get<1>(PlainRun(kArgumentScript, false)), s);
+}
+
+TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        uint32_t errorRow;  // 0: no error
+    } const cases[] = {
+        {"Integer arguments from locals, parameters and constants", "s := s + Sum3(i * 2 - k, s, k + i)", 0},
+        {"an argument's value fails", "s := s + Add(i, s div (3 - i))", 16},
+        {"the result taken from the temporary fails", "s := s + k mod Add(i - 3, 0)", 16},
+        {"a division by the result fails", "s := s div Add(i - 3, 0) + 1", 16},
+        {"the called function fails", "s := s + Quot(s, 3 - i)", 8},
+        {"Byte arguments and results", "b := b + Small(b); s := s + b + Small(i + 250)", 0},
+        {"Int64 arguments and results", "w := w + Wide(w + i); s := s + w", 0},
+        {"var parameters", "Bump(s, i); Bump(k, s mod 5 + 1)", 0},
+        {"string arguments", "s := s + Len(i, t + 'x') + Len(s, t)", 0},
+        {"recursion beyond the stack", "s := s + Deep((i div 3) * 100000) + Deep(i)", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kCallCaseScript, c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, c.errorRow == 0);
+        EXPECT_EQ(whole.t, u"ccc") << "each case fails in the last turn, if at all";
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
+        EXPECT_EQ(PlainRun(script.c_str(), false), PlainRun(script.c_str(), true));
+        if (&c == &cases[0]) {
+            int32_t s = 0;
+            for (int32_t i = 1; i <= 3; ++i) {
+                s += i;
+                const int32_t a = i * 2 - 3, d = 3 + i;
+                s += (a + s) + (s + d) - (a + d * 2);
+            }
+            EXPECT_EQ(whole.s, s);
+        }
+    }
 }
 
 TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {
