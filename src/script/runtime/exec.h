@@ -278,6 +278,9 @@ protected:
     uint32_t FMainProc = 0;
     TPSStatus FStatus = isNotLoaded;
     TPSInternalProcRec* FCurrProc = nullptr;
+    // The current procedure's code, read by the bytes alone. FDataLength 0: not set since the
+    // decoded loop entered the procedure (EnterDecodedProc); StepBytes sets them before it runs
+    // an instruction. Otherwise they are FCurrProc's.
     const uint8_t* FData = nullptr;
     uint32_t FDataLength = 0;
     uint32_t FCurrentPosition = 0;
@@ -432,6 +435,12 @@ private:
         FCurrProc = p;
         FData = reinterpret_cast<const uint8_t*>(p->FData.data());
         FDataLength = p->FLength;
+        FCurrentPosition = position;
+    }
+    // EnterProc for the decoded loop's calls and returns, leaving FData to StepBytes.
+    void EnterDecodedProc(TPSInternalProcRec* p, uint32_t position) {
+        FCurrProc = p;
+        FDataLength = 0;
         FCurrentPosition = position;
     }
     // A push at `pushAt` found no room on the stack: when it sets up a local variable of a procedure

@@ -600,9 +600,17 @@ bool TPSExec::CallProc(TPSProcRec* p) {
 }
 
 bool TPSExec::StepBytes(TPSStatus entryStatus) {
-    if (FCurrentPosition >= FDataLength) {
-        CMD_Err(ErOutOfRange);
-        return false;
+    if (FCurrentPosition >= FDataLength) [[unlikely]] {
+        // Out of the code, or the code not set since the decoded loop entered the procedure
+        // (EnterDecodedProc).
+        if (FCurrProc) {
+            FData = reinterpret_cast<const uint8_t*>(FCurrProc->FData.data());
+            FDataLength = FCurrProc->FLength;
+        }
+        if (FCurrentPosition >= FDataLength) {
+            CMD_Err(ErOutOfRange);
+            return false;
+        }
     }
     const uint32_t serial = fErrorSerial;
     const uint8_t opcode = FData[FCurrentPosition++];

@@ -76,7 +76,7 @@ namespace tv::script {
         return nullptr;
     FCurrStackBase = FStack.Count() - 1;
     auto* p = static_cast<TPSInternalProcRec*>(call.Proc);
-    EnterProc(p, 0);
+    EnterDecodedProc(p, 0);
     code = &DecodedCode(*p);
     return code->First();
 }
@@ -117,7 +117,7 @@ namespace tv::script {
     const auto r = Load<ReturnAddressValue>(ret->Data());
     if (!r.Proc) return false;
     FCurrStackBase = r.StackBase;
-    EnterProc(r.Proc, r.Position);
+    EnterDecodedProc(r.Proc, r.Position);
     uint32_t pops = 1;  // the return address
     if (const decoded::Insn* const call = r.Call) [[likely]] {
         // Made by the decoded call, its code still the procedure's: the caller's pops there (Op)
