@@ -453,6 +453,13 @@ private:
     bool PopChecked();
 
     uint32_t fDecodeGeneration = 0;  // decoded code of another generation is decoded again
+    // The most a call's PlainPops may be for its pops to be plain at once (ReturnToCaller):
+    // kPopsPlainBelowReference until a Pointer of this executor is made to own a copy
+    // (DoSetPointerCopy), kPopsPlain from then on. Until then every Pointer item refers to a value
+    // owned elsewhere: SETPTRCOPY is the one instruction that gives a Pointer item a copy of its
+    // own (the others store references, and a Pointer item is written through to its target), and
+    // a copy that owns one is made only from one that owns one.
+    uint8_t fPlainPopsUpTo = decoded::kPopsPlainBelowReference;
     // Decoded code replaced while a run may still be inside it, kept until the runs are over.
     std::vector<std::unique_ptr<decoded::Code>> fRetiredCode;
     uint32_t fErrorSerial = 0;  // counts recorded errors

@@ -845,6 +845,8 @@ bool TPSExec::DoSetPointerCopy() {
         t = sp.Type;
         owned = 1;
     }
+    // From now on a reference popped after a call may own what it refers to.
+    fPlainPopsUpTo = decoded::kPopsPlain;
     try {
         void* copy = NewRawValue(t);
         Store(a.Data, PointerValue{copy, t, owned});

@@ -130,9 +130,11 @@ namespace tv::script {
             pops += static_cast<uint32_t>(n);
             ip = call->Target;
             // Items decoding found to hold nothing to finalize; a reference on top owns no copy
-            // unless code made it own one.
-            if (call->PlainPops == decoded::kPopsPlain ||
-                (call->PlainPops == decoded::kPopsPlainBelowReference && IsBorrowedReference(FStack.ItemAt(base, -1))))
+            // unless code made it own one, which no code did while fPlainPopsUpTo allows it.
+            static_assert(decoded::kPopsPlain < decoded::kPopsPlainBelowReference);
+            const uint8_t known = call->PlainPops;
+            if (known != decoded::kPopsChecked &&
+                (known <= fPlainPopsUpTo || IsBorrowedReference(FStack.ItemAt(base, -1))))
                 plain = pops;
         }
         FStack.PopMany(pops, plain);
