@@ -263,6 +263,7 @@ void Code::Decode(const TPSExec& exec) {
                 uint32_t n = 0;
                 known = r.U32(n);
                 insn.Proc = exec.GetProcNo(n);
+                insn.Callee = nullptr;  // found by the first call that runs
                 resolved = insn.Proc != nullptr;
                 h = resolved && insn.Proc->IsExternal() ? hCallHost : hCall;
                 break;

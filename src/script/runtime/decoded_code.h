@@ -233,6 +233,8 @@ constexpr uint8_t OneStepIndex(bool doubleTemp, Kind x, Kind y) {
 inline constexpr uint8_t kOneStepForms = 2 * kKinds * kKinds;
 }  // namespace real_form
 
+class Code;
+
 struct Insn {
     Handler Code = hBytes;  // one instruction exactly
     Handler Fast = hBytes;  // this instruction with the ones it is run together with
@@ -253,8 +255,15 @@ struct Insn {
     const Insn* GroupNext = nullptr; // where a Fast form of several instructions goes on
     const Insn* Target = nullptr;    // a jump's target; nil when no instruction starts there
     Operand A, B, C;
-    const TPSTypeRec* Type = nullptr;  // push new: the type; push reference: the Pointer type
-    TPSProcRec* Proc = nullptr;        // call: the procedure
+    union {
+        const TPSTypeRec* Type = nullptr;  // push new: the type; push reference: the Pointer type
+        // A call of a script procedure: the procedure's decoded code, kept by the first call
+        // made from this code while it was up to date when that code is of the same generation.
+        // While this code is up to date it is the procedure's still (code of the generation in
+        // force is never replaced); nil until then.
+        mutable decoded::Code* Callee;
+    };
+    TPSProcRec* Proc = nullptr;  // call: the procedure
 };
 
 // The decoded code of one script procedure.

@@ -425,6 +425,7 @@ private:
     bool CalculatePopInt(const decoded::Insn& calc);
     const decoded::Insn* PushIntegerWithValue(const decoded::Insn* push);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
+    const decoded::Insn* EnterCalledFirst(const decoded::Insn& call, decoded::Code*& code);
     bool ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code, bool popsToo);
     bool PopItems(int32_t n);
     bool DoReturn(TPSStatus entryStatus);

@@ -67,17 +67,34 @@ namespace tv::script {
 // changed, when the stack has no room (the full way reports it).
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::EnterCalled(const decoded::Insn& call,
                                                                          decoded::Code*& code) {
+    // The called procedure's code as the call keeps it, which is the procedure's while the code
+    // the call is in is up to date (see Insn::Callee); the first call finds it the full way.
+    decoded::Code* const callee = call.Callee;
+    if (!callee || code->Generation() != fDecodeGeneration) [[unlikely]]
+        return EnterCalledFirst(call, code);
     // The executor's return address type holds a ReturnAddressValue (made so when it is created).
+    if (!FStack.TryPushSizedValue(FReturnAddressType.get(),
+                                  ReturnAddressValue{FCurrProc, call.End, FCurrStackBase, &call}))
+        return nullptr;
+    FCurrStackBase = FStack.Count() - 1;
+    EnterDecodedProc(static_cast<TPSInternalProcRec*>(call.Proc), 0);
+    code = callee;
+    return callee->First();
+}
+
+// EnterCalled where the call keeps no code of the procedure, or the code it is in is out of date.
+[[gnu::noinline]] inline const decoded::Insn* TPSExec::EnterCalledFirst(const decoded::Insn& call, decoded::Code*& code) {
     // The call is kept for the return when the code it is in is up to date (only what is up to
     // date outlives the run; see InvalidateDecodedCode).
-    const decoded::Insn* const kept = code->Generation() == fDecodeGeneration ? &call : nullptr;
+    const bool current = code->Generation() == fDecodeGeneration;
     if (!FStack.TryPushSizedValue(FReturnAddressType.get(),
-                                  ReturnAddressValue{FCurrProc, call.End, FCurrStackBase, kept}))
+                                  ReturnAddressValue{FCurrProc, call.End, FCurrStackBase, current ? &call : nullptr}))
         return nullptr;
     FCurrStackBase = FStack.Count() - 1;
     auto* p = static_cast<TPSInternalProcRec*>(call.Proc);
     EnterDecodedProc(p, 0);
     code = &DecodedCode(*p);
+    if (current) call.Callee = code;
     return code->First();
 }
 

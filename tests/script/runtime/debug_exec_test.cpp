@@ -714,6 +714,31 @@ begin
 end.
 )";
 
+// Rec(1) three times: Print makes the decoded code out of date in Rec(2), which calls Rec(3) from
+// there through a call made before; Rec(3) calls through a call not made before, which decodes
+// Rec again, and Where pauses the run in Rec(0), so that the code out of date is gone before
+// Rec(2) is returned to.
+constexpr const char* kRedecodeBeforeReturnScript = R"(var i, k, s: Integer;
+function Rec(n: Integer): Integer;
+begin
+  if n = 0 then
+  begin
+    Where;
+    Result := 1;
+  end
+  else if n = 3 then Result := Rec(0)
+  else
+  begin
+    if n = 2 then Print('');
+    Result := Rec(n + 1) + n;
+  end;
+end;
+begin
+  s := 0;
+  for i := 1 to 3 do s := s + Rec(1) * i;
+end.
+)";
+
 struct LoopRun {
     std::vector<std::string> lines;  // row:col, " paused" where the run held
     std::string printed;
@@ -1185,8 +1210,10 @@ TEST(DebugExecDecoded, ReturnsToCodeDecodedAgainSinceTheCallGoOnAsARunThatSeesEv
     // Without the hook the code goes out of date in the host routine; with it, in the hook before
     // the next instruction, which runs on in the code out of date and calls from there. Each
     // pause ends the run, and with it the code out of date.
-    for (const bool everyInstruction : {false, true}) {
-        const Compiled compiled = CompileText(kRedecodeScript);
+    for (const auto& [script, everyInstruction] :
+         {std::pair{kRedecodeScript, false}, std::pair{kRedecodeScript, true},
+          std::pair{kRedecodeBeforeReturnScript, false}, std::pair{kRedecodeBeforeReturnScript, true}}) {
+        const Compiled compiled = CompileText(script);
         RedecodingExec exec;
         bool due = false;
         int pauses = 0;
@@ -1211,7 +1238,9 @@ TEST(DebugExecDecoded, ReturnsToCodeDecodedAgainSinceTheCallGoOnAsARunThatSeesEv
         }
         EXPECT_EQ(exec.Status(), isLoaded) << everyInstruction;
         EXPECT_EQ(pauses, 3) << everyInstruction;
-        EXPECT_EQ(Load<int32_t>(exec.GetVarNo(2)->Data()), 6 * (1 + 2 + 3)) << everyInstruction;
+        // Rec(3) is 3 + 2 + 1 + 0, Rec(1) is 1 + 2 + Rec(0).
+        EXPECT_EQ(Load<int32_t>(exec.GetVarNo(2)->Data()), (script == kRedecodeScript ? 6 : 4) * (1 + 2 + 3))
+            << everyInstruction;
     }
 }
 
