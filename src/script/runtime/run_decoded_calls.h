@@ -132,13 +132,13 @@ namespace tv::script {
     TPSVariant* const ret = FStack.Top();
     if (ret->FType != returnType) return false;
     const auto r = Load<ReturnAddressValue>(ret->Data());
-    if (!r.Proc) return false;
-    FCurrStackBase = r.StackBase;
-    EnterDecodedProc(r.Proc, r.Position);
     uint32_t pops = 1;  // the return address
     if (const decoded::Insn* const call = r.Call) [[likely]] {
         // Made by the decoded call, its code still the procedure's: the caller's pops there (Op)
-        // are items of the caller's frame, above its own base (see PopItems).
+        // are items of the caller's frame, above its own base (see PopItems). The decoded call
+        // runs in a procedure's code, which it keeps as Proc: no host called.
+        FCurrStackBase = r.StackBase;
+        EnterDecodedProc(r.Proc, r.Position);
         code = r.Proc->Decoded.get();
         ip = call + 1;
         const int32_t n = call->Op;
@@ -157,6 +157,9 @@ namespace tv::script {
         FStack.PopMany(pops, plain);
         return true;
     }
+    if (!r.Proc) return false;
+    FCurrStackBase = r.StackBase;
+    EnterDecodedProc(r.Proc, r.Position);
     code = &DecodedCode(*r.Proc);
     ip = code->At(r.Position);
     if (popsToo && ip && (ip->Fast == decoded::hPopMany || ip->Fast == decoded::hPop)) {
