@@ -131,7 +131,12 @@ public:
     // 32 bits needs no further check: a negative one, or one beyond INT32_MAX, is beyond the count.
     TPSVariant* ItemAt(int32_t base, int32_t offset) const {
         const uint32_t index = static_cast<uint32_t>(base) + static_cast<uint32_t>(offset);
-        return index < fCount ? fEntries[index] : nullptr;
+        if (index >= fCount) return nullptr;
+        TPSVariant* const item = fEntries[index];
+        // Every entry below the count is an item (Place): telling the compiler so spares its
+        // callers a second test for nil.
+        if (!item) __builtin_unreachable();
+        return item;
     }
     // The item at ItemNo: negative counts from the top. Nil out of range.
     TPSVariant* Item(int32_t itemNo) const { return GetItem(itemNo < 0 ? Count() + itemNo : itemNo); }
