@@ -587,11 +587,13 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
         if (push.Code == hPushReference) {
             // A variable (no constant) whose Pointer type holds what a reference holds.
             push.Op = push.Type && push.Type->FRealSize == sizeof(PointerValue) && !push.A.Temp ? 1 : 0;
+            if (push.Op) push.Step = kStepPushReference;
             ++pushed;
             continue;
         }
         if (push.Code != hPushNew) continue;
         push.Op = 0;
+        push.Step = kStepPushNew;
         const Insn& set = fInsns[at + 1];
         if (push.Type->FBaseType == btS32 && at + 1 < call && set.Code == hAssign && IsPlainStackItem(set.A) &&
             !UsesStackItem(set.B, set.A.Base.Offset) && argument(set.B)) {
@@ -600,6 +602,7 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
                    !UsesStackItem(fInsns[end].B, set.A.Base.Offset) && argument(fInsns[end].B))
                 ++end;
             push.Op = static_cast<uint8_t>(end - at - 1);
+            push.Step = kStepPushValue;
             if (placed && place != set.A.Base.Offset - pushed) consistent = false;
             placed = true;
             place = set.A.Base.Offset - pushed;
@@ -609,11 +612,29 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
     Insn& insn = fInsns[first];
     insn.C.Index = placed ? kCallItemsPlaced : 0;
     insn.C.Base.Offset = place;
-    if (consistent) return;
-    // Never written by the compiler: every push then runs as it stands.
-    for (size_t at = first; at < call; ++at)
-        if (fInsns[at].Code == hPushNew) fInsns[at].Op = 0;
-    insn.C.Index = 0;
+    if (!consistent) {
+        // Never written by the compiler: every push then runs as it stands.
+        for (size_t at = first; at < call; ++at) {
+            Insn& push = fInsns[at];
+            if (push.Code != hPushNew) continue;
+            push.Op = 0;
+            push.Step = kStepPushNew;
+        }
+        insn.C.Index = 0;
+    }
+    // The bytes of every item the set-up may push, checked against the stack's room once when it
+    // runs. A push with its value may push the item holding a word, or the item of its type.
+    uint64_t bytes = 0;
+    for (size_t at = first; at < call; ++at) {
+        const Insn& push = fInsns[at];
+        if (push.Step == kStepPushNew)
+            bytes += push.PushBytes;
+        else if (push.Step == kStepPushValue)
+            bytes += std::max(push.PushBytes, TPSStack::ValueItemBytes<uint64_t>());
+        else if (push.Step == kStepPushReference)
+            bytes += TPSStack::ItemBytes(push.Type);
+    }
+    fInsns[call].PushBytes = bytes < TPSStack::kMaxBytes ? static_cast<uint32_t>(bytes) : UINT32_MAX;
 }
 
 void Code::ChooseCalculatePops(const std::vector<bool>& barrier) {

@@ -206,6 +206,12 @@ inline constexpr size_t kMaxCallGroup = 64;
 // Integers with their values: the first item it pushes must then lie C.Base.Offset from the base.
 inline constexpr uint32_t kCallItemsPlaced = 1;
 
+// Insn::Step of an instruction of a call's set-up (hCallArgs): how the call's step runs it.
+inline constexpr uint8_t kStepOther = 0;          // on its own (an assignment or calculation)
+inline constexpr uint8_t kStepPushNew = 1;        // a new item, its value empty
+inline constexpr uint8_t kStepPushValue = 2;      // a new Integer, given its value by the Op steps after it
+inline constexpr uint8_t kStepPushReference = 3;  // a reference to a variable (its Pointer type holds a PointerValue)
+
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
 // Insn::PlainPops of a call: each item the pops after it take is checked for a value to finalize;
@@ -248,9 +254,12 @@ struct Insn {
     bool HookHere = false;  // a filtered line hook runs at this position
     uint8_t PlainPops = 0;  // a call of a script procedure: what decoding knows of the items its pops
                             // take (kPopsChecked ...)
+    uint8_t Step = kStepOther;  // an instruction of a call's set-up (hCallArgs): kStepOther ...
     uint32_t Pos = 0;      // the opcode's position
     uint32_t End = 0;      // the position after the instruction
-    uint32_t PushBytes = 0;  // push new: the bytes its item takes on the stack (TPSStack::ItemBytes)
+    uint32_t PushBytes = 0;  // push new: the bytes its item takes on the stack (TPSStack::ItemBytes);
+                             // a call run with its set-up (hCallArgs): the bytes the set-up's pushes
+                             // take in all (UINT32_MAX when more than the stack holds)
     const Insn* FastNext = nullptr;  // where the instruction goes on when run together with a jump
     const Insn* GroupNext = nullptr; // where a Fast form of several instructions goes on
     const Insn* Target = nullptr;    // a jump's target; nil when no instruction starts there
@@ -307,7 +316,8 @@ private:
     // Where a return to each call goes on (Insn::Op and Target of a call).
     void ChooseReturns();
     // The pushes of the call group [first, call) that take their values at once, and where its
-    // items lie (kCallItemsPlaced).
+    // items lie (kCallItemsPlaced); how each of its steps runs (Insn::Step) and the bytes its
+    // pushes take (the call's PushBytes).
     void MarkCallSetUp(size_t first, size_t call);
     // A calculation from the top item followed by the pop of that item (hCalculatePopInt).
     void ChooseCalculatePops(const std::vector<bool>& barrier);

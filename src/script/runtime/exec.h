@@ -423,7 +423,9 @@ private:
     const void* ArgumentIntegerPlace(const decoded::Operand& o) const;
     bool SetUpStep(const decoded::Insn& insn);
     bool CalculatePopInt(const decoded::Insn& calc);
-    const decoded::Insn* PushIntegerWithValue(const decoded::Insn* push);
+    bool IntegerArgument(const decoded::Insn* push, int32_t& v) const;
+    const decoded::Insn* SetUpCallInRoom(const decoded::Insn* first, const decoded::Insn* call);
+    const decoded::Insn* SetUpCallOneByOne(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
     const decoded::Insn* EnterCalledFirst(const decoded::Insn& call, decoded::Code*& code);
     bool ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code, bool popsToo);

@@ -11,19 +11,78 @@ namespace tv::script {
 
 // push Integer; x := y; x op= z ... (push.Op of them) with x the new item and y, z Integer
 // operands (seen to be constants or globals of that type, or stack items, when decoded): the value
-// worked out and the item pushed holding it, as the instructions would leave it. The last of them;
-// nil, nothing changed, where they must run one by one. The new item is x: CallArgs saw to that.
-[[gnu::always_inline]] inline const decoded::Insn* TPSExec::PushIntegerWithValue(const decoded::Insn* push) {
+// worked out as the instructions would leave it in the item. False, nothing changed, where they
+// must run one by one. The new item is x: CallArgs saw to that.
+[[gnu::always_inline]] inline bool TPSExec::IntegerArgument(const decoded::Insn* push, int32_t& v) const {
     const decoded::Insn* const set = push + 1;
     const void* y = ArgumentIntegerPlace(set->B);
-    if (!y) return nullptr;
-    int32_t v = Load<int32_t>(y);
+    if (!y) return false;
+    v = Load<int32_t>(y);
     const decoded::Insn* const end = set + push->Op;
     for (const decoded::Insn* step = set + 1; step != end; ++step)
-        if (!(y = ArgumentIntegerPlace(step->B)) || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) return nullptr;
-    // The item's word as a push and a store leave it: the value, then zero bits.
-    if (!FStack.TryPushSizedValue(push->Type, uint64_t{static_cast<uint32_t>(v)})) return nullptr;
-    return end - 1;
+        if (!(y = ArgumentIntegerPlace(step->B)) || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) return false;
+    return true;
+}
+
+// The set-up of a call (the instructions from `first` up to `call`), each done exactly as its own
+// handler does it; the first one not done, `call` when all were.
+[[gnu::noinline, gnu::cold]] inline const decoded::Insn* TPSExec::SetUpCallOneByOne(const decoded::Insn* first,
+                                                                                     const decoded::Insn* call) {
+    TPSOperandRef a;
+    for (const decoded::Insn* ip = first; ip != call; ++ip) {
+        const uint8_t step = ip->Step;
+        if (step == decoded::kStepPushValue) {
+            // push Integer; x := y; x op= z ...: the value worked out, then pushed with it: the
+            // item's word as a push and a store leave it, the value, then zero bits. Where it
+            // cannot be (an operand of another type, a failing step), the push and its steps run
+            // as they stand.
+            int32_t v = 0;
+            if (IntegerArgument(ip, v)) {
+                if (!FStack.TryPushSizedValue(ip->Type, uint64_t{static_cast<uint32_t>(v)})) return ip;
+                ip += ip->Op;
+                continue;
+            }
+        }
+        if (step == decoded::kStepPushValue || step == decoded::kStepPushNew) {
+            if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) return ip;
+        } else if (step == decoded::kStepPushReference) {
+            if (!Resolve(ip->A, true, a) || !FStack.TryPushSizedValue(ip->Type, PointerValue{a.Data, a.Type, 0}))
+                return ip;
+        } else if (!SetUpStep(*ip)) {
+            return ip;
+        }
+    }
+    return call;
+}
+
+// SetUpCallOneByOne where the stack was found to hold every item the set-up pushes (Insn::PushBytes
+// of the call): none checks its own room. A step that does not take the quick way is the first one
+// not done (it runs on its own), the stack's top set first.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoom(const decoded::Insn* first,
+                                                                             const decoded::Insn* call) {
+    TPSStack::InRoom pushes(FStack);
+    TPSOperandRef a;
+    const decoded::Insn* ip = first;
+    for (; ip != call; ++ip) {
+        const uint8_t step = ip->Step;
+        if (step == decoded::kStepPushValue) {
+            int32_t v = 0;
+            if (!IntegerArgument(ip, v)) [[unlikely]]
+                break;
+            pushes.PushSizedValue(ip->Type, uint64_t{static_cast<uint32_t>(v)});
+            ip += ip->Op;
+        } else if (step == decoded::kStepPushReference) {
+            if (!Resolve(ip->A, true, a)) [[unlikely]]
+                break;
+            pushes.PushReference(ip->Type, a.Data, a.Type);
+        } else if (step == decoded::kStepPushNew) {
+            pushes.PushSized(ip->Type, ip->PushBytes);
+        } else {
+            break;
+        }
+    }
+    pushes.Done();
+    return ip;
 }
 
 // push ...; x := y; x op= y; push reference; call: the arguments set up and the procedure entered.
@@ -37,28 +96,9 @@ namespace tv::script {
     if (first->C.Index == decoded::kCallItemsPlaced &&
         FStack.Count() - FCurrStackBase != first->C.Base.Offset)
         return first;
-    TPSOperandRef a;
-    for (const decoded::Insn* ip = first; ip != call; ++ip) {
-        if (ip->Code == decoded::hPushNew) {
-            if (ip->Op != 0) {
-                // push Integer; x := y; x op= z ...: the value worked out, then pushed with it.
-                // Where it cannot be (an operand of another type, a failing step), the push and
-                // its steps run as they stand.
-                if (const decoded::Insn* const last = PushIntegerWithValue(ip)) {
-                    ip = last;
-                    continue;
-                }
-            }
-            if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) return ip;
-        } else if (ip->Code == decoded::hPushReference) {
-            // Op: a variable, its Pointer type holding a PointerValue (seen when decoded).
-            if (ip->Op == 0 || !Resolve(ip->A, true, a) ||
-                !FStack.TryPushSizedValue(ip->Type, PointerValue{a.Data, a.Type, 0}))
-                return ip;
-        } else if (!SetUpStep(*ip)) {
-            return ip;
-        }
-    }
+    const decoded::Insn* const last =
+        FStack.HasRoomFor(call->PushBytes) ? SetUpCallInRoom(first, call) : SetUpCallOneByOne(first, call);
+    if (last != call) return last;
     const decoded::Insn* const entered = EnterCalled(*call, code);
     return entered ? entered : call;
 }

@@ -5,6 +5,7 @@
 // items counted from the top (-1 is the top item) or, for 0 and above, from the bottom.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -52,7 +53,7 @@ public:
     // As TryPushValue for a type known to hold values of V's size (the executor's own types).
     template <class V>
     [[gnu::always_inline]] TPSVariant* TryPushSizedValue(const TPSTypeRec* t, const V& value) {
-        constexpr size_t size = (sizeof(TPSVariant) + sizeof(V) + 7) & ~size_t{7};
+        constexpr size_t size = ValueItemBytes<V>();
         if (!Fits(size)) return nullptr;
         TPSVariant* item = Place(size);
         item->FType = t;
@@ -79,6 +80,55 @@ public:
     TPSVariant* TryPushSized(const TPSTypeRec* t, uint32_t bytes) {
         if (!Fits(size_t{bytes})) return nullptr;
         return Initialised(Place(bytes), t);
+    }
+    // Whether items of `bytes` bytes in all (ItemBytes each) fit the chunk in hand within the
+    // limit. When they do, an InRoom pushes them without a check of its own each; when they do
+    // not, the forms that check push them (one of them may need a new chunk, or go beyond the limit).
+    bool HasRoomFor(uint32_t bytes) const { return Fits(size_t{bytes}); }
+    // Pushes within the room HasRoomFor found, made one after another: where the next one goes is
+    // kept aside until Done, and nothing else pushes, pops or raises meanwhile (the stack's top
+    // would be wrong). Items looked up meanwhile are found as they are (the count is up to date).
+    class InRoom {
+    public:
+        explicit InRoom(TPSStack& stack) : fStack(stack), fTop(stack.fTop) {}
+        // TryPushSized within the room.
+        [[gnu::always_inline]] void PushSized(const TPSTypeRec* t, uint32_t bytes) {
+            Initialised(Place(bytes), t);
+        }
+        // TryPushSizedValue within the room.
+        template <class V>
+        [[gnu::always_inline]] void PushSizedValue(const TPSTypeRec* t, const V& value) {
+            TPSVariant* const item = Place(ValueItemBytes<V>());
+            item->FType = t;
+            std::memcpy(item->Data(), &value, sizeof(V));
+        }
+        // TryPushSizedValue of a PointerValue within the room, its fields written one by one.
+        [[gnu::always_inline]] void PushReference(const TPSTypeRec* t, void* data, const TPSTypeRec* type) {
+            TPSVariant* const item = Place(ValueItemBytes<PointerValue>());
+            item->FType = t;
+            char* const d = static_cast<char*>(item->Data());
+            Store(d + offsetof(PointerValue, Data), data);
+            Store(d + offsetof(PointerValue, Type), type);
+            Store(d + offsetof(PointerValue, Owned), intptr_t{0});
+        }
+        // The stack's top where the items pushed end.
+        void Done() { fStack.fTop = fTop; }
+
+    private:
+        // As TPSStack::Place: the table has room for every item the chunk in hand holds.
+        [[gnu::always_inline]] TPSVariant* Place(size_t size) {
+            auto* item = reinterpret_cast<TPSVariant*>(fTop);
+            fTop += size;
+            fStack.fEntries[fStack.fCount++] = item;
+            return item;
+        }
+        TPSStack& fStack;
+        char* fTop;
+    };
+    // The bytes of an item holding a value of V's size.
+    template <class V>
+    static constexpr uint32_t ValueItemBytes() {
+        return (sizeof(TPSVariant) + sizeof(V) + 7) & ~uint32_t{7};
     }
     // A new, initialised value of type t on top.
     TPSVariant* PushType(const TPSTypeRec* t) {
@@ -131,7 +181,12 @@ public:
     // 32 bits needs no further check: a negative one, or one beyond INT32_MAX, is beyond the count.
     TPSVariant* ItemAt(int32_t base, int32_t offset) const {
         const uint32_t index = static_cast<uint32_t>(base) + static_cast<uint32_t>(offset);
-        return index < fCount ? fEntries[index] : nullptr;
+        if (index >= fCount) return nullptr;
+        TPSVariant* const item = fEntries[index];
+        // Every entry below the count is an item (Place): telling the compiler so spares its
+        // callers a second test for nil.
+        if (!item) __builtin_unreachable();
+        return item;
     }
     // The item at ItemNo: negative counts from the top. Nil out of range.
     TPSVariant* Item(int32_t itemNo) const { return GetItem(itemNo < 0 ? Count() + itemNo : itemNo); }

@@ -677,14 +677,16 @@ end.
 
 // Calls of small functions as job scripts make them: arguments pushed with their values (Integer
 // operands, Byte and Int64 ones, var parameters, strings) and results added from the temporary
-// that took them. FAIL is a case's statement; each fails in the third turn, if at all.
+// that took them. Down's frames leave each chunk of the stack too little room for the set-up of its
+// next call, which then pushes one item at a time. FAIL is a case's statement; each fails in the
+// third turn, if at all.
 constexpr const char* kCallCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64;
 function Add(a, c: Integer): Integer; begin Result := a + c; end;
 function Sum3(a, c, d: Integer): Integer; begin Result := Add(a, c) + Add(c, d) - Add(a, d * 2); end;
 function Small(a: Byte): Byte; begin Result := Add(a, 1); end;
 function Wide(a: Int64): Int64; begin Result := a * 2 + 1; end;
 procedure Bump(var n: Integer; d: Integer); begin n := n + Add(n mod 7, d); end;
-function Deep(n: Integer): Integer; var a: array[0..9999] of Integer; begin if n = 0 then Result := 0 else Result := 1 + Deep(n - 1); end;
+function Deep(n: Integer): Integer; var a: array[0..9999] of Integer; begin if n = 0 then Result := 0 else Result := 1 + Deep(n - 1); end; function Down(n: Integer): Integer; var a: array[0..59] of Integer; begin if n = 0 then Result := 0 else Result := Down(n - 1) + 1; end;
 function Quot(a, c: Integer): Integer; begin Result := a div c; end;
 function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end;
 begin
@@ -1129,6 +1131,7 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
         {"var parameters", "Bump(s, i); Bump(k, s mod 5 + 1)", 0},
         {"string arguments", "s := s + Len(i, t + 'x') + Len(s, t)", 0},
         {"recursion beyond the stack", "s := s + Deep((i div 3) * 100000) + Deep(i)", 7},
+        {"small frames across chunks of the stack", "s := s + Down(i * 1000) - Down(i * 1000 + k)", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
