@@ -343,8 +343,9 @@ end.
 )";
 
 // The six comparisons of Integers, each way round, deciding an if (also negated), stored into a
-// Boolean and deciding a while: parameters, locals, a global and a var parameter as operands, and
-// the extremes of the type. t gets '1' or '0' for each outcome and 'w' for each turn of the while.
+// Boolean and deciding a while: parameters, locals, a global and a var parameter as operands on
+// either side, and the extremes of the type. t gets '1' or '0' for each outcome and 'w' for each
+// turn of the while.
 constexpr const char* kIntegerOrderScript = R"(var i, k, s: Integer; t: string; g: Integer;
 procedure Mark(b: Boolean); begin if b then t := t + '1' else t := t + '0'; end;
 procedure Orders(x, y: Integer; var r: Integer);
@@ -363,6 +364,18 @@ begin
   if not (g < y) then t := t + '1' else t := t + '0';
   if not (g <> y) then t := t + '1' else t := t + '0';
   if not (g = y) then t := t + '1' else t := t + '0';
+  if x >= g then t := t + '1' else t := t + '0';
+  if x <= g then t := t + '1' else t := t + '0';
+  if x > g then t := t + '1' else t := t + '0';
+  if x < g then t := t + '1' else t := t + '0';
+  if x <> g then t := t + '1' else t := t + '0';
+  if x = g then t := t + '1' else t := t + '0';
+  if r >= g then t := t + '1' else t := t + '0';
+  if r <= g then t := t + '1' else t := t + '0';
+  if r > g then t := t + '1' else t := t + '0';
+  if r < g then t := t + '1' else t := t + '0';
+  if r <> g then t := t + '1' else t := t + '0';
+  if r = g then t := t + '1' else t := t + '0';
   b := x >= r; Mark(b);
   b := x <= r; Mark(b);
   b := x > r; Mark(b);
@@ -374,7 +387,7 @@ begin
 end;
 begin
   s := 0; t := '';
-  for i := -1 to 3 do begin g := i; k := 2; Orders(i, k, k); end;
+  for i := -1 to 3 do begin g := 3 - i; k := 2; Orders(i, k, k); end;
   g := -2147483647 - 1; k := 2147483647; Orders(g, k, k);
   Orders(k, g, g);
   Print(t);
@@ -907,10 +920,12 @@ TEST(DebugExecDecoded, IntegerComparisonsMatchARunThatSeesEveryInstruction) {
     };
     const int32_t min = std::numeric_limits<int32_t>::min(), max = std::numeric_limits<int32_t>::max();
     // x, y and the global g of each call (r is y).
-    for (const auto& [x, y, g] : {std::tuple{-1, 2, -1}, {0, 2, 0}, {1, 2, 1}, {2, 2, 2}, {3, 2, 3}, {min, max, min},
+    for (const auto& [x, y, g] : {std::tuple{-1, 2, 4}, {0, 2, 3}, {1, 2, 2}, {2, 2, 1}, {3, 2, 0}, {min, max, min},
                                   {max, min, min}}) {
         orders(x, y, false);
         orders(g, y, true);
+        orders(x, g, false);
+        orders(y, g, false);
         orders(x, y, false);
         if (x < y) t += u'w';
     }
