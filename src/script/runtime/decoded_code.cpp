@@ -830,11 +830,17 @@ void Code::ChooseIntegerForms() {
             case hCompare:
             case hCompareJump:
                 if (insn.Op <= cmpEqual && MayBeBooleanVariable(insn.A) && MayBeInteger(insn.B) &&
-                    MayBeInteger(insn.C))
+                    MayBeInteger(insn.C)) {
                     insn.Fast = insn.Fast == hCompare ? hCompareInt : hCompareJumpInt;
+                    insn.Orders = OrdersOf(insn.Op);
+                }
                 break;
             case hCompareFlag:
-                if (MayBeInteger((&insn)[1].B) && MayBeInteger((&insn)[1].C)) insn.Fast = hCompareFlagInt;
+                if (const Insn& compare = (&insn)[1]; MayBeInteger(compare.B) && MayBeInteger(compare.C)) {
+                    insn.Fast = hCompareFlagInt;
+                    // The flag is the outcome, inverted when the setting of the flag says so.
+                    insn.Orders = OrdersOf(compare.Op) ^ ((&insn)[2].Op != 0 ? 0b111 : 0);
+                }
                 break;
             case hIncrement:
             case hDecrement:

@@ -214,6 +214,32 @@ inline constexpr uint8_t kStepPushReference = 3;  // a reference to a variable (
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
+// The orders of x against y a comparison operator (one of the six) holds for: bit 0 x < y, bit 1
+// x = y, bit 2 x > y. Chosen when decoded, so that an Integer comparison needs no switch over the
+// operator when it runs (OrderIn).
+constexpr uint8_t OrdersOf(uint8_t op) {
+    switch (op) {
+        case cmpGreaterEqual:
+            return 0b110;
+        case cmpLessEqual:
+            return 0b011;
+        case cmpGreater:
+            return 0b100;
+        case cmpLess:
+            return 0b001;
+        case cmpNotEqual:
+            return 0b101;
+        default:
+            return 0b010;
+    }
+}
+
+// Whether x against y is one of `orders` (OrdersOf).
+template <class T>
+[[gnu::always_inline]] inline bool OrderIn(uint8_t orders, T x, T y) {
+    return (orders >> (int{x >= y} + int{x > y})) & 1;
+}
+
 // Insn::PlainPops of a call: each item the pops after it take is checked for a value to finalize;
 // none holds one (each made by a push of a type that holds none); none does but the top one, made
 // by a push of a reference (it owns no copy unless code changed it: checked when popped).
@@ -255,6 +281,8 @@ struct Insn {
     uint8_t PlainPops = 0;  // a call of a script procedure: what decoding knows of the items its pops
                             // take (kPopsChecked ...)
     uint8_t Step = kStepOther;  // an instruction of a call's set-up (hCallArgs): kStepOther ...
+    uint8_t Orders = 0;     // an Integer compare form: the orders its outcome holds for (OrdersOf); the
+                            // push of hCompareFlagInt: those the flag is set for
     uint32_t Pos = 0;      // the opcode's position
     uint32_t End = 0;      // the position after the instruction
     uint32_t PushBytes = 0;  // push new: the bytes its item takes on the stack (TPSStack::ItemBytes);

@@ -413,7 +413,7 @@ private:
     bool AppendToText(const decoded::Insn& insn) const;
     // Integer steps inside procedures (run_decoded_int.h): a comparison of two Integers, and an
     // assignment with the calculation into the same variable that follows it.
-    bool CompareIntInPlace(const decoded::Insn& compare, bool& result) const;
+    bool CompareIntInPlace(const decoded::Insn& compare, uint8_t orders, bool& result) const;
     bool AssignCalcInt(const decoded::Insn& assign, bool& assigned) const;
     // push Integer; temp := x; temp op= y; z := temp; pop done without the temporary (hTempCalcInt).
     const void* TempCalcPlace(const decoded::Operand& o) const;

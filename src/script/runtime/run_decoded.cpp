@@ -174,6 +174,15 @@ decoded::Code& TPSExec::DecodeAgain(TPSInternalProcRec& p) {
 
 namespace {
 
+// Whether the next item pushed lies `offset` items from the stack base `base`: the item a group's
+// push would make, which its instructions name by that offset. Compared in 32 bits: the base is -1
+// or an item's index, and the stack holds at most kMaxBytes, so neither it nor the count comes near
+// 2^31 and base + offset equals the count exactly when it does so modulo 2^32.
+[[gnu::always_inline]] inline bool NextItemAt(const TPSStack& stack, int32_t base, int32_t offset) {
+    static_assert(TPSStack::kMaxBytes / sizeof(TPSVariant) < (uint32_t{1} << 30));
+    return static_cast<uint32_t>(stack.Count()) - static_cast<uint32_t>(base) == static_cast<uint32_t>(offset);
+}
+
 // NumberPlace for an operand of Shape::Stack, its shape not tested again.
 [[gnu::always_inline]] inline void* StackItemPlace(const TPSStack& stack, int32_t base, const decoded::Operand& o,
                                                    uint8_t& code) {
@@ -190,9 +199,24 @@ namespace {
 
 template <uint8_t Code>
 [[gnu::always_inline]] inline void* TPSExec::TypedPlace(const decoded::Operand& o) const {
-    if (o.How == decoded::Shape::Direct) return o.Data;  // of that type, seen when decoded
+    if (o.How == decoded::Shape::Direct) {
+        // Of that type, seen when decoded; the value of a constant's or global's item, never nil
+        // (told to the compiler, which then drops the callers' tests of it).
+        if (!o.Data) __builtin_unreachable();
+        return o.Data;
+    }
+    if (o.How == decoded::Shape::Stack) {
+        // A stack item of that type itself comes far more often than a Pointer to one: its type
+        // is tested first (a Pointer is of another type).
+        TPSVariant* const item = FStack.ItemAt(FCurrStackBase, o.Base.Offset);
+        if (!item) return nullptr;
+        const TPSTypeRec* type = item->FType;
+        if (type->FBaseType == Code) return item->Data();
+        void* data = item->Data();
+        return decoded::FollowTarget(data, type) && type->FBaseType == Code ? data : nullptr;
+    }
     uint8_t code = 0;
-    void* data = NumberPlace(o, code);
+    void* const data = ElementPlace(o, code);
     return data && code == Code ? data : nullptr;
 }
 
@@ -237,7 +261,7 @@ namespace {
 bool TPSExec::TempExprInt64(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
+    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     int64_t acc = 0, v = 0;
@@ -264,7 +288,7 @@ bool TPSExec::TempExprInt64(const Insn& push) const {
 bool TPSExec::TempExprDouble(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
+    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     long double v = 0;
@@ -290,7 +314,7 @@ bool TPSExec::TempExprDouble(const Insn& push) const {
 bool TPSExec::TempExprExtended(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes)) return false;
+    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
     const void* y = NumberPlace(copy.B, code);
     long double acc = 0, v = 0;
@@ -314,7 +338,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
     const TPSTypeRec* t = push.Type;
     const uint8_t tt = t->FBaseType;
     TPSOperandRef a, b;
-    bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.FitsBytes(push.PushBytes) &&
+    bool ok = NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) && FStack.FitsBytes(push.PushBytes) &&
               Resolve(copy.B, true, b);
     if (tt == btExtended) {
         // An Extended temporary is held as a long double, the very value its ten bytes would
@@ -357,7 +381,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
     const Insn& add = (&push)[2];
     const uint8_t tt = push.Type->FBaseType;
     TPSOperandRef a, b;
-    if (FCurrStackBase + int64_t{copy.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes) ||
+    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes) ||
         !Resolve(copy.B, true, a) || a.Temp || !Resolve(add.B, true, b))
         return false;
     const uint8_t st = a.Type->FBaseType;
@@ -558,7 +582,7 @@ dispatch:
             if (!y) {
                 RUN_AS(decoded::IntegerGeneral(h));
             }
-            const bool result = quick::FromOrder(ip->Op, quick::Order(Load<int32_t>(x), Load<int32_t>(y)));
+            const bool result = decoded::OrderIn(ip->Orders, Load<int32_t>(x), Load<int32_t>(y));
             Store<uint8_t>(dest, result ? 1 : 0);
             if (h == decoded::hCompareInt) {
                 NEXT_ON();
@@ -582,7 +606,7 @@ dispatch:
             const Insn& use = ip[ip->GroupSize - 2];
             const void* y = nullptr;
             void* z = nullptr;
-            bool ok = FCurrStackBase + int64_t{copy.A.Base.Offset} == FStack.Count() && FStack.FitsBytes(ip->PushBytes) &&
+            bool ok = NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) && FStack.FitsBytes(ip->PushBytes) &&
                       (y = TypedPlace<btS32>(copy.B)) != nullptr;
             int32_t acc = ok ? Load<int32_t>(y) : 0;
             for (const Insn* step = ip + 2; ok && step != &use; ++step)
@@ -643,18 +667,27 @@ dispatch:
             const Insn* jump = ip->GroupNext;
             NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
         }
-        CASE(hCompareFlag):
         CASE(hCompareFlagInt): {
+            // hCompareFlag reading two Integers in place, its Orders giving the flag itself (the
+            // setting's inversion in them). Other operands compare as the general form does.
+            bool flag = false;
+            if (!NextItemAt(FStack, FCurrStackBase, ip[1].A.Base.Offset) || !FStack.FitsBytes(ip->PushBytes) ||
+                !CompareIntInPlace(ip[1], ip->Orders, flag)) {
+                RUN_AS(decoded::hCompareFlag);
+            }
+            FJumpFlag = flag;
+            const Insn* jump = ip + 4;
+            NEXT(flag ? jump->Target : jump + 1);
+        }
+        CASE(hCompareFlag): {
             // push B; B := x cmp y; flag from B; pop; jump if the flag: the comparison sets
-            // the flag as the Boolean would, which is never made. The Integer form reads two
-            // Integers in place, or compares as the general form does. Anything else runs the
+            // the flag as the Boolean would, which is never made. Anything else runs the
             // instructions one by one from the push, nothing having changed.
             const Insn& compare = ip[1];
             bool result = false;
-            if (FCurrStackBase + int64_t{compare.A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(ip->PushBytes) ||
-                !((h == decoded::hCompareFlagInt && CompareIntInPlace(compare, result)) ||
-                  (Resolve(compare.B, true, b) && Resolve(compare.C, true, c) &&
-                   CompareQuick(compare.Op, b, c, result)))) {
+            if (!NextItemAt(FStack, FCurrStackBase, compare.A.Base.Offset) || !FStack.FitsBytes(ip->PushBytes) ||
+                !Resolve(compare.B, true, b) || !Resolve(compare.C, true, c) ||
+                !CompareQuick(compare.Op, b, c, result)) {
                 RUN_AS(ip->Code);
             }
             FJumpFlag = result != (ip[2].Op != 0);
@@ -772,7 +805,7 @@ dispatch:
             // Anything the quick way cannot do runs the instructions one by one from the push.
             const Insn& set = ip[1];
             const Insn* const end = ip + ip->GroupSize;
-            bool ok = FCurrStackBase + int64_t{set.A.Base.Offset} == FStack.Count() &&
+            bool ok = NextItemAt(FStack, FCurrStackBase, set.A.Base.Offset) &&
                       Resolve(set.B, false, b) && !b.Temp && FollowPointer(b);
             for (const Insn* step = ip + 2; ok && step != end;) {
                 uint32_t index = step->B.Index;
@@ -819,7 +852,7 @@ dispatch:
         CASE(hPushAssign): {
             // push T; T := x: pushed, then assigned to as the assignment alone would be.
             const Insn& set = ip[1];
-            if (FCurrStackBase + int64_t{set.A.Base.Offset} != FStack.Count()) {
+            if (!NextItemAt(FStack, FCurrStackBase, set.A.Base.Offset)) {
                 RUN_AS(ip->Code);
             }
             TPSVariant* item = FStack.TryPushSized(ip->Type, ip->PushBytes);

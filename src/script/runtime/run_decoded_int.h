@@ -11,13 +11,14 @@
 
 namespace tv::script {
 
-// x cmp y (one of the six orders) for the comparison `compare` when x and y are Integers, read in
-// place; false otherwise.
-[[gnu::always_inline]] inline bool TPSExec::CompareIntInPlace(const decoded::Insn& compare, bool& result) const {
+// Whether x against y is one of `orders` (decoded::OrdersOf) for the comparison `compare` when x and
+// y are Integers, read in place; false otherwise.
+[[gnu::always_inline]] inline bool TPSExec::CompareIntInPlace(const decoded::Insn& compare, uint8_t orders,
+                                                              bool& result) const {
     const void* const x = TypedPlace<btS32>(compare.B);
     const void* const y = x ? TypedPlace<btS32>(compare.C) : nullptr;
     if (!y) return false;
-    result = quick::FromOrder(compare.Op, quick::Order(Load<int32_t>(x), Load<int32_t>(y)));
+    result = decoded::OrderIn(orders, Load<int32_t>(x), Load<int32_t>(y));
     return true;
 }
 
@@ -62,7 +63,7 @@ namespace tv::script {
 // one by one and records what the instructions record.
 [[gnu::always_inline]] inline bool TPSExec::TempCalcInt(const decoded::Insn& push) const {
     const decoded::Insn* const steps = &push;
-    if (FCurrStackBase + int64_t{steps[1].A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes))
+    if (!NextItemAt(FStack, FCurrStackBase, steps[1].A.Base.Offset) || !FStack.FitsBytes(push.PushBytes))
         return false;
     const void* const x = TempCalcPlace(steps[1].B);
     const void* const y = x ? TempCalcPlace(steps[2].B) : nullptr;

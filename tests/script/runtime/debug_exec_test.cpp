@@ -342,6 +342,58 @@ begin
 end.
 )";
 
+// The six comparisons of Integers, each way round, deciding an if (also negated), stored into a
+// Boolean and deciding a while: parameters, locals, a global and a var parameter as operands on
+// either side, and the extremes of the type. t gets '1' or '0' for each outcome and 'w' for each
+// turn of the while.
+constexpr const char* kIntegerOrderScript = R"(var i, k, s: Integer; t: string; g: Integer;
+procedure Mark(b: Boolean); begin if b then t := t + '1' else t := t + '0'; end;
+procedure Orders(x, y: Integer; var r: Integer);
+var v: Integer; b: Boolean;
+begin
+  v := y;
+  if x >= v then t := t + '1' else t := t + '0';
+  if x <= v then t := t + '1' else t := t + '0';
+  if x > v then t := t + '1' else t := t + '0';
+  if x < v then t := t + '1' else t := t + '0';
+  if x <> v then t := t + '1' else t := t + '0';
+  if x = v then t := t + '1' else t := t + '0';
+  if not (g >= y) then t := t + '1' else t := t + '0';
+  if not (g <= y) then t := t + '1' else t := t + '0';
+  if not (g > y) then t := t + '1' else t := t + '0';
+  if not (g < y) then t := t + '1' else t := t + '0';
+  if not (g <> y) then t := t + '1' else t := t + '0';
+  if not (g = y) then t := t + '1' else t := t + '0';
+  if x >= g then t := t + '1' else t := t + '0';
+  if x <= g then t := t + '1' else t := t + '0';
+  if x > g then t := t + '1' else t := t + '0';
+  if x < g then t := t + '1' else t := t + '0';
+  if x <> g then t := t + '1' else t := t + '0';
+  if x = g then t := t + '1' else t := t + '0';
+  if r >= g then t := t + '1' else t := t + '0';
+  if r <= g then t := t + '1' else t := t + '0';
+  if r > g then t := t + '1' else t := t + '0';
+  if r < g then t := t + '1' else t := t + '0';
+  if r <> g then t := t + '1' else t := t + '0';
+  if r = g then t := t + '1' else t := t + '0';
+  b := x >= r; Mark(b);
+  b := x <= r; Mark(b);
+  b := x > r; Mark(b);
+  b := x < r; Mark(b);
+  b := x <> r; Mark(b);
+  b := x = r; Mark(b);
+  while x < v do begin t := t + 'w'; v := x; end;
+  s := s + 1;
+end;
+begin
+  s := 0; t := '';
+  for i := -1 to 3 do begin g := 3 - i; k := 2; Orders(i, k, k); end;
+  g := -2147483647 - 1; k := 2147483647; Orders(g, k, k);
+  Orders(k, g, g);
+  Print(t);
+end.
+)";
+
 // Int64 and Double numbers computed aside, read in place: Integer, Int64 and Double operands mixed,
 // Int64 products that wrap, values reached through var parameters, and a real division by zero
 // (i = 3).
@@ -883,6 +935,30 @@ TEST(DebugExecDecoded, IntegerStepsInFunctionsMatchARunThatSeesEveryInstruction)
     s = (s % 7 < 3 ? 3 : s % 7 + 3) + ((2 - 3) & 0xFF) + 3;
     EXPECT_EQ(whole.s, s);
     ExpectGroupedRunsAsEveryInstruction(kIntegerStepScript, whole, 3);
+}
+
+TEST(DebugExecDecoded, IntegerComparisonsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kIntegerOrderScript, false, 0, 0, 0);
+    EXPECT_TRUE(whole.ok);
+    std::u16string t;
+    const auto orders = [&t](int32_t x, int32_t y, bool negated) {
+        for (const bool holds : {x >= y, x <= y, x > y, x < y, x != y, x == y})
+            t += holds != negated ? u'1' : u'0';
+    };
+    const int32_t min = std::numeric_limits<int32_t>::min(), max = std::numeric_limits<int32_t>::max();
+    // x, y and the global g of each call (r is y).
+    for (const auto& [x, y, g] : {std::tuple{-1, 2, 4}, {0, 2, 3}, {1, 2, 2}, {2, 2, 1}, {3, 2, 0}, {min, max, min},
+                                  {max, min, min}}) {
+        orders(x, y, false);
+        orders(g, y, true);
+        orders(x, g, false);
+        orders(y, g, false);
+        orders(x, y, false);
+        if (x < y) t += u'w';
+    }
+    EXPECT_EQ(whole.t, t);
+    EXPECT_EQ(whole.s, 7);
+    ExpectGroupedRunsAsEveryInstruction(kIntegerOrderScript, whole, 0);
 }
 
 TEST(DebugExecDecoded, Int64AndDoubleInPlaceMatchARunThatSeesEveryInstruction) {
