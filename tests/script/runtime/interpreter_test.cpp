@@ -464,14 +464,25 @@ TEST(Interpreter, BreakOutOfAnExceptPartRunsTheSecondFinallyPart) {
 }
 
 // The stack runs out where the return address of a call or a local variable of the procedure it
-// enters finds no room; either way the error stands at the call (after its operand).
+// enters finds no room; either way the error stands at the call (after its operand). The rows
+// with frames of 2848 and 4368 bytes (the local, the argument, the return address): 23 and 15 of
+// them leave 32 and 16 bytes of each 64 KiB chunk after the one the argument starts, room for the
+// argument given its value but not for the return address, which then begins a new chunk.
 TEST(Interpreter, RunawayRecursionStopsWithAnErrorAtTheCall) {
-    for (const uint32_t elements : {1u, 100000u}) {
-        SCOPED_TRACE(elements);
+    struct Case {
+        uint32_t elementType;  // 0: Integer, else Byte
+        uint32_t elements;
+        bool argumentSet;  // the argument given a value before the call
+    } const cases[] = {{0, 1, false}, {0, 100000, false}, {1, 2792, true}, {1, 4312, true}, {1, 4000, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.elements);
         Program p;
-        const uint32_t local = p.b.StaticArray(p.s32, elements);
+        const uint32_t local = p.b.StaticArray(k.elementType ? p.u8 : p.s32, k.elements);
         Code f;
-        f.PushNew(local).PushNew(p.s32).Call(1).Return();  // the call at 10, its operand to 14
+        f.PushNew(local).PushNew(p.s32);
+        if (k.argumentSet) f.Assign(Operand::Local(1), Operand::ConstS32(p.s32, 1));
+        const auto call = static_cast<uint32_t>(f.Size());  // 10 without the assignment
+        f.Call(1).Return();
         Code c;
         c.Call(1).Return();
         p.b.Main(p.b.Proc(c, "!MAIN"));
@@ -480,7 +491,7 @@ TEST(Interpreter, RunawayRecursionStopsWithAnErrorAtTheCall) {
         EXPECT_FALSE(p.Run());
         EXPECT_EQ(p.exec.ExceptionCode(), erOutOfStackRange);
         EXPECT_EQ(p.exec.ExceptionProcNo(), 1);
-        EXPECT_EQ(p.exec.ExceptionPos(), 15);
+        EXPECT_EQ(p.exec.ExceptionPos(), call + 5);
         p.exec.Stop();
     }
 }
