@@ -46,6 +46,12 @@ struct Currency {
 [[noreturn]] void ThrowNilObject();
 // The object a class value holds: nil, or a live object; a reference to a freed one raises.
 inline TObject* CheckedObject(const TPSValueRef& v) {
+    if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btClass) {
+        // An object value held in place: nil, or a live object, answered here.
+        const auto ref = Load<ObjectRefValue>(v.Data);
+        if (!ref.Object) return nullptr;
+        if (TObjectHandles::IsLive(ref.Object, ref.Serial)) return ref.Object;
+    }
     return GetValueAsObject(v.Data, v.TypeRec);
 }
 // The variant form of any script value (a Variant as it is); raises "Type Mismatch" when it has none.
@@ -71,7 +77,34 @@ TV_SCRIPT_ARG(int8_t, static_cast<int8_t>(GetValueAsInt(v.Data, v.TypeRec)),
               SetValueFromInt(v.Data, v.TypeRec, x));
 TV_SCRIPT_ARG(int16_t, static_cast<int16_t>(GetValueAsInt(v.Data, v.TypeRec)),
               SetValueFromInt(v.Data, v.TypeRec, x));
-TV_SCRIPT_ARG(int32_t, GetValueAsInt(v.Data, v.TypeRec), SetValueFromInt(v.Data, v.TypeRec, x));
+#undef TV_SCRIPT_ARG
+
+// An Integer (the common argument and result) is read and written in place; any other type goes
+// through the value conversions.
+template <>
+struct ArgTraits<int32_t> {
+    static int32_t Get(TPSExec&, const TPSValueRef& v) {
+        if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btS32) return Load<int32_t>(v.Data);
+        return GetValueAsInt(v.Data, v.TypeRec);
+    }
+    static void Put(TPSExec&, const TPSValueRef& v, const int32_t& x) {
+        if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btS32) {
+            Store<int32_t>(v.Data, x);
+            return;
+        }
+        if (!SetValueFromInt(v.Data, v.TypeRec, x)) ThrowTypeMismatch();
+    }
+};
+
+#define TV_SCRIPT_ARG(Type, Read, Write)                                 \
+    template <>                                                          \
+    struct ArgTraits<Type> {                                             \
+        static Type Get(TPSExec&, const TPSValueRef& v) { return Read; } \
+        static void Put(TPSExec&, const TPSValueRef& v, const Type& x) { \
+            if (!(Write)) ThrowTypeMismatch();                           \
+        }                                                                \
+    }
+
 TV_SCRIPT_ARG(uint8_t, static_cast<uint8_t>(GetValueAsUInt(v.Data, v.TypeRec)),
               SetValueFromUInt(v.Data, v.TypeRec, x));
 TV_SCRIPT_ARG(uint16_t, static_cast<uint16_t>(GetValueAsUInt(v.Data, v.TypeRec)),
@@ -218,12 +251,21 @@ template <class A>
 constexpr bool IsByRef = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> &&
                          !IsObjectClass<std::remove_cvref_t<A>>;
 
+// MakeValueRef done in place for an item with a type (the value, or a Pointer's target).
+inline TPSValueRef ValueRefOf(TPSVariant* item, bool byRef) {
+    if (!item || !item->FType) return MakeValueRef(item, byRef);
+    if (item->FType->FBaseType != btPointer) return {item->Data(), item->FType, byRef};
+    const auto p = Load<PointerValue>(item->Data());
+    return {p.Data, p.Type, byRef};
+}
+
 // The stack item of parameter i, the first being at `first` (counted from the top), as a value
 // reference.
+
 inline TPSValueRef ArgRef(TPSStack& stack, size_t i, int32_t first, bool byRef) {
     TPSVariant* item = stack.Item(first - static_cast<int32_t>(i));
     if (!item) ThrowTypeMismatch();
-    TPSValueRef r = MakeValueRef(item, byRef);
+    const TPSValueRef r = ValueRefOf(item, byRef);
     if (!r.Data || !r.TypeRec) ThrowTypeMismatch();
     return r;
 }
@@ -252,7 +294,7 @@ bool InvokeAt(TPSExec& exec, TPSStack& stack, Call&& call, std::index_sequence<I
     std::tuple<Stored<A>...> args{ArgTraits<Stored<A>>::Get(exec, refs[I])...};
     if constexpr (hasResult) {
         R r = call(std::get<I>(args)...);
-        TPSValueRef res = MakeValueRef(stack.Item(-1), true);
+        const TPSValueRef res = ValueRefOf(stack.Item(-1), true);
         if (!res.Data) ThrowTypeMismatch();
         ArgTraits<Stored<R>>::Put(exec, res, r);
     } else {

@@ -26,8 +26,7 @@ void* ExtOf(TPSProcPtr proc) {
 
 // The value of a stack item (a reference followed to its target); no value when the item is missing.
 TPSValueRef ItemRef(TPSStack& s, int32_t at) {
-    TPSVariant* item = s.Item(at);
-    return item ? MakeValueRef(item, true) : TPSValueRef{};
+    return binding::ValueRefOf(s.Item(at), true);
 }
 
 bool IsBase(const TPSValueRef& v, uint8_t baseType) {
@@ -47,15 +46,18 @@ void StoreInterface(const TPSValueRef& v, IInterface* i) {
 
 // ---- member calls
 
+// A member called on nil, or on what is no object, fails the call (kept out of the call's own path).
+[[gnu::cold, gnu::noinline]] bool NilSelf(TPSExec& exec) {
+    exec.CMD_Err(erNullPointerException);
+    return false;
+}
+
 // Methods (kinds 0 and 1): Self must be an object; the typed routine calls through it, so a virtual
 // member runs the override of the object's own class.
 bool MethodHandler(TPSExec& exec, TPSExternalProcRec& p, TPSStack& g, TPSStack& s) {
     if (p.FDecl.size() < 2) return false;
     const TPSValueRef self = ItemRef(s, p.FDecl[1] != 0 ? -2 : -1);
-    if (!IsBase(self, btClass) || !LoadPtr(self.Data)) {
-        exec.CMD_Err(erNullPointerException);
-        return false;
-    }
+    if (!IsBase(self, btClass) || !LoadPtr(self.Data)) return NilSelf(exec);
     return CodeOf(p.FExt1)(exec, p, g, s);
 }
 
