@@ -77,34 +77,6 @@ TV_SCRIPT_ARG(int8_t, static_cast<int8_t>(GetValueAsInt(v.Data, v.TypeRec)),
               SetValueFromInt(v.Data, v.TypeRec, x));
 TV_SCRIPT_ARG(int16_t, static_cast<int16_t>(GetValueAsInt(v.Data, v.TypeRec)),
               SetValueFromInt(v.Data, v.TypeRec, x));
-#undef TV_SCRIPT_ARG
-
-// An Integer (the common argument and result) is read and written in place; any other type goes
-// through the value conversions.
-template <>
-struct ArgTraits<int32_t> {
-    static int32_t Get(TPSExec&, const TPSValueRef& v) {
-        if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btS32) return Load<int32_t>(v.Data);
-        return GetValueAsInt(v.Data, v.TypeRec);
-    }
-    static void Put(TPSExec&, const TPSValueRef& v, const int32_t& x) {
-        if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btS32) {
-            Store<int32_t>(v.Data, x);
-            return;
-        }
-        if (!SetValueFromInt(v.Data, v.TypeRec, x)) ThrowTypeMismatch();
-    }
-};
-
-#define TV_SCRIPT_ARG(Type, Read, Write)                                 \
-    template <>                                                          \
-    struct ArgTraits<Type> {                                             \
-        static Type Get(TPSExec&, const TPSValueRef& v) { return Read; } \
-        static void Put(TPSExec&, const TPSValueRef& v, const Type& x) { \
-            if (!(Write)) ThrowTypeMismatch();                           \
-        }                                                                \
-    }
-
 TV_SCRIPT_ARG(uint8_t, static_cast<uint8_t>(GetValueAsUInt(v.Data, v.TypeRec)),
               SetValueFromUInt(v.Data, v.TypeRec, x));
 TV_SCRIPT_ARG(uint16_t, static_cast<uint16_t>(GetValueAsUInt(v.Data, v.TypeRec)),
@@ -128,6 +100,23 @@ TV_SCRIPT_ARG(AnsiString, GetValueAsAnsiString(v.Data, v.TypeRec),
 TV_SCRIPT_ARG(UnicodeString, GetValueAsUnicodeString(v.Data, v.TypeRec),
               SetValueFromUnicodeString(v.Data, v.TypeRec, x));
 #undef TV_SCRIPT_ARG
+
+// An Integer (the common argument and result) is read and written in place; any other type goes
+// through the value conversions.
+template <>
+struct ArgTraits<int32_t> {
+    static int32_t Get(TPSExec&, const TPSValueRef& v) {
+        if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btS32) return Load<int32_t>(v.Data);
+        return GetValueAsInt(v.Data, v.TypeRec);
+    }
+    static void Put(TPSExec&, const TPSValueRef& v, const int32_t& x) {
+        if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btS32) {
+            Store<int32_t>(v.Data, x);
+            return;
+        }
+        if (!SetValueFromInt(v.Data, v.TypeRec, x)) ThrowTypeMismatch();
+    }
+};
 
 template <>
 struct ArgTraits<std::string> {
