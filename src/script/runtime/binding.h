@@ -250,7 +250,6 @@ inline TPSValueRef ValueRefOf(TPSVariant* item, bool byRef) {
 
 // The stack item of parameter i, the first being at `first` (counted from the top), as a value
 // reference.
-
 inline TPSValueRef ArgRef(TPSStack& stack, size_t i, int32_t first, bool byRef) {
     TPSVariant* item = stack.Item(first - static_cast<int32_t>(i));
     if (!item) ThrowTypeMismatch();
