@@ -138,11 +138,6 @@ namespace tv::script {
     return code->First();
 }
 
-// A Pointer item that owns no copy of what it refers to: popping it finalizes nothing.
-[[gnu::always_inline]] inline bool IsBorrowedReference(TPSVariant* item) {
-    return item->FType->FBaseType == btPointer && Load<PointerValue>(item->Data()).Owned == 0;
-}
-
 // `n` pops, when none of the top n items is a return address (as hPop requires); false, nothing
 // popped, otherwise. Every return address on the stack is the base of a frame, and the frames
 // chain down from the current one, so the items above the current base are no return addresses.
@@ -191,7 +186,7 @@ namespace tv::script {
             static_assert(decoded::kPopsPlain < decoded::kPopsPlainBelowReference);
             const uint8_t known = call->PlainPops;
             if (known != decoded::kPopsChecked &&
-                (known <= fPlainPopsUpTo || IsBorrowedReference(FStack.ItemAt(base, -1))))
+                (known <= fPlainPopsUpTo || TPSStack::IsBorrowedPointer(FStack.ItemAt(base, -1))))
                 plain = pops;
         }
         FStack.PopMany(pops, plain);

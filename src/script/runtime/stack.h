@@ -171,6 +171,10 @@ public:
     }
     // Finalizes every item (top first) and releases the storage beyond the first chunk.
     void Clear();
+    // A Pointer item that refers to a value it does not own: popping it releases nothing.
+    static bool IsBorrowedPointer(TPSVariant* item) {
+        return item->FType->FBaseType == btPointer && Load<PointerValue>(item->Data()).Owned == 0;
+    }
     // The item at a 0-based index from the bottom; nil out of range.
     TPSVariant* GetItem(int32_t index) const {
         // A negative index turns into one far beyond the end.
@@ -271,10 +275,6 @@ private:
         }
         for (uint32_t at = 0; at < size; at += sizeof zero) std::memcpy(d + at, &zero, sizeof zero);
         return item;
-    }
-    // A Pointer that refers to a value it does not own: popping it releases nothing.
-    static bool IsBorrowedPointer(TPSVariant* item) {
-        return item->FType->FBaseType == btPointer && Load<PointerValue>(item->Data()).Owned == 0;
     }
 
     // Makes room in the item table for every item the chunk in hand can still take.
