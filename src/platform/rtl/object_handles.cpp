@@ -9,6 +9,8 @@
 
 namespace tv {
 
+using namespace object_handles_detail;
+
 namespace {
 
 // Handles start well above small integers, so that a number a script stored for another purpose is
@@ -23,18 +25,6 @@ struct Registry {
     uint64_t lastSerial = 0;  // serial numbers start at 1: 0 names no object
 };
 
-// Counts the objects freed so far. A thread remembers the last object it found alive, with the count
-// at that moment: while no object has been freed since, the same address is still that object, and
-// SerialOf answers without the lock (a script calling methods of one object in a loop asks each time).
-std::atomic<uint64_t> gFreed{0};
-
-struct LastFound {
-    const TObject* obj = nullptr;
-    uint64_t serial = 0;
-    uint64_t freed = 0;
-};
-thread_local LastFound tLastFound;
-
 Registry& Reg() {
     static Registry* r = new Registry;  // never destroyed: objects may outlive static destruction
     return *r;
@@ -45,6 +35,9 @@ std::string HandleText(int32_t handle) {
 }
 
 }  // namespace
+
+std::atomic<uint64_t> object_handles_detail::gFreed{0};
+constinit thread_local LastFound object_handles_detail::tLastFound;
 
 void TObjectHandles::Register(TObject* obj) {
     Registry& r = Reg();
@@ -77,10 +70,6 @@ uint64_t TObjectHandles::SerialOf(const TObject* obj) noexcept {
     if (it == r.live.end()) return 0;
     last = {obj, it->second, gFreed.load(std::memory_order_relaxed)};
     return it->second;
-}
-
-bool TObjectHandles::IsLive(const TObject* obj, uint64_t serial) noexcept {
-    return serial != 0 && SerialOf(obj) == serial;
 }
 
 size_t TObjectHandles::LiveCount() noexcept {

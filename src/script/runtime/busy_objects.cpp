@@ -7,24 +7,11 @@
 
 namespace tv::script {
 
+using namespace busy_detail;
+
+constinit thread_local BusyObjects* busy_detail::tBusy = nullptr;
+
 namespace {
-
-struct Pending {
-    TObject* obj;
-    uint64_t serial;  // tells it from a new object made where it was, once it is freed otherwise
-};
-
-struct BusyObjects {
-    // One entry per running call, innermost last, in the first `depth` places; the places beyond
-    // are kept for the next calls, so that a call in a loop only stores and counts.
-    std::vector<TObject*> running;
-    size_t depth = 0;
-    std::vector<Pending> pending;  // freed by a script while busy, in the order freed
-};
-
-// The thread's list, reached through a plain pointer so that a call finds it without the guard of
-// a thread-local object; made on the thread's first call.
-thread_local BusyObjects* tBusy = nullptr;
 
 [[gnu::noinline]] BusyObjects& MakeBusy() {
     thread_local BusyObjects busy;
@@ -47,7 +34,7 @@ bool IsBusy(const BusyObjects& b, const TObject* obj, int ownCalls) {
 }
 
 // Frees the pending objects no running call uses any more.
-[[gnu::noinline]] void FreeIdle(BusyObjects& b) {
+void FreeIdle(BusyObjects& b) {
     for (size_t i = 0; i < b.pending.size();) {
         const Pending p = b.pending[i];
         if (IsBusy(b, p.obj, 0)) {
@@ -62,18 +49,14 @@ bool IsBusy(const BusyObjects& b, const TObject* obj, int ownCalls) {
 
 }  // namespace
 
-TBusyObject::TBusyObject(TObject* obj) : fObj(obj) {
-    if (!fObj) return;
+void TBusyObject::Enter() {
     BusyObjects& b = Busy();
     if (b.depth == b.running.size()) MakeRoom(b);
     b.running[b.depth++] = fObj;
 }
 
-TBusyObject::~TBusyObject() {
-    if (!fObj) return;
-    BusyObjects& b = Busy();
-    --b.depth;  // calls end in the reverse order they began
-    if (!b.pending.empty()) FreeIdle(b);
+void TBusyObject::Leave() {
+    FreeIdle(*tBusy);
 }
 
 void FreeWhenIdle(TObject* obj, int ownCalls) {
