@@ -268,6 +268,14 @@ void TPSDebugExec::Stop() {
     TPSCustomDebugExec::Stop();
 }
 
+inline void TPSDebugExec::SourceLine() {
+    if (FDebugMode == dmStepInto)
+        SetDebugMode(dmPaused);
+    else if (FDebugMode == dmStepOver)
+        StepOverLine();
+    if (OnSourceLine) OnSourceLine(*this, FCurrentFile, FCurrentSourcePos, FCurrentRow, FCurrentCol);
+}
+
 void TPSDebugExec::DoRunLine() {
     TPSExec::DoRunLine();
     if (!FDebugEnabled) return;
@@ -280,7 +288,7 @@ void TPSDebugExec::DoRunLine() {
             FCurrentSourcePos = d->SourcePosition;
             FCurrentRow = d->Row;
             FCurrentCol = d->Col;
-            FCurrentFile = d->FileName;
+            if (FCurrentFile != d->FileName) FCurrentFile = d->FileName;  // mostly the same file
             SourceLine();
         }
     } else {
@@ -294,28 +302,24 @@ void TPSDebugExec::DoRunLine() {
     fLineHookPositionCount = FCurrentDebugProc ? FCurrentDebugProc->ExactIndex.size() : 0;
 }
 
-void TPSDebugExec::SourceLine() {
-    if (FDebugMode == dmStepInto) {
-        SetDebugMode(dmPaused);
-    } else if (FDebugMode == dmStepOver) {
-        // Pause unless this line lies in a procedure the stepped frame called.
-        bool inCallee = false;
-        if (FCurrProc != FStepOverProc || FCurrStackBase != FStepOverStackBase) {
-            for (int32_t base = FCurrStackBase; base > FStepOverStackBase;) {
-                TPSVariant* item = FStack.GetItem(base);
-                if (!item || item->FType != ReturnAddressType())
-                    throw Exception(std::string(kExpectedReturnAddress));
-                const auto ret = Load<ReturnAddressValue>(item->Data());
-                if (ret.Proc == FStepOverProc && ret.StackBase == FStepOverStackBase) {
-                    inCallee = true;
-                    break;
-                }
-                base = ret.StackBase;
+// The rare part of SourceLine: a step over pauses unless this line lies in a procedure the stepped
+// frame called.
+void TPSDebugExec::StepOverLine() {
+    bool inCallee = false;
+    if (FCurrProc != FStepOverProc || FCurrStackBase != FStepOverStackBase) {
+        for (int32_t base = FCurrStackBase; base > FStepOverStackBase;) {
+            TPSVariant* item = FStack.GetItem(base);
+            if (!item || item->FType != ReturnAddressType())
+                throw Exception(std::string(kExpectedReturnAddress));
+            const auto ret = Load<ReturnAddressValue>(item->Data());
+            if (ret.Proc == FStepOverProc && ret.StackBase == FStepOverStackBase) {
+                inCallee = true;
+                break;
             }
+            base = ret.StackBase;
         }
-        if (!inCallee) SetDebugMode(dmPaused);
     }
-    if (OnSourceLine) OnSourceLine(*this, FCurrentFile, FCurrentSourcePos, FCurrentRow, FCurrentCol);
+    if (!inCallee) SetDebugMode(dmPaused);
 }
 
 }  // namespace tv::script

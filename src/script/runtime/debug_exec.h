@@ -122,6 +122,7 @@ protected:
 
 private:
     void SourceLine();
+    void StepOverLine();
     // The hook has work only at positions with debug information while the run is neither stepped
     // nor paused: the interpreter skips it elsewhere.
     void SetDebugMode(TDebugMode mode) {

@@ -637,6 +637,40 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
     fInsns[call].PushBytes = bytes < TPSStack::kMaxBytes ? static_cast<uint32_t>(bytes) : UINT32_MAX;
 }
 
+template <class Push>
+bool Code::PushesBefore(size_t at, const std::vector<bool>& reached, Push push) const {
+    uint32_t popped = 0;  // items popped since, back from `at`
+    while (at > 0 && !reached[at]) {
+        const Insn& i = fInsns[--at];
+        switch (i.Code) {
+            case hPop:
+                ++popped;
+                break;
+            case hPushNew:
+            case hPushReference:
+                if (popped > 0)
+                    --popped;
+                else if (!push(i))
+                    return true;
+                break;
+            case hAssign:
+            case hCalculate:
+            case hCompare:
+            case hSetPointer:
+            case hSetFlag:
+            case hIncrement:
+            case hDecrement:
+            case hNop:
+            case hCall:
+            case hCallHost:
+                break;  // the stack as it was (a call's return address popped by its return)
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
 void Code::ChooseCalculatePops(const std::vector<bool>& barrier) {
     // x op= t; pop with t a stack item other than x, the pop on its own (no pops after it): the
     // item the pop takes must be t when it runs. Chosen where the push that made the top item is
@@ -647,35 +681,12 @@ void Code::ChooseCalculatePops(const std::vector<bool>& barrier) {
     for (const Insn& i : fInsns)
         if (i.Target) reached[static_cast<size_t>(i.Target - fInsns.data())] = true;
     const auto topPushedInteger = [&](size_t at) {
-        // Items popped since, back from `at`, until the push that made the top item.
-        uint32_t popped = 0;
-        while (at > 0 && !reached[at]) {
-            const Insn& i = fInsns[--at];
-            switch (i.Code) {
-                case hPop:
-                    ++popped;
-                    break;
-                case hPushNew:
-                case hPushReference:
-                    if (popped == 0) return i.Code == hPushNew && i.Type->FBaseType == btS32;
-                    --popped;
-                    break;
-                case hAssign:
-                case hCalculate:
-                case hCompare:
-                case hSetPointer:
-                case hSetFlag:
-                case hIncrement:
-                case hDecrement:
-                case hNop:
-                case hCall:
-                case hCallHost:
-                    break;  // the stack as it was (a call's return address popped by its return)
-                default:
-                    return false;
-            }
-        }
-        return false;
+        const Insn* top = nullptr;
+        PushesBefore(at, reached, [&](const Insn& push) {
+            top = &push;
+            return false;
+        });
+        return top && top->Code == hPushNew && top->Type->FBaseType == btS32;
     };
     for (size_t i = 0; i + 1 < n; ++i) {
         Insn& insn = fInsns[i];
@@ -723,6 +734,26 @@ void Code::ChooseReturns() {
                 break;
         }
     }
+    // What the `pops` pops from instruction `at` on take: items each made by a push of a type that
+    // holds nothing to finalize, but maybe the top one made by a push of a reference (kPopsChecked
+    // ...). Found back over straight code; none is known where not every join is.
+    const auto plainPops = [&](size_t at, uint32_t pops) {
+        if (!joinsKnown) return kPopsChecked;
+        uint32_t found = 0;
+        bool plain = true, referenceOnTop = false;
+        PushesBefore(at, join, [&](const Insn& push) {
+            if (push.Code == hPushReference && found == 0)
+                referenceOnTop = true;
+            else
+                plain = push.Code == hPushNew && !push.Type->IsManaged();
+            return plain && ++found < pops;
+        });
+        if (!plain || found < pops) return kPopsChecked;
+        return referenceOnTop ? kPopsPlainBelowReference : kPopsPlain;
+    };
+    const auto popsAt = [&](const Insn& insn) -> uint8_t {
+        return insn.Fast == hPopMany ? insn.GroupSize : insn.Fast == hPop ? 1 : 0;
+    };
     // The instruction after a call starts where the call ends (decoded one after another); when
     // it pops, as it runs together with the pops after it, those pops go with the return.
     for (size_t c = 0; c + 1 < n; ++c) {
@@ -732,50 +763,16 @@ void Code::ChooseReturns() {
         call.Op = 0;
         call.Target = after;
         call.PlainPops = kPopsChecked;
-        if (after->Fast != hPopMany && after->Fast != hPop) continue;
-        const uint8_t pops = after->Fast == hPopMany ? after->GroupSize : 1;
+        const uint8_t pops = popsAt(*after);
+        if (pops == 0) continue;
         call.Op = pops;
         call.Target = after[pops - 1].FastNext;
-        if (!joinsKnown || join[c]) continue;
-        // The items those pops take, back from the call over straight code: each made by a push
-        // there, its type fixed with it. Pushed and popped again before the call: skipped. A
-        // script call leaves the stack as it found it.
-        uint32_t skip = 0, found = 0;
-        bool plain = true, referenceOnTop = false;
-        for (size_t j = c; plain && found < pops && j-- > 0;) {
-            const Insn& step = fInsns[j];
-            switch (step.Code) {
-                case hPushNew:
-                case hPushReference:
-                    if (skip > 0) {
-                        --skip;
-                        break;
-                    }
-                    if (step.Code == hPushReference && found == 0)
-                        referenceOnTop = true;
-                    else
-                        plain = step.Code == hPushNew && !step.Type->IsManaged();
-                    ++found;
-                    break;
-                case hPop:
-                    ++skip;
-                    break;
-                case hAssign:
-                case hCalculate:
-                case hCompare:
-                case hSetFlag:
-                case hIncrement:
-                case hDecrement:
-                case hNop:
-                case hCall:
-                    break;
-                default:
-                    plain = false;
-            }
-            if (join[j]) break;
-        }
-        if (plain && found == pops) call.PlainPops = referenceOnTop ? kPopsPlainBelowReference : kPopsPlain;
+        call.PlainPops = plainPops(c, pops);
     }
+    // A group of pops that runs on its own (after a host routine, say): the same, where nothing
+    // else comes to it.
+    for (size_t p = 1; p < n; ++p)
+        if (fInsns[p].Fast == hPopMany) fInsns[p].PlainPops = plainPops(p, fInsns[p].GroupSize);
 }
 
 void Code::ChooseIntegerPairs(const std::vector<bool>& barrier) {

@@ -278,8 +278,8 @@ struct Insn {
                            // instruction after them, or after the call when there are none)
     uint8_t GroupSize = 1;  // the instructions a Fast form of several runs
     bool HookHere = false;  // a filtered line hook runs at this position
-    uint8_t PlainPops = 0;  // a call of a script procedure: what decoding knows of the items its pops
-                            // take (kPopsChecked ...)
+    uint8_t PlainPops = 0;  // a call of a script procedure, a group of pops (hPopMany): what decoding
+                            // knows of the items its pops take (kPopsChecked ...)
     uint8_t Step = kStepOther;  // an instruction of a call's set-up (hCallArgs): kStepOther ...
     uint8_t Orders = 0;     // an Integer compare form: the orders its outcome holds for (OrdersOf); the
                             // push of hCompareFlagInt: those the flag is set for
@@ -349,6 +349,13 @@ private:
     void MarkCallSetUp(size_t first, size_t call);
     // A calculation from the top item followed by the pop of that item (hCalculatePopInt).
     void ChooseCalculatePops(const std::vector<bool>& barrier);
+    // Walks back from instruction `at` over straight code, stopping where `reached` marks an
+    // instruction other code may come to, to the pushes that made the items on top of the stack
+    // when `at` runs: `push(insn)` for each, top first, until it returns false (then true). Items
+    // pushed and popped again on the way are passed over; a call leaves the stack as it found it.
+    // False when anything else comes first.
+    template <class Push>
+    bool PushesBefore(size_t at, const std::vector<bool>& reached, Push push) const;
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;

@@ -429,7 +429,8 @@ private:
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
     const decoded::Insn* EnterCalledFirst(const decoded::Insn& call, decoded::Code*& code);
     bool ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code, bool popsToo);
-    bool PopItems(int32_t n);
+    bool PopItems(int32_t n, uint8_t plainPops);
+    bool PopsArePlain(uint8_t plainPops, int32_t top) const;
     bool DoReturn(TPSStatus entryStatus);
     bool DoPopFrame(uint8_t sub);
     bool DoPushFrame();
@@ -456,7 +457,7 @@ private:
     bool PopChecked();
 
     uint32_t fDecodeGeneration = 0;  // decoded code of another generation is decoded again
-    // The most a call's PlainPops may be for its pops to be plain at once (ReturnToCaller):
+    // The most a PlainPops may be for its pops to be plain at once (PopsArePlain):
     // kPopsPlainBelowReference until a Pointer of this executor is made to own a copy
     // (DoSetPointerCopy), kPopsPlain from then on. Until then every Pointer item refers to a value
     // owned elsewhere: SETPTRCOPY is the one instruction that gives a Pointer item a copy of its

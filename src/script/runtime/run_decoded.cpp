@@ -46,6 +46,9 @@ bool IsWideCode(uint8_t c) {
             case btDouble:
                 Store(dest, Load<uint64_t>(b.Data));
                 return true;
+            case btClass:  // object and serial number, nothing counted
+                Store(dest, Load<ObjectRefValue>(b.Data));
+                return true;
             default:
                 break;
         }
@@ -454,7 +457,10 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
 //                 or the hook's state (a call, a return, a host routine); p may be nil (the bytes);
 //   RUN_AS(h):    run the instruction with handler h instead (a general form);
 //   goto bytes:   run the instruction from the bytes, which records any error at its position.
-// With the line hook every step goes through `resume`, which runs it where it is due.
+// With the line hook every step goes through `resume`, which runs it where it is due; only NEXT
+// skips it for an instruction the hook's table does not mark while the hook stays filtered in this
+// procedure's current code (what `resume` found last: NEXT stays in the procedure and runs nothing
+// that could change the hook).
 #if TV_DECODED_THREADED
 #define CASE(handler) L_##handler
 #define DISPATCH(handler) \
@@ -470,13 +476,15 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
         goto dispatch;    \
     } while (0)
 #endif
-#define NEXT(next)                   \
-    do {                             \
-        ip = (next);                 \
-        if constexpr (Hooked)        \
-            goto resume;             \
-        else                         \
-            DISPATCH(ip->Fast);      \
+#define NEXT(next)                                          \
+    do {                                                    \
+        ip = (next);                                        \
+        if constexpr (Hooked) {                             \
+            if (quiet && !ip->HookHere) DISPATCH(ip->Fast); \
+            goto resume;                                    \
+        } else {                                            \
+            DISPATCH(ip->Fast);                             \
+        }                                                   \
     } while (0)
 #define NEXT_ON() NEXT(fuse ? ip->FastNext : ip + 1)
 #define RESUME(next)  \
@@ -503,17 +511,18 @@ void TPSExec::RunDecoded(TPSStatus entryStatus) {
     decoded::Code* code = nullptr;
     const Insn* ip = Resync(code);
     // Whether instructions may run together: always without the hook; with it only while it runs
-    // at the positions of its table alone.
+    // at the positions of its table alone (quiet: and this procedure's code is decoded for that table).
     bool fuse = !Hooked;
+    bool quiet = false;
     decoded::Handler h = decoded::hBytes;
     TPSOperandRef a, b, c;
 resume:
     if constexpr (Hooked) {
         // In the procedure whose hook runs only at the positions of its table, an instruction
         // the table does not mark goes on at once (its code decoded for that very table).
-        const bool unmarked = ip && !ip->HookHere && fLineHookFiltered && !FOnRunLine &&
-                              FCurrProc == fLineHookProc && code->Generation() == fDecodeGeneration;
-        if (!unmarked) {
+        fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
+        quiet = fuse && ip && code->Generation() == fDecodeGeneration;
+        if (!quiet || ip->HookHere) {
             if (ip) FCurrentPosition = ip->Pos;
             if (LineHookDue()) {
                 // The hook may record an error (it unwinds then) or stop the run.
@@ -528,9 +537,10 @@ resume:
                 if (FStatus != isRunning) return;
                 if (fErrorSerial != before) RESUME(Resync(code));
                 if (FCurrentPosition != pos || FCurrProc != proc) ip = Resync(code);
+                fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
+                quiet = fuse && ip && code->Generation() == fDecodeGeneration;
             }
         }
-        fuse = unmarked || (fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc);
     }
     if (!ip) goto bytes;
     DISPATCH(fuse ? ip->Fast : ip->Code);
@@ -862,7 +872,7 @@ dispatch:
             NEXT(set.FastNext);
         }
         CASE(hPopMany): {
-            if (PopItems(ip->GroupSize)) NEXT(ip[ip->GroupSize - 1].FastNext);
+            if (PopItems(ip->GroupSize, ip->PlainPops)) NEXT(ip[ip->GroupSize - 1].FastNext);
             // Each pop as hPop does it; one that cannot runs from the bytes, the ones
             // before it done.
             const Insn* const last = ip + ip->GroupSize - 1;

@@ -138,12 +138,23 @@ namespace tv::script {
     return code->First();
 }
 
+// Whether pops of which decoding knows `plainPops` (Insn::PlainPops), the top item they take item
+// number `top`, take nothing to finalize: items decoding found to hold nothing, and a reference on
+// top that owns no copy (unless code made it own one, which no code did while fPlainPopsUpTo allows it).
+[[gnu::always_inline]] inline bool TPSExec::PopsArePlain(uint8_t plainPops, int32_t top) const {
+    static_assert(decoded::kPopsPlain < decoded::kPopsPlainBelowReference);
+    return plainPops != decoded::kPopsChecked &&
+           (plainPops <= fPlainPopsUpTo || TPSStack::IsBorrowedPointer(FStack.ItemAt(top, 0)));
+}
+
 // `n` pops, when none of the top n items is a return address (as hPop requires); false, nothing
 // popped, otherwise. Every return address on the stack is the base of a frame, and the frames
 // chain down from the current one, so the items above the current base are no return addresses.
-[[gnu::always_inline]] inline bool TPSExec::PopItems(int32_t n) {
-    if (FStack.Count() - n <= FCurrStackBase || n > FStack.Count()) return false;
-    FStack.PopMany(static_cast<uint32_t>(n));
+[[gnu::always_inline]] inline bool TPSExec::PopItems(int32_t n, uint8_t plainPops) {
+    const int32_t count = FStack.Count();
+    if (count - n <= FCurrStackBase || n > count) return false;
+    const auto pops = static_cast<uint32_t>(n);
+    FStack.PopMany(pops, PopsArePlain(plainPops, count - 1) ? pops : 0);
     return true;
 }
 
@@ -181,13 +192,7 @@ namespace tv::script {
         if (popsToo && base - n > r.StackBase) {
             pops += static_cast<uint32_t>(n);
             ip = call->Target;
-            // Items decoding found to hold nothing to finalize; a reference on top owns no copy
-            // unless code made it own one, which no code did while fPlainPopsUpTo allows it.
-            static_assert(decoded::kPopsPlain < decoded::kPopsPlainBelowReference);
-            const uint8_t known = call->PlainPops;
-            if (known != decoded::kPopsChecked &&
-                (known <= fPlainPopsUpTo || TPSStack::IsBorrowedPointer(FStack.ItemAt(base, -1))))
-                plain = pops;
+            if (PopsArePlain(call->PlainPops, base - 1)) plain = pops;
         }
         FStack.PopMany(pops, plain);
         return true;

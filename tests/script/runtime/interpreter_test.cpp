@@ -98,27 +98,33 @@ TEST(Interpreter, RecursionReturnsThroughEveryFrame) {
 
 TEST(Interpreter, AReferenceArgumentMadeToOwnACopyReleasesItWhenTheCallerPopsIt) {
     // procedure Keep(var r: Integer; n: Integer): the reference r made to own a copy of the
-    // string S, then popped by the caller with n when the call returns.
-    Program p;
-    const uint32_t text = p.b.Var(p.ansi, "S");
-    const uint32_t target = p.b.Var(p.s32, "X");
-    Code f;
-    f.SetPointerCopy(Operand::Param(0), Operand::Global(text)).Return();
-    Code c;
-    c.Assign(Operand::Global(text), Operand::ConstString(p.ansi, "kept"));
-    for (int turn = 0; turn < 2; ++turn) {
-        c.PushNew(p.s32).Assign(Operand::Local(0), Operand::ConstS32(p.s32, 7));
-        c.PushRef(Operand::Global(target));
-        c.Call(1).Pop().Pop();
+    // string S, then popped by the caller with n when the call returns: right after the call (the
+    // pops go with the return), or after another instruction (the pops run on their own).
+    for (const bool popsOnTheirOwn : {false, true}) {
+        SCOPED_TRACE(popsOnTheirOwn ? "pops on their own" : "pops right after the call");
+        Program p;
+        const uint32_t text = p.b.Var(p.ansi, "S");
+        const uint32_t target = p.b.Var(p.s32, "X");
+        Code f;
+        f.SetPointerCopy(Operand::Param(0), Operand::Global(text)).Return();
+        Code c;
+        c.Assign(Operand::Global(text), Operand::ConstString(p.ansi, "kept"));
+        for (int turn = 0; turn < 2; ++turn) {
+            c.PushNew(p.s32).Assign(Operand::Local(0), Operand::ConstS32(p.s32, 7));
+            c.PushRef(Operand::Global(target));
+            c.Call(1);
+            if (popsOnTheirOwn) c.Assign(Operand::Global(target), Operand::ConstS32(p.s32, 1));
+            c.Pop().Pop();
+        }
+        c.Return();
+        p.b.Main(p.b.Proc(c, "!MAIN"));
+        p.b.Proc(f, "KEEP", "-1 !6 @6");
+        ASSERT_TRUE(p.Load());
+        EXPECT_TRUE(p.Run());
+        const AnsiString s = AnsiString::RawGet(p.Global(text)->Data());
+        EXPECT_EQ(s.view(), "kept");
+        EXPECT_EQ(s.RefCount(), 2) << "the variable and this copy: the reference's copies were released";
     }
-    c.Return();
-    p.b.Main(p.b.Proc(c, "!MAIN"));
-    p.b.Proc(f, "KEEP", "-1 !6 @6");
-    ASSERT_TRUE(p.Load());
-    EXPECT_TRUE(p.Run());
-    const AnsiString s = AnsiString::RawGet(p.Global(text)->Data());
-    EXPECT_EQ(s.view(), "kept");
-    EXPECT_EQ(s.RefCount(), 2) << "the variable and this copy: the reference's copies were released";
 }
 
 TEST(Interpreter, ArrayElementsOutsideTheArrayGiveTheirIndexAndLength) {
