@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace tv::script {
@@ -26,8 +25,20 @@ public:
 
     // Files position `at` under `hash` (once; the positions of a hash stay in table order).
     void Add(uint32_t hash, uint32_t at) {
-        std::vector<uint32_t>& b = fBuckets[hash];
-        if (b.empty() || b.back() < at) {
+        if (2 * (fUsed + 1) > fSlots.size()) Grow();
+        Slot& slot = SlotOf(hash);
+        if (slot.At == kEmpty) {
+            slot = {hash, at, 0};
+            ++fUsed;
+            return;
+        }
+        if (slot.More == 0) {
+            if (slot.At == at) return;
+            fMore.push_back({slot.At});
+            slot.More = static_cast<uint32_t>(fMore.size());
+        }
+        std::vector<uint32_t>& b = fMore[slot.More - 1];
+        if (b.back() < at) {
             b.push_back(at);
             return;
         }
@@ -38,28 +49,72 @@ public:
     // The last (or first) position filed under `hash` whose entry `matches` accepts; kNone when none.
     template <class Match>
     int64_t Last(uint32_t hash, Match matches) const {
-        const auto it = fBuckets.find(hash);
-        if (it == fBuckets.end()) return kNone;
-        for (auto at = it->second.rbegin(); at != it->second.rend(); ++at)
+        const Slot* slot = Find(hash);
+        if (!slot) return kNone;
+        if (slot->More == 0) return matches(slot->At) ? int64_t{slot->At} : kNone;
+        const std::vector<uint32_t>& b = fMore[slot->More - 1];
+        for (auto at = b.rbegin(); at != b.rend(); ++at)
             if (matches(*at)) return *at;
         return kNone;
     }
     template <class Match>
     int64_t First(uint32_t hash, Match matches) const {
-        const auto it = fBuckets.find(hash);
-        if (it == fBuckets.end()) return kNone;
-        for (uint32_t at : it->second)
+        const Slot* slot = Find(hash);
+        if (!slot) return kNone;
+        if (slot->More == 0) return matches(slot->At) ? int64_t{slot->At} : kNone;
+        for (uint32_t at : fMore[slot->More - 1])
             if (matches(at)) return at;
         return kNone;
     }
 
+    // Empties the index; its table keeps its size for the next script.
     void Clear() {
-        fBuckets.clear();
+        std::fill(fSlots.begin(), fSlots.end(), Slot{});
+        fMore.clear();
+        fUsed = 0;
         fTaken = 0;
     }
 
 private:
-    std::unordered_map<uint32_t, std::vector<uint32_t>> fBuckets;
+    // One hash per slot, found by probing on from its home slot; the table is at most half full. A
+    // hash with one position keeps it in the slot (most names), one with more its list in fMore.
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        uint32_t Hash = 0;
+        uint32_t At = kEmpty;  // the position, or kEmpty for a free slot
+        uint32_t More = 0;     // 1 + the number of the hash's list in fMore; 0: At is the only one
+    };
+
+    size_t Home(uint32_t hash) const {
+        // The hash's top bits after a multiplication that spreads every bit upwards.
+        return static_cast<size_t>((hash * 0x9E3779B9u) >> (32 - fBits));
+    }
+    // The slot of `hash`, or the free slot where it goes (there is one: the table is half empty).
+    size_t IndexOf(uint32_t hash) const {
+        const size_t mask = fSlots.size() - 1;
+        size_t i = Home(hash);
+        while (fSlots[i].At != kEmpty && fSlots[i].Hash != hash) i = (i + 1) & mask;
+        return i;
+    }
+    Slot& SlotOf(uint32_t hash) { return fSlots[IndexOf(hash)]; }
+    const Slot* Find(uint32_t hash) const {
+        if (fSlots.empty()) return nullptr;
+        const Slot& slot = fSlots[IndexOf(hash)];
+        return slot.At == kEmpty ? nullptr : &slot;
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(fSlots);
+        fBits = old.empty() ? 6 : fBits + 1;
+        fSlots.assign(size_t{1} << fBits, Slot{});
+        for (const Slot& s : old)
+            if (s.At != kEmpty) SlotOf(s.Hash) = s;
+    }
+
+    std::vector<Slot> fSlots;  // 2^fBits slots, or none before the first entry
+    std::vector<std::vector<uint32_t>> fMore;
+    uint32_t fBits = 0;
+    size_t fUsed = 0;
     size_t fTaken = 0;
 };
 
