@@ -78,7 +78,8 @@ void BM_PreProcessedStatements(benchmark::State& state) {
 }
 
 // Many routines, each called once, at several counts: names are found through hashed tables, so the
-// time grows with the count (40,000 routines take about four times as long as 10,000).
+// work grows in proportion to the count; the time a little faster (40,000 routines about 4.6 times
+// 10,000), as the routines' records outgrow the processor's caches.
 void BM_ManyRoutines(benchmark::State& state) {
     std::string text, calls;
     for (int64_t i = 0; i < state.range(0); ++i) {
