@@ -453,6 +453,7 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
 //   CASE(hXxx):   the handler's label (a case of the switch, or a label of the table);
 //   NEXT(p):      go on at instruction p of the same procedure (never nil);
 //   NEXT_ON():    go on at the next instruction, with a jump run together with it taken;
+//   NEXT_CALLED(p): go on at p after a call entered or a return made (maybe in another procedure);
 //   RESUME(p):    go on at p after anything that may have changed the procedure, the decoded code
 //                 or the hook's state (a call, a return, a host routine); p may be nil (the bytes);
 //   RUN_AS(h):    run the instruction with handler h instead (a general form);
@@ -460,7 +461,7 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
 // With the line hook every step goes through `resume`, which runs it where it is due; only NEXT
 // skips it for an instruction the hook's table does not mark while the hook stays filtered in this
 // procedure's current code (what `resume` found last: NEXT stays in the procedure and runs nothing
-// that could change the hook).
+// that could change the hook; a call or return goes on through NEXT_CALLED).
 #if TV_DECODED_THREADED
 #define CASE(handler) L_##handler
 #define DISPATCH(handler) \
@@ -487,6 +488,13 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
         }                                                   \
     } while (0)
 #define NEXT_ON() NEXT(fuse ? ip->FastNext : ip + 1)
+#define NEXT_CALLED(next)     \
+    do {                      \
+        if constexpr (Hooked) \
+            RESUME(next);     \
+        else                  \
+            NEXT(next);       \
+    } while (0)
 #define RESUME(next)  \
     do {              \
         ip = (next);  \
@@ -723,12 +731,13 @@ dispatch:
             NEXT_ON();
         }
         // A call entered, or a return made, leaves the hook's state as it was: without the hook
-        // the loop goes on at once (NEXT), with it through `resume` (NEXT goes there).
+        // the loop goes on at once, with it through `resume`, which runs the hook in the other
+        // procedure where it is due there.
         CASE(hCallArgs):
-            if (const Insn* next = CallArgs(ip, code); next != ip) NEXT(next);
+            if (const Insn* next = CallArgs(ip, code); next != ip) NEXT_CALLED(next);
             RUN_AS(ip->Code);
         CASE(hCall):
-            if (const Insn* first = EnterCalled(*ip, code)) NEXT(first);
+            if (const Insn* first = EnterCalled(*ip, code)) NEXT_CALLED(first);
             goto bytes;
         CASE(hCallHost): {
             // As from the bytes: the position after the call while the routine runs, and an
@@ -749,7 +758,7 @@ dispatch:
         }
         CASE(hReturn):
             if (!ReturnToCaller(ip, code, !Hooked)) goto bytes;
-            if (ip) NEXT(ip);
+            if (ip) NEXT_CALLED(ip);
             goto bytes;
         CASE(hJump):
             NEXT(ip->Target);
@@ -909,6 +918,7 @@ bytes:
 #undef DISPATCH
 #undef NEXT
 #undef NEXT_ON
+#undef NEXT_CALLED
 #undef RESUME
 #undef RUN_AS
 

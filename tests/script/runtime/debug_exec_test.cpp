@@ -226,6 +226,40 @@ TEST_F(DebugExec, WithoutDebuggingTheHookDoesNothing) {
     EXPECT_GT(fired, 0);
 }
 
+// A call into a procedure without debug information runs the hook at once (no row stands inside it),
+// as a run that sees every instruction does: the hook's table of the caller says nothing of the
+// callee, whose first instruction it does not mark.
+TEST(DebugExecCalls, EnteringAProcedureWithoutDebugInformationRunsTheHookAtOnce) {
+    const Compiled compiled = CompileText(R"(procedure Inner(X: Integer);
+var k: Integer;
+begin
+  k := X;
+  Where;
+end;
+begin
+  Inner(5);
+  Where;
+end.
+)");
+    for (const bool everyInstruction : {false, true}) {
+        SCOPED_TRACE(everyInstruction ? "every instruction" : "filtered hook");
+        TPSDebugExec exec;
+        std::vector<uint32_t> rows;
+        RegisterNativeCallable(exec, "Print", [](const std::string&) {});
+        RegisterNativeCallable(exec, "Where", [&]() { rows.push_back(exec.CurrentRow()); });
+        ASSERT_TRUE(exec.LoadData(compiled.container));
+        const auto inner = static_cast<uint32_t>(exec.GetProc("INNER"));
+        std::vector<std::string> names(exec.GetProcCount(), "HOST");
+        names[0] = "!MAIN";
+        names[inner] = "INNER";
+        // Main's first line only (row 8): no row stands anywhere else.
+        exec.LoadDebugData(Code(0) + Names(names) + Position("a.pas", 0, 0, 80, 8, 3));
+        if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
+        ASSERT_TRUE(exec.RunScript());
+        EXPECT_EQ(rows, (std::vector<uint32_t>{0, 0}));
+    }
+}
+
 // A pause asked for by a host routine takes effect before the very next instruction, also where that
 // instruction starts no source line (here in the middle of an expression).
 TEST(DebugExecPause, APauseFromAHostRoutineHoldsBeforeTheNextInstruction) {
