@@ -216,9 +216,8 @@ bool TPSPascalCompiler::CompileMain(std::string_view text) {
     }
     block_ = globalBlock_.get();
     if (!ResolveGotos(*mainProc)) return false;
-    for (const auto& proc : procs_) {
-        if (!proc->IsInternal()) continue;
-        auto& ip = static_cast<TPSInternalProcedure&>(*proc);
+    for (const uint32_t no : forwardProcs_) {
+        auto& ip = static_cast<TPSInternalProcedure&>(*procs_[no]);
         if (ip.Forwarded) {
             MakeError({}, ecUnsatisfiedForward, ip.Name.Name)
                 ->SetCustomPos(static_cast<uint32_t>(ip.DeclarePos), ip.DeclareRow, ip.DeclareCol);
@@ -283,6 +282,8 @@ void TPSPascalCompiler::Cleanup() {
     classes_.clear();
     externalClasses_.clear();
     attributeTypes_.clear();
+    forwardProcs_.clear();
+    openForwards_ = 0;
     for (TNameIndex* index : {&typeIndex_, &procIndex_, &regProcIndex_, &constIndex_, &varIndex_}) index->Clear();
     anyString_ = anyMethod_ = defaultBoolType_ = pointerType_ = nullptr;
     compiling_ = false;

@@ -446,6 +446,10 @@ private:
     std::vector<std::unique_ptr<TPSCompileTimeClass>> classes_;
     std::vector<std::unique_ptr<TPSInterface>> interfaces_;
     std::vector<std::unique_ptr<TPSExternalClass>> externalClasses_;
+    // The numbers of the script procedures declared forward, in declaration order, and how many of
+    // them still wait for their body.
+    std::vector<uint32_t> forwardProcs_;
+    size_t openForwards_ = 0;
     // Indexes of the tables searched by name (name_index.h), emptied with them.
     TNameIndex typeIndex_, procIndex_, regProcIndex_, constIndex_, varIndex_;
 
