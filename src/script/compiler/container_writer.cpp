@@ -132,9 +132,32 @@ bool TPSPascalCompiler::WriteContainer() {
     std::string& code = procCode_;
     records.clear();
     code.clear();
-    // Per script procedure, where its code offset goes (from the start of the procedure records)
-    // and where its code starts (from the start of the code).
-    std::vector<std::pair<size_t, size_t>> codeOffsets;
+    records.reserve(procs_.size() * 32);
+    // Per script procedure, where its code offset goes (from the start of the procedure records) and
+    // its code: gathered into the code section, or a long body (the main block's, mostly) appended
+    // from where it is, instead of being copied twice.
+    struct PendingCode {
+        uint32_t field;
+        uint32_t size;
+        size_t at;  // in `code` when gathered, else the number of the body in `longBodies`
+    };
+    constexpr size_t kLongBody = 4096;
+    constexpr size_t kLongMark = size_t{1} << 63;
+    std::vector<PendingCode> pending;
+    std::vector<const char*> longBodies;
+    pending.reserve(procs_.size());
+    size_t codeSize = 0;
+    const auto takeCode = [&](size_t field, const std::string& body) {
+        if (body.size() >= kLongBody) {
+            pending.push_back({static_cast<uint32_t>(field), static_cast<uint32_t>(body.size()),
+                               kLongMark | longBodies.size()});
+            longBodies.push_back(body.data());
+        } else {
+            pending.push_back({static_cast<uint32_t>(field), static_cast<uint32_t>(body.size()), code.size()});
+            code += body;
+        }
+        codeSize += body.size();
+    };
     size_t deferredFrom = procs_.size();
     AppendU8(debugOutput_, dbgProcNames);
     for (size_t i = 0; i < procs_.size(); ++i) {
@@ -150,10 +173,7 @@ bool TPSPascalCompiler::WriteContainer() {
         if (deferredFrom == procs_.size() && !proc.Attributes.Items.empty()) deferredFrom = i;
         if (i < deferredFrom) {
             const size_t field = WriteProcRecord(records, proc);
-            if (field != std::string::npos) {
-                codeOffsets.emplace_back(field, code.size());
-                code += static_cast<TPSInternalProcedure&>(proc).Data;
-            }
+            if (field != std::string::npos) takeCode(field, static_cast<TPSInternalProcedure&>(proc).Data);
         }
     }
     debugOutput_.push_back(kDebugListEnd);
@@ -191,14 +211,15 @@ bool TPSPascalCompiler::WriteContainer() {
     AppendU32(output_, 0);
     for (TPSType* t : numbered) WriteTypeRecord(t);
 
+    size_t varsSize = 0;
+    for (const auto& v : vars_) varsSize += 5 + (v->ExportName.empty() ? 0 : 4 + v->ExportName.size());
+    output_.reserve(output_.size() + records.size() + varsSize + codeSize);
     const size_t recordsStart = output_.size();
     output_ += records;
     for (size_t i = deferredFrom; i < procs_.size(); ++i) {
         const size_t field = WriteProcRecord(output_, *procs_[i]);
-        if (field != std::string::npos) {
-            codeOffsets.emplace_back(field - recordsStart, code.size());
-            code += static_cast<TPSInternalProcedure&>(*procs_[i]).Data;
-        }
+        if (field != std::string::npos)
+            takeCode(field - recordsStart, static_cast<TPSInternalProcedure&>(*procs_[i]).Data);
     }
     for (const auto& v : vars_) {
         AppendU32(output_, v->SaveAsPointer ? TypeNo(pointerForVars) : TypeNo(v->aType));
@@ -209,10 +230,10 @@ bool TPSPascalCompiler::WriteContainer() {
             AppendU8(output_, 0);
         }
     }
-    const size_t codeStart = output_.size();
-    output_ += code;
-    for (const auto& [field, start] : codeOffsets)
-        PatchU32(output_, recordsStart + field, static_cast<uint32_t>(codeStart + start));
+    for (const PendingCode& c : pending) {
+        PatchU32(output_, recordsStart + c.field, static_cast<uint32_t>(output_.size()));
+        output_.append(c.at & kLongMark ? longBodies[c.at & ~kLongMark] : code.data() + c.at, c.size);
+    }
     return true;
 }
 

@@ -433,6 +433,8 @@ private:
     // like the output.
     std::string procRecords_;
     std::string procCode_;
+    // The main block's code buffer, handed from one compile to the next.
+    std::string mainCode_;
     std::vector<std::shared_ptr<void>> autoFreeList_;
 
     // Tables, alive only while a compile runs.

@@ -104,6 +104,9 @@ TPSPasToken KeywordToken(std::string_view upperWord) {
 }
 
 void TPSPascalParser::SetText(std::string_view text) {
+    // Room for the text and its zero byte at once: the text is not copied a second time to make
+    // room for the zero.
+    data_.reserve(text.size() + 1);
     data_.assign(text);
     data_.push_back('\0');
     hasText_ = true;
