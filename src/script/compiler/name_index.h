@@ -131,24 +131,24 @@ public:
 
     // The entry stands at `at` in the table of `index` (its place there replaces an earlier one).
     void Attach(TNameIndex* index, uint32_t at) {
-        for (Place& p : fPlaces)
-            if (!p.Index || p.Index == index) {
-                p = {index, at};
+        for (int i = 0; i < 2; ++i)
+            if (!fIndex[i] || fIndex[i] == index) {
+                fIndex[i] = index;
+                fAt[i] = at;
                 return;
             }
-        fPlaces[1] = {index, at};
+        fIndex[1] = index;
+        fAt[1] = at;
     }
     void Renamed(uint32_t hash) const {
-        for (const Place& p : fPlaces)
-            if (p.Index) p.Index->Add(hash, p.At);
+        for (int i = 0; i < 2; ++i)
+            if (fIndex[i]) fIndex[i]->Add(hash, fAt[i]);
     }
 
 private:
-    struct Place {
-        TNameIndex* Index = nullptr;
-        uint32_t At = 0;
-    };
-    Place fPlaces[2];
+    // Two places, the indexes apart from the positions so that no padding comes between them.
+    TNameIndex* fIndex[2] = {nullptr, nullptr};
+    uint32_t fAt[2] = {0, 0};
 };
 
 }  // namespace tv::script
