@@ -78,7 +78,7 @@ void BM_PreProcessedStatements(benchmark::State& state) {
 }
 
 // Many routines, each called once, at several counts: names are found through hashed tables, so the
-// work grows in proportion to the count; the time a little faster (40,000 routines about 4.6 times
+// work grows in proportion to the count; the time a little faster (40,000 routines about 4.3 times
 // 10,000), as the routines' records outgrow the processor's caches.
 void BM_ManyRoutines(benchmark::State& state) {
     std::string text, calls;

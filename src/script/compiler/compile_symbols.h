@@ -104,18 +104,20 @@ public:
     void ResultUse() { ResultUsed = true; }
     void SetName(std::string_view orgName) { Name.Set(orgName); }
 
+    // The flags sit with the positions, so that a script's many procedures take no more memory
+    // than they need.
     TPSName Name;
-    bool Forwarded = false;
     std::string Data;  // the procedure's code
     TPSParametersDecl Decl;
     std::vector<TPSProcVar> ProcVars;  // declared locals, then live temporaries
-    bool Used = false;
-    bool ResultUsed = false;
     std::vector<TPSLabel> Labels;
     std::vector<TPSGoto> Gotos;
     int32_t DeclarePos = -1;
     uint32_t DeclareRow = 0;
     uint32_t DeclareCol = 0;
+    bool Forwarded = false;
+    bool Used = false;
+    bool ResultUsed = false;
 };
 
 // A host routine the script uses.

@@ -98,11 +98,11 @@ enum TPSParameterMode : uint8_t { pmIn, pmOut, pmInOut };
 struct TPSParameterDecl {
     std::string OrgName;
     std::string Name;  // upper case
-    TPSParameterMode Mode = pmIn;
     TPSType* aType = nullptr;  // nullptr: any type
     uint32_t DeclarePos = 0;
     uint32_t DeclareRow = 0;
     uint32_t DeclareCol = 0;
+    TPSParameterMode Mode = pmIn;
     void SetOrgName(std::string_view s) {
         OrgName.assign(s);
         Name = AsciiUpperCase(s);

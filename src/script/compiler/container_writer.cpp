@@ -25,12 +25,12 @@ std::string TPSPascalCompiler::ExportDecl(const TPSParametersDecl& decl) {
     return s;
 }
 
-void TPSPascalCompiler::WriteAttributes(const TPSAttributes& attributes) {
-    AppendU32(output_, static_cast<uint32_t>(attributes.Items.size()));
+void TPSPascalCompiler::WriteAttributes(std::string& out, const TPSAttributes& attributes) {
+    AppendU32(out, static_cast<uint32_t>(attributes.Items.size()));
     for (const auto& a : attributes.Items) {
-        AppendString32(output_, a->AttribType ? a->AttribType->Name.Name : std::string());
-        AppendU32(output_, static_cast<uint32_t>(a->Values.size()));
-        for (const auto& v : a->Values) AppendTypedConstant(output_, *v);
+        AppendString32(out, a->AttribType ? a->AttribType->Name.Name : std::string());
+        AppendU32(out, static_cast<uint32_t>(a->Values.size()));
+        for (const auto& v : a->Values) AppendTypedConstant(out, *v);
     }
 }
 
@@ -85,7 +85,37 @@ void TPSPascalCompiler::WriteTypeRecord(TPSType* t) {
             break;
     }
     if (t->ExportName) AppendString32(output_, t->Name);
-    WriteAttributes(t->Attributes);
+    WriteAttributes(output_, t->Attributes);
+}
+
+size_t TPSPascalCompiler::WriteProcRecord(std::string& out, const TPSProcedure& proc) {
+    size_t offsetField = std::string::npos;
+    const uint8_t attrFlag = proc.Attributes.Items.empty() ? 0 : procAttributes;
+    if (proc.IsInternal()) {
+        const auto& ip = static_cast<const TPSInternalProcedure&>(proc);
+        AppendU8(out, static_cast<uint8_t>(procExported | attrFlag));
+        offsetField = out.size();
+        AppendU32(out, 0);
+        AppendU32(out, static_cast<uint32_t>(ip.Data.size()));
+        AppendString32(out, ip.Name.Name);
+        AppendString32(out, ExportDecl(ip.Decl));
+    } else {
+        const TPSRegProc& reg = *static_cast<const TPSExternalProcedure&>(proc).RegProc;
+        std::string name = reg.Name.Name.substr(0, kMaxString8Length);
+        if (!reg.ImportDecl.empty()) {
+            AppendU8(out, static_cast<uint8_t>(procExternal | procExported | attrFlag));
+            if (!reg.ExportName) name.clear();
+            AppendU8(out, static_cast<uint8_t>(name.size()));
+            out += name;
+            AppendString32(out, reg.ImportDecl);
+        } else {
+            AppendU8(out, static_cast<uint8_t>(procExternal | attrFlag));
+            AppendU8(out, static_cast<uint8_t>(name.size()));
+            out += name;
+        }
+    }
+    if (attrFlag) WriteAttributes(out, proc.Attributes);
+    return offsetField;
 }
 
 bool TPSPascalCompiler::WriteContainer() {
@@ -93,11 +123,60 @@ bool TPSPascalCompiler::WriteContainer() {
 
     // Everything the records refer to gets its type number before the header counts them.
     for (const auto& v : vars_) v->aType = UseType(v->aType);
-    for (const auto& proc : procs_) {
-        if (proc->IsInternal()) UseDeclTypes(static_cast<TPSInternalProcedure&>(*proc).Decl);
-        for (const auto& a : proc->Attributes.Items)
+    // One walk over the procedures numbers the types of their declarations and attributes, names
+    // them in the debug stream, and writes their records and gathers their code into sections of
+    // their own, which follow the header and the type records: a script of many routines thus
+    // visits each routine's record once here. A record with attributes, and every record after it,
+    // waits until all types are numbered, as an attribute value may name a type numbered later.
+    std::string& records = procRecords_;
+    std::string& code = procCode_;
+    records.clear();
+    code.clear();
+    records.reserve(procs_.size() * 32);
+    // Per script procedure, where its code offset goes (from the start of the procedure records) and
+    // its code: gathered into the code section, or a long body (the main block's, mostly) appended
+    // from where it is, instead of being copied twice.
+    struct PendingCode {
+        uint32_t field;
+        uint32_t size;
+        size_t at;  // in `code` when gathered, else the number of the body in `longBodies`
+    };
+    constexpr size_t kLongBody = 4096;
+    constexpr size_t kLongMark = size_t{1} << 63;
+    std::vector<PendingCode> pending;
+    std::vector<const char*> longBodies;
+    pending.reserve(procs_.size());
+    size_t codeSize = 0;
+    const auto takeCode = [&](size_t field, const std::string& body) {
+        if (body.size() >= kLongBody) {
+            pending.push_back({static_cast<uint32_t>(field), static_cast<uint32_t>(body.size()),
+                               kLongMark | longBodies.size()});
+            longBodies.push_back(body.data());
+        } else {
+            pending.push_back({static_cast<uint32_t>(field), static_cast<uint32_t>(body.size()), code.size()});
+            code += body;
+        }
+        codeSize += body.size();
+    };
+    size_t deferredFrom = procs_.size();
+    AppendU8(debugOutput_, dbgProcNames);
+    for (size_t i = 0; i < procs_.size(); ++i) {
+        TPSProcedure& proc = *procs_[i];
+        if (proc.IsInternal()) UseDeclTypes(static_cast<TPSInternalProcedure&>(proc).Decl);
+        for (const auto& a : proc.Attributes.Items)
             for (const auto& v : a->Values) UseType(v->FType);
+        WriteDebugProcName(proc);
+        if (proc.IsInternal()) {
+            auto& ip = static_cast<TPSInternalProcedure&>(proc);
+            if (ip.Data.empty()) ip.Data.push_back(static_cast<char>(opReturn));
+        }
+        if (deferredFrom == procs_.size() && !proc.Attributes.Items.empty()) deferredFrom = i;
+        if (i < deferredFrom) {
+            const size_t field = WriteProcRecord(records, proc);
+            if (field != std::string::npos) takeCode(field, static_cast<TPSInternalProcedure&>(proc).Data);
+        }
     }
+    debugOutput_.push_back(kDebugListEnd);
     TPSType* pointerForVars = nullptr;
     for (const auto& t : types_)
         if (t->BaseType == btPointer) pointerForVars = t.get();
@@ -115,7 +194,6 @@ bool TPSPascalCompiler::WriteContainer() {
             mainProc = static_cast<int32_t>(i);
             break;
         }
-    WriteDebugProcNames();
     WriteDebugVarNames();
 
     std::vector<TPSType*> numbered(currUsedTypeNo_, nullptr);
@@ -133,34 +211,15 @@ bool TPSPascalCompiler::WriteContainer() {
     AppendU32(output_, 0);
     for (TPSType* t : numbered) WriteTypeRecord(t);
 
-    std::vector<size_t> offsetFields(procs_.size(), 0);
-    for (size_t i = 0; i < procs_.size(); ++i) {
-        TPSProcedure& proc = *procs_[i];
-        uint8_t attrFlag = proc.Attributes.Items.empty() ? 0 : procAttributes;
-        if (proc.IsInternal()) {
-            auto& ip = static_cast<TPSInternalProcedure&>(proc);
-            AppendU8(output_, static_cast<uint8_t>(procExported | attrFlag));
-            offsetFields[i] = output_.size();
-            AppendU32(output_, 0);
-            AppendU32(output_, 0);
-            AppendString32(output_, ip.Name.Name);
-            AppendString32(output_, ExportDecl(ip.Decl));
-        } else {
-            const TPSRegProc& reg = *static_cast<TPSExternalProcedure&>(proc).RegProc;
-            std::string name = reg.Name.Name.substr(0, kMaxString8Length);
-            if (!reg.ImportDecl.empty()) {
-                AppendU8(output_, static_cast<uint8_t>(procExternal | procExported | attrFlag));
-                if (!reg.ExportName) name.clear();
-                AppendU8(output_, static_cast<uint8_t>(name.size()));
-                output_ += name;
-                AppendString32(output_, reg.ImportDecl);
-            } else {
-                AppendU8(output_, static_cast<uint8_t>(procExternal | attrFlag));
-                AppendU8(output_, static_cast<uint8_t>(name.size()));
-                output_ += name;
-            }
-        }
-        if (attrFlag) WriteAttributes(proc.Attributes);
+    size_t varsSize = 0;
+    for (const auto& v : vars_) varsSize += 5 + (v->ExportName.empty() ? 0 : 4 + v->ExportName.size());
+    output_.reserve(output_.size() + records.size() + varsSize + codeSize);
+    const size_t recordsStart = output_.size();
+    output_ += records;
+    for (size_t i = deferredFrom; i < procs_.size(); ++i) {
+        const size_t field = WriteProcRecord(output_, *procs_[i]);
+        if (field != std::string::npos)
+            takeCode(field - recordsStart, static_cast<TPSInternalProcedure&>(*procs_[i]).Data);
     }
     for (const auto& v : vars_) {
         AppendU32(output_, v->SaveAsPointer ? TypeNo(pointerForVars) : TypeNo(v->aType));
@@ -171,13 +230,9 @@ bool TPSPascalCompiler::WriteContainer() {
             AppendU8(output_, 0);
         }
     }
-    for (size_t i = 0; i < procs_.size(); ++i) {
-        if (!procs_[i]->IsInternal()) continue;
-        auto& ip = static_cast<TPSInternalProcedure&>(*procs_[i]);
-        if (ip.Data.empty()) ip.Data.push_back(static_cast<char>(opReturn));
-        PatchU32(output_, offsetFields[i], static_cast<uint32_t>(output_.size()));
-        PatchU32(output_, offsetFields[i] + 4, static_cast<uint32_t>(ip.Data.size()));
-        output_ += ip.Data;
+    for (const PendingCode& c : pending) {
+        PatchU32(output_, recordsStart + c.field, static_cast<uint32_t>(output_.size()));
+        output_.append(c.at & kLongMark ? longBodies[c.at & ~kLongMark] : code.data() + c.at, c.size);
     }
     return true;
 }

@@ -16,18 +16,14 @@ void AppendName(std::string& out, std::string_view name) {
 
 }  // namespace
 
-void TPSPascalCompiler::WriteDebugProcNames() {
-    AppendU8(debugOutput_, dbgProcNames);
-    for (const auto& proc : procs_) {
-        if (proc->IsInternal()) {
-            auto& ip = static_cast<TPSInternalProcedure&>(*proc);
-            AppendName(debugOutput_, ip.Name.Name == kMainProcName ? std::string_view()
-                                                                   : std::string_view(ip.Name.OrgName));
-        } else {
-            AppendName(debugOutput_, static_cast<TPSExternalProcedure&>(*proc).RegProc->Name.OrgName);
-        }
+void TPSPascalCompiler::WriteDebugProcName(const TPSProcedure& proc) {
+    if (proc.IsInternal()) {
+        const auto& ip = static_cast<const TPSInternalProcedure&>(proc);
+        AppendName(debugOutput_,
+                   ip.Name.Name == kMainProcName ? std::string_view() : std::string_view(ip.Name.OrgName));
+    } else {
+        AppendName(debugOutput_, static_cast<const TPSExternalProcedure&>(proc).RegProc->Name.OrgName);
     }
-    debugOutput_.push_back(kDebugListEnd);
 }
 
 void TPSPascalCompiler::WriteDebugVarNames() {

@@ -609,12 +609,16 @@ bool TPSPascalCompiler::ParseProcedure(bool interfaceOnly, TPSAttributes* attrib
         auto ip = std::make_unique<TPSInternalProcedure>();
         ip->SetName(orgName);
         ip->Forwarded = forwarded;
-        ip->Decl = decl;
+        ip->Decl = std::move(decl);
         ip->Attributes.Assign(*attributes, true);
         ip->DeclarePos = static_cast<int32_t>(namePos);
         ip->DeclareRow = nameRow;
         ip->DeclareCol = nameCol;
         procs_.push_back(std::move(ip));
+        if (forwarded) {
+            forwardProcs_.push_back(static_cast<uint32_t>(procs_.size() - 1));
+            ++openForwards_;
+        }
         return static_cast<TPSInternalProcedure*>(procs_.back().get());
     };
 
@@ -664,7 +668,8 @@ bool TPSPascalCompiler::ParseProcedure(bool interfaceOnly, TPSAttributes* attrib
             return false;
         }
         forward->Forwarded = false;
-        forward->Decl = decl;
+        --openForwards_;
+        forward->Decl = std::move(decl);
         proc = forward;
         procNo = forwardNo;
     } else {

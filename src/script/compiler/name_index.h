@@ -25,19 +25,19 @@ public:
 
     // Files position `at` under `hash` (once; the positions of a hash stay in table order).
     void Add(uint32_t hash, uint32_t at) {
-        if (2 * (fUsed + 1) > fSlots.size()) Grow();
+        if (4 * (fUsed + 1) > 3 * fSlots.size()) Grow();
         Slot& slot = SlotOf(hash);
         if (slot.At == kEmpty) {
-            slot = {hash, at, 0};
+            slot = {hash, at};
             ++fUsed;
             return;
         }
-        if (slot.More == 0) {
+        if (!(slot.At & kList)) {
             if (slot.At == at) return;
             fMore.push_back({slot.At});
-            slot.More = static_cast<uint32_t>(fMore.size());
+            slot.At = kList | static_cast<uint32_t>(fMore.size() - 1);
         }
-        std::vector<uint32_t>& b = fMore[slot.More - 1];
+        std::vector<uint32_t>& b = fMore[slot.At & ~kList];
         if (b.back() < at) {
             b.push_back(at);
             return;
@@ -51,8 +51,8 @@ public:
     int64_t Last(uint32_t hash, Match matches) const {
         const Slot* slot = Find(hash);
         if (!slot) return kNone;
-        if (slot->More == 0) return matches(slot->At) ? int64_t{slot->At} : kNone;
-        const std::vector<uint32_t>& b = fMore[slot->More - 1];
+        if (!(slot->At & kList)) return matches(slot->At) ? int64_t{slot->At} : kNone;
+        const std::vector<uint32_t>& b = fMore[slot->At & ~kList];
         for (auto at = b.rbegin(); at != b.rend(); ++at)
             if (matches(*at)) return *at;
         return kNone;
@@ -61,8 +61,8 @@ public:
     int64_t First(uint32_t hash, Match matches) const {
         const Slot* slot = Find(hash);
         if (!slot) return kNone;
-        if (slot->More == 0) return matches(slot->At) ? int64_t{slot->At} : kNone;
-        for (uint32_t at : fMore[slot->More - 1])
+        if (!(slot->At & kList)) return matches(slot->At) ? int64_t{slot->At} : kNone;
+        for (uint32_t at : fMore[slot->At & ~kList])
             if (matches(at)) return at;
         return kNone;
     }
@@ -76,20 +76,22 @@ public:
     }
 
 private:
-    // One hash per slot, found by probing on from its home slot; the table is at most half full. A
-    // hash with one position keeps it in the slot (most names), one with more its list in fMore.
-    static constexpr uint32_t kEmpty = UINT32_MAX;
+    // One hash per slot, found by probing on from its home slot; the table is at most three quarters
+    // full. A hash with one position keeps it in the slot (most names), one with more the number of
+    // its list in fMore, marked by kList. A slot takes 8 bytes, so that a table of many thousand
+    // routines stays small enough for the processor's caches: a lookup of a name costs one miss.
+    static constexpr uint32_t kEmpty = UINT32_MAX;  // a free slot's At
+    static constexpr uint32_t kList = 0x80000000u;  // At holds the number of a list in fMore
     struct Slot {
         uint32_t Hash = 0;
-        uint32_t At = kEmpty;  // the position, or kEmpty for a free slot
-        uint32_t More = 0;     // 1 + the number of the hash's list in fMore; 0: At is the only one
+        uint32_t At = kEmpty;
     };
 
     size_t Home(uint32_t hash) const {
         // The hash's top bits after a multiplication that spreads every bit upwards.
         return static_cast<size_t>((hash * 0x9E3779B9u) >> (32 - fBits));
     }
-    // The slot of `hash`, or the free slot where it goes (there is one: the table is half empty).
+    // The slot of `hash`, or the free slot where it goes (there is one: a quarter of the table is free).
     size_t IndexOf(uint32_t hash) const {
         const size_t mask = fSlots.size() - 1;
         size_t i = Home(hash);
@@ -129,24 +131,24 @@ public:
 
     // The entry stands at `at` in the table of `index` (its place there replaces an earlier one).
     void Attach(TNameIndex* index, uint32_t at) {
-        for (Place& p : fPlaces)
-            if (!p.Index || p.Index == index) {
-                p = {index, at};
+        for (int i = 0; i < 2; ++i)
+            if (!fIndex[i] || fIndex[i] == index) {
+                fIndex[i] = index;
+                fAt[i] = at;
                 return;
             }
-        fPlaces[1] = {index, at};
+        fIndex[1] = index;
+        fAt[1] = at;
     }
     void Renamed(uint32_t hash) const {
-        for (const Place& p : fPlaces)
-            if (p.Index) p.Index->Add(hash, p.At);
+        for (int i = 0; i < 2; ++i)
+            if (fIndex[i]) fIndex[i]->Add(hash, fAt[i]);
     }
 
 private:
-    struct Place {
-        TNameIndex* Index = nullptr;
-        uint32_t At = 0;
-    };
-    Place fPlaces[2];
+    // Two places, the indexes apart from the positions so that no padding comes between them.
+    TNameIndex* fIndex[2] = {nullptr, nullptr};
+    uint32_t fAt[2] = {0, 0};
 };
 
 }  // namespace tv::script

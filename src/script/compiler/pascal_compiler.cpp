@@ -65,6 +65,9 @@ bool TPSPascalCompiler::Compile(std::string_view text) {
     currUsedTypeNo_ = 0;
     IsUnit = false;
     Clear();
+    // The debug stream grows with the text, to about once or twice its length; room for that much at
+    // once spares a new compiler the copies of growing it step by step.
+    debugOutput_.reserve(2 * text.size());
     parserHadError_ = false;
     usedUnits_.clear();
     loop_.reset();
@@ -97,6 +100,8 @@ bool TPSPascalCompiler::CompileMain(std::string_view text) {
     main->Name.OrgName = "Main Proc";
     main->Name.Name = std::string(kMainProcName);
     main->Name.NameHash = HashName(main->Name.Name);
+    main->Data.swap(mainCode_);
+    main->Data.clear();
     main->DeclarePos = static_cast<int32_t>(parser_.CurrTokenPos());
     main->DeclareRow = parser_.Row();
     main->DeclareCol = parser_.Col();
@@ -216,9 +221,8 @@ bool TPSPascalCompiler::CompileMain(std::string_view text) {
     }
     block_ = globalBlock_.get();
     if (!ResolveGotos(*mainProc)) return false;
-    for (const auto& proc : procs_) {
-        if (!proc->IsInternal()) continue;
-        auto& ip = static_cast<TPSInternalProcedure&>(*proc);
+    for (const uint32_t no : forwardProcs_) {
+        auto& ip = static_cast<TPSInternalProcedure&>(*procs_[no]);
         if (ip.Forwarded) {
             MakeError({}, ecUnsatisfiedForward, ip.Name.Name)
                 ->SetCustomPos(static_cast<uint32_t>(ip.DeclarePos), ip.DeclareRow, ip.DeclareCol);
@@ -273,16 +277,21 @@ void TPSPascalCompiler::Cleanup() {
     }
     block_ = nullptr;
     loop_.reset();
+    if (globalBlock_ && globalBlock_->Proc) globalBlock_->Proc->Data.swap(mainCode_);
     globalBlock_.reset();
     regProcs_.clear();
     constants_.clear();
     vars_.clear();
-    procs_.clear();
+    // From the last to the first: the procedures the container writer visited last are the ones
+    // still in the cache.
+    while (!procs_.empty()) procs_.pop_back();
     for (size_t i = types_.size(); i-- > 0;) types_.pop_back();
     interfaces_.clear();
     classes_.clear();
     externalClasses_.clear();
     attributeTypes_.clear();
+    forwardProcs_.clear();
+    openForwards_ = 0;
     for (TNameIndex* index : {&typeIndex_, &procIndex_, &regProcIndex_, &constIndex_, &varIndex_}) index->Clear();
     anyString_ = anyMethod_ = defaultBoolType_ = pointerType_ = nullptr;
     compiling_ = false;

@@ -403,7 +403,8 @@ private:
     void WriteStatementPosition(TPSWriteLineKind kind);
 
     // --- debug stream (debug_info.cpp) ---
-    void WriteDebugProcNames();
+    // The name of a procedure in the list the debug stream's dbgProcNames entry opens.
+    void WriteDebugProcName(const TPSProcedure& proc);
     void WriteDebugVarNames();
     void WriteDebugParamsAndLocals(uint32_t procNo, TPSInternalProcedure& proc);
     void WriteDebugPosition(uint32_t procNo, uint32_t codePos);
@@ -415,8 +416,11 @@ private:
     void Cleanup();
     bool WriteContainer();
     void WriteTypeRecord(TPSType* t);
-    void WriteAttributes(const TPSAttributes& attributes);
+    void WriteAttributes(std::string& out, const TPSAttributes& attributes);
     std::string ExportDecl(const TPSParametersDecl& decl);
+    // Appends the container record of a procedure; answers where a script procedure's code offset
+    // goes (std::string::npos for a host routine). The code's length is written already.
+    size_t WriteProcRecord(std::string& out, const TPSProcedure& proc);
 
     // --- state ---
     TPSPascalParser parser_;
@@ -425,6 +429,12 @@ private:
     std::vector<std::unique_ptr<TPSPascalCompilerMessage>> messages_;
     std::string output_;
     std::string debugOutput_;
+    // The procedure records and the code of the container being written, kept between compiles
+    // like the output.
+    std::string procRecords_;
+    std::string procCode_;
+    // The main block's code buffer, handed from one compile to the next.
+    std::string mainCode_;
     std::vector<std::shared_ptr<void>> autoFreeList_;
 
     // Tables, alive only while a compile runs.
@@ -438,6 +448,10 @@ private:
     std::vector<std::unique_ptr<TPSCompileTimeClass>> classes_;
     std::vector<std::unique_ptr<TPSInterface>> interfaces_;
     std::vector<std::unique_ptr<TPSExternalClass>> externalClasses_;
+    // The numbers of the script procedures declared forward, in declaration order, and how many of
+    // them still wait for their body.
+    std::vector<uint32_t> forwardProcs_;
+    size_t openForwards_ = 0;
     // Indexes of the tables searched by name (name_index.h), emptied with them.
     TNameIndex typeIndex_, procIndex_, regProcIndex_, constIndex_, varIndex_;
 

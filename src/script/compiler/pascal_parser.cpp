@@ -94,16 +94,29 @@ constexpr bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Orders two words as the keyword table is sorted, byte by byte as unsigned values, a shorter word
+// before a longer one it begins. Every identifier of a script is looked up among the keywords, and
+// comparing the few bytes here costs less than a call into the library for each step.
+int CompareWords(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 }  // namespace
 
 TPSPasToken KeywordToken(std::string_view upperWord) {
     if (upperWord.size() < 2 || upperWord.size() > 14) return CSTI_Identifier;
     auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), upperWord,
-                               [](const Keyword& k, std::string_view w) { return k.word < w; });
-    return it != kKeywords.end() && it->word == upperWord ? it->token : CSTI_Identifier;
+                               [](const Keyword& k, std::string_view w) { return CompareWords(k.word, w) < 0; });
+    return it != kKeywords.end() && CompareWords(it->word, upperWord) == 0 ? it->token : CSTI_Identifier;
 }
 
 void TPSPascalParser::SetText(std::string_view text) {
+    // Room for the text and its zero byte at once: the text is not copied a second time to make
+    // room for the zero.
+    data_.reserve(text.size() + 1);
     data_.assign(text);
     data_.push_back('\0');
     hasText_ = true;

@@ -379,6 +379,7 @@ TNameIndex& TPSPascalCompiler::ProcIndex() {
 }
 
 int32_t TPSPascalCompiler::FindForwardProc(std::string_view upperName, uint32_t hash) {
+    if (openForwards_ == 0) return -1;
     return static_cast<int32_t>(ProcIndex().First(hash, [&](uint32_t i) {
         const TPSProcedure* p = procs_[i].get();
         return p->IsInternal() && static_cast<const TPSInternalProcedure*>(p)->Forwarded &&

@@ -81,8 +81,11 @@ TPSType* TPSPascalCompiler::UseType(TPSType* type) {
 }
 
 void TPSPascalCompiler::UseDeclTypes(TPSParametersDecl& decl) {
-    decl.Result = UseType(decl.Result);
-    for (auto& p : decl.Params) p.aType = UseType(p.aType);
+    // Written only when a link gave way to its type: a declaration is used at every call, and one
+    // left unchanged stays clean in the cache.
+    if (TPSType* t = UseType(decl.Result); t != decl.Result) decl.Result = t;
+    for (auto& p : decl.Params)
+        if (TPSType* t = UseType(p.aType); t != p.aType) p.aType = t;
 }
 
 TPSType* TPSPascalCompiler::BaseTypeDef(uint8_t code) {

@@ -127,6 +127,50 @@ TEST(Container, RecordsOfProceduresAndVariables) {
     EXPECT_LT(arr.elementType, rec.fields[1]);
 }
 
+TEST(Container, AProceduresAttributesChangeOnlyItsOwnRecord) {
+    // The records of the procedures from the first with attributes on are written after all types
+    // are numbered, those before it earlier: every record and body must come out as without them.
+    const std::string text =
+        "procedure A(x: Byte); begin end;\n"
+        "[Tag(7)] procedure B(s: string); begin end;\n"
+        "function C(d: Double): Integer; begin Result := 1; end;\n"
+        "begin A(1); B(''); C(2); end.";
+    const auto withTag = [](TPSPascalCompiler& c) {
+        auto base = c.OnUses;
+        c.OnUses = [base](TPSPascalCompiler& comp, const std::string& unit) {
+            TPSAttributeType* tag = comp.AddAttributeType();
+            tag->Name.Set("Tag");
+            TPSAttributeTypeField& f = tag->AddField();
+            f.FieldName.Set("Value");
+            f.FieldType = comp.FindType("Word");
+            return base(comp, unit);
+        };
+    };
+    // The same text without the attribute, in the same places.
+    CompileResult plain = CompileScript(std::string(text).replace(text.find('['), 8, 8, ' '));
+    CompileResult tagged = CompileScript(text, {}, withTag);
+    ASSERT_TRUE(plain.ok) << plain.AllMessages();
+    ASSERT_TRUE(tagged.ok) << tagged.AllMessages();
+    Container p, t;
+    std::string error;
+    ASSERT_TRUE(ReadContainer(plain.output, p, error)) << error;
+    ASSERT_TRUE(ReadContainer(tagged.output, t, error)) << error;
+    ASSERT_EQ(t.procs.size(), 4u);
+    ASSERT_EQ(p.procs.size(), t.procs.size());
+    for (size_t i = 0; i < t.procs.size(); ++i) {
+        EXPECT_EQ(t.procs[i].flags, p.procs[i].flags | (t.procs[i].name == "B" ? procAttributes : 0)) << i;
+        EXPECT_EQ(t.procs[i].name, p.procs[i].name) << i;
+        EXPECT_EQ(t.procs[i].decl, p.procs[i].decl) << i;
+        EXPECT_EQ(Hex(t.procs[i].code), Hex(p.procs[i].code)) << i;
+    }
+    // B's record ends with its attribute: the type's name and its one value, 7 as a LongInt (type 11).
+    EXPECT_NE(tagged.output.find(Bytes("42 06000000 2D3120403138 01000000 03000000 544147 01000000 "
+                                       "0B000000 07000000")),
+              std::string::npos)
+        << Hex(tagged.output);
+    EXPECT_EQ(tagged.debug, plain.debug);
+}
+
 TEST(Container, OnBeforeOutputCanSuppressTheOutput) {
     TPSPascalCompiler c;
     c.OnBeforeOutput = [](TPSPascalCompiler&) { return false; };

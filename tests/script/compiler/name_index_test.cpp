@@ -35,7 +35,7 @@ TEST(NameIndex, KeepsAHashsPositionsInTableOrderForEitherRule) {
 TEST(NameIndex, FindsEveryHashAfterGrowingAndAfterBeingEmptied) {
     TNameIndex index;
     EXPECT_EQ(index.First(1, kAny), TNameIndex::kNone) << "nothing filed yet";
-    // 5,000 hashes: the table grows from 64 slots to 16 Ki, and many a hash finds its home taken.
+    // 5,000 hashes: the table grows from 64 slots to 8 Ki, and many a hash finds its home taken.
     constexpr uint32_t kCount = 5000;
     const auto hashOf = [](uint32_t i) { return i * 2654435761u ^ i >> 3; };
     for (int round = 0; round < 2; ++round) {
