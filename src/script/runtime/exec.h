@@ -425,6 +425,8 @@ private:
     bool CalculatePopInt(const decoded::Insn& calc);
     bool IntegerArgument(const decoded::Insn* push, int32_t& v) const;
     const decoded::Insn* SetUpCallInRoom(const decoded::Insn* first, const decoded::Insn* call);
+    const decoded::Insn* HostCallSetUp(const decoded::Insn* first, const decoded::Insn* call);
+    bool AssignNewItem(TPSVariant* item, const decoded::Operand& x) const;
     const decoded::Insn* SetUpCallOneByOne(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
     const decoded::Insn* EnterCalledFirst(const decoded::Insn& call, decoded::Code*& code);
