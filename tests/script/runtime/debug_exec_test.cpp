@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "script/runtime/class_binding.h"
 #include "script/runtime/debug_exec.h"
 #include "script/runtime/errors.h"
+#include "script/common/bytecode.h"
 #include "test_support.h"
 
 namespace tv::script {
@@ -215,6 +217,81 @@ TEST_F(DebugExec, StepOverRunsTheCalleeWithoutPausing) {
     EXPECT_EQ(pauses, 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"7 paused", "3", "4", "5", "8 paused", "9"}));
     EXPECT_EQ(printed, "in\nout\n");
+}
+
+// The debug stream without the records of procedure `proc`: read record by record as the executor
+// reads it.
+std::string WithoutProcRecords(const std::string& stream, uint32_t proc) {
+    std::string out;
+    size_t at = 0;
+    const auto names = [&] {
+        while (stream.at(at) != kDebugListEnd)
+            while (stream.at(at++) != kDebugNameEnd) {
+            }
+        ++at;
+    };
+    const auto procAt = [&](size_t p) {
+        uint32_t no = 0;
+        std::memcpy(&no, stream.data() + p, 4);
+        return no;
+    };
+    while (at < stream.size()) {
+        const size_t begin = at;
+        const uint8_t code = static_cast<uint8_t>(stream[at++]);
+        uint32_t no = UINT32_MAX;
+        if (code == dbgProcNames || code == dbgVarNames) {
+            names();
+        } else if (code == dbgParamNames || code == dbgLocalNames) {
+            no = procAt(at);
+            at += 4;
+            names();
+        } else {
+            EXPECT_EQ(code, dbgPosition);
+            while (stream.at(at++) != kDebugNameEnd) {
+            }
+            no = procAt(at);
+            at += 5 * 4;
+        }
+        if (no != proc) out += stream.substr(begin, at - begin);
+    }
+    return out;
+}
+
+// The source position the hook keeps follows a procedure without debug information (zeros) and
+// the line it comes back to, also where that is the very line it left.
+TEST(DebugExecLines, TheLineAfterAProcedureWithoutDebugInformationIsSetAgain) {
+    const Compiled compiled = CompileText(R"(var i: Integer;
+function Check: Boolean;
+begin
+  i := i + 1;
+  Result := i > 2;
+end;
+begin
+  i := 0;
+  repeat until Check;
+  Print('x');
+end.
+)");
+    const auto lines = [&compiled](bool withCheck, bool everyInstruction) {
+        TPSDebugExec exec;
+        if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
+        RegisterNativeCallable(exec, "Print", [](const std::string&) {});
+        RegisterNativeCallable(exec, "Where", []() {});
+        EXPECT_TRUE(exec.LoadData(compiled.container));
+        const uint32_t check = static_cast<uint32_t>(exec.GetProc("CHECK"));
+        exec.LoadDebugData(withCheck ? compiled.debug : WithoutProcRecords(compiled.debug, check));
+        std::vector<std::string> seen;
+        exec.OnSourceLine = [&](TPSDebugExec& e, const std::string&, uint32_t, uint32_t row, uint32_t col) {
+            if (e.GetCurrentProcNo() != check) seen.push_back(std::to_string(row) + ":" + std::to_string(col));
+        };
+        EXPECT_TRUE(exec.RunScript());
+        return seen;
+    };
+    const std::vector<std::string> expected = {"8:3", "9:3", "9:10", "9:10", "9:10", "10:3", "11:1"};
+    for (const bool everyInstruction : {false, true}) {
+        EXPECT_EQ(lines(true, everyInstruction), expected) << everyInstruction;
+        EXPECT_EQ(lines(false, everyInstruction), expected) << everyInstruction;
+    }
 }
 
 TEST_F(DebugExec, WithoutDebuggingTheHookDoesNothing) {
