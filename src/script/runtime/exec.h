@@ -324,6 +324,22 @@ protected:
 
     bool ReadOperand(TPSOperandRef& o, bool deref);
     bool CallHost(TPSExternalProcRec& p);
+    // CallHost compiled into its caller (the decoded loop's host calls).
+    [[gnu::always_inline]] bool CallHostInLine(TPSExternalProcRec& p) {
+        const uint32_t serial = fErrorSerial;
+        bool ok = false;
+        try {
+            ok = p.FProcPtr && p.FProcPtr(*this, p, FGlobalVars, FStack);
+        } catch (...) {
+            HandleException(std::current_exception());
+            return false;
+        }
+        if (!ok) [[unlikely]]
+            HostCallFailed(serial);
+        return ok;
+    }
+    // What a host routine that returned false leaves recorded (`serial`: fErrorSerial before it ran).
+    [[gnu::noinline, gnu::cold]] void HostCallFailed(uint32_t serial);
     // Calls a host routine, or enters a script procedure after pushing the return address.
     bool CallProc(TPSProcRec* p);
 

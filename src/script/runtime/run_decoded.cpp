@@ -794,7 +794,14 @@ dispatch:
             // error recorded for a routine that failed without saying why.
             FCurrentPosition = ip->End;
             const uint32_t serial = fErrorSerial;
-            if (!CallHost(*static_cast<TPSExternalProcRec*>(ip->Proc))) {
+            // In line in the loop with the hook (the script component's executor runs there, and
+            // jobs call host routines most); the loop without it keeps its code as it is.
+            bool called = false;
+            if constexpr (Hooked)
+                called = CallHostInLine(*static_cast<TPSExternalProcRec*>(ip->Proc));
+            else
+                called = CallHost(*static_cast<TPSExternalProcRec*>(ip->Proc));
+            if (!called) {
                 if (fErrorSerial == serial) CMD_Err(ErInternalError);
                 return;
             }

@@ -1354,6 +1354,7 @@ class TStrings : TObject
   function AddTo(X: Integer): Integer;
   procedure Hold(X: Integer);
 function List: TStrings;
+function Fails(X: Integer): Integer;
 )";
 
 // The executor a method of the host class runs for (Hold pauses it).
@@ -1391,6 +1392,9 @@ LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAf
         auto* list = new TStringList();
         list->Add("a");
         RegisterNativeCallable(exec, "List", [list]() -> TObject* { return list; });
+        // A routine that fails without saying why.
+        exec.RegisterFunctionName("Fails", [](TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { return false; },
+                                  nullptr, nullptr);
         return std::function<void()>([list]() {
             if (TObjectHandles::IsLive(list)) delete list;  // unless the script freed it
         });
@@ -1415,6 +1419,8 @@ TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
          "Exception: Object reference to no live object", ""},
         {"a method that pauses the run before the next instruction", "L.Hold(i); s := s + L.AddTo(k)",
          6 + 3 * 103, "", "11:3 15:3 19:3 "},
+        {"a host routine that fails without saying why", "if i = 3 then s := s + Fails(i)", 6, "Could not call proc",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
