@@ -375,8 +375,10 @@ private:
     // Runs until the status is no longer running or an instruction fails, with the line hook or
     // without.
     void RunLoop(TPSStatus entryStatus, bool lineHook);
+    // Begins at a cache line of its own: where its hot handlers fall then depends on its own code
+    // alone, not on how long the code linked before it is.
     template <bool Hooked>
-    void RunDecoded(TPSStatus entryStatus);
+    [[gnu::aligned(64)]] void RunDecoded(TPSStatus entryStatus);
     // The decoded instruction at the current procedure and position (`code` follows the procedure);
     // nil where the bytes are run.
     const decoded::Insn* Resync(decoded::Code*& code);
