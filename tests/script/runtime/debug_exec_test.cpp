@@ -809,12 +809,22 @@ begin
 end.
 )";
 
+// The loop of the case tables below: three turns, FAIL the case's statement.
+constexpr const char* kThreeTurns = R"(  for i := 1 to 3 do
+  begin
+    t := t + 'c';
+    s := s + i;
+    FAIL;
+  end;
+end.
+)";
+
 // Calls of small functions as job scripts make them: arguments pushed with their values (Integer
 // operands, Byte and Int64 ones, var parameters, strings) and results added from the temporary
 // that took them. Down's frames leave each chunk of the stack too little room for the set-up of its
 // next call, which then pushes one item at a time. FAIL is a case's statement; each fails in the
 // third turn, if at all.
-constexpr const char* kCallCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64;
+const std::string kCallCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64;
 function Add(a, c: Integer): Integer; begin Result := a + c; end;
 function Sum3(a, c, d: Integer): Integer; begin Result := Add(a, c) + Add(c, d) - Add(a, d * 2); end;
 function Small(a: Byte): Byte; begin Result := Add(a, 1); end;
@@ -825,14 +835,7 @@ function Quot(a, c: Integer): Integer; begin Result := a div c; end;
 function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end;
 begin
   s := 0; t := ''; x := 0; b := 250; w := 1; k := 3;
-  for i := 1 to 3 do
-  begin
-    t := t + 'c';
-    s := s + i;
-    FAIL;
-  end;
-end.
-)";
+)" + std::string(kThreeTurns);
 
 // Rec(3) three times: Print makes the decoded code out of date two calls down, Where pauses the
 // run (it ends; the next one goes on) one call further down, so that each return meets code
@@ -1315,7 +1318,7 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kCallCaseScript, c.statement);
+        const std::string script = WithStatement(kCallCaseScript.c_str(), c.statement);
         const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
         EXPECT_EQ(whole.ok, c.errorRow == 0);
         EXPECT_EQ(whole.t, u"ccc") << "each case fails in the last turn, if at all";
@@ -1336,17 +1339,10 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
 // Methods of a host object called in a loop, as jobs call them: Self and the arguments pushed with
 // the call, the result stored through its reference. L is the host's list, M nil; FAIL is a case's
 // statement; each fails in the third turn, if at all.
-constexpr const char* kMethodCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; L, M: TStrings;
+const std::string kMethodCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; L, M: TStrings;
 begin
   L := List; M := nil; s := 0; t := ''; x := 0; b := 7; k := 3;
-  for i := 1 to 3 do
-  begin
-    t := t + 'c';
-    s := s + i;
-    FAIL;
-  end;
-end.
-)";
+)" + std::string(kThreeTurns);
 
 constexpr const char* kMethodHost = R"(class TObject
   procedure Free
@@ -1424,7 +1420,7 @@ TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kMethodCaseScript, c.statement);
+        const std::string script = WithStatement(kMethodCaseScript.c_str(), c.statement);
         const LoopRun whole = RunMethodScript(script.c_str(), false, 0, 0, 0);
         EXPECT_EQ(whole.ok, *c.error == '\0');
         EXPECT_EQ(whole.s, c.s);
