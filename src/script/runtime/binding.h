@@ -273,12 +273,15 @@ struct SignatureBytes {
 };
 
 // Reads the arguments (the first at stack place `first`, the others below it), calls `call` with them,
-// writes the result (the top item) and the by-reference arguments.
+// writes the result (the top item) and the by-reference arguments. `given`, when not nil, is the first
+// argument's reference as ArgRef gives it, read by the caller already.
 template <class R, class... A, class Call, size_t... I>
-bool InvokeAt(TPSExec& exec, TPSStack& stack, Call&& call, std::index_sequence<I...>,
-              [[maybe_unused]] int32_t first) {
+[[gnu::always_inline]] inline bool InvokeAtInLine(TPSExec& exec, TPSStack& stack, Call&& call,
+                                                  std::index_sequence<I...>, [[maybe_unused]] int32_t first,
+                                                  [[maybe_unused]] const TPSValueRef* given = nullptr) {
     constexpr bool hasResult = !std::is_void_v<R>;
-    const TPSValueRef refs[sizeof...(A) + 1] = {ArgRef(stack, I, first, IsByRef<A>)..., TPSValueRef{}};
+    const TPSValueRef refs[sizeof...(A) + 1] = {(I == 0 && given ? *given : ArgRef(stack, I, first, IsByRef<A>))...,
+                                                TPSValueRef{}};
     std::tuple<Stored<A>...> args{ArgTraits<Stored<A>>::Get(exec, refs[I])...};
     if constexpr (hasResult) {
         R r = call(std::get<I>(args)...);
@@ -296,11 +299,17 @@ bool InvokeAt(TPSExec& exec, TPSStack& stack, Call&& call, std::index_sequence<I
     return true;
 }
 
+template <class R, class... A, class Call, size_t... I>
+bool InvokeAt(TPSExec& exec, TPSStack& stack, Call&& call, std::index_sequence<I...> seq, int32_t first) {
+    return InvokeAtInLine<R, A...>(exec, stack, std::forward<Call>(call), seq, first);
+}
+
 // As InvokeAt, the arguments just below the result (or from the top for a procedure).
 template <class R, class... A, class Call, size_t... I>
 bool Invoke(TPSExec& exec, TPSStack& stack, Call&& call, std::index_sequence<I...> seq) {
     return InvokeAt<R, A...>(exec, stack, std::forward<Call>(call), seq, std::is_void_v<R> ? -1 : -2);
 }
+
 
 template <class F>
 struct FunctionTraits;

@@ -48,6 +48,19 @@ C& NotNil(C* p) {
 // whose type number the call passes; nil (an error recorded where the call must fail so) when none.
 const TClassInfo* ConstructorTarget(TPSExec& exec, TPSExternalProcRec& p, TPSStack& stack);
 
+// A method called on nil, or on what is no object: the call fails with the error recorded.
+[[gnu::cold, gnu::noinline]] bool RefuseNilSelf(TPSExec& exec);
+
+// Whether a method call's Self (the item below the result, or the top for a procedure) is an object;
+// false for a declaration too short to tell, or (the error recorded) for nil and what is no object.
+[[gnu::always_inline]] inline bool IsObjectValue(const TPSValueRef& self) {
+    return self.Data && self.TypeRec && self.TypeRec->FBaseType == btClass && LoadPtr(self.Data);
+}
+[[gnu::always_inline]] inline bool MethodSelfGiven(TPSExec& exec, const TPSExternalProcRec& p, TPSStack& s) {
+    if (p.FDecl.size() < 2) return false;
+    return IsObjectValue(binding::ValueRefOf(s.Item(p.FDecl[1] != 0 ? -2 : -1), true)) || RefuseNilSelf(exec);
+}
+
 namespace binding {
 
 // The object a member call runs on, for TBusyObject; nil for a Self that is no TObject.
@@ -80,7 +93,7 @@ template <auto M, class R = typename MemberTraits<decltype(M)>::Result,
 struct MethodCode;
 template <auto M, class R, class C, class... A>
 struct MethodCode<M, R, C, std::tuple<A...>> {
-    static bool Proc(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    [[gnu::always_inline]] static bool Run(TPSExec& exec, TPSStack& s) {
         return Invoke<R, C*, A...>(
             exec, s,
             [](C* self, auto&&... a) -> R {
@@ -88,6 +101,24 @@ struct MethodCode<M, R, C, std::tuple<A...>> {
                 return std::invoke(M, self, a...);
             },
             std::index_sequence_for<C*, A...>());
+    }
+    static bool Proc(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) { return Run(exec, s); }
+    // A method call: Self checked as the bridge's method handler checks it, then the call, both in
+    // line here. The class importer installs it only for a declaration that is the routine's own
+    // signature (Signature, its result flag first): the one MethodSelfGiven would read puts Self
+    // below the result, or on top for a procedure.
+    // Self's reference, read here once, is the one Proc would read.
+    static bool MethodCall(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+        constexpr int32_t selfAt = std::is_void_v<R> ? -1 : -2;
+        const TPSValueRef self = ValueRefOf(s.Item(selfAt), false);
+        if (!IsObjectValue(self)) return RefuseNilSelf(exec);
+        return InvokeAtInLine<R, C*, A...>(
+            exec, s,
+            [](C* self, auto&&... a) -> R {
+                const TBusyObject running(RunningObject(self));
+                return std::invoke(M, self, a...);
+            },
+            std::index_sequence_for<C*, A...>(), selfAt, &self);
     }
     static constexpr std::string_view Sig = SignatureBytes<R, A...>::View;
     static constexpr int32_t Indexes = sizeof...(A);
@@ -229,7 +260,7 @@ struct EventFieldCode<F, E C::*> {
 
 template <auto M>
 constexpr TPSMemberCode Method() {
-    return {&binding::MethodCode<M>::Proc, binding::MethodCode<M>::Sig, 0};
+    return {&binding::MethodCode<M>::Proc, binding::MethodCode<M>::Sig, 0, &binding::MethodCode<M>::MethodCall};
 }
 
 template <class... A>

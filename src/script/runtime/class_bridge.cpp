@@ -46,19 +46,11 @@ void StoreInterface(const TPSValueRef& v, IInterface* i) {
 
 // ---- member calls
 
-// A member called on nil, or on what is no object, fails the call (kept out of the call's own path).
-[[gnu::cold, gnu::noinline]] bool NilSelf(TPSExec& exec) {
-    exec.CMD_Err(erNullPointerException);
-    return false;
-}
-
 // Methods (kinds 0 and 1): Self must be an object; the typed routine calls through it, so a virtual
-// member runs the override of the object's own class.
+// member runs the override of the object's own class. A method made by Method<> is called through its
+// own MethodCall instead, which checks Self the same way.
 bool MethodHandler(TPSExec& exec, TPSExternalProcRec& p, TPSStack& g, TPSStack& s) {
-    if (p.FDecl.size() < 2) return false;
-    const TPSValueRef self = ItemRef(s, p.FDecl[1] != 0 ? -2 : -1);
-    if (!IsBase(self, btClass) || !LoadPtr(self.Data)) return NilSelf(exec);
-    return CodeOf(p.FExt1)(exec, p, g, s);
+    return MethodSelfGiven(exec, p, s) && CodeOf(p.FExt1)(exec, p, g, s);
 }
 
 // The run-time class of the script class whose type number is at -2; nil when there is none.
@@ -351,6 +343,11 @@ bool InterfaceMethodHandler(TPSExec& exec, TPSExternalProcRec& p, TPSStack& g, T
 
 }  // namespace
 
+bool RefuseNilSelf(TPSExec& exec) {
+    exec.CMD_Err(erNullPointerException);
+    return false;
+}
+
 const TClassInfo* ConstructorTarget(TPSExec& exec, TPSExternalProcRec& p, TPSStack& stack) {
     bool numberMissing = false;
     const TPSRuntimeClass* c = TargetClass(exec, p, stack, numberMissing);
@@ -398,7 +395,7 @@ bool ClassImporter(TPSExec&, TPSExternalProcRec& p, void* tag) {
                     handler = item->b == ikConstructor ? ConstructorHandler<false> : ConstructorHandler<true>;
                     ext2 = registry;
                 } else {
-                    handler = MethodHandler;
+                    handler = item->Ptr.MethodCall ? item->Ptr.MethodCall : MethodHandler;
                     ext2 = reinterpret_cast<void*>(uintptr_t{item->b == ikVirtualMethod});
                 }
                 break;

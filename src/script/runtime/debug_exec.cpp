@@ -43,6 +43,7 @@ void TPSCustomDebugExec::ClearDebugData() {
     FDebugDataForProcs.clear();
     FLastProc = nullptr;
     FCurrentDebugProc = nullptr;
+    FLastEntry = nullptr;
     fLineHookProc = nullptr;
     fLineHookPositions = nullptr;
     fLineHookPositionCount = 0;
@@ -282,24 +283,30 @@ void TPSDebugExec::DoRunLine() {
     if (FCurrProc != FLastProc) {
         FLastProc = FCurrProc;
         FCurrentDebugProc = FindDebugRecord(FCurrProc);
+        // Until the procedure changes, the next instruction that needs the hook is one with an
+        // entry (the table stays while the debug information does: ClearDebugData forgets it).
+        fLineHookProc = FLastProc;
+        fLineHookPositions = FCurrentDebugProc ? FCurrentDebugProc->ExactIndex.data() : nullptr;
+        fLineHookPositionCount = FCurrentDebugProc ? FCurrentDebugProc->ExactIndex.size() : 0;
     }
     if (FCurrentDebugProc) {
         if (const TPositionData* d = FCurrentDebugProc->At(FCurrentPosition)) {
-            FCurrentSourcePos = d->SourcePosition;
-            FCurrentRow = d->Row;
-            FCurrentCol = d->Col;
-            if (FCurrentFile != d->FileName) FCurrentFile = d->FileName;  // mostly the same file
+            // A line run again (a loop's) finds its position set already.
+            if (d != FLastEntry) {
+                FCurrentSourcePos = d->SourcePosition;
+                FCurrentRow = d->Row;
+                FCurrentCol = d->Col;
+                if (FCurrentFile != d->FileName) FCurrentFile = d->FileName;  // mostly the same file
+                FLastEntry = d;
+            }
             SourceLine();
         }
     } else {
         FCurrentSourcePos = FCurrentRow = FCurrentCol = 0;
         FCurrentFile.clear();
+        FLastEntry = nullptr;
     }
     while (FDebugMode == dmPaused && OnIdleCall) OnIdleCall(*this);
-    // Until the procedure changes, the next instruction that needs the hook is one with an entry.
-    fLineHookProc = FLastProc;
-    fLineHookPositions = FCurrentDebugProc ? FCurrentDebugProc->ExactIndex.data() : nullptr;
-    fLineHookPositionCount = FCurrentDebugProc ? FCurrentDebugProc->ExactIndex.size() : 0;
 }
 
 // The rare part of SourceLine: a step over pauses unless this line lies in a procedure the stepped

@@ -85,6 +85,9 @@ protected:
     std::vector<std::unique_ptr<TPSProcDebugRecord>> FDebugDataForProcs;
     const TPSProcRec* FLastProc = nullptr;
     TPSProcDebugRecord* FCurrentDebugProc = nullptr;
+    // The entry the current source position, row, column and file were last set from; nil after
+    // anything else set them.
+    const TPositionData* FLastEntry = nullptr;
     std::vector<std::string> FProcNames;
     std::vector<std::string> FGlobalVarNames;
     uint32_t FCurrentSourcePos = 0, FCurrentRow = 0, FCurrentCol = 0;

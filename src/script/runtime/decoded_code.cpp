@@ -536,7 +536,51 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
         }
     }
     ChooseCalls(barrier);
+    ChooseHostCallSetUps(barrier);
     ChooseCalculatePops(barrier);
+}
+
+void Code::ChooseHostCallSetUps(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](const Insn& i) { return !barrier[i.Pos]; };
+    for (size_t k = 0; k < n; ++k) {
+        Insn& call = fInsns[k];
+        if (call.Code != hCallHost || call.Fast != hCallHost || !open(call)) continue;
+        // Back from the call: the push of a reference, then pairs of a push and the assignment to
+        // its new item (each pair as hPushAssign takes it), the last first.
+        size_t first = k;
+        uint64_t bytes = 0;
+        if (first > 0 && fInsns[first - 1].Code == hPushReference && fInsns[first - 1].Fast == hPushReference &&
+            open(fInsns[first - 1])) {
+            --first;
+            bytes += TPSStack::ValueItemBytes<PointerValue>();
+        }
+        while (first >= 2 && k - first + 3 <= kMaxCallGroup && fInsns[first - 2].Fast == hPushAssign &&
+               open(fInsns[first - 1]) && (first == k || open(fInsns[first]))) {
+            first -= 2;
+            bytes += fInsns[first].PushBytes;
+        }
+        if (first == k) continue;
+        // The pushes' new items lie one after another; no operand reads any of them.
+        const int32_t at = fInsns[first].Code == hPushNew ? fInsns[first + 1].A.Base.Offset : 0;
+        const int32_t items = static_cast<int32_t>((k - first + 1) / 2);
+        const auto usesItems = [&](const Operand& o) {
+            for (int32_t q = 0; q < items; ++q)
+                if (UsesStackItem(o, at + q)) return true;
+            return false;
+        };
+        bool ok = true;
+        size_t i = first;
+        for (int32_t q = 0; i + 1 < k && fInsns[i].Code == hPushNew; i += 2, ++q)
+            ok = ok && IsStackItemAt(fInsns[i + 1].A, at + q) && !usesItems(fInsns[i + 1].B);
+        if (i != k) ok = ok && !usesItems(fInsns[i].A);
+        if (!ok || bytes >= TPSStack::kMaxBytes) continue;
+        Insn& insn = fInsns[first];
+        insn.Fast = hCallHostArgs;
+        insn.GroupSize = static_cast<uint8_t>(k - first + 1);
+        insn.GroupNext = &call;
+        call.PushBytes = static_cast<uint32_t>(bytes);
+    }
 }
 
 void Code::ChooseCalls(const std::vector<bool>& barrier) {

@@ -153,7 +153,12 @@ struct Operand {
     /* A call of a script procedure with what sets up its arguments (run_decoded_calls.h): pushes of */ \
     /* new items and of references, assignments and calculations into stack items, then the call, */ \
     /* all in one step (GroupSize instructions, the call the last). */ \
-    X(hCallArgs)
+    X(hCallArgs) \
+    /* A call of a host routine with its set-up: pushes of new items each given its value by the */ \
+    /* assignment after it (hPushAssign), maybe a push of a reference to where the result goes, */ \
+    /* then the call (GroupSize instructions, the call the last; its PushBytes the bytes the */ \
+    /* pushes take in all). The pops after the call run as the call's own handler runs them. */ \
+    X(hCallHostArgs)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -341,6 +346,8 @@ private:
     void ChooseIntegerPairs(const std::vector<bool>& barrier);
     // Calls of script procedures run with the instructions that set up their arguments (hCallArgs).
     void ChooseCalls(const std::vector<bool>& barrier);
+    // Calls of host routines run with the pushes of their arguments (hCallHostArgs).
+    void ChooseHostCallSetUps(const std::vector<bool>& barrier);
     // Where a return to each call goes on (Insn::Op and Target of a call).
     void ChooseReturns();
     // The pushes of the call group [first, call) that take their values at once, and where its

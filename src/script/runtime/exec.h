@@ -324,6 +324,22 @@ protected:
 
     bool ReadOperand(TPSOperandRef& o, bool deref);
     bool CallHost(TPSExternalProcRec& p);
+    // CallHost compiled into its caller (the decoded loop's host calls).
+    [[gnu::always_inline]] bool CallHostInLine(TPSExternalProcRec& p) {
+        const uint32_t serial = fErrorSerial;
+        bool ok = false;
+        try {
+            ok = p.FProcPtr && p.FProcPtr(*this, p, FGlobalVars, FStack);
+        } catch (...) {
+            HandleException(std::current_exception());
+            return false;
+        }
+        if (!ok) [[unlikely]]
+            HostCallFailed(serial);
+        return ok;
+    }
+    // What a host routine that returned false leaves recorded (`serial`: fErrorSerial before it ran).
+    [[gnu::noinline, gnu::cold]] void HostCallFailed(uint32_t serial);
     // Calls a host routine, or enters a script procedure after pushing the return address.
     bool CallProc(TPSProcRec* p);
 
@@ -359,8 +375,10 @@ private:
     // Runs until the status is no longer running or an instruction fails, with the line hook or
     // without.
     void RunLoop(TPSStatus entryStatus, bool lineHook);
+    // Begins at a cache line of its own: where its hot handlers fall then depends on its own code
+    // alone, not on how long the code linked before it is.
     template <bool Hooked>
-    void RunDecoded(TPSStatus entryStatus);
+    [[gnu::aligned(64)]] void RunDecoded(TPSStatus entryStatus);
     // The decoded instruction at the current procedure and position (`code` follows the procedure);
     // nil where the bytes are run.
     const decoded::Insn* Resync(decoded::Code*& code);
@@ -425,6 +443,8 @@ private:
     bool CalculatePopInt(const decoded::Insn& calc);
     bool IntegerArgument(const decoded::Insn* push, int32_t& v) const;
     const decoded::Insn* SetUpCallInRoom(const decoded::Insn* first, const decoded::Insn* call);
+    const decoded::Insn* HostCallSetUp(const decoded::Insn* first, const decoded::Insn* call);
+    bool AssignNewItem(TPSVariant* item, const decoded::Operand& x) const;
     const decoded::Insn* SetUpCallOneByOne(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
     const decoded::Insn* EnterCalledFirst(const decoded::Insn& call, decoded::Code*& code);

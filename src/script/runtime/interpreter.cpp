@@ -431,23 +431,17 @@ bool TPSExec::PopChecked() {
 }
 
 bool TPSExec::CallHost(TPSExternalProcRec& p) {
-    const uint32_t serial = fErrorSerial;
-    bool ok = false;
-    try {
-        ok = p.FProcPtr && p.FProcPtr(*this, p, FGlobalVars, FStack);
-    } catch (...) {
-        HandleException(std::current_exception());
-        return false;
-    }
+    return CallHostInLine(p);
+}
+
+void TPSExec::HostCallFailed(uint32_t serial) {
     // An error the routine recorded here has unwound already. One that a script procedure it ran
     // left unhandled unwinds here as well; with none, the call itself failed.
-    if (!ok && !(fErrorSerial != serial && fErrorDepth == fRunDepth)) {
-        if (ExEx != ErNoError)
-            StoreException(ExProc, ExPos, ExEx, ExParam, ExObject);
-        else
-            CMD_Err(erCouldNotCallProc);
-    }
-    return ok;
+    if (fErrorSerial != serial && fErrorDepth == fRunDepth) return;
+    if (ExEx != ErNoError)
+        StoreException(ExProc, ExPos, ExEx, ExParam, ExObject);
+    else
+        CMD_Err(erCouldNotCallProc);
 }
 
 void TPSExec::BackOutOfUnenteredCall(uint32_t pushAt) {

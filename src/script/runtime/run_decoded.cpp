@@ -413,6 +413,49 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
     return false;
 }
 
+// item := x for a new item of a host call's set-up, as hPushAssign assigns it; false, nothing
+// changed, where the assignment must run on its own. Out of the loop.
+[[gnu::noinline]] bool TPSExec::AssignNewItem(TPSVariant* item, const decoded::Operand& x) const {
+    TPSOperandRef b;
+    return Resolve(x, true, b) && AssignQuick(item->Data(), item->FType->FBaseType, b);
+}
+
+// The pushes of a host call's set-up (hCallHostArgs) where the stack was found to have room for all
+// of them: each pair of a push and the assignment to its new item done as hPushAssign does it, the
+// push of a reference as hPushReference does it. The first instruction not done (the assignment of
+// a pair whose push is done), `call` when all were.
+[[gnu::always_inline]] inline const Insn* TPSExec::HostCallSetUp(const Insn* first, const Insn* call) {
+    TPSOperandRef a;
+    const Insn* ip = first;
+    for (; ip != call && ip->Code == decoded::hPushNew; ip += 2) {
+        TPSStack::InRoom push(FStack);
+        TPSVariant* const item = push.PushSized(ip->Type, ip->PushBytes);
+        push.Done();
+        // An Integer or an object from a constant or global of its own type is copied here, as
+        // AssignQuick copies it; anything else out of the loop.
+        const decoded::Operand& x = ip[1].B;
+        const uint8_t code = ip->Type->FBaseType;
+        if (x.How == decoded::Shape::Direct && x.Type->FBaseType == code) {
+            if (code == btS32) {
+                Store(item->Data(), Load<uint32_t>(x.Data));
+                continue;
+            }
+            if (code == btClass) {
+                Store(item->Data(), Load<ObjectRefValue>(x.Data));
+                continue;
+            }
+        }
+        if (!AssignNewItem(item, x)) return ip + 1;
+    }
+    if (ip == call) return call;
+    // A push of a reference is the last before the call; its type holds what it pushes.
+    if (!ip->Type || ip->Type->FRealSize != sizeof(PointerValue) || !Resolve(ip->A, true, a) || a.Temp) return ip;
+    TPSStack::InRoom push(FStack);
+    push.PushReference(ip->Type, a.Data, a.Type);
+    push.Done();
+    return call;
+}
+
 }  // namespace tv::script
 
 #include "script/runtime/run_decoded_arith.h"
@@ -739,22 +782,55 @@ dispatch:
         CASE(hCall):
             if (const Insn* first = EnterCalled(*ip, code)) NEXT_CALLED(first);
             goto bytes;
+        CASE(hCallHostArgs): {
+            // The pushes made as hPushAssign and hPushReference make them, the stack's room for all
+            // of them checked once; one that cannot be made so runs on its own, the ones before it
+            // done. Then the call.
+            const Insn* const call = ip + ip->GroupSize - 1;
+            if (ip->Code != decoded::hPushNew) {
+                // The push of a reference alone.
+                if (!FStack.HasRoomFor(call->PushBytes)) RUN_AS(decoded::hPushReference);
+            } else if (!NextItemAt(FStack, FCurrStackBase, ip[1].A.Base.Offset) ||
+                       !FStack.HasRoomFor(call->PushBytes)) {
+                RUN_AS(decoded::hPushAssign);
+            }
+            if (const Insn* stop = HostCallSetUp(ip, call); stop != call) NEXT(stop);
+            ip = call;
+            RUN_AS(decoded::hCallHost);
+        }
         CASE(hCallHost): {
             // As from the bytes: the position after the call while the routine runs, and an
             // error recorded for a routine that failed without saying why.
             FCurrentPosition = ip->End;
             const uint32_t serial = fErrorSerial;
-            if (!CallHost(*static_cast<TPSExternalProcRec*>(ip->Proc))) {
+            // In line in the loop with the hook (the script component's executor runs there, and
+            // jobs call host routines most); the loop without it keeps its code as it is.
+            bool called = false;
+            if constexpr (Hooked)
+                called = CallHostInLine(*static_cast<TPSExternalProcRec*>(ip->Proc));
+            else
+                called = CallHost(*static_cast<TPSExternalProcRec*>(ip->Proc));
+            if (!called) {
                 if (fErrorSerial == serial) CMD_Err(ErInternalError);
                 return;
             }
             if (FStatus != isRunning) return;
             // The routine may have run script code, moved the position or decoded anew.
             const Insn* next = ip + 1;
-            if (FCurrProc == &code->Proc() && FCurrentPosition == next->Pos &&
-                code->Generation() == fDecodeGeneration) [[likely]]
-                RESUME(next);
-            RESUME(Resync(code));
+            if (FCurrProc != &code->Proc() || FCurrentPosition != next->Pos ||
+                code->Generation() != fDecodeGeneration) [[unlikely]]
+                RESUME(Resync(code));
+            if constexpr (Hooked) {
+                // The hook's state as `resume` finds it (the routine may have changed it): where
+                // the next instruction would go on at once, it does so here.
+                fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
+                quiet = fuse;
+                if (!quiet || next->HookHere) RESUME(next);
+            }
+            // The pops of the arguments, as hPopMany makes them.
+            if (next->Fast == decoded::hPopMany && PopItems(next->GroupSize, next->PlainPops))
+                NEXT(next[next->GroupSize - 1].FastNext);
+            NEXT(next);
         }
         CASE(hReturn):
             if (!ReturnToCaller(ip, code, !Hooked)) goto bytes;

@@ -35,11 +35,14 @@ enum TPSRuntimeItemKind : uint8_t {
 // A typed routine behind a member, made by the templates of class_binding.h. Proc reads its
 // arguments where the member's kind puts them on the stack. Signature is what a script's
 // declaration must say for it: for methods and constructors the result flag and one by-reference
-// flag per parameter; for property routines IndexCount is the number of index parameters.
+// flag per parameter; for property routines IndexCount is the number of index parameters. A method
+// made by Method<> also has MethodCall: Proc with the method call's check of Self before it, one
+// routine instead of two (the class bridge's own method handler then calls Proc).
 struct TPSMemberCode {
     TPSProcPtr Proc = nullptr;
     std::string_view Signature;
     int32_t IndexCount = 0;
+    TPSProcPtr MethodCall = nullptr;
     explicit operator bool() const { return Proc != nullptr; }
 };
 

@@ -92,8 +92,8 @@ public:
     public:
         explicit InRoom(TPSStack& stack) : fStack(stack), fTop(stack.fTop) {}
         // TryPushSized within the room.
-        [[gnu::always_inline]] void PushSized(const TPSTypeRec* t, uint32_t bytes) {
-            Initialised(Place(bytes), t);
+        [[gnu::always_inline]] TPSVariant* PushSized(const TPSTypeRec* t, uint32_t bytes) {
+            return Initialised(Place(bytes), t);
         }
         // TryPushSizedValue within the room.
         template <class V>

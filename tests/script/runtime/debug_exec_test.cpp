@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -7,9 +8,15 @@
 
 #include "assembler.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/object_handles.h"
+#include "platform/rtl/string_list.h"
+#include "script/compiler/host_declarations.h"
 #include "script/compiler/pascal_compiler.h"
 #include "script/runtime/binding.h"
+#include "script/runtime/class_binding.h"
 #include "script/runtime/debug_exec.h"
+#include "script/runtime/errors.h"
+#include "script/common/bytecode.h"
 #include "test_support.h"
 
 namespace tv::script {
@@ -210,6 +217,81 @@ TEST_F(DebugExec, StepOverRunsTheCalleeWithoutPausing) {
     EXPECT_EQ(pauses, 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"7 paused", "3", "4", "5", "8 paused", "9"}));
     EXPECT_EQ(printed, "in\nout\n");
+}
+
+// The debug stream without the records of procedure `proc`: read record by record as the executor
+// reads it.
+std::string WithoutProcRecords(const std::string& stream, uint32_t proc) {
+    std::string out;
+    size_t at = 0;
+    const auto names = [&] {
+        while (stream.at(at) != kDebugListEnd)
+            while (stream.at(at++) != kDebugNameEnd) {
+            }
+        ++at;
+    };
+    const auto procAt = [&](size_t p) {
+        uint32_t no = 0;
+        std::memcpy(&no, stream.data() + p, 4);
+        return no;
+    };
+    while (at < stream.size()) {
+        const size_t begin = at;
+        const uint8_t code = static_cast<uint8_t>(stream[at++]);
+        uint32_t no = UINT32_MAX;
+        if (code == dbgProcNames || code == dbgVarNames) {
+            names();
+        } else if (code == dbgParamNames || code == dbgLocalNames) {
+            no = procAt(at);
+            at += 4;
+            names();
+        } else {
+            EXPECT_EQ(code, dbgPosition);
+            while (stream.at(at++) != kDebugNameEnd) {
+            }
+            no = procAt(at);
+            at += 5 * 4;
+        }
+        if (no != proc) out += stream.substr(begin, at - begin);
+    }
+    return out;
+}
+
+// The source position the hook keeps follows a procedure without debug information (zeros) and
+// the line it comes back to, also where that is the very line it left.
+TEST(DebugExecLines, TheLineAfterAProcedureWithoutDebugInformationIsSetAgain) {
+    const Compiled compiled = CompileText(R"(var i: Integer;
+function Check: Boolean;
+begin
+  i := i + 1;
+  Result := i > 2;
+end;
+begin
+  i := 0;
+  repeat until Check;
+  Print('x');
+end.
+)");
+    const auto lines = [&compiled](bool withCheck, bool everyInstruction) {
+        TPSDebugExec exec;
+        if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
+        RegisterNativeCallable(exec, "Print", [](const std::string&) {});
+        RegisterNativeCallable(exec, "Where", []() {});
+        EXPECT_TRUE(exec.LoadData(compiled.container));
+        const uint32_t check = static_cast<uint32_t>(exec.GetProc("CHECK"));
+        exec.LoadDebugData(withCheck ? compiled.debug : WithoutProcRecords(compiled.debug, check));
+        std::vector<std::string> seen;
+        exec.OnSourceLine = [&](TPSDebugExec& e, const std::string&, uint32_t, uint32_t row, uint32_t col) {
+            if (e.GetCurrentProcNo() != check) seen.push_back(std::to_string(row) + ":" + std::to_string(col));
+        };
+        EXPECT_TRUE(exec.RunScript());
+        return seen;
+    };
+    const std::vector<std::string> expected = {"8:3", "9:3", "9:10", "9:10", "9:10", "10:3", "11:1"};
+    for (const bool everyInstruction : {false, true}) {
+        EXPECT_EQ(lines(true, everyInstruction), expected) << everyInstruction;
+        EXPECT_EQ(lines(false, everyInstruction), expected) << everyInstruction;
+    }
 }
 
 TEST_F(DebugExec, WithoutDebuggingTheHookDoesNothing) {
@@ -761,12 +843,22 @@ begin
 end.
 )";
 
+// The loop of the case tables below: three turns, FAIL the case's statement.
+constexpr const char* kThreeTurns = R"(  for i := 1 to 3 do
+  begin
+    t := t + 'c';
+    s := s + i;
+    FAIL;
+  end;
+end.
+)";
+
 // Calls of small functions as job scripts make them: arguments pushed with their values (Integer
 // operands, Byte and Int64 ones, var parameters, strings) and results added from the temporary
 // that took them. Down's frames leave each chunk of the stack too little room for the set-up of its
 // next call, which then pushes one item at a time. FAIL is a case's statement; each fails in the
 // third turn, if at all.
-constexpr const char* kCallCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64;
+const std::string kCallCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64;
 function Add(a, c: Integer): Integer; begin Result := a + c; end;
 function Sum3(a, c, d: Integer): Integer; begin Result := Add(a, c) + Add(c, d) - Add(a, d * 2); end;
 function Small(a: Byte): Byte; begin Result := Add(a, 1); end;
@@ -777,14 +869,7 @@ function Quot(a, c: Integer): Integer; begin Result := a div c; end;
 function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end;
 begin
   s := 0; t := ''; x := 0; b := 250; w := 1; k := 3;
-  for i := 1 to 3 do
-  begin
-    t := t + 'c';
-    s := s + i;
-    FAIL;
-  end;
-end.
-)";
+)" + std::string(kThreeTurns);
 
 // Rec(3) three times: Print makes the decoded code out of date two calls down, Where pauses the
 // run (it ends; the next one goes on) one call further down, so that each return meets code
@@ -835,6 +920,8 @@ struct LoopRun {
     double x = 0;  // global 4 where it is a Double
     uint32_t errorRow = 0, errorCol = 0;
     bool ok = false;
+    std::string error;          // the error's text
+    std::vector<std::string> held;  // each time the run held: the lines seen, the frame's items
 };
 
 // A script of a case table: `script` with its placeholder FAIL replaced by the case's statement.
@@ -844,14 +931,19 @@ std::string WithStatement(const char* script, const char* statement) {
     return text;
 }
 
-// Runs the script; `stopAfter` lines in, the line handler stops the run; `pauseAt` lines in it
-// pauses, and the run steps into the next `steps` lines before it runs on.
-LoopRun RunLoopScript(const char* script, bool everyInstruction, size_t stopAfter, size_t pauseAt, int steps) {
-    const Compiled compiled = CompileText(script);
+// What a test registers on the executor before the script loads; it gives back what undoes it
+// once the run is over (may be empty).
+using LoopSetUp = std::function<std::function<void()>(TPSDebugExec&)>;
+
+// Runs the compiled script; `stopAfter` lines in, the line handler stops the run; `pauseAt` lines in
+// it pauses, and the run steps into the next `steps` lines before it runs on.
+LoopRun RunCompiledLoop(const Compiled& compiled, bool everyInstruction, size_t stopAfter, size_t pauseAt, int steps,
+                        const LoopSetUp& setUp = {}) {
     TPSDebugExec exec;
     LoopRun run;
     RegisterNativeCallable(exec, "Print", [&run](const std::string& s) { run.printed += s; });
     RegisterNativeCallable(exec, "Where", []() {});
+    const std::function<void()> undo = setUp ? setUp(exec) : nullptr;
     EXPECT_TRUE(exec.LoadData(compiled.container));
     exec.LoadDebugData(compiled.debug);
     if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
@@ -861,7 +953,10 @@ LoopRun RunLoopScript(const char* script, bool everyInstruction, size_t stopAfte
         if (run.lines.size() == pauseAt) e.Pause();
         if (run.lines.size() == stopAfter) e.Stop();
     };
-    exec.OnIdleCall = [&steps](TPSDebugExec& e) {
+    exec.OnIdleCall = [&steps, &run](TPSDebugExec& e) {
+        uint32_t items = 0;
+        while (e.GetProcVar(items)) ++items;
+        run.held.push_back(std::to_string(run.lines.size()) + ":" + std::to_string(items));
         if (steps-- > 0)
             e.StepInto();
         else
@@ -877,25 +972,37 @@ LoopRun RunLoopScript(const char* script, bool everyInstruction, size_t stopAfte
         std::string file;
         exec.TranslatePositionEx(static_cast<uint32_t>(exec.ExceptionProcNo()),
                                  static_cast<uint32_t>(exec.ExceptionPos()), pos, run.errorRow, run.errorCol, file);
+        run.error = ErrorToText(exec.ExceptionCode(), exec.ExceptionString());
     }
+    if (undo) undo();
     return run;
 }
 
-// Runs the script whole, stopped and paused, grouped and one instruction at a time; the whole run
-// fails at `errorRow`.
-void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whole, uint32_t errorRow) {
+LoopRun RunLoopScript(const char* script, bool everyInstruction, size_t stopAfter, size_t pauseAt, int steps) {
+    return RunCompiledLoop(CompileText(script), everyInstruction, stopAfter, pauseAt, steps);
+}
+
+using LoopRunner = LoopRun (*)(const char* script, bool everyInstruction, size_t stopAfter, size_t pauseAt,
+                               int steps);
+
+// Runs the script whole, stopped and paused, grouped and one instruction at a time (each run made by
+// `run`); the whole run fails at `errorRow`.
+void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whole, uint32_t errorRow,
+                                         LoopRunner run = RunLoopScript) {
     EXPECT_EQ(whole.errorRow, errorRow);
-    const LoopRun reference = RunLoopScript(script, true, 0, 0, 0);
+    const LoopRun reference = run(script, true, 0, 0, 0);
     EXPECT_EQ(whole.lines, reference.lines);
     EXPECT_EQ(whole.errorRow, reference.errorRow);
     EXPECT_EQ(whole.errorCol, reference.errorCol);
     EXPECT_EQ(whole.x, reference.x);
     EXPECT_EQ(whole.s, reference.s);
     EXPECT_EQ(whole.t, reference.t);
+    EXPECT_EQ(whole.error, reference.error);
+    EXPECT_EQ(whole.held, reference.held);
     ASSERT_GT(whole.lines.size(), 12u);
     for (size_t stopAfter : {size_t{3}, size_t{7}, size_t{11}}) {
-        const LoopRun stopped = RunLoopScript(script, false, stopAfter, 0, 0);
-        const LoopRun expected = RunLoopScript(script, true, stopAfter, 0, 0);
+        const LoopRun stopped = run(script, false, stopAfter, 0, 0);
+        const LoopRun expected = run(script, true, stopAfter, 0, 0);
         EXPECT_TRUE(stopped.ok) << stopAfter;
         EXPECT_EQ(stopped.lines.size(), stopAfter);
         EXPECT_EQ(stopped.lines, expected.lines) << stopAfter;
@@ -904,8 +1011,8 @@ void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whol
         EXPECT_EQ(stopped.x, expected.x) << stopAfter;
     }
     for (size_t pauseAt : {size_t{2}, size_t{6}}) {
-        const LoopRun paused = RunLoopScript(script, false, 0, pauseAt, 4);
-        const LoopRun expected = RunLoopScript(script, true, 0, pauseAt, 4);
+        const LoopRun paused = run(script, false, 0, pauseAt, 4);
+        const LoopRun expected = run(script, true, 0, pauseAt, 4);
         EXPECT_EQ(paused.lines, expected.lines) << pauseAt;
         ASSERT_EQ(paused.lines.size(), whole.lines.size()) << pauseAt;
         for (size_t at = 0; at < paused.lines.size(); ++at)
@@ -1245,7 +1352,7 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kCallCaseScript, c.statement);
+        const std::string script = WithStatement(kCallCaseScript.c_str(), c.statement);
         const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
         EXPECT_EQ(whole.ok, c.errorRow == 0);
         EXPECT_EQ(whole.t, u"ccc") << "each case fails in the last turn, if at all";
@@ -1260,6 +1367,102 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
             }
             EXPECT_EQ(whole.s, s);
         }
+    }
+}
+
+// Methods of a host object called in a loop, as jobs call them: Self and the arguments pushed with
+// the call, the result stored through its reference. L is the host's list, M nil; FAIL is a case's
+// statement; each fails in the third turn, if at all.
+const std::string kMethodCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; L, M: TStrings;
+begin
+  L := List; M := nil; s := 0; t := ''; x := 0; b := 7; k := 3;
+)" + std::string(kThreeTurns);
+
+constexpr const char* kMethodHost = R"(class TObject
+  procedure Free
+class TStrings : TObject
+  function AddTo(X: Integer): Integer;
+  procedure Hold(X: Integer);
+function List: TStrings;
+function Fails(X: Integer): Integer;
+)";
+
+// The executor a method of the host class runs for (Hold pauses it).
+TPSDebugExec* gMethodExec = nullptr;
+
+int32_t AddToCount(TStrings* self, int32_t x) {
+    return self->Count() * 100 + x;
+}
+void HoldRun(TStrings*, int32_t) {
+    gMethodExec->Pause();
+}
+void FreeObject(TObject* self) {
+    delete self;
+}
+
+LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAfter, size_t pauseAt, int steps) {
+    const THostDeclarations host = THostDeclarations::Parse(kMethodHost);
+    TPSPascalCompiler c;
+    c.OnUses = [&host](TPSPascalCompiler& comp, const std::string& unit) {
+        comp.AddFunction("procedure Print(S: string);");
+        comp.AddFunction("procedure Where;");
+        return unit == "SYSTEM" && host.Register(comp, "SYSTEM");
+    };
+    Compiled compiled;
+    EXPECT_TRUE(c.Compile(script)) << (c.MsgCount() ? c.Msg(0)->MessageToString() : "");
+    c.GetOutput(compiled.container);
+    c.GetDebugOutput(compiled.debug);
+    return RunCompiledLoop(compiled, everyInstruction, stopAfter, pauseAt, steps, [](TPSDebugExec& exec) {
+        gMethodExec = &exec;
+        TPSRuntimeClassImporter* ri = TPSRuntimeClassImporter::CreateAndRegister(exec, true);
+        ri->Add(TObject::StaticClassInfo())->RegisterMethod(Method<&FreeObject>(), "Free");
+        TPSRuntimeClass* strings = ri->Add(TStrings::StaticClassInfo());
+        strings->RegisterMethod(Method<&AddToCount>(), "AddTo");
+        strings->RegisterMethod(Method<&HoldRun>(), "Hold");
+        auto* list = new TStringList();
+        list->Add("a");
+        RegisterNativeCallable(exec, "List", [list]() -> TObject* { return list; });
+        // A routine that fails without saying why.
+        exec.RegisterFunctionName("Fails", [](TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { return false; },
+                                  nullptr, nullptr);
+        return std::function<void()>([list]() {
+            if (TObjectHandles::IsLive(list)) delete list;  // unless the script freed it
+        });
+    });
+}
+
+TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        int32_t s;          // s at the end (or when the run failed)
+        const char* error;  // "" for none; it stands in the row of FAIL
+        const char* held;   // where the run held (LoopRun::held)
+    } const cases[] = {
+        {"an Integer argument from a global", "s := s + L.AddTo(i)", 6 + 3 * 100 + 6, "", ""},
+        {"arguments computed, of another type and constant",
+         "s := s + L.AddTo(i * k) + L.AddTo(b) + L.AddTo(5)", 6 + 3 * 300 + 18 + 21 + 15, "", ""},
+        {"a method on nil", "if i = 3 then L := M; s := s + L.AddTo(i)", 6 + 2 * 100 + 3, "Null Pointer Exception",
+         ""},
+        {"a procedure on nil", "if i = 2 then L := M; L.Hold(i)", 3, "Null Pointer Exception", "12:3 "},
+        {"a method of an object the script freed", "if i = 3 then L.Free; s := s + L.AddTo(i)", 6 + 2 * 100 + 3,
+         "Exception: Object reference to no live object", ""},
+        {"a method that pauses the run before the next instruction", "L.Hold(i); s := s + L.AddTo(k)",
+         6 + 3 * 103, "", "11:3 15:3 19:3 "},
+        {"a host routine that fails without saying why", "if i = 3 then s := s + Fails(i)", 6, "Could not call proc",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kMethodCaseScript.c_str(), c.statement);
+        const LoopRun whole = RunMethodScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, *c.error == '\0');
+        EXPECT_EQ(whole.s, c.s);
+        EXPECT_EQ(whole.error.substr(0, std::string_view(c.error).size()), c.error);
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, *c.error ? 8 : 0, RunMethodScript);
+        std::string held;
+        for (const std::string& h : whole.held) held += h + " ";
+        EXPECT_EQ(held, c.held) << "Hold holds the run with Self and its argument on the stack";
     }
 }
 
