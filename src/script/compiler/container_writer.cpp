@@ -139,23 +139,18 @@ bool TPSPascalCompiler::WriteContainer() {
     struct PendingCode {
         uint32_t field;
         uint32_t size;
-        size_t at;  // in `code` when gathered, else the number of the body in `longBodies`
+        size_t at;         // where it lies in `code`, when gathered
+        const char* body;  // a long body where it is (nil: gathered)
     };
     constexpr size_t kLongBody = 4096;
-    constexpr size_t kLongMark = size_t{1} << 63;
     std::vector<PendingCode> pending;
-    std::vector<const char*> longBodies;
     pending.reserve(procs_.size());
     size_t codeSize = 0;
     const auto takeCode = [&](size_t field, const std::string& body) {
-        if (body.size() >= kLongBody) {
-            pending.push_back({static_cast<uint32_t>(field), static_cast<uint32_t>(body.size()),
-                               kLongMark | longBodies.size()});
-            longBodies.push_back(body.data());
-        } else {
-            pending.push_back({static_cast<uint32_t>(field), static_cast<uint32_t>(body.size()), code.size()});
-            code += body;
-        }
+        const bool isLong = body.size() >= kLongBody;
+        pending.push_back({static_cast<uint32_t>(field), static_cast<uint32_t>(body.size()), code.size(),
+                           isLong ? body.data() : nullptr});
+        if (!isLong) code += body;
         codeSize += body.size();
     };
     size_t deferredFrom = procs_.size();
@@ -211,9 +206,7 @@ bool TPSPascalCompiler::WriteContainer() {
     AppendU32(output_, 0);
     for (TPSType* t : numbered) WriteTypeRecord(t);
 
-    size_t varsSize = 0;
-    for (const auto& v : vars_) varsSize += 5 + (v->ExportName.empty() ? 0 : 4 + v->ExportName.size());
-    output_.reserve(output_.size() + records.size() + varsSize + codeSize);
+    output_.reserve(output_.size() + records.size() + codeSize);
     const size_t recordsStart = output_.size();
     output_ += records;
     for (size_t i = deferredFrom; i < procs_.size(); ++i) {
@@ -232,7 +225,7 @@ bool TPSPascalCompiler::WriteContainer() {
     }
     for (const PendingCode& c : pending) {
         PatchU32(output_, recordsStart + c.field, static_cast<uint32_t>(output_.size()));
-        output_.append(c.at & kLongMark ? longBodies[c.at & ~kLongMark] : code.data() + c.at, c.size);
+        output_.append(c.body ? c.body : code.data() + c.at, c.size);
     }
     return true;
 }

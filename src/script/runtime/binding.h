@@ -310,7 +310,6 @@ bool Invoke(TPSExec& exec, TPSStack& stack, Call&& call, std::index_sequence<I..
     return InvokeAt<R, A...>(exec, stack, std::forward<Call>(call), seq, std::is_void_v<R> ? -1 : -2);
 }
 
-
 template <class F>
 struct FunctionTraits;
 template <class R, class... A>

@@ -51,14 +51,9 @@ const TClassInfo* ConstructorTarget(TPSExec& exec, TPSExternalProcRec& p, TPSSta
 // A method called on nil, or on what is no object: the call fails with the error recorded.
 [[gnu::cold, gnu::noinline]] bool RefuseNilSelf(TPSExec& exec);
 
-// Whether a method call's Self (the item below the result, or the top for a procedure) is an object;
-// false for a declaration too short to tell, or (the error recorded) for nil and what is no object.
+// Whether a method call's Self is an object (not nil, not what is no object).
 [[gnu::always_inline]] inline bool IsObjectValue(const TPSValueRef& self) {
     return self.Data && self.TypeRec && self.TypeRec->FBaseType == btClass && LoadPtr(self.Data);
-}
-[[gnu::always_inline]] inline bool MethodSelfGiven(TPSExec& exec, const TPSExternalProcRec& p, TPSStack& s) {
-    if (p.FDecl.size() < 2) return false;
-    return IsObjectValue(binding::ValueRefOf(s.Item(p.FDecl[1] != 0 ? -2 : -1), true)) || RefuseNilSelf(exec);
 }
 
 namespace binding {
@@ -105,9 +100,9 @@ struct MethodCode<M, R, C, std::tuple<A...>> {
     static bool Proc(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) { return Run(exec, s); }
     // A method call: Self checked as the bridge's method handler checks it, then the call, both in
     // line here. The class importer installs it only for a declaration that is the routine's own
-    // signature (Signature, its result flag first): the one MethodSelfGiven would read puts Self
-    // below the result, or on top for a procedure.
-    // Self's reference, read here once, is the one Proc would read.
+    // signature (Signature, its result flag first): the place the bridge's method handler reads
+    // Self from is then below the result, or on top for a procedure. Self's reference, read here
+    // once, is the one Proc would read.
     static bool MethodCall(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
         constexpr int32_t selfAt = std::is_void_v<R> ? -1 : -2;
         const TPSValueRef self = ValueRefOf(s.Item(selfAt), false);

@@ -50,7 +50,10 @@ void StoreInterface(const TPSValueRef& v, IInterface* i) {
 // member runs the override of the object's own class. A method made by Method<> is called through its
 // own MethodCall instead, which checks Self the same way.
 bool MethodHandler(TPSExec& exec, TPSExternalProcRec& p, TPSStack& g, TPSStack& s) {
-    return MethodSelfGiven(exec, p, s) && CodeOf(p.FExt1)(exec, p, g, s);
+    // Self lies below the result, or on top for a procedure; a declaration too short to tell fails.
+    if (p.FDecl.size() < 2) return false;
+    if (!IsObjectValue(ItemRef(s, p.FDecl[1] != 0 ? -2 : -1))) return RefuseNilSelf(exec);
+    return CodeOf(p.FExt1)(exec, p, g, s);
 }
 
 // The run-time class of the script class whose type number is at -2; nil when there is none.
