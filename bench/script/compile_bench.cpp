@@ -32,9 +32,13 @@ const tv::script::THostDeclarations& Host() {
 }
 
 // Compiles `text` with `compiler` (the compiler itself or the script component's compile half) as
-// often as the benchmark asks.
+// often as the benchmark asks. One compile before the timed ones: the first compile of a compiler
+// also pays the first touch of the memory it keeps for the next (tens of milliseconds for a script
+// of 40,000 routines on a machine where page faults are dear), which would otherwise weigh on the
+// mean according to how many iterations the run happens to take.
 template <class Compiler>
 void Measure(benchmark::State& state, Compiler& compiler, const std::string& text) {
+    if (!compiler.Compile(text)) state.SkipWithError("the script did not compile");
     for (auto _ : state) {
         bool ok = compiler.Compile(text);
         benchmark::DoNotOptimize(ok);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/compiler/compile_types.h"
+#include "script/compiler/record_arena.h"
 
 namespace tv::script {
 
@@ -92,38 +93,63 @@ struct TPSGoto {
 class TPSProcedure {
 public:
     virtual ~TPSProcedure() = default;
-    virtual bool IsInternal() const = 0;
+    // Read at every call the script makes, beside the record's name: kept out of the virtual table.
+    bool IsInternal() const { return fInternal; }
     TPSAttributes Attributes;
+
+protected:
+    explicit TPSProcedure(bool internal) : fInternal(internal) {}
+
+private:
+    bool fInternal;  // last: a script procedure's flags fill the space after it
 };
 
 // A procedure written in the script.
 class TPSInternalProcedure : public TPSProcedure {
 public:
-    bool IsInternal() const override { return true; }
+    TPSInternalProcedure() : TPSProcedure(true) {}
+
+    // A script procedure lives in its compiler's arena (`new (arena) TPSInternalProcedure`);
+    // deleting one runs its destructor only, the room comes back when the arena is reused.
+    static void* operator new(size_t, TRecordArena<TPSInternalProcedure>& arena) { return arena.Take(); }
+    static void operator delete(void*, TRecordArena<TPSInternalProcedure>&) {}
+    static void operator delete(void*) {}
+    static void* operator new(size_t) = delete;
     void Use() { Used = true; }
     void ResultUse() { ResultUsed = true; }
     void SetName(std::string_view orgName) { Name.Set(orgName); }
 
-    // The flags sit with the positions, so that a script's many procedures take no more memory
-    // than they need.
+    // What a call of the procedure reads (the kind, the parameters, the name, the flags) comes
+    // first, in the record's first two cache lines: a script of many routines calls them long
+    // after it declared them, when their records are no longer in the cache. The flags sit with
+    // the name's hash, so that a script's many procedures take no more memory than they need.
+    bool Forwarded = false;
+    bool Used = false;
+    bool ResultUsed = false;
+    TPSParametersDecl Decl;
     TPSName Name;
     std::string Data;  // the procedure's code
-    TPSParametersDecl Decl;
     std::vector<TPSProcVar> ProcVars;  // declared locals, then live temporaries
     std::vector<TPSLabel> Labels;
     std::vector<TPSGoto> Gotos;
     int32_t DeclarePos = -1;
     uint32_t DeclareRow = 0;
     uint32_t DeclareCol = 0;
-    bool Forwarded = false;
-    bool Used = false;
-    bool ResultUsed = false;
 };
+
+// Asks the processor for a procedure's record some steps before a walk over all procedures reaches
+// it: in a script of many routines the records lie far beyond the caches by the time the container
+// is written or the procedures are freed, and one record spans several cache lines.
+constexpr size_t kPrefetchAhead = 4;  // records asked for ahead of the one in hand
+inline void PrefetchProcedure(const TPSProcedure* proc) {
+    const char* at = reinterpret_cast<const char*>(proc);
+    for (size_t offset = 0; offset < sizeof(TPSInternalProcedure); offset += 64) __builtin_prefetch(at + offset);
+}
 
 // A host routine the script uses.
 class TPSExternalProcedure : public TPSProcedure {
 public:
-    bool IsInternal() const override { return false; }
+    TPSExternalProcedure() : TPSProcedure(false) {}
     TPSRegProc* RegProc = nullptr;
 };
 

@@ -27,9 +27,10 @@ struct TIfRVariant;
 // A name as written, its upper-case form and the hash of that form. The name of an entry of one of
 // the compiler's name tables changes through Set only, which tells the table's index.
 struct TPSName {
-    std::string OrgName;
+    // The upper-case form and its hash first: a lookup reads them, the form as written rarely.
     std::string Name;
     uint32_t NameHash = 0;
+    std::string OrgName;
     TNameIndexLink Link;
     void Set(std::string_view orgName) {
         OrgName.assign(orgName);

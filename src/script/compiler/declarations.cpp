@@ -606,7 +606,7 @@ bool TPSPascalCompiler::ParseProcedure(bool interfaceOnly, TPSAttributes* attrib
     if (!ExpectNext(p, CSTI_SemiColon, ecSemicolonExpected)) return false;
 
     auto newInternal = [&](bool forwarded) {
-        auto ip = std::make_unique<TPSInternalProcedure>();
+        std::unique_ptr<TPSInternalProcedure> ip(new (procArena_) TPSInternalProcedure());
         ip->SetName(orgName);
         ip->Forwarded = forwarded;
         ip->Decl = std::move(decl);

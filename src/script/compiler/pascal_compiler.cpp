@@ -96,7 +96,7 @@ bool TPSPascalCompiler::CallOnUses(const std::string& unitName) {
 bool TPSPascalCompiler::CompileMain(std::string_view text) {
     parser_.SetText(text);
     compiling_ = true;
-    auto main = std::make_unique<TPSInternalProcedure>();
+    std::unique_ptr<TPSInternalProcedure> main(new (procArena_) TPSInternalProcedure());
     main->Name.OrgName = "Main Proc";
     main->Name.Name = std::string(kMainProcName);
     main->Name.NameHash = HashName(main->Name.Name);
@@ -284,7 +284,11 @@ void TPSPascalCompiler::Cleanup() {
     vars_.clear();
     // From the last to the first: the procedures the container writer visited last are the ones
     // still in the cache.
-    while (!procs_.empty()) procs_.pop_back();
+    for (size_t i = procs_.size(); i-- > 0;) {
+        if (i >= kPrefetchAhead) PrefetchProcedure(procs_[i - kPrefetchAhead].get());
+        procs_.pop_back();
+    }
+    procArena_.Reuse();
     for (size_t i = types_.size(); i-- > 0;) types_.pop_back();
     interfaces_.clear();
     classes_.clear();

@@ -441,6 +441,7 @@ private:
     bool compiling_ = false;
     std::vector<std::unique_ptr<TPSRegProc>> regProcs_;
     std::vector<std::unique_ptr<TPSConstant>> constants_;
+    TRecordArena<TPSInternalProcedure> procArena_;  // before procs_: it outlives their records
     std::vector<std::unique_ptr<TPSProcedure>> procs_;
     std::vector<std::unique_ptr<TPSType>> types_;
     std::vector<std::unique_ptr<TPSAttributeType>> attributeTypes_;

@@ -180,6 +180,35 @@ TEST(Container, OnBeforeOutputCanSuppressTheOutput) {
     EXPECT_FALSE(c.GetOutput(out));
 }
 
+// A compiler used for one script after another keeps room for the procedures' records between
+// compiles: every compile comes out as from a compiler of its own, after a script of more records
+// than one block holds, after one that failed half way, and after one with forward declarations.
+TEST(Container, ACompilerUsedAgainWritesWhatAFreshOneWrites) {
+    std::string many, calls;
+    for (int i = 0; i < 700; ++i) {
+        many += "procedure P" + std::to_string(i) + "(a: Integer; var s: string); begin s := s + 'x'; end;\n";
+        calls += "  P" + std::to_string(i) + "(" + std::to_string(i) + ", s);\n";
+    }
+    many = "var s: string;\n" + many + "begin\n" + calls + "end.";
+    const std::string scripts[] = {
+        many,
+        "procedure A; forward;\nfunction B(x: Integer): Integer; begin Result := x; A; end;\n"
+        "procedure A; begin end;\nbegin B(1); end.",
+        "procedure Q(a: Integer); begin end;\nprocedure R; begin Q('text'); end;\nbegin end.",
+        "procedure Q; begin end;\nbegin Q; end.",
+        many,
+    };
+    TPSPascalCompiler reused;
+    for (const std::string& text : scripts) {
+        const CompileResult again = Collect(reused, reused.Compile(text));
+        const CompileResult fresh = CompileScript(text);
+        EXPECT_EQ(again.ok, fresh.ok) << text.substr(0, 60);
+        EXPECT_EQ(Hex(again.output), Hex(fresh.output)) << text.substr(0, 60);
+        EXPECT_EQ(again.debug, fresh.debug) << text.substr(0, 60);
+        EXPECT_EQ(again.AllMessages(), fresh.AllMessages()) << text.substr(0, 60);
+    }
+}
+
 TEST(Container, EmptyTextOnlyWithoutAFinalEnd) {
     CompileResult refused = CompileScript("");
     EXPECT_FALSE(refused.ok);
