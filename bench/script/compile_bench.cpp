@@ -82,8 +82,9 @@ void BM_PreProcessedStatements(benchmark::State& state) {
 }
 
 // Many routines, each called once, at several counts: names are found through hashed tables, so the
-// work grows in proportion to the count; the time a little faster (40,000 routines about 4.3 times
-// 10,000), as the routines' records outgrow the processor's caches.
+// work grows in proportion to the count. `per_routine` is the time per routine: it grows by a few per
+// cent from 10,000 to 40,000 routines, as their records outgrow the processor's caches (and the
+// longer names of the larger script make its text 4.13 times as long).
 void BM_ManyRoutines(benchmark::State& state) {
     std::string text, calls;
     for (int64_t i = 0; i < state.range(0); ++i) {
@@ -93,6 +94,9 @@ void BM_ManyRoutines(benchmark::State& state) {
     }
     text += "begin\n" + calls + "end.\n";
     Compile(state, text, false);
+    state.counters["per_routine"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 }  // namespace
 
