@@ -121,8 +121,8 @@ public:
 
     // What a call of the procedure reads (the kind, the parameters, the name, the flags) comes
     // first, in the record's first two cache lines: a script of many routines calls them long
-    // after it declared them, when their records are no longer in the cache. The flags sit with
-    // the name's hash, so that a script's many procedures take no more memory than they need.
+    // after it declared them, when their records are no longer in the cache. The flags fill the
+    // room after the kind, so that a script's many procedures take no more memory than they need.
     bool Forwarded = false;
     bool Used = false;
     bool ResultUsed = false;
