@@ -128,7 +128,7 @@ public:
     bool ResultUsed = false;
     TPSParametersDecl Decl;
     TPSName Name;
-    std::string Data;  // the procedure's code
+    std::string Data;                  // the procedure's code
     std::vector<TPSProcVar> ProcVars;  // declared locals, then live temporaries
     std::vector<TPSLabel> Labels;
     std::vector<TPSGoto> Gotos;
@@ -140,10 +140,11 @@ public:
 // Asks the processor for a procedure's record some steps before a walk over all procedures reaches
 // it: in a script of many routines the records lie far beyond the caches by the time the container
 // is written or the procedures are freed, and one record spans several cache lines.
-constexpr size_t kPrefetchAhead = 4;  // records asked for ahead of the one in hand
+constexpr size_t kProcedurePrefetchDistance = 4;  // records asked for ahead of the one in hand
 inline void PrefetchProcedure(const TPSProcedure* proc) {
     const char* at = reinterpret_cast<const char*>(proc);
-    for (size_t offset = 0; offset < sizeof(TPSInternalProcedure); offset += 64) __builtin_prefetch(at + offset);
+    for (size_t offset = 0; offset < sizeof(TPSInternalProcedure); offset += 64)
+        __builtin_prefetch(at + offset);
 }
 
 // A host routine the script uses.

@@ -156,7 +156,8 @@ bool TPSPascalCompiler::WriteContainer() {
     size_t deferredFrom = procs_.size();
     AppendU8(debugOutput_, dbgProcNames);
     for (size_t i = 0; i < procs_.size(); ++i) {
-        if (i + kPrefetchAhead < procs_.size()) PrefetchProcedure(procs_[i + kPrefetchAhead].get());
+        if (i + kProcedurePrefetchDistance < procs_.size())
+            PrefetchProcedure(procs_[i + kProcedurePrefetchDistance].get());
         TPSProcedure& proc = *procs_[i];
         if (proc.IsInternal()) UseDeclTypes(static_cast<TPSInternalProcedure&>(proc).Decl);
         for (const auto& a : proc.Attributes.Items)

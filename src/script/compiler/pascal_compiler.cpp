@@ -285,7 +285,7 @@ void TPSPascalCompiler::Cleanup() {
     // From the last to the first: the procedures the container writer visited last are the ones
     // still in the cache.
     for (size_t i = procs_.size(); i-- > 0;) {
-        if (i >= kPrefetchAhead) PrefetchProcedure(procs_[i - kPrefetchAhead].get());
+        if (i >= kProcedurePrefetchDistance) PrefetchProcedure(procs_[i - kProcedurePrefetchDistance].get());
         procs_.pop_back();
     }
     procArena_.Reuse();
@@ -296,7 +296,8 @@ void TPSPascalCompiler::Cleanup() {
     attributeTypes_.clear();
     forwardProcs_.clear();
     openForwards_ = 0;
-    for (TNameIndex* index : {&typeIndex_, &procIndex_, &regProcIndex_, &constIndex_, &varIndex_}) index->Clear();
+    for (TNameIndex* index : {&typeIndex_, &procIndex_, &regProcIndex_, &constIndex_, &varIndex_})
+        index->Clear();
     anyString_ = anyMethod_ = defaultBoolType_ = pointerType_ = nullptr;
     compiling_ = false;
     if (handlerError) std::rethrow_exception(handlerError);

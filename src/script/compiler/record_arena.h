@@ -32,7 +32,8 @@ public:
 
     // Room for one record: the slot after the last one handed out since the last Reuse.
     void* Take() {
-        if (fUsed == fBlocks.size() * kPerBlock) fBlocks.push_back(std::make_unique_for_overwrite<Slot[]>(kPerBlock));
+        if (fUsed == fBlocks.size() * kPerBlock)
+            fBlocks.push_back(std::make_unique_for_overwrite<Slot[]>(kPerBlock));
         Slot* slot = &fBlocks[fUsed / kPerBlock][fUsed % kPerBlock];
         ++fUsed;
         TV_ARENA_UNPOISON(slot, sizeof(Slot));

@@ -24,7 +24,14 @@ TEST(RecordArena, HandsOutSlotsInOrderAndTheSameAgainAfterReuse) {
     for (char* at : first) EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % alignof(Record), 0u);
     arena.Reuse();
     for (int i = 0; i < 600; ++i) ASSERT_EQ(arena.Take(), first[static_cast<size_t>(i)]) << i;
-    EXPECT_NE(arena.Take(), nullptr) << "past the blocks of the first round";
+    // On past the three blocks of the first round (768 slots): room of a new block, none handed out twice.
+    std::vector<char*> later;
+    for (int i = 600; i < 800; ++i) later.push_back(static_cast<char*>(arena.Take()));
+    for (char* at : later)
+        for (char* earlier : first)
+            ASSERT_TRUE(at + sizeof(Record) <= earlier || earlier + sizeof(Record) <= at);
+    EXPECT_EQ(later[169] - later[168], static_cast<ptrdiff_t>(sizeof(Record)))
+        << "slots 768 and 769, one block";
 }
 
 #if defined(__SANITIZE_ADDRESS__)
