@@ -34,6 +34,14 @@ constexpr TSwitchHelp kSwitchHelp[] = {
     {"--help, /?", "visar den här texten"},
 };
 
+// What the exit status of a command-line job tells.
+constexpr std::string_view kExitStatusHelp[] = {
+    "0  jobbet kördes och rapporterade inga fel",
+    "1  scriptet kunde inte kompileras, misslyckades eller kunde inte startas",
+    "2  jobbet kördes till slut men rapporterade fel",
+    "3  ett annat jobb i samma instans pågick längre än väntetiden",
+};
+
 // The log file the instance's "log4d.props" names for its file appender, or where a first start
 // points it.
 std::string LogFile(const std::string& root) {
@@ -90,10 +98,9 @@ std::string UsageText() {
     text += "  Logg             " + LogFile(root) + "\n";
     text += "  Arbetsmappar     " + workRoot + std::string(kImportSideFolder) + "/ och " + workRoot +
             std::string(kExportSideFolder) + "/\n";
-    text +=
-        "\nEtt jobb från kommandoraden avslutar programmet med status 0 när det lyckades och 1 när det\n"
-        "misslyckades. Körs programmet från en terminal skrivs de rader som loggas som fel också till\n"
-        "standard error.\n";
+    text += "\nEtt jobb från kommandoraden avslutar programmet med status\n";
+    for (const auto& row : kExitStatusHelp) text += "  " + std::string(row) + "\n";
+    text += "De rader som loggas som fel skrivs också till standard error.\n";
     return text;
 }
 

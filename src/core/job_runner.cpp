@@ -8,7 +8,7 @@
 
 namespace tv {
 
-TJobRunner::TJobRunner(IJobDataModule& dm, IJobWindow& window, IEventSink& events, TScriptHostFactory hosts,
+TJobRunner::TJobRunner(IJobDataModule& dm, IJobWindow& window, TEventTree& events, TScriptHostFactory hosts,
                        IDialogService* dialogs)
     : fDM(dm),
       fWindow(window),
@@ -52,16 +52,19 @@ void TJobRunner::HandleCommand(const TXmlCommandHelper& command) {
     fDM.SetLastCommand(command.Clone());
     for (const std::string& argument : command.Ignored()) {
         const bool switchForm = argument.starts_with('/') || argument.starts_with('-');
-        AppLogger().LogWarn(std::string(switchForm ? kLogUnknownSwitch : kLogArgumentIgnored) + argument);
+        AppLogger().LogError(Format(switchForm ? kLogUnknownSwitch : kLogArgumentIgnored, {argument}));
     }
     TCommandChoice choice = ChooseScript(command);
-    if (!choice.Script.empty()) {
+    if (!command.Ignored().empty()) {
+        // What was meant is unclear (a mistyped switch may have been "/nevershutdown" or a path
+        // split by an unquoted blank): better no job than the wrong one.
+        JobEnded(TJobStatus::Failed);
+    } else if (!choice.Script.empty()) {
         AppLogger().LogDebug(std::string(kLogLoadingScript) + choice.Script + "]");
         DefaultImport(choice.Script, false);
     } else if (command.IndexOf("/runscript") >= 0) {
         AppLogger().LogError(kLogNoScriptNamed);
-        fLastJobFailed = true;
-        fAnyJobFailed = true;
+        JobEnded(TJobStatus::Failed);
     }
     if (choice.CloseAfterwards) {
         fTerminateRequested = true;
@@ -94,6 +97,7 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
         return false;
     }
     fAnyJobRan = true;
+    fEvents.ResetErrorReports();
     if (!keepList) fWindow.CollapseScriptList();
     std::unique_ptr<IScriptHost> host;
     bool failed = true;
@@ -110,8 +114,9 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
                 {std::string(kErrorMessagePrefix) + e.what(), "", TMsgButtons::Ok, TMsgIcon::Error});
     }
     host.reset();
-    fLastJobFailed = failed;
-    fAnyJobFailed = fAnyJobFailed || failed;
+    JobEnded(failed                       ? TJobStatus::Failed
+             : fEvents.ErrorReports() > 0 ? TJobStatus::ReportedErrors
+                                          : TJobStatus::Succeeded);
     // Commands that came in meanwhile run once this job has unwound.
     if (!fPending.empty())
         PostToMainThread([self = fSelf] {
@@ -138,6 +143,16 @@ bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
         Dialogs().MessageBox({std::string(kExecutionFailedMessage), "", TMsgButtons::Ok, TMsgIcon::Error});
     AppLogger().LogError(host.ExecErrorToString());
     return false;
+}
+
+void TJobRunner::JobEnded(TJobStatus status) {
+    fLastStatus = status;
+    fLastJobFailed = status == TJobStatus::Failed;
+    fAnyJobFailed = fAnyJobFailed || fLastJobFailed;
+    // A failure outweighs a job held off, which outweighs reported errors; by status value.
+    constexpr int kWeight[] = {0, 3, 1, 2};
+    auto weight = [&](TJobStatus s) { return kWeight[static_cast<int>(s)]; };
+    if (weight(status) > weight(fRunStatus)) fRunStatus = status;
 }
 
 void TJobRunner::RunPendingCommands() {

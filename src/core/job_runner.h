@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/event_sink.h"
+#include "core/event_tree.h"
 #include "core/script_host.h"
 #include "core/xml_command_helper.h"
 #include "platform/rtl/dialog_service.h"
@@ -33,9 +34,12 @@ inline constexpr std::string_view kStartItem = "Start ";
 inline constexpr std::string_view kConnectingCaption = "Ansluter till Visma";
 inline constexpr std::string_view kVismaTidLine = "Visma tid";
 inline constexpr std::string_view kFinishedItem = "Avslutad";
-// Logged for a command's arguments that it did not take, and for a job switch without its value.
-inline constexpr std::string_view kLogUnknownSwitch = "Unknown switch ignored: ";
-inline constexpr std::string_view kLogArgumentIgnored = "Argument ignored: ";
+// Logged for a command's arguments that it did not take (the command then runs no job), and for
+// a job switch without its value.
+inline constexpr std::string_view kLogUnknownSwitch =
+    "Okänd växel %s (tollvane --help visar växlarna); kommandot körs inte";
+inline constexpr std::string_view kLogArgumentIgnored =
+    "Argumentet %s hör inte till någon växel; kommandot körs inte";
 inline constexpr std::string_view kLogNoScriptNamed = "/runscript names no script to run";
 
 // What the job commands use of the central data module.
@@ -74,10 +78,19 @@ public:
     virtual void CloseAndTerminate() = 0;
 };
 
+// How a job ended, as the exit status of a command-line run tells it to whoever started it.
+enum class TJobStatus {
+    Succeeded = 0,       // ran and reported no error
+    Failed = 1,          // did not compile, failed in execution or raised, or could not start
+    ReportedErrors = 2,  // ran to its end but reported an event at level 2
+    Locked = 3,          // another job of the instance held it past the wait
+};
+
 class TJobRunner {
 public:
-    // Without `dialogs` the process-wide dialog service is asked each time.
-    TJobRunner(IJobDataModule& dm, IJobWindow& window, IEventSink& events, TScriptHostFactory hosts,
+    // Without `dialogs` the process-wide dialog service is asked each time. The event tree is the
+    // jobs' sink and tells whether a job reported errors.
+    TJobRunner(IJobDataModule& dm, IJobWindow& window, TEventTree& events, TScriptHostFactory hosts,
                IDialogService* dialogs = nullptr);
     ~TJobRunner();
     TJobRunner(const TJobRunner&) = delete;
@@ -86,8 +99,9 @@ public:
     // The OnNewCommand handler: keeps a copy of the command, runs the script that "/export",
     // "/import" or "/runscript" names (the last of them that is present wins), then closes the
     // program when one of them was given, unless "/nevershutdown" was. A command that arrives while
-    // a job runs is kept and handled when that job has ended. Arguments the command did not take
-    // are logged as warnings; a "/runscript" that names no script is a failed job.
+    // a job runs is kept and handled when that job has ended. A command holding arguments it did
+    // not take (an unknown switch, text before the first switch) is an error: each is logged, and
+    // it runs no job and counts as a failed one, as does a "/runscript" that names no script.
     void HandleCommand(const TXmlCommandHelper& command);
     // The script list's and "Kör annat script"'s run: without a name, and only from the window, the
     // open dialog asks for one. A failure outside the script is reported at level 2.
@@ -115,6 +129,11 @@ public:
     // a command-line run then ends with exit status 1.
     bool LastJobFailed() const { return fLastJobFailed; }
     bool AnyJobFailed() const { return fAnyJobFailed; }
+    // How the last job ended.
+    TJobStatus LastJobStatus() const { return fLastStatus; }
+    // The exit status of a command-line run, from every job it ran: 1 when one failed, else 3 when
+    // one was held off by another job, else 2 when one reported errors, else 0.
+    int ExitStatus() const { return static_cast<int>(fRunStatus); }
     // True once a job has run (whatever its outcome).
     bool AnyJobRan() const { return fAnyJobRan; }
     // True once a command asked the program to close.
@@ -123,10 +142,11 @@ public:
 private:
     void RunPendingCommands();
     bool RunJob(IScriptHost& host, const std::string& script);
+    void JobEnded(TJobStatus status);
 
     IJobDataModule& fDM;
     IJobWindow& fWindow;
-    IEventSink& fEvents;
+    TEventTree& fEvents;
     TScriptHostFactory fHosts;
     IDialogService& Dialogs() const { return fDialogs ? *fDialogs : DialogService(); }
 
@@ -134,6 +154,8 @@ private:
     std::deque<std::unique_ptr<TXmlCommandHelper>> fPending;
     bool fLastJobFailed = false;
     bool fAnyJobFailed = false;
+    TJobStatus fLastStatus = TJobStatus::Succeeded;
+    TJobStatus fRunStatus = TJobStatus::Succeeded;
     bool fAnyJobRan = false;
     bool fTerminateRequested = false;
     std::shared_ptr<TJobRunner*> fSelf;  // what posted work finds; nil once the runner is gone

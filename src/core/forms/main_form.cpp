@@ -261,7 +261,7 @@ void TMainForm::FormCreate() {
 }
 
 int TMainForm::ExitCode() const {
-    return fRunner->AnyJobFailed() ? 1 : 0;
+    return fRunner->ExitStatus();
 }
 
 std::string TMainForm::ScriptPath(std::string_view relative) const {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,9 +110,13 @@ TEST_F(JobRunnerTest, AJobSwitchWithoutItsValueFailsAndWhatTheCommandIgnoredIsLo
     TJobRunner other{dm, window, events, [this] { return std::make_unique<test::FakeScriptHost>(script); },
                      &dialogs};
     other.HandleCommand(TXmlCommandHelper("stray /import /frobnicate"));
-    EXPECT_FALSE(other.AnyJobFailed());
-    EXPECT_NE(log.Text().find("WARN Argument ignored: stray\n"), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find("WARN Unknown switch ignored: /frobnicate\n"), std::string::npos) << log.Text();
+    EXPECT_TRUE(script.calls.empty()) << "a command with arguments it did not take runs no job";
+    EXPECT_EQ(other.ExitStatus(), 1);
+    EXPECT_TRUE(other.TerminateRequested()) << "the job switch still closes the program";
+    EXPECT_NE(log.Text().find("ERROR Argumentet stray hör inte till någon växel; kommandot körs inte\n"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find("ERROR Okänd växel /frobnicate"), std::string::npos) << log.Text();
 }
 
 TEST_F(JobRunnerTest, AFailedCompileOfAnUnattendedRunLogsEveryMessageAndCountsAsFailed) {
@@ -183,6 +188,39 @@ TEST_F(JobRunnerTest, AJobEndsWithStatus0OnlyOnceItsWritesAreOnTheDisk) {
     script.executes = false;
     runner.RunScript(Script("mine.pas"), false);
     EXPECT_TRUE(dm.calls.empty());
+}
+
+// What each job's end makes of the exit status of the run: the job's own status, and for the run
+// the weightiest so far (a failure, then a job held off, then reported errors).
+TEST_F(JobRunnerTest, EachJobEndsWithTheStatusOfWhatItReported) {
+    struct StatusCase {
+        const char* rule;
+        std::function<void()> during;
+        bool executes;
+        TJobStatus status;
+        int runStatus;
+    };
+    const StatusCase cases[] = {
+        {"a job that reported nothing", [] {}, true, TJobStatus::Succeeded, 0},
+        {"a warning is no error", [&] { events.reportError("Saknar namn", elWarning); }, true,
+         TJobStatus::Succeeded, 0},
+        {"an error only logged, as a document's message is",
+         [&] { events.logOrderMessage("Artikelnyckeln fanns ej i systemet", elError); }, true,
+         TJobStatus::ReportedErrors, 2},
+        {"the next job starts counting afresh", [] {}, true, TJobStatus::Succeeded, 2},
+        {"an error line with a file", [&] { events.reportFilename("Kunde inte skriva", elError, "a.xml"); },
+         true, TJobStatus::ReportedErrors, 2},
+        {"a failed run outweighs its reported errors", [&] { events.reportError("Fel", elError); }, false,
+         TJobStatus::Failed, 1},
+        {"and stays the run's status", [] {}, true, TJobStatus::Succeeded, 1},
+    };
+    for (const auto& c : cases) {
+        script.duringExecute = c.during;
+        script.executes = c.executes;
+        runner.RunScript(Script("mine.pas"), false);
+        EXPECT_EQ(runner.LastJobStatus(), c.status) << c.rule;
+        EXPECT_EQ(runner.ExitStatus(), c.runStatus) << c.rule;
+    }
 }
 
 TEST_F(JobRunnerTest, AnExceptionDuringTheJobIsLoggedShownAndTheHostStillFreed) {

@@ -1,0 +1,113 @@
+// The program run as a scheduler runs it: the real program with its default scripts on a company
+// of the kit's stand-in, no display, standard error on a pipe. What the exit status tells, and the
+// error lines that reach standard error.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/installation_fixture.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Fixture;
+using test::WriteFile;
+
+constexpr const char* kCustomerFile =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvel><customers>\n"
+    "<atKunder key=\"ny-kund\"><CUSTOMER_NAME>Ny Kund AB</CUSTOMER_NAME></atKunder>\n"
+    "</customers></quorvel>\n";
+constexpr const char* kOrderOfAnUnknownCustomer =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvel><orders><order>\n"
+    "<atOrder customerkey=\"okand\" key=\"900\"/>\n"
+    "<rows><row artkey=\"A100\"><OOI_ROW_QUANTITY2>1</OOI_ROW_QUANTITY2></row></rows>\n"
+    "</order></orders></quorvel>\n";
+
+class UnattendedTest : public test::InstallationFixture {
+protected:
+    void SetUp() override {
+        InstallationFixture::SetUp();
+        Install(dir.Read(Fixture("kit/demo_company.sql")));
+    }
+    // The work folders and the log as a fresh installation has them.
+    void ClearWork() {
+        for (const char* side : {"import", "export"})
+            for (const char* folder : {"obehandlade", "behandlade", "felaktiga"}) {
+                fs::remove_all(Root(std::string(side) + "/" + folder));
+                fs::create_directories(Root(std::string(side) + "/" + folder));
+            }
+        fs::remove_all(Root("logs"));
+    }
+};
+
+struct StatusCase {
+    const char* rule;
+    std::vector<std::pair<std::string, std::string>> files;  // below the settings root, or the
+                                                             // program's folder ("prog/...")
+    std::vector<std::string> args;                           // "@company" stands for the company
+    int status;
+    const char* standardError;  // a line standard error holds; "" for none at all
+};
+
+TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
+    Set("exportcustomers", "FILE_MANAGEMENT_TMPL", "kunder.xml");
+    const std::string menu = "export\\default_smart.pas";
+    const StatusCase cases[] = {
+        {"an import that stored its file: 0",
+         {{"import/obehandlade/kunder.xml", kCustomerFile}},
+         {"/import"},
+         0,
+         ""},
+        {"an import whose file failed its check: 2",
+         {{"import/obehandlade/order.xml", kOrderOfAnUnknownCustomer}},
+         {"/import"},
+         2,
+         "ERROR  Kundnyckel fanns ej i systemet"},
+        {"an import of a file that is no XML: 2",
+         {{"import/obehandlade/trasig.xml", "<quorvel><customers>"}},
+         {"/import"},
+         2,
+         "ERROR  Fel vid inläsning av XML-fil"},
+        {"the integration menu names a customer the company lacks: 2",
+         {},
+         {"/ftg", "@company", "/register", "0", "/id", "9999", "/runscript", menu},
+         2,
+         "ERROR  Kunde inte hitta kund: 9999"},
+        {"an export whose file cannot be written: 2",
+         {{"export-hinder", "a file where the export's folder would be"}},
+         {"/export"},
+         2,
+         "ERROR  "},
+        {"a script that does not compile: 1",
+         {{"prog/scripts/trasig.pas", "program Trasig;\nbegin\n  Foo();\nend.\n"}},
+         {"/runscript", "trasig.pas"},
+         1,
+         "ERROR [Error]"},
+        {"a script that is not there: 1", {}, {"/runscript", "saknas.pas"}, 1, "saknas.pas"},
+        {"an unknown switch: 1", {}, {"/import", "/imprt"}, 1, "ERROR Okänd växel /imprt"},
+    };
+    Set("exportsuppliers", "FILE_MANAGEMENT_TMPL", Root("export-hinder/lev.xml"));
+    for (const auto& c : cases) {
+        ClearWork();
+        for (const auto& [path, text] : c.files)
+            WriteFile(path.starts_with("prog/") ? dir.Path(path) : Root(path), text);
+        std::vector<std::string> args;
+        for (const auto& a : c.args) args.push_back(a == "@company" ? Company() : a);
+        const test::TRunOutput run = Capture(args);
+        EXPECT_EQ(run.Status, c.status) << c.rule << "\n" << run.Err << Log();
+        if (*c.standardError)
+            EXPECT_NE(run.Err.find(c.standardError), std::string::npos) << c.rule << "\n" << run.Err;
+        else
+            EXPECT_EQ(run.Err.find("ERROR"), std::string::npos) << c.rule << "\n" << run.Err;
+        EXPECT_EQ(run.Err.find("INFO"), std::string::npos) << c.rule << ": only error lines\n" << run.Err;
+        EXPECT_EQ(run.Err.find("Qt"), std::string::npos) << c.rule << ": no line of the toolkit's\n"
+                                                         << run.Err;
+    }
+}
+
+}  // namespace
+}  // namespace tv
