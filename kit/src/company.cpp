@@ -923,8 +923,21 @@ void Company::EffectiveValues(const Record& r, std::vector<Value>& out) {
     }
 }
 
+int64_t Company::DataVersion() {
+    sqlite3_stmt* st = Prepare("PRAGMA data_version");
+    if (!st) return -1;
+    const int64_t version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return version;
+}
+
 int32_t Company::NextNumber(const TableDef& t, Value& key) {
     const FieldDef& f = *FindField(t, t.pk[0]);
+    // Another process may have stored numbers since they were counted.
+    if (const int64_t version = DataVersion(); version != numbersVersion_ || version < 0) {
+        lastNumbers_.clear();
+        numbersVersion_ = version;
+    }
     auto it = lastNumbers_.find(t.no);
     if (it == lastNumbers_.end()) {
         double highest = 0;
@@ -1177,10 +1190,8 @@ int32_t Company::Sync() {
     }
     // Nothing to wait for when neither this connection nor another committed since the last sync:
     // an export that saves a file per record asks before every file.
-    sqlite3_stmt* st = Prepare("PRAGMA data_version");
-    if (!st) return ADK_ERR_STORAGE;
-    const int64_t version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_reset(st);
+    const int64_t version = DataVersion();
+    if (version < 0) return ADK_ERR_STORAGE;
     if (!unsynced_ && version == syncedVersion_) return ADK_OK;
     // Every commit is in the write-ahead log (a checkpoint syncs what it copies into the database
     // before the log starts again), so the log on the disk is everything committed.
@@ -1212,15 +1223,12 @@ int32_t Company::Add(Record& r) {
         if (found) return ADK_ERR_DUPLICATE_KEY;
     }
     if (t.pkCount) {
-        size_t key = static_cast<size_t>(t.pk[0]);
-        const FieldDef& kf = *FindField(t, t.pk[0]);
-        if (t.numbering && IsEmptyKey(kf, values[key])) {
-            if (int32_t rc = NextNumber(t, values[key])) return rc;
-        }
         bool allEmpty = true;
         for (uint8_t i = 0; i < t.pkCount; ++i)
             allEmpty &= IsEmptyKey(*FindField(t, t.pk[i]), values[static_cast<size_t>(t.pk[i])]);
-        if (allEmpty || values[key].isNull) return ADK_ERR_KEY_MISSING;
+        const size_t key = static_cast<size_t>(t.pk[0]);
+        const bool numbered = t.numbering && IsEmptyKey(*FindField(t, t.pk[0]), values[key]);
+        if (!numbered && (allEmpty || values[key].isNull)) return ADK_ERR_KEY_MISSING;
     }
     if (t.stampField >= 0) values[static_cast<size_t>(t.stampField)] = Now();
     if (t.rowsTable >= 0) {
@@ -1231,6 +1239,12 @@ int32_t Company::Add(Record& r) {
     }
     Transaction tx(*this, t.rowsTable >= 0 ? Statements::Several : Statements::One);
     if (!tx.Begun()) return tx.Refused();
+    // The number is counted once the write holds the company, never before.
+    if (t.pkCount && t.numbering) {
+        const size_t key = static_cast<size_t>(t.pk[0]);
+        if (IsEmptyKey(*FindField(t, t.pk[0]), values[key]))
+            if (int32_t rc = NextNumber(t, values[key])) return rc;
+    }
     int64_t rowid;
     if (int32_t rc = InsertRecord(t, values, nullptr, 0, rowid)) return rc;
     if (t.rowsTable >= 0)

@@ -176,7 +176,12 @@ private:
                          int position, int64_t& rowid);
     int32_t InsertRows(const std::vector<Value>& head, size_t from,
                        const std::vector<std::unique_ptr<Record>>& rows);
+    // The next number of a numbered table: the highest stored + 1. Asked inside the write's
+    // transaction, which holds the company's write lock, so that no other process can store the
+    // same number before this write does.
     int32_t NextNumber(const TableDef& t, Value& key);
+    // The data version of the company: it changes when another connection commits.
+    int64_t DataVersion();
     void NoteNumber(const TableDef& t, const Value& key);
     int32_t SetRowCount(const Record& head, int64_t headRowid);
     int32_t StampHead(const TableDef& t, int64_t rowid);
@@ -208,7 +213,11 @@ private:
     std::string lastError_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::unordered_map<int, std::unique_ptr<TableSql>> tableSql_;
+    // The highest number of each numbered table, as this connection last counted it, and the data
+    // version (other connections' commits) it was counted at: another process's commit makes the
+    // count stale.
     std::unordered_map<int, double> lastNumbers_;
+    int64_t numbersVersion_ = -1;
     std::vector<Value> addValues_;  // the record an Add stores, kept between calls for its storage
     struct FaultRule {
         int32_t code;

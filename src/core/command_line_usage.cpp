@@ -41,6 +41,11 @@ constexpr std::string_view kExitStatusHelp[] = {
     "2  jobbet kördes till slut men rapporterade fel",
     "3  ett annat jobb i samma instans pågick längre än väntetiden",
 };
+// How jobs of one instance keep out of each other's way.
+constexpr std::string_view kOneJobAtATime =
+    "Ett jobb i taget per instans, även från olika processer: ett jobb som startar medan ett annat\n"
+    "pågår väntar på det i högst $TOLLVANE_JOB_WAIT sekunder (annars 600) och avslutas sedan med\n"
+    "status 3.\n";
 
 // The log file the instance's "log4d.props" names for its file appender, or where a first start
 // points it.
@@ -101,6 +106,7 @@ std::string UsageText() {
     text += "\nEtt jobb från kommandoraden avslutar programmet med status\n";
     for (const auto& row : kExitStatusHelp) text += "  " + std::string(row) + "\n";
     text += "De rader som loggas som fel skrivs också till standard error.\n";
+    text += kOneJobAtATime;
     return text;
 }
 

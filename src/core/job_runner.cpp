@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/job_guard.h"
+#include "core/job_lock.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/win/main_thread.h"
@@ -102,6 +103,11 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
     std::unique_ptr<IScriptHost> host;
     bool failed = true;
     try {
+        TJobLock instance(fDM.JobLockFile());
+        if (!instance.Path().empty() && !AcquireInstance(instance)) {
+            JobEnded(TJobStatus::Locked);
+            return true;
+        }
         host = fHosts();
         const bool ran = RunJob(*host, script);
         // Ending with status 0 reports the job's work done.
@@ -123,6 +129,24 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
             if (*self) (*self)->RunPendingCommands();
         });
     return true;
+}
+
+bool TJobRunner::AcquireInstance(TJobLock& lock) {
+    const auto limit = JobWaitLimit();
+    const int seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+    auto holderText = [](const std::string& holder) {
+        return holder.empty() ? std::string(kUnknownHolder) : holder;
+    };
+    if (lock.Acquire(
+            limit,
+            [&](const std::string& holder) {
+                AppLogger().LogWarn(Format(kLogWaitingForJob, {holderText(holder), seconds}));
+            },
+            [] { ProcessMessages(); }))
+        return true;
+    AppLogger().LogError(
+        Format(kLogJobHeldOff, {seconds, holderText(TJobLock::Holder(lock.Path())), lock.Path()}));
+    return false;
 }
 
 bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {

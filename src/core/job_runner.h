@@ -6,7 +6,9 @@
 // runs (and is tested) without any of them.
 //
 // Only one job runs at a time (TJobGuard): a command that arrives while one runs, for example
-// handed over by a second start while a report pumps messages, waits and runs after it.
+// handed over by a second start while a report pumps messages, waits and runs after it. Across
+// processes each job holds its instance's job lock (TJobLock): a job of another process waits for
+// it, up to JobWaitLimit(), and otherwise does not run.
 
 #include <deque>
 #include <memory>
@@ -20,6 +22,8 @@
 #include "platform/rtl/dialog_service.h"
 
 namespace tv {
+
+class TJobLock;
 
 inline constexpr std::string_view kImportScript = "import/default_import.pas";
 inline constexpr std::string_view kExportScript = "export/default_export.pas";
@@ -41,6 +45,12 @@ inline constexpr std::string_view kLogUnknownSwitch =
 inline constexpr std::string_view kLogArgumentIgnored =
     "Argumentet %s hör inte till någon växel; kommandot körs inte";
 inline constexpr std::string_view kLogNoScriptNamed = "/runscript names no script to run";
+// Logged while a job waits for another job of its instance, and when it gave up waiting.
+inline constexpr std::string_view kLogWaitingForJob =
+    "Ett annat jobb i instansen pågår (%s); jobbet väntar på det i högst %d s";
+inline constexpr std::string_view kLogJobHeldOff =
+    "Jobbet kördes inte: ett annat jobb i instansen pågick fortfarande efter %d s (%s, låsfil %s)";
+inline constexpr std::string_view kUnknownHolder = "okänd process";
 
 // What the job commands use of the central data module.
 class IJobDataModule {
@@ -62,6 +72,9 @@ public:
     // Puts everything written to the company on the disk before a job reports its end; raises
     // when it cannot.
     virtual void MakeWritesDurable() {}
+    // The lock file that keeps other processes' jobs of the instance out while one runs; "" for
+    // none.
+    virtual std::string JobLockFile() { return ""; }
 };
 
 // What the job commands use of the main window.
@@ -142,6 +155,9 @@ public:
 private:
     void RunPendingCommands();
     bool RunJob(IScriptHost& host, const std::string& script);
+    // Takes the instance's job lock, waiting as long as allowed; false (logged) when another
+    // process's job held it all that time.
+    bool AcquireInstance(TJobLock& lock);
     void JobEnded(TJobStatus status);
 
     IJobDataModule& fDM;

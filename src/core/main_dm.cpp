@@ -5,6 +5,7 @@
 #include "adk/connection_strings.h"
 #include "core/app_logger.h"
 #include "core/app_names.h"
+#include "core/job_lock.h"
 #include "core/settings_folders.h"
 #include "core/settings_root.h"
 #include "core/shell_helper.h"
@@ -295,6 +296,10 @@ void TMainDM::connectSPCS() {
 
 void TMainDM::disconnectSPCSSRC() {
     adkDBSRC_->SetConnected(false);
+}
+
+std::string TMainDM::JobLockFile() {
+    return InstanceJobLockFile();
 }
 
 void TMainDM::MakeWritesDurable() {

@@ -118,6 +118,8 @@ public:
     void connectSPCS() override;
     void disconnectSPCSSRC() override;
     void MakeWritesDurable() override;
+    // "job.lock" in the settings root.
+    std::string JobLockFile() override;
     // Closes the kit datasets, then opens those the company offers in a fixed order; a failure is
     // reported into the event tree, and raised again for the first five.
     void openADK() override;

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/job_lock.h"
 #include "tests/app/installation_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace tv {
 namespace {
@@ -51,6 +56,7 @@ struct StatusCase {
     std::vector<std::string> args;                           // "@company" stands for the company
     int status;
     const char* standardError;  // a line standard error holds; "" for none at all
+    bool instanceHeld = false;  // another process holds the instance's job lock meanwhile
 };
 
 TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
@@ -89,7 +95,14 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          "ERROR [Error]"},
         {"a script that is not there: 1", {}, {"/runscript", "saknas.pas"}, 1, "saknas.pas"},
         {"an unknown switch: 1", {}, {"/import", "/imprt"}, 1, "ERROR Okänd växel /imprt"},
+        {"another job of the instance runs all the while: 3",
+         {{"import/obehandlade/kunder.xml", kCustomerFile}},
+         {"/import"},
+         3,
+         "ERROR Jobbet kördes inte: ett annat jobb i instansen pågick fortfarande efter 1 s (process ",
+         true},
     };
+    test::ScopedEnv wait("TOLLVANE_JOB_WAIT", "1");
     Set("exportsuppliers", "FILE_MANAGEMENT_TMPL", Root("export-hinder/lev.xml"));
     for (const auto& c : cases) {
         ClearWork();
@@ -97,7 +110,10 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
             WriteFile(path.starts_with("prog/") ? dir.Path(path) : Root(path), text);
         std::vector<std::string> args;
         for (const auto& a : c.args) args.push_back(a == "@company" ? Company() : a);
+        TJobLock instance(Root("job.lock"));
+        if (c.instanceHeld) ASSERT_TRUE(instance.Acquire(std::chrono::milliseconds(0)));
         const test::TRunOutput run = Capture(args);
+        instance.Release();
         EXPECT_EQ(run.Status, c.status) << c.rule << "\n" << run.Err << Log();
         if (*c.standardError)
             EXPECT_NE(run.Err.find(c.standardError), std::string::npos) << c.rule << "\n" << run.Err;
@@ -107,6 +123,42 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
         EXPECT_EQ(run.Err.find("Qt"), std::string::npos) << c.rule << ": no line of the toolkit's\n"
                                                          << run.Err;
     }
+}
+
+// Two imports of one instance started at once: the second waits for the first, which imports every
+// file; each file is imported once and each of its customers stored once.
+TEST_F(UnattendedTest, TwoJobsStartedAtOnceImportEachFileAndEachCustomerOnce) {
+    constexpr int kFiles = 10, kCustomers = 20;
+    for (int f = 0; f < kFiles; ++f) {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvel><customers>\n";
+        for (int c = 0; c < kCustomers; ++c) {
+            const std::string id = std::to_string(f) + "-" + std::to_string(c);
+            xml += "<atKunder key=\"k" + id + "\"><CUSTOMER_NAME>Samtidig " + id +
+                   "</CUSTOMER_NAME></atKunder>\n";
+        }
+        WriteFile(Root("import/obehandlade/kunder" + std::to_string(f) + ".xml"),
+                  xml + "</customers></quorvel>\n");
+    }
+    std::vector<TChildProcess> jobs;
+    {
+        test::ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
+        for (int i = 0; i < 2; ++i)
+            jobs.push_back(TChildProcess::Start(Program(), {"/import"}, dir.Path("start")));
+    }
+    for (auto& job : jobs) EXPECT_EQ(job.Wait(120000), 0) << Log();
+
+    EXPECT_EQ(Files("import/behandlade").size(), size_t(kFiles)) << Log();
+    EXPECT_TRUE(Files("import/felaktiga").empty()) << Log();
+    EXPECT_TRUE(Files("import/obehandlade").empty());
+    std::istringstream dump(Dump("atKunder"));
+    std::multiset<std::string> names;
+    for (std::string line; std::getline(dump, line);)
+        if (const size_t at = line.find("NAMN=Samtidig "); at != std::string::npos)
+            names.insert(line.substr(at, line.find(';', at) - at));
+    EXPECT_EQ(names.size(), size_t(kFiles * kCustomers));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+        << "a customer stored twice";
+    EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
 }
 
 }  // namespace

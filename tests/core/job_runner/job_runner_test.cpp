@@ -10,9 +10,12 @@
 
 #include "core/event_tree.h"
 #include "core/job_guard.h"
+#include "core/job_lock.h"
 #include "tests/core/job_runner/job_fakes.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/main_thread_pump.h"
+#include "tests/support/other_process_lock.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace tv {
@@ -221,6 +224,32 @@ TEST_F(JobRunnerTest, EachJobEndsWithTheStatusOfWhatItReported) {
         EXPECT_EQ(runner.LastJobStatus(), c.status) << c.rule;
         EXPECT_EQ(runner.ExitStatus(), c.runStatus) << c.rule;
     }
+}
+
+TEST_F(JobRunnerTest, AJobOfAnotherProcessIsWaitedForAndOtherwiseHoldsThisOneOff) {
+    test::CapturedLog log;
+    test::ScopedEnv wait("TOLLVANE_JOB_WAIT", "0");
+    dm.lockFile = dir.Path("job.lock");
+    bool heldWhileRunning = false;
+    script.duringExecute = [&] { heldWhileRunning = JobLockHeld(dm.lockFile); };
+    {
+        test::TOtherProcessLock other(dm.lockFile);
+        ASSERT_TRUE(other.Held());
+        runner.HandleCommand(TXmlCommandHelper("/import"));
+        EXPECT_EQ(runner.LastJobStatus(), TJobStatus::Locked);
+        EXPECT_EQ(runner.ExitStatus(), 3);
+        EXPECT_TRUE(script.calls.empty()) << "the script is not even loaded";
+        EXPECT_NE(log.Text().find(
+                      "ERROR Jobbet kördes inte: ett annat jobb i instansen pågick fortfarande efter 0 s "
+                      "(process " +
+                      std::to_string(other.Pid()) + " since "),
+                  std::string::npos)
+            << log.Text();
+    }
+    runner.HandleCommand(TXmlCommandHelper("/import"));
+    EXPECT_EQ(runner.LastJobStatus(), TJobStatus::Succeeded);
+    EXPECT_TRUE(heldWhileRunning) << "the job holds the lock while it runs";
+    EXPECT_FALSE(JobLockHeld(dm.lockFile)) << "and lets it go at its end";
 }
 
 TEST_F(JobRunnerTest, AnExceptionDuringTheJobIsLoggedShownAndTheHostStillFreed) {
