@@ -217,6 +217,8 @@ void TJobRunner::InitiateImport() {
 }
 
 void TJobRunner::FinalizeImport() {
+    if (const std::string unhandled = fDM.UnhandledMenuSelection(); !unhandled.empty())
+        fEvents.reportError(unhandled, elError);
     fDM.closeADK();
     fDM.disconnectODBC();
     fDM.disconnectSPCSSRC();

@@ -51,6 +51,10 @@ inline constexpr std::string_view kLogWaitingForJob =
 inline constexpr std::string_view kLogJobHeldOff =
     "Jobbet kördes inte: ett annat jobb i instansen pågick fortfarande efter %d s (%s, låsfil %s)";
 inline constexpr std::string_view kUnknownHolder = "okänd process";
+// Reported at level 2 when a job ends that read the integration menu's selection but not of the
+// register the menu was opened on: the record was not exported.
+inline constexpr std::string_view kMenuRegisterNotHandled =
+    "Posten %s i register %d exporterades inte: jobbets script hanterar inte det registret";
 
 // What the job commands use of the central data module.
 class IJobDataModule {
@@ -75,6 +79,10 @@ public:
     // The lock file that keeps other processes' jobs of the instance out while one runs; "" for
     // none.
     virtual std::string JobLockFile() { return ""; }
+    // When the job asked for the integration menu's selection (the last command's "/id") of
+    // registers, but never of the command's own: what it left undone (kMenuRegisterNotHandled),
+    // else "".
+    virtual std::string UnhandledMenuSelection() { return ""; }
 };
 
 // What the job commands use of the main window.

@@ -33,9 +33,10 @@ const char* const kKindTables[] = {
     "atManuellinleverans", "atManuellutleverans",
 };
 
-TEST_F(DefaultJobsTest, AnImportOfAFileHoldingEveryKindCreatesItsRecordsAndArchivesItAsProcessed) {
+// A fresh installation, nothing set by hand: the import of a file holding every kind, then the
+// export of every kind.
+TEST_F(DefaultJobsTest, AFreshInstallationImportsAFileOfEveryKindAndExportsEveryKind) {
     Install(dir.Read(Fixture("kit/demo_company.sql")));
-    ImportSettings();
     std::vector<size_t> before;
     for (const char* table : kKindTables) before.push_back(Records(table));
     WriteFile(Root("import/obehandlade/demo.xml"), dir.Read(std::string(TV_SOURCE_DIR) + "/tools/demo/demo_import.xml"));
@@ -48,9 +49,12 @@ TEST_F(DefaultJobsTest, AnImportOfAFileHoldingEveryKindCreatesItsRecordsAndArchi
     EXPECT_TRUE(Files("import/obehandlade").empty());
     EXPECT_TRUE(Files("import/felaktiga").empty());
 
-    // One new record of every kind: the file's new records and the ones written for them.
+    // One new record of every kind: the file's new records and the ones written for them. A
+    // purchase order not in the company is skipped ("Om beställning inte existerar": "Hoppa över").
     for (size_t i = 0; i < std::size(kKindTables); ++i)
-        EXPECT_EQ(Records(kKindTables[i]), before[i] + 1) << kKindTables[i];
+        EXPECT_EQ(Records(kKindTables[i]),
+                  before[i] + (kKindTables[i] == std::string("atBestallningar") ? 0 : 1))
+            << kKindTables[i];
     // The changed customer, and the new records refer to one another by their new numbers.
     EXPECT_NE(Dump("atKunder").find("KUNDNR=1002; NAMN=Bengt Berg AB"), std::string::npos);
     EXPECT_NE(Dump("atKunder").find("KUNDNR=1003; NAMN=Cecilia Ek; ORT=Gävle"), std::string::npos) << "aux";
@@ -58,6 +62,18 @@ TEST_F(DefaultJobsTest, AnImportOfAFileHoldingEveryKindCreatesItsRecordsAndArchi
     EXPECT_NE(Dump("atKontakter").find("KUNDNR=1004"), std::string::npos) << Dump("atKontakter");
     EXPECT_NE(Dump("atOrder").find("KUNDNR=1004"), std::string::npos);
     EXPECT_NE(Dump("atOrder").find("ARTNR=D100"), std::string::npos);
+
+    fs::remove_all(Root("logs"));
+    EXPECT_EQ(Run({"/export"}), 0) << Log();
+    EXPECT_EQ(Log().find(" ERROR "), std::string::npos) << Log();
+    std::vector<std::string> written = Files("export/obehandlade");
+    const std::string date = Log().substr(0, 10);  // the export's date, as its log lines begin
+    EXPECT_EQ(written, (std::vector<std::string>{"Best_" + date + ".xml", "Invoice_" + date,
+                                                 "Levfakturor_" + date + ".xml", "Offert_" + date,
+                                                 "Order_" + date, "artiklar.xml", "export.xml",
+                                                 "kontakter.xml", "kunder.xml", "leverantorer.xml"}));
+    EXPECT_NE(dir.Read(Root("export/obehandlade/kunder.xml")).find("<CUSTOMER_NUMBER>1004</CUSTOMER_NUMBER>"),
+              std::string::npos);
 }
 
 TEST_F(DefaultJobsTest, AFileWhoseOnlyKindFailsItsCheckGoesToFailedAndChangesNothing) {
@@ -178,7 +194,8 @@ TEST_F(DefaultJobsTest, AnExportWritesTheFilesTheExportSettingsSelect) {
 }
 
 // The integration menu's job exports the one record its command line names, for each register the
-// script knows; a register it does not know, or one without an export from a list, exports nothing.
+// script knows; a register it does not know, or one without an export from a list, exports nothing
+// and says so at level 2 (exit status 2).
 struct MenuCase {
     const char* registerNumber;
     const char* id;
@@ -190,8 +207,6 @@ struct MenuCase {
 TEST_F(DefaultJobsTest, TheIntegrationMenuJobExportsExactlyTheRecordItNames) {
     Install(dir.Read(Fixture("export/company.sql")) + dir.Read(Fixture("export/documents.sql")) +
             dir.Read(Fixture("export/purchases.sql")));
-    Set("exportcustomers", "FILE_MANAGEMENT_TMPL", "kunder.xml");
-    Set("exportarticles", "FILE_MANAGEMENT_TMPL", "artiklar.xml");
     Set("exportorders", "ORDER_FILE_MANAGEMENT_TMPL", "order.xml");
     Set("exportoffers", "FILE_MANAGEMENT_TMPL", "offerter.xml");
     Set("exportinvoices", "INVOICE_FILE_MANAGEMENT_TMPL", "fakturor.xml");
@@ -211,21 +226,27 @@ TEST_F(DefaultJobsTest, TheIntegrationMenuJobExportsExactlyTheRecordItNames) {
     for (const MenuCase& c : cases) {
         fs::remove_all(Root("export/obehandlade"));
         fs::create_directories(Root("export/obehandlade"));
+        fs::remove_all(Root("logs"));
         EXPECT_EQ(Run({"/ftg", Company(), "/register", c.registerNumber, "/id", c.id, "/runscript",
                        "export\\default_smart.pas"}),
-                  0)
-            << c.registerNumber << "\n" << Log();
+                  *c.file ? 0 : 2)
+            << c.registerNumber << "\n"
+            << Log();
         if (!*c.file) {
             EXPECT_TRUE(Files("export/obehandlade").empty()) << c.registerNumber;
+            EXPECT_NE(Log().find(std::string("ERROR  Posten ") + c.id + " i register " + c.registerNumber +
+                                 " exporterades inte: jobbets script hanterar inte det registret"),
+                      std::string::npos)
+                << Log();
             continue;
         }
+        EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
         ASSERT_EQ(Files("export/obehandlade"), std::vector<std::string>{c.file}) << c.registerNumber;
         const std::string written = dir.Read(Root("export/obehandlade/") + c.file);
         EXPECT_EQ(Count(written, std::string(c.record) + ">") + Count(written, std::string(c.record) + " "), 1u)
             << c.registerNumber << "\n" << written;
         EXPECT_NE(written.find(c.number), std::string::npos) << c.registerNumber << "\n" << written;
     }
-    EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
 }
 
 }  // namespace

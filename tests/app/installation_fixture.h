@@ -98,14 +98,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    // The settings the demo interchange file needs beyond a fresh installation's: contacts found
-    // by name, delivery notes by number, and a purchase order not in the company created.
-    void ImportSettings() {
-        Set("importcontacts", "SEARCH_CDX", "190");
-        Set("importdeliverynote", "SEARCH_CDX", "146");
-        Set("importbest", "ON_BEST_DOES_NOT_EXIST", "0");
-    }
 };
 
 }  // namespace tv::test

@@ -60,7 +60,6 @@ struct StatusCase {
 };
 
 TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
-    Set("exportcustomers", "FILE_MANAGEMENT_TMPL", "kunder.xml");
     const std::string menu = "export\\default_smart.pas";
     const StatusCase cases[] = {
         {"an import that stored its file: 0",
@@ -78,6 +77,11 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          {"/import"},
          2,
          "ERROR  Fel vid inläsning av XML-fil"},
+        {"the integration menu opened on a register the menu's script does not handle: 2",
+         {},
+         {"/ftg", "@company", "/register", "12", "/id", "L10", "/runscript", menu},
+         2,
+         "ERROR  Posten L10 i register 12 exporterades inte"},
         {"the integration menu names a customer the company lacks: 2",
          {},
          {"/ftg", "@company", "/register", "0", "/id", "9999", "/runscript", menu},
