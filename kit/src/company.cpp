@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "catalogue.h"
 #include "dates.h"
+#include "errors.h"
 #include "kit_text.h"
 
 namespace tv::kit {
@@ -361,10 +363,16 @@ int32_t Company::Create(const std::string& folder, const std::string& name, int 
 }
 
 int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_ptr<Company>& company,
-                      std::string& message) {
+                      std::string& message, int32_t* cause) {
+    int32_t noCause = ADK_CAUSE_NONE;
+    int32_t& why = cause ? *cause : noCause;
+    why = ADK_CAUSE_NONE;
     std::string path = Join(folder, ADK_COMPANY_DATABASE_NAME);
     if (folder.empty() || !IsDirectory(folder) || !IsFile(path)) {
         message = "no company database in " + folder;
+        // A folder or database that is there but may not be read is not a missing company.
+        struct stat st;
+        if (!folder.empty() && ::stat(path.c_str(), &st) != 0) why = FailureCause(0, errno);
         return ADK_ERR_NO_COMPANY;
     }
     sqlite3* db = nullptr;
@@ -372,6 +380,7 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         message = db ? sqlite3_errmsg(db) : "out of memory";
+        if (db) why = FailureCause(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
         sqlite3_close_v2(db);
         return ADK_ERR_NO_COMPANY;
     }
@@ -382,6 +391,7 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
     if (st) sqlite3_reset(st);
     if (version < 0) {
         message = sqlite3_errmsg(db);
+        why = FailureCause(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
         return ADK_ERR_NO_COMPANY;
     }
     if (version != kCompanySchemaVersion) {
@@ -397,11 +407,13 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         !(c->release_ = c->Prepare("RELEASE kit_write")) ||
         !(c->rollbackTo_ = c->Prepare("ROLLBACK TO kit_write"))) {
         message = c->lastError_;
+        why = c->lastCause_;
         return ADK_ERR_STORAGE;
     }
     st = c->Prepare("SELECT variant, program FROM kit_company LIMIT 1");
     if (!st) {
         message = c->lastError_;
+        why = c->lastCause_;
         return ADK_ERR_STORAGE;
     }
     if (sqlite3_step(st) == SQLITE_ROW) {
@@ -413,6 +425,7 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
     st = c->Prepare("SELECT function, code, ifnull(message, ''), skip, times FROM kit_faults");
     if (!st) {
         message = c->lastError_;
+        why = c->lastCause_;
         return ADK_ERR_STORAGE;
     }
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -443,6 +456,7 @@ sqlite3_stmt* Company::Prepare(const std::string& sql) {
 
 int32_t Company::Fail(int rc) {
     lastError_ = sqlite3_errmsg(db_);
+    lastCause_ = FailureCause(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
     if (NoticeHeldUndone()) return HeldWritesLost();
     return (rc & 0xff) == SQLITE_CONSTRAINT ? ADK_ERR_DUPLICATE_KEY : ADK_ERR_STORAGE;
 }
@@ -452,6 +466,7 @@ int32_t Company::Exec(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
     if (rc == SQLITE_OK) return ADK_OK;
     lastError_ = error ? error : sqlite3_errmsg(db_);
+    lastCause_ = FailureCause(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
     sqlite3_free(error);
     NoticeHeldUndone();
     return ADK_ERR_STORAGE;
@@ -1148,6 +1163,7 @@ int32_t Company::EndHeld() {
         if (written && !heldLost_) {
             heldLost_ = true;
             heldLostReason_ = why;
+            heldLostCause_ = lastCause_;
         }
         return rc;
     }
@@ -1159,6 +1175,7 @@ bool Company::NoticeHeldUndone() {
         if (batchUndone_ || !sqlite3_get_autocommit(db_)) return false;
         batchUndone_ = true;
         heldLostReason_ = sqlite3_errmsg(db_);
+        heldLostCause_ = FailureCause(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
         lastNumbers_.clear();
         return true;
     }
@@ -1167,6 +1184,7 @@ bool Company::NoticeHeldUndone() {
     if (lost) {
         heldLost_ = true;
         heldLostReason_ = sqlite3_errmsg(db_);
+        heldLostCause_ = FailureCause(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
     }
     held_ = heldForWrite_ = heldWritten_ = false;
     heldCalls_ = 0;
@@ -1176,6 +1194,7 @@ bool Company::NoticeHeldUndone() {
 }
 
 int32_t Company::HeldWritesLost() {
+    lastCause_ = heldLostCause_;
     lastError_ = std::string("the database undid the ") + (batch_ || batchUndone_ ? "batch" : "held transaction") +
                  " after a failure (" + heldLostReason_ + "): writes answered as done since the last commit are not stored";
     return ADK_ERR_HELD_WRITES_LOST;
@@ -1202,6 +1221,7 @@ int32_t Company::Sync() {
         if (int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK) {
             lastError_ = "the company's write-ahead log could not be written to the disk (SQLite code " +
                          std::to_string(rc) + ")";
+            lastCause_ = FailureCause(rc, sqlite3_system_errno(db_));
             return ADK_ERR_STORAGE;
         }
     }

@@ -52,10 +52,11 @@ public:
     // made.
     static int32_t Create(const std::string& folder, const std::string& name, int variant,
                           std::string& message);
-    // Opens the company in `folder`: ADK_ERR_NO_COMPANY when the folder or its database is missing,
-    // ADK_ERR_COMPANY_NEWER/OLDER when the database was made for another kit.
+    // Opens the company in `folder`: ADK_ERR_NO_COMPANY when the folder or its database is missing
+    // or cannot be opened, ADK_ERR_COMPANY_NEWER/OLDER when the database was made for another kit.
+    // A failure's cause (ADK_CAUSE_*) goes to `cause` when given.
     static int32_t Open(const std::string& folder, Handles& handles, std::unique_ptr<Company>& company,
-                        std::string& message);
+                        std::string& message, int32_t* cause = nullptr);
 
     sqlite3* Db() const { return db_; }
     const std::string& Folder() const { return folder_; }
@@ -63,6 +64,8 @@ public:
     const std::string& ProgramName() const { return programName_; }
     // The last database failure, for logs and adkctl.
     const std::string& LastError() const { return lastError_; }
+    // Why the last failure of the database happened, as far as it tells (ADK_CAUSE_*).
+    int32_t LastCause() const { return lastCause_; }
 
     int32_t Navigate(Record& r, Move move);
     int32_t Find(Record& r);
@@ -211,6 +214,8 @@ private:
     int variant_ = kDefaultVariant;
     std::string programName_;
     std::string lastError_;
+    int32_t lastCause_ = ADK_CAUSE_NONE;
+    int32_t heldLostCause_ = ADK_CAUSE_NONE;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::unordered_map<int, std::unique_ptr<TableSql>> tableSql_;
     // The highest number of each numbered table, as this connection last counted it, and the data

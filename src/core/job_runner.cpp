@@ -3,6 +3,7 @@
 #include "core/app_logger.h"
 #include "core/job_guard.h"
 #include "core/job_lock.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/win/main_thread.h"
@@ -150,7 +151,14 @@ bool TJobRunner::AcquireInstance(TJobLock& lock) {
 }
 
 bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
-    host.LoadScript(script);
+    try {
+        host.LoadScript(script);
+    } catch (const std::exception&) {
+        if (FileExists(script)) throw;
+        // A relative name was looked for in the script folder, then as written.
+        if (script.starts_with('/')) throw Exception(Format(kScriptNotFound, {script}));
+        throw Exception(Format(kScriptNotFoundIn, {script, fDM.getScriptFolder(), GetCurrentDir()}));
+    }
     if (!host.Compile()) {
         // Every message, so that an unattended run tells why its script did not compile.
         for (const auto& message : host.CompilerMessages()) AppLogger().LogError(message);

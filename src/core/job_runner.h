@@ -51,6 +51,10 @@ inline constexpr std::string_view kLogWaitingForJob =
 inline constexpr std::string_view kLogJobHeldOff =
     "Jobbet kördes inte: ett annat jobb i instansen pågick fortfarande efter %d s (%s, låsfil %s)";
 inline constexpr std::string_view kUnknownHolder = "okänd process";
+// Raised for a job script that is not there: where it was looked for.
+inline constexpr std::string_view kScriptNotFound = "Scriptet %s hittades inte";
+inline constexpr std::string_view kScriptNotFoundIn =
+    "Scriptet %s hittades inte, varken i scriptmappen %s eller i %s";
 // Reported at level 2 when a job ends that read the integration menu's selection but not of the
 // register the menu was opened on: the record was not exported.
 inline constexpr std::string_view kMenuRegisterNotHandled =

@@ -32,6 +32,13 @@ constexpr const char* kOrderOfAnUnknownCustomer =
     "<rows><row artkey=\"A100\"><OOI_ROW_QUANTITY2>1</OOI_ROW_QUANTITY2></row></rows>\n"
     "</order></orders></quorvel>\n";
 
+constexpr const char* kOrderWithAWordForANumber =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvel><orders><order>\n"
+    "<atOrder customerkey=\"1001\" key=\"900\"/>\n"
+    "<rows><row artkey=\"A100\"><OOI_ROW_QUANTITY2>tre</OOI_ROW_QUANTITY2></row></rows>\n"
+    "</order></orders><customers><atKunder key=\"1001\" option=\"noedit\"/></customers>\n"
+    "<articles><atArtiklar key=\"A100\" option=\"noedit\"/></articles></quorvel>\n";
+
 class UnattendedTest : public test::InstallationFixture {
 protected:
     void SetUp() override {
@@ -67,11 +74,17 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          {"/import"},
          0,
          ""},
-        {"an import whose file failed its check: 2",
+        {"an import whose file failed its check, naming the key and the document: 2",
          {{"import/obehandlade/order.xml", kOrderOfAnUnknownCustomer}},
          {"/import"},
          2,
-         "ERROR  Kundnyckel fanns ej i systemet"},
+         "ERROR  Kundnyckel fanns ej i systemet [okand] (Order nr 1 i filen)"},
+        {"a number the field cannot take, in Swedish with the element, the field and the value: 2",
+         {{"import/obehandlade/order.xml", kOrderWithAWordForANumber}},
+         {"/import"},
+         2,
+         "ERROR  Värdet 'tre' i elementet OOI_ROW_QUANTITY2 kan inte sparas i fältet BESTANTAL, som tar ett "
+         "tal"},
         {"an import of a file that is no XML: 2",
          {{"import/obehandlade/trasig.xml", "<quorvel><customers>"}},
          {"/import"},
@@ -97,7 +110,11 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          {"/runscript", "trasig.pas"},
          1,
          "ERROR [Error]"},
-        {"a script that is not there: 1", {}, {"/runscript", "saknas.pas"}, 1, "saknas.pas"},
+        {"a script that is not there, naming where it was looked for: 1",
+         {},
+         {"/runscript", "saknas.pas"},
+         1,
+         "Scriptet saknas.pas hittades inte, varken i scriptmappen "},
         {"an unknown switch: 1", {}, {"/import", "/imprt"}, 1, "ERROR Okänd växel /imprt"},
         {"another job of the instance runs all the while: 3",
          {{"import/obehandlade/kunder.xml", kCustomerFile}},

@@ -11,6 +11,7 @@
 #include "core/event_tree.h"
 #include "core/job_guard.h"
 #include "core/job_lock.h"
+#include "platform/rtl/files.h"
 #include "tests/core/job_runner/job_fakes.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/main_thread_pump.h"
@@ -252,12 +253,26 @@ TEST_F(JobRunnerTest, AJobOfAnotherProcessIsWaitedForAndOtherwiseHoldsThisOneOff
     EXPECT_FALSE(JobLockHeld(dm.lockFile)) << "and lets it go at its end";
 }
 
+TEST_F(JobRunnerTest, AScriptThatIsNotThereNamesWhereItWasLookedFor) {
+    test::CapturedLog log;
+    script.loadFails = true;
+    runner.HandleCommand(TXmlCommandHelper("/runscript saknas.pas"));
+    EXPECT_TRUE(runner.LastJobFailed());
+    EXPECT_NE(log.Text().find("Scriptet saknas.pas hittades inte, varken i scriptmappen " + dm.scriptFolder +
+                              " eller i " + GetCurrentDir()),
+              std::string::npos)
+        << log.Text();
+    runner.HandleCommand(TXmlCommandHelper("/runscript /srv/jobb/saknas.pas"));
+    EXPECT_NE(log.Text().find("Scriptet /srv/jobb/saknas.pas hittades inte\n"), std::string::npos)
+        << log.Text();
+}
+
 TEST_F(JobRunnerTest, AnExceptionDuringTheJobIsLoggedShownAndTheHostStillFreed) {
     test::CapturedLog log;
     script.loadFails = true;
     window.interactive = true;
-    runner.RunScript(Script("gone.pas"), false);
-    std::string message = "Cannot open file \"" + Script("gone.pas") + "\"";
+    runner.RunScript(Script("mine.pas"), false);
+    std::string message = "Cannot open file \"" + Script("mine.pas") + "\"";
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Fel" + message});
     EXPECT_NE(log.Text().find("ERROR Fel uppstod vid script: "), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find(message), std::string::npos);
