@@ -28,7 +28,9 @@ constexpr TSwitchHelp kSwitchHelp[] = {
     {"/setup", "läser in setup.ini i aktuell mapp, sparar inställningarna och avslutar"},
     {"/workfolder MAPP", "använder MAPP som inställningsmapp (utan instansmapp)"},
     {"/appinstance NAMN", "använder instansen NAMN (även /appinst, /profile); annars \"default\""},
-    {"/forcedot", "decimaltecken \".\" och blanksteg som tusentalsavgränsare"},
+    {"/forcedot",
+     "decimaltecken \".\" och blanksteg som tusentalsavgränsare (annars enligt språkinställningen, sv_SE: "
+     "\",\")"},
     {"/adklog", "ber affärssystemets integrationsdel logga när företaget öppnas"},
     {"/ftg /register /id /prg /gemfiler", "skickas av affärssystemets integrationsmeny"},
     {"--help, /?", "visar den här texten"},

@@ -39,6 +39,13 @@ constexpr const char* kOrderWithAWordForANumber =
     "</order></orders><customers><atKunder key=\"1001\" option=\"noedit\"/></customers>\n"
     "<articles><atArtiklar key=\"A100\" option=\"noedit\"/></articles></quorvel>\n";
 
+constexpr const char* kOrderWithADotNumber =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvel><orders><order>\n"
+    "<atOrder customerkey=\"1001\" key=\"900\"/>\n"
+    "<rows><row artkey=\"A100\"><OOI_ROW_QUANTITY2>2.5</OOI_ROW_QUANTITY2></row></rows>\n"
+    "</order></orders><customers><atKunder key=\"1001\" option=\"noedit\"/></customers>\n"
+    "<articles><atArtiklar key=\"A100\" option=\"noedit\"/></articles></quorvel>\n";
+
 class UnattendedTest : public test::InstallationFixture {
 protected:
     void SetUp() override {
@@ -64,6 +71,7 @@ struct StatusCase {
     int status;
     const char* standardError;  // a line standard error holds; "" for none at all
     bool instanceHeld = false;  // another process holds the instance's job lock meanwhile
+    const char* locale = "C.UTF-8";  // the program's LC_ALL
 };
 
 TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
@@ -116,6 +124,22 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          1,
          "Scriptet saknas.pas hittades inte, varken i scriptmappen "},
         {"an unknown switch: 1", {}, {"/import", "/imprt"}, 1, "ERROR Okänd växel /imprt"},
+        {"a number written with \".\" under a Swedish locale: 2, saying what /forcedot does",
+         {{"import/obehandlade/order.xml", kOrderWithADotNumber}},
+         {"/import"},
+         2,
+         "ERROR  Värdet '2.5' i elementet OOI_ROW_QUANTITY2 kan inte sparas i fältet BESTANTAL, som tar ett "
+         "tal; "
+         "decimaltecknet är ',' (startat med /forcedot läser programmet '.' som decimaltecken)",
+         false,
+         "sv_SE.UTF-8"},
+        {"the same file under a Swedish locale with /forcedot: 0",
+         {{"import/obehandlade/order.xml", kOrderWithADotNumber}},
+         {"/import", "/forcedot"},
+         0,
+         "",
+         false,
+         "sv_SE.UTF-8"},
         {"another job of the instance runs all the while: 3",
          {{"import/obehandlade/kunder.xml", kCustomerFile}},
          {"/import"},
@@ -133,6 +157,7 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
         for (const auto& a : c.args) args.push_back(a == "@company" ? Company() : a);
         TJobLock instance(Root("job.lock"));
         if (c.instanceHeld) ASSERT_TRUE(instance.Acquire(std::chrono::milliseconds(0)));
+        test::ScopedEnv locale("LC_ALL", c.locale);
         const test::TRunOutput run = Capture(args);
         instance.Release();
         EXPECT_EQ(run.Status, c.status) << c.rule << "\n" << run.Err << Log();
