@@ -65,6 +65,17 @@ TEST_F(TerminalTest, AFailedJobShowsItsErrorLinesOnStandardErrorWhateverItIs) {
     }
 }
 
+TEST_F(TerminalTest, ASetupIniWithAMisspeltKeyIsAnErrorAndIsKept) {
+    dir.Write("start/setup.ini", "[General]\r\nVismaPth=/srv/ftg\r\n");
+    test::TRunOutput run = Run({"/setup"}, false);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("ERROR setup.ini: nyckeln VismaPth i avsnittet [General] är ingen inställning"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Err.find("ERROR setup.ini sätter ingen inställning"), std::string::npos) << run.Err;
+    EXPECT_TRUE(dir.Exists("start/setup.ini"));
+}
+
 TEST_F(TerminalTest, WhenTheLogCannotBeOpenedStandardErrorSaysWhyAndStillGetsTheErrors) {
     // The log file's name is taken by a folder, and so is the settings file's.
     fs::create_directories(Root("logs/log.txt"));

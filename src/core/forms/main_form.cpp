@@ -67,6 +67,8 @@ TMainForm::TMainForm(TComponent* AOwner, TMainDM& dm, TDMPipes& pipes, TEventTre
 
 TMainForm::~TMainForm() {
     *fSelf = nullptr;
+    // A version check still asking the updater ends with the program.
+    TCheckUpdateThread::Stop();
     fPipes.OnNewCommand = nullptr;
     JobGuard().OnBusyChanged = nullptr;
     try {
