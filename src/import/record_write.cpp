@@ -17,6 +17,8 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
+#include "platform/xml/xml_node.h"
+#include "platform/xml/xml_node_values.h"
 
 namespace tv {
 
@@ -51,6 +53,15 @@ std::optional<TFieldType> UnconvertedType(std::string_view message, std::string_
     return std::nullopt;
 }
 
+// How a number or date of the type is written here, for the messages.
+std::string FormatHint(TFieldType type, const TFormatSettings& formats) {
+    if ((type == TFieldType::ftFloat || type == TFieldType::ftCurrency) && formats.DecimalSeparator != '.')
+        return Format(kDecimalSeparatorHint, {std::string(1, formats.DecimalSeparator)});
+    if (type == TFieldType::ftDate || type == TFieldType::ftDateTime)
+        return Format(kDateFormatHint, {formats.ShortDateFormat});
+    return "";
+}
+
 }  // namespace
 
 void RaiseIfNotConvertible(const std::exception& failure, const TField& field, std::string_view element,
@@ -70,11 +81,16 @@ void RaiseIfNotConvertible(const std::exception& failure, const TField& field, s
     }
     const TFormatSettings& formats =
         field.DataSet() ? field.DataSet()->FormatSettings() : DefaultFormatSettings();
-    if ((type == TFieldType::ftFloat || type == TFieldType::ftCurrency) && formats.DecimalSeparator != '.')
-        message += Format(kDecimalSeparatorHint, {std::string(1, formats.DecimalSeparator)});
-    if (type == TFieldType::ftDate || type == TFieldType::ftDateTime)
-        message += Format(kDateFormatHint, {formats.ShortDateFormat});
-    throw EImportError(message);
+    throw EImportError(message + FormatHint(type, formats));
+}
+
+double ElementNumber(const TXMLNode* element, double defaultValue, const TFormatSettings& formats) {
+    try {
+        return GetXMLNodeFloat(element, defaultValue, formats);
+    } catch (const EConvertError&) {
+        throw EImportError(Format(kValueNotReadable, {element->Text(), element->NodeName(), "ett tal"}) +
+                           FormatHint(TFieldType::ftFloat, formats));
+    }
 }
 
 void SetElementText(TField& field, std::string_view element, std::string_view text) {

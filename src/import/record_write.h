@@ -13,6 +13,8 @@ namespace tv {
 class IEventSink;
 class TAdkDataSet;
 class TField;
+class TXMLNode;
+struct TFormatSettings;
 
 // The record, the element, and the text as stored.
 inline constexpr std::string_view kUnstorableText =
@@ -37,6 +39,10 @@ void SetElementText(TField& field, std::string_view element, std::string_view te
 // EImportError(kValueNotReadable); otherwise returns.
 void RaiseIfNotConvertible(const std::exception& failure, const TField& field, std::string_view element,
                            std::string_view text);
+
+// The number an element holds, read in `formats` (GetXMLNodeFloat); `defaultValue` without the
+// element. A text that is no number raises EImportError(kValueNotReadable) with the element.
+double ElementNumber(const TXMLNode* element, double defaultValue, const TFormatSettings& formats);
 
 // The texts written into one record. The company keeps text in Windows-1252: a character it lacks
 // is stored as "?", which is reported rather than passed over. Every import kind sets its texts

@@ -197,9 +197,9 @@ ImportCustomers false
   [2] Värdet 'x' i elementet CUSTOMER_CREDIT_LIMIT kan inte sparas i fältet KREDITGRANS, som tar ett tal
   [2] Värdet 'igår' i elementet CONTACTS_TIMESTAMP kan inte läsas som ett datum; datum skrivs yyyy-mm-dd
 ImportContacts false
-  [2] 'dyr' is not a valid floating point value
+  [2] Värdet 'dyr' i elementet ARTICLE_PURCHASE_PRICE_PRICE kan inte läsas som ett tal
 ImportPurchasePrices2 false
-  [2] 'dyr' is not a valid floating point value
+  [2] Värdet 'dyr' i elementet PRICE_PRICE kan inte läsas som ett tal
 ImportSalesPrices false
   [2] Värdet 'igår' i elementet OOI_HEAD_DOCUMENT_DATE1 kan inte läsas som ett datum; datum skrivs yyyy-mm-dd
 ImportOrders false
