@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "adk/installed_kit.h"
 #include "platform/ini/ini_file.h"
 #include "platform/rtl/environment_info.h"
 #include "platform/rtl/files.h"
@@ -66,6 +67,8 @@ void TAdkInfo::Discover(const std::string& programFolder, const std::string& cur
         adminPath_ = adkDll_;
     } else if (std::string local = ReadValue(localIni, "Adk", "Path"); !local.empty()) {
         adminPath_ = local;
+    } else if (std::string installed = InstalledKitFolder(programFolder); !installed.empty()) {
+        adminPath_ = installed;
     } else {
         auto systemIni = FileIn(currentFolder, kSpcsAdmIni);
         if (!systemIni) systemIni = FileIn(currentFolder, kSpcsForIni);

@@ -2,6 +2,9 @@
 
 #include "core/app_logger.h"
 #include "core/app_params.h"
+#include "core/default_scripts.h"
+#include "core/settings_folders.h"
+#include "core/settings_root.h"
 #include "platform/ini/ini_file.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
@@ -53,6 +56,8 @@ bool RunProvisioning(IProvisioningSettings& settings) {
             settings.PostGeneralSettings();
         }
         settings.SaveSettings();
+        CopyMissingDefaultScripts(InstalledDefaultScriptsFolder(ProgramFolder()),
+                                  GetPrefsRoot() + std::string(kScriptFolderName));
         // Deleted only once its values are saved: a failed run keeps them for the next one.
         if (merge) {
             // The file holds passwords in plain text: a copy that cannot be deleted is reported.
