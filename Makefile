@@ -11,7 +11,7 @@ JOBS        ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps test demo screenshots build bench fuzz clean
+.PHONY: all deps test demo screenshots build bench fuzz clean install package package-check
 
 all: build
 
@@ -25,14 +25,14 @@ test: deps
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# A first run of the program: the build of `make test` (the program and the kit's tools only), then
-# tools/demo/run-demo, which imports a file holding every kind into a demo company, exports every
-# kind, and exports one customer as the integration menu does, without a display, in a fresh
-# temporary folder.
+# A first run of the program: the build of `make test` (what an installation holds only), then
+# tools/demo/run-demo, which installs it into a temporary prefix, imports a file holding every kind
+# into a demo company, exports every kind, and exports one customer as the integration menu does,
+# without a display, in a fresh temporary folder.
 demo: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target tollvane adkctl tv_kit
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target installed_programs
 	tools/demo/run-demo $(BUILD_DIR)
 
 # Pictures of the windows: the same build, then the tests labelled "screenshot" one after the other
@@ -48,6 +48,18 @@ screenshots: deps
 build: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The optimised build installed below PREFIX (staged below DESTDIR when given), as
+# cmake/Install.cmake lays it out; the Debian package of the same; that package installed into a
+# fresh Debian 12 root made with debootstrap (long, needs the package mirror: never part of test).
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+package: build
+	cmake --build $(RELEASE_DIR) --target package
+package-check: package
+	./scripts/install-deps --fresh-root
+	./scripts/check-package $(RELEASE_DIR)
 
 # Optimised build of the benchmarks, then each of them in turn.
 bench: deps
