@@ -134,9 +134,7 @@ std::vector<std::string> TFormScriptHandler::CompilerMessages() const {
 }
 
 std::string TFormScriptHandler::ExecErrorToString() const {
-    if (PSScript1.ExecErrorCode() == script::ErNoError && PSScript1.Exec().Status() == script::isNotLoaded)
-        return std::string(script::kScriptNotCompiled);
-    return PSScript1.ExecErrorToString();
+    return JobExecErrorText(PSScript1);
 }
 
 void TFormScriptHandler::ALoadScriptExecute() {
