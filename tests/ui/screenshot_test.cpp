@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +24,7 @@
 #include "platform/gui/button.h"
 #include "platform/gui/db_lookup_controls.h"
 #include "platform/gui/dock_tab_set.h"
+#include "platform/gui/gui_dialog_service.h"
 #include "platform/gui/label.h"
 #include "platform/gui/main_thread_bridge.h"
 #include "platform/gui/page_control.h"
@@ -29,6 +33,7 @@
 #include "platform/rtl/version_info.h"
 #include "settings_fixture.h"
 #include "tests/automation/job_api/job_api_doubles.h"
+#include "tests/support/pg_server.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "ui/about_dialog.h"
@@ -129,6 +134,70 @@ TEST(Screenshot, SettingsWindowOnTheConnectionPages) {
     test::SaveScreenshot(window, "settings_tid_users");
     users->CloseUp(false);
     f.dm->disconnectVismaTid();
+}
+
+// The time-reporting page against a real server, the test program's PostgreSQL: "Testa" with the
+// settings' login and with a wrong password, "Hämta databaser" and "Hämta", each message box as the
+// dialog service shows it to the operator (the last two fail: their statements are written for the
+// time-reporting server's dialect).
+TEST(Screenshot, TimeReportingPageAgainstAServer) {
+    test::SettingsFixture f;
+    test::PgServer& server = test::PgServer::Get();
+    const std::string database = server.CreateDatabase("tid");
+    server.Psql(database, test::kTidUsersSql);
+    auto setTid = [&f](std::initializer_list<std::pair<const char*, std::string>> values) {
+        TDataSet& tid = f.dm->CDSTidPrefs();
+        tid.Edit();
+        for (const auto& [field, value] : values) tid.FieldByName(field).SetAsString(value);
+        tid.Post();
+    };
+    setTid({{"TIDDBServer", server.Host()},
+            {"TIDDBName", database},
+            {"TIDDBUser", test::PgServer::kUser},
+            {"TIDDBPassword", test::PgServer::kPassword},
+            {"TIDDBDriver", server.OdbcDriver()},
+            {"TIDActivated", "True"}});
+    TGuiDialogService boxes([] { return true; });
+    TDialogServiceScope scope(boxes);
+    TFormSettings window(nullptr, *f.dm);
+    window.SetPosition(poDesigned);
+    window.SetLeft(40);
+    window.SetTop(40);
+    window.Show();
+    test::ClickNode(window, "Visma Tid inställningar");
+    TSettingsPage* page = test::Page(window, "Visma Tid inställningar");
+    ASSERT_NE(page, nullptr);
+    test::SaveScreenshot(window, "settings_tid_server");
+
+    struct Press {
+        const char* button;
+        const char* picture;
+        const char* shows;  // a part of the box's text
+    };
+    const Press presses[] = {
+        {"TestTidConnection", "settings_tid_server_testa", "Anslutningen lyckades"},
+        {"FetchDBList", "settings_tid_server_hamta_databaser", "syntax error at or near"},
+        {"FetchAlternatives", "settings_tid_server_hamta", "operator does not exist"},
+        {"TestTidConnection", "settings_tid_server_testa_fel_losen", "password authentication failed"},
+    };
+    for (const Press& press : presses) {
+        if (std::string(press.picture).ends_with("fel_losen")) setTid({{"TIDDBPassword", "fel-lösen"}});
+        std::string text;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            look.stop();
+            text = box->text().toStdString();
+            test::SaveScreenshot(box, press.picture);
+            box->buttons().front()->click();
+        });
+        look.start();
+        QTest::mouseClick(page->FindControl(press.button)->Widget(), Qt::LeftButton);
+        EXPECT_NE(text.find(press.shows), std::string::npos) << press.picture << ": " << text;
+        EXPECT_FALSE(f.dm->VismaTidConnection().Connected()) << press.picture;
+    }
 }
 
 // The export pages in the states their lists and buttons leave them: the order page with its SQL
