@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include "automation/dm_scripts.h"
+#include "automation/form_run_scripts.h"
 #include "automation/job_api_rows.h"
 #include "core/app_startup.h"
 #include "core/dm_pipes.h"
@@ -21,6 +23,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/db_lookup_controls.h"
+#include "platform/gui/dock_tab_set.h"
 #include "platform/gui/gui_dialog_service.h"
 #include "platform/gui/label.h"
 #include "platform/gui/main_thread_bridge.h"
@@ -32,6 +35,7 @@
 #include "tests/automation/job_api/job_api_doubles.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_dir.h"
 #include "ui/about_dialog.h"
 #include "ui/enviroment_info_dialog.h"
 #include "ui/form_debug_file.h"
@@ -54,6 +58,13 @@ TEST(Screenshot, ScripterPage) {
     form.ShowSelectionLine();
     EXPECT_GE(form.MemoMessages->Lines()->Count(), 1);
     test::SaveScreenshot(form, "scripter_page");
+
+    // As "Ja" opens it after a job's compile failed: the job's script and why it failed.
+    test::TempDir dir;
+    IScriptHost& job = form;
+    job.LoadScript(dir.Write("jobb.pas", "begin\r\n  InitiateImport();\r\n  Foo;\r\nend.\r\n"));
+    EXPECT_FALSE(job.Compile());
+    test::SaveScreenshot(form, "scripter_page_after_a_failed_job");
 }
 
 TEST(Screenshot, SettingsWindowOnEveryGeneratedPage) {
@@ -238,16 +249,20 @@ TEST(Screenshot, SettingsWindowOnTheExportPages) {
     test::SaveScreenshot(window, "settings_export_customer_price_list");
 }
 
-// The main window as the program shows it after start-up, at its designed size and at its
-// smallest with the update notice shown; then the about box over it, the environment list it opens
-// and the developer's test window.
+// The main window as the program shows it after start-up with its script list, at its designed
+// size and at its smallest with the update notice shown, the list closed and open; then the about
+// box over it, the environment list it opens and the developer's test window.
 TEST(Screenshot, MainWindowAboutBoxEnvironmentListAndDebugWindow) {
     test::SettingsFixture f;
     ConnectMainThreadQueue();
     TAppStartup startup;
     TDMPipes pipes(nullptr, startup);
+    f.folders.dir.Write("common/Brismark/Tollvane/default/scripts/import/default_import.pas", "begin end.");
+    TDMScripts scripts([&] { return f.dm->getScriptFolder(); });
     TMainFormServices services;
     services.ShowSettings = [](TForm*) { return mrCancel; };
+    services.CreateScriptList = [&](TForm* owner) { return new TFormRunScripts(owner, scripts, nullptr); };
+    services.FindScripts = [&] { scripts.FindScripts(); };
     {
         TMainForm window(nullptr, *f.dm, pipes, f.events, services);
         window.SetPosition(poDesigned);
@@ -257,6 +272,10 @@ TEST(Screenshot, MainWindowAboutBoxEnvironmentListAndDebugWindow) {
         window.Panel1->SetVisible(true);
         window.SetBounds(40, 40, 100, 100);
         test::SaveScreenshot(window, "main_window_smallest_with_update_notice");
+        window.DockTabSet1->Expand(window.DockTabSet1->DockClients(0));
+        window.SetBounds(40, 40, 100, 100);
+        test::SaveScreenshot(window, "main_window_smallest_with_the_script_list");
+        window.DockTabSet1->Collapse();
         window.Panel1->SetVisible(false);
         window.SetBounds(40, 40, 760, 520);
 
