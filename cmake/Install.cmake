@@ -38,16 +38,18 @@ endforeach()
 
 # The nightly run of one instance: its script and its service and timer, a component of its own
 # (tests/install installs it alone). The service names the script by its path, which only the
-# install step knows (the prefix of `cmake --install --prefix` or of the package).
+# install step knows (the prefix of `cmake --install --prefix` or of the package); it is written in
+# a folder of that destination's own, so that installs side by side never take each other's.
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/tollvane-nightly DESTINATION ${TV_PROGRAM_DIR}
         COMPONENT nightly)
 install(CODE "
     set(TV_NIGHTLY_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${TV_PROGRAM_DIR}/tollvane-nightly\")
-    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/systemd/tollvane-nightly@.service.in\"
-                   \"${links}/tollvane-nightly@.service\" @ONLY)"
+    string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(service \"${links}/\${destination}/tollvane-nightly@.service\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/systemd/tollvane-nightly@.service.in\" \"\${service}\" @ONLY)
+    file(INSTALL \"\${service}\" \"${PROJECT_SOURCE_DIR}/packaging/systemd/tollvane-nightly@.timer\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")"
         COMPONENT nightly)
-install(FILES ${links}/tollvane-nightly@.service ${PROJECT_SOURCE_DIR}/packaging/systemd/tollvane-nightly@.timer
-        DESTINATION lib/systemd/system COMPONENT nightly)
 
 # Everything the install step takes, built: `make demo` builds this alone.
 add_custom_target(installed_programs)
