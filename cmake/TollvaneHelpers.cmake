@@ -41,7 +41,9 @@ set(TV_GUI_HEADERS <QApplication> <QWidget> <QPainter> <QImage> <QPointer> <QTim
 # the time -O1 takes over their long bodies of expanded assertions, and they take their GoogleTest,
 # standard and Qt headers precompiled from one of two shared targets (TV_TEST_HEADERS,
 # TV_GUI_TEST_HEADERS). A precompiled header is used only where the flags are those it was made
-# with; -Winvalid-pch says so where they differ (the file then reads the headers as text).
+# with; -Winvalid-pch says so where they differ (the file then reads the headers as text). GCC
+# only: clang refuses a shared precompiled header whose macros differ from the program's (Qt's test
+# library defines its folder in each), where GCC checks only those the headers use.
 set(TV_TEST_CODE_OPTIONS)
 if(TV_SANITIZE AND NOT TV_LIBFUZZER)
     set(TV_TEST_CODE_OPTIONS -O0)
@@ -92,7 +94,7 @@ endfunction()
 function(tv_test_code target)
     cmake_parse_arguments(ARG "PRECOMPILED" "" "" ${ARGN})
     _tv_test_flags(${target})
-    if(ARG_PRECOMPILED)
+    if(ARG_PRECOMPILED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(qt OFF)
         if(ARG_UNPARSED_ARGUMENTS MATCHES "(^|;)Qt6::")
             set(qt ON)
