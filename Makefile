@@ -49,12 +49,14 @@ build: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-# Optimised build of the benchmarks, then each of them in turn.
+# Optimised build of the benchmarks, then each of them in turn, then the real program at volume
+# (bench/volume/volume-bench; VOLUME_SIZES chooses the sizes).
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $$(find $(BENCH_DIR)/bench -type f -executable -name 'bench_*' 2>/dev/null | sort); do \
 	    echo "== $$b"; $$b || exit 1; done
+	bench/volume/volume-bench $(BENCH_DIR)
 
 # Coverage-guided fuzzing: clang with every library instrumented and the sanitizers, then each fuzz
 # target for FUZZ_SECONDS; new inputs join tests/fixtures/fuzz/<target>, crashes stay in
