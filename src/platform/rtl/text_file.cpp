@@ -41,6 +41,13 @@ public:
     }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return fd_; }
+    // Hands the descriptor over: it is no longer closed here.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now and answers close's result: some file systems report a failed write only here.
     int Close() {
         const int result = ::close(fd_);
@@ -129,7 +136,10 @@ void SyncFolder(const std::string& folder, std::string_view fileName) {
 
 }  // namespace
 
-std::string ReadFileBytes(std::string_view fileName) {
+namespace {
+
+// Opens a regular file to read, with the checks and errors of ReadFileBytes.
+int OpenFileToRead(std::string_view fileName) {
     if (fileName.empty() || fileName.find('\0') != std::string_view::npos)
         throw EFOpenError(FileErrorText(kCannotOpenFile, fileName, EINVAL));
     // Opened without waiting, so that a pipe without a writer is answered at once: it, a socket or
@@ -147,8 +157,26 @@ std::string ReadFileBytes(std::string_view fileName) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw EFOpenError(FileErrorText(kCannotOpenFile, fileName, errno));
-    THandleStream file(fd);
+    return descriptor.Release();
+}
+
+}  // namespace
+
+std::string ReadFileBytes(std::string_view fileName) {
+    TDescriptor descriptor(OpenFileToRead(fileName));
+    THandleStream file(descriptor.Get());
     return ReadStreamToEnd(file);
+}
+
+void ReadFileInPieces(std::string_view fileName, const TBytePieceSink& sink, size_t pieceBytes) {
+    TDescriptor descriptor(OpenFileToRead(fileName));
+    THandleStream file(descriptor.Get());
+    std::string piece(pieceBytes, '\0');
+    for (;;) {
+        const int64_t n = file.Read(piece.data(), static_cast<int64_t>(pieceBytes));
+        if (n == 0) return;
+        sink(std::string_view(piece.data(), static_cast<size_t>(n)));
+    }
 }
 
 namespace {

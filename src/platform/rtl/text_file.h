@@ -39,6 +39,9 @@ void WriteFileBytesReplacing(std::string_view fileName, std::string_view bytes,
 using TBytePieceSink = std::function<void(std::string_view piece)>;
 // A content written in pieces: called once, it hands every piece to the sink it is given.
 using TBytePieces = std::function<void(const TBytePieceSink& put)>;
+// Reads the file as ReadFileBytes does, handing its bytes to `sink` in pieces of at most
+// `pieceBytes`, in order: a large file is never held whole.
+void ReadFileInPieces(std::string_view fileName, const TBytePieceSink& sink, size_t pieceBytes = 1 << 20);
 // The same with the content written as `pieces` hands it over, so that a large content is never
 // held whole; a failure of `pieces` leaves the old file as it was, as any other failure does.
 void WriteFileBytesReplacing(std::string_view fileName, const TBytePieces& pieces,
