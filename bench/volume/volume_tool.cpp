@@ -77,8 +77,9 @@ void WriteAttributes(long count, const char* path) {
 // ---------------------------------------------------------------- measuring
 
 bool LogHasLineEnding(const std::string& path, const std::string& text, std::streamoff& scanned) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
+    if (in.tellg() < scanned) scanned = 0;  // the log rolled over: a new file
     in.seekg(scanned);
     std::string line;
     bool found = false;
