@@ -11,36 +11,53 @@ JOBS        ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps test demo screenshots build bench fuzz clean
+.PHONY: all deps test test-configure test-build test-run measure-build demo screenshots build bench fuzz clean
 
 all: build
 
 deps:
 	./scripts/install-deps
 
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test in parallel.
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test in parallel. The
+# three steps are also targets of their own (test-configure, test-build, test-run), which
+# scripts/measure-build times one by one.
+TEST_CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	-DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
+TEST_BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
+TEST_RUN = cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
 test: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(TEST_CONFIGURE)
+	$(TEST_BUILD)
+	$(TEST_RUN)
+
+test-configure:
+	$(TEST_CONFIGURE)
+test-build:
+	$(TEST_BUILD)
+test-run:
+	$(TEST_RUN)
+
+# What `make test` takes from nothing on two cores, as on a new CI machine: a fresh clone of the
+# committed tree in a temporary folder, no compiler cache, pinned to two cores with two jobs; prints
+# the wall-clock time and the CPU seconds of each step (scripts/measure-build).
+measure-build: deps
+	./scripts/measure-build
 
 # A first run of the program: the build of `make test` (the program and the kit's tools only), then
 # tools/demo/run-demo, which imports a file holding every kind into a demo company, exports every
 # kind, and exports one customer as the integration menu does, without a display, in a fresh
 # temporary folder.
 demo: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
+	$(TEST_CONFIGURE)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tollvane adkctl tv_kit
 	tools/demo/run-demo $(BUILD_DIR)
 
 # Pictures of the windows: the same build, then the tests labelled "screenshot" one after the other
 # on a virtual X screen, where each saves what it shows as $(BUILD_DIR)/screenshots/<name>.png.
 screenshots: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(TEST_CONFIGURE)
+	$(TEST_BUILD)
 	cd $(BUILD_DIR) && TV_SCREENSHOT_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
 	    ctest -L screenshot --output-on-failure -j 1 --timeout 600
 
