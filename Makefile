@@ -11,7 +11,7 @@ JOBS        ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps test demo screenshots build bench fuzz clean
+.PHONY: all deps test crash-table demo screenshots build bench fuzz clean
 
 all: build
 
@@ -24,6 +24,14 @@ test: deps
 	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The program killed at every moment of the crash table (tests/crash), not only the quick rows that
+# `make test` runs, each followed by the run that must finish the job.
+crash-table: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_crash
+	cd $(BUILD_DIR) && TV_CRASH_TABLE=long ctest -R '^test_crash$$' --output-on-failure --timeout 3600
 
 # A first run of the program: the build of `make test` (the program and the kit's tools only), then
 # tools/demo/run-demo, which imports a file holding every kind into a demo company, exports every
