@@ -130,7 +130,8 @@ private:
 // the export encoding from here to the end of the scope, and inactive again after it, also after a
 // failure. The run's files are grouped and put in place at its end with one wait for the disk, also
 // after a failure (a file saved stays saved when a later record fails); a failure to put them in
-// place is reported at level 2.
+// place is reported at level 2, or raised by Finish, which a run that reports its work done after
+// its files calls at its end.
 class TExportRun {
 public:
     explicit TExportRun(TExportModule& module) : module_(module) {
@@ -139,19 +140,27 @@ public:
         module.Document().GroupFiles();
     }
     ~TExportRun() {
-        try {
-            module_.PutFilesInPlace();
-        } catch (const std::exception& e) {
-            module_.Events().reportError(e.what(), elError);
+        if (!finished_) {
+            try {
+                module_.PutFilesInPlace();
+            } catch (const std::exception& e) {
+                module_.Events().reportError(e.what(), elError);
+            }
         }
         module_.Document().Deactivate();
         module_.EndRun();
+    }
+    // Puts the run's files in place now; raises when it cannot.
+    void Finish() {
+        finished_ = true;
+        module_.PutFilesInPlace();
     }
     TExportRun(const TExportRun&) = delete;
     TExportRun& operator=(const TExportRun&) = delete;
 
 private:
     TExportModule& module_;
+    bool finished_ = false;
 };
 
 }  // namespace tv
