@@ -11,7 +11,7 @@ JOBS        ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps test test-configure test-build test-run measure-build demo screenshots build bench fuzz clean
+.PHONY: all deps test test-configure test-build test-run measure-build crash-table demo screenshots build bench fuzz clean
 
 all: build
 
@@ -43,6 +43,13 @@ test-run:
 # the wall-clock time and the CPU seconds of each step (scripts/measure-build).
 measure-build: deps
 	./scripts/measure-build
+
+# The program killed at every moment of the crash table (tests/crash), not only the quick rows that
+# `make test` runs, each followed by the run that must finish the job.
+crash-table: deps
+	$(TEST_CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_crash
+	cd $(BUILD_DIR) && TV_CRASH_TABLE=long ctest -R '^test_crash$$' --output-on-failure --timeout 3600
 
 # A first run of the program: the build of `make test` (the program and the kit's tools only), then
 # tools/demo/run-demo, which imports a file holding every kind into a demo company, exports every
