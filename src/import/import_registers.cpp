@@ -278,7 +278,7 @@ void TDMImport::ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataS
     if (!dataSet.AdkNavFind(*number, true, true)) return;
     record.KEY_VALUE_IN_VISMA = *number;
     if (kind.KnownKey) keyHelper_.SetKnowVismaKeyValue(record.KEY_KEY_VALUE, *number, *kind.KnownKey);
-    Events().reportError(Format(kJournalNumber, {record.KEY_KEY_VALUE, *number}), elExcessive);
+    Events().reportError(Format(kJournalNumber, {record.KEY_KEY_VALUE.str(), *number}), elExcessive);
 }
 
 bool TDMImport::FindRegisterRecord(const TRegisterKind& kind, TRegisterRun& run, const std::string& key) {
