@@ -1,5 +1,7 @@
 #include "core/event_tree.h"
 
+#include <limits>
+
 #include "core/app_logger.h"
 #include "platform/win/main_thread.h"
 
@@ -37,15 +39,28 @@ void LogLine(std::string_view message, int level) {
     }
 }
 
+// Levels are small numbers; one beyond 16 bits shows no picture either way.
+int16_t StateOf(int level) {
+    using Limits = std::numeric_limits<int16_t>;
+    return static_cast<int16_t>(level < Limits::min()   ? Limits::min()
+                                : level > Limits::max() ? Limits::max()
+                                                        : level);
+}
+
 }  // namespace
 
 TEventTree::TEventTree(std::function<void()> pump) : fPump(std::move(pump)) {}
 
 void TEventTree::Pump() {
-    if (fPump)
+    if (fPump) {
         fPump();
-    else
-        ProcessMessages();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - fLastPump < kPumpInterval) return;
+    ProcessMessages();
+    // Counted from the end of the handling, so that a long one is not followed by another at once.
+    fLastPump = std::chrono::steady_clock::now();
 }
 
 void TEventTree::Changed(const TEventNode& node) {
@@ -56,18 +71,23 @@ void TEventTree::Status() {
     if (fView) fView->StatusChanged();
 }
 
+TEventNode& TEventTree::AddNode(TEventNode* parent, std::string_view text, int state, bool item) {
+    auto& siblings = parent ? parent->Children : fTop;
+    std::unique_ptr<TEventNode> node(new (fArena) TEventNode);
+    node->Text = fArena.Text(text);
+    node->Parent = parent;
+    node->Row = static_cast<uint32_t>(siblings.size());
+    node->State = StateOf(state);
+    node->IsItem = item;
+    siblings.push_back(std::move(node));
+    return *siblings.back();
+}
+
 void TEventTree::addEventItem(std::string_view message, bool nested) {
-    auto node = std::make_unique<TEventNode>();
-    node->Text = std::string(message);
-    node->IsItem = true;
-    node->Nest = nested;
-    node->State = elInfo;
     TEventNode* parent = nullptr;
     if (!fTop.empty() && fCurrent) parent = fCurrent->Nest ? fCurrent : fCurrent->Parent;
-    node->Parent = parent;
-    auto& siblings = parent ? parent->Children : fTop;
-    siblings.push_back(std::move(node));
-    fCurrent = siblings.back().get();
+    fCurrent = &AddNode(parent, message, elInfo, true);
+    fCurrent->Nest = nested;
     if (fView) fView->NodeAdded(*fCurrent);
     AppLogger().LogInfo(message);
     Pump();
@@ -84,13 +104,7 @@ void TEventTree::CloseNestedEventItem() {
 }
 
 TEventNode& TEventTree::AddLine(std::string_view message, int level) {
-    auto node = std::make_unique<TEventNode>();
-    node->Text = std::string(message);
-    node->State = level;
-    node->Parent = fCurrent;
-    auto& siblings = fCurrent ? fCurrent->Children : fTop;
-    siblings.push_back(std::move(node));
-    TEventNode& line = *siblings.back();
+    TEventNode& line = AddNode(fCurrent, message, level, false);
     if (fView) fView->NodeAdded(line);
     return line;
 }
@@ -117,18 +131,17 @@ void TEventTree::Mark(int level, std::string_view message, bool showMarkers) {
     }
     bool changed = false;
     if (level == elError || fCurrent->Text.size() < kMaxMarkedItemText) {
-        fCurrent->Text += " - ";
-        fCurrent->Text += message;
+        fCurrent->Text = fArena.Joined(fCurrent->Text, " - ", message);
         changed = true;
     }
     if (fCurrent->State != level) {
-        fCurrent->State = level;
+        fCurrent->State = StateOf(level);
         changed = true;
     }
     if (changed) Changed(*fCurrent);
     for (TEventNode* a = fCurrent->Parent; a; a = a->Parent)
         if (a->State != elError && a->State != level) {
-            a->State = level;
+            a->State = StateOf(level);
             Changed(*a);
         }
 }
@@ -142,7 +155,8 @@ void TEventTree::reportError(std::string_view message, int level) {
 
 void TEventTree::reportFilename(std::string_view message, int level, std::string_view fileName) {
     AppLogger().LogDebug(Prefixed("  ", message));
-    AddLine(message, level).FileName = std::string(fileName);
+    TEventNode& line = AddLine(message, level);
+    line.FileName = fArena.Text(fileName);
     Mark(level, message, true);
     Pump();
 }
@@ -180,11 +194,7 @@ void TEventTree::setRootItem(std::string_view text) {
         return;
     }
     AppLogger().LogInfo(text);
-    auto node = std::make_unique<TEventNode>();
-    node->Text = std::string(text);
-    node->IsItem = true;
-    fTop.push_back(std::move(node));
-    fRoot = fTop.back().get();
+    fRoot = &AddNode(nullptr, text, elInfo, true);
     if (fView) fView->NodeAdded(*fRoot);
     Pump();
 }
@@ -192,14 +202,16 @@ void TEventTree::setRootItem(std::string_view text) {
 void TEventTree::Clear() {
     fCurrent = nullptr;
     fRoot = nullptr;
-    fTop.clear();
+    // The view forgets the old nodes while they still exist; then they end and their room goes.
+    std::vector<std::unique_ptr<TEventNode>> old;
+    old.swap(fTop);
     fErrorsShown = false;
     fWarningsShown = false;
     fProgressPosition = 0;
-    if (fView) {
-        fView->TreeCleared();
-        fView->StatusChanged();
-    }
+    if (fView) fView->TreeCleared();
+    old.clear();
+    fArena.Reuse();
+    if (fView) fView->StatusChanged();
     Pump();
 }
 

@@ -2,14 +2,18 @@
 // The event tree behind the progress window, without any widget: items and report lines, the
 // failed and warned marking of the current item and its ancestors, the markers, the step display,
 // the logging of each level, and the message pump after each report. A view (TProgressForm)
-// watches it and mirrors every change.
+// watches it and shows what it holds. The tree keeps a job's lines until the next job clears it:
+// nodes are small fixed records and texts, all kept in the tree's arena.
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/event_arena.h"
 #include "core/event_sink.h"
 
 namespace tv {
@@ -25,18 +29,27 @@ inline constexpr std::string_view kCancelCaption = "Avbryt";
 // text into the window.
 inline constexpr size_t kMaxMarkedItemText = 1024;
 
-// One item or line of the tree.
+// One item or line of the tree. Nodes are made in their tree's arena and given back with it:
+// deleting one ends it without freeing its room, which the tree's Clear gives back all at once.
 struct TEventNode {
-    std::string Text;
-    int State = elInfo;    // the state picture: 1 for items, the level for lines
-    bool IsItem = false;   // an event item (else a report line)
-    bool Nest = false;     // an item that opens a nesting level
-    std::string FileName;  // the file a reportFilename line carries, else empty
+    TEventText Text;
+    TEventText FileName;  // the file a reportFilename line carries, else empty
     TEventNode* Parent = nullptr;
     std::vector<std::unique_ptr<TEventNode>> Children;
+    uint32_t Row = 0;        // the position among its parent's children (or the top-level items)
+    int16_t State = elInfo;  // the state picture: 1 for items, the level for lines
+    bool IsItem = false;     // an event item (else a report line)
+    bool Nest = false;       // an item that opens a nesting level
+
+    static void* operator new(size_t size, TEventArena& arena) {
+        return arena.Take(size, alignof(TEventNode));
+    }
+    static void operator delete(void*, TEventArena&) noexcept {}
+    static void operator delete(void*) noexcept {}
 };
 
-// What a view hears of the model. Nodes stay where they are until the tree is cleared.
+// What a view hears of the model. Nodes stay where they are until the tree is cleared; a view hears
+// of the clearing while the old nodes still exist, and must not look at them afterwards.
 class IEventTreeView {
 public:
     virtual ~IEventTreeView() = default;
@@ -51,8 +64,12 @@ public:
 class TEventTree : public IEventSink {
 public:
     // `pump` processes pending messages after most operations; empty: the application's
-    // ProcessMessages.
+    // ProcessMessages, at most once every kPumpInterval.
     explicit TEventTree(std::function<void()> pump = {});
+
+    // A job reports once per record: handling the pending messages each time would cost more than
+    // the record, while this often keeps the window answering at once.
+    static constexpr std::chrono::milliseconds kPumpInterval{25};
 
     void addEventItem(std::string_view message, bool nested) override;
     void CloseNestedEventItem() override;
@@ -83,7 +100,11 @@ public:
 
     void SetView(IEventTreeView* view) { fView = view; }
 
+    // The room the nodes and texts take now.
+    size_t BytesHeld() const { return fArena.BytesHeld(); }
+
 private:
+    TEventNode& AddNode(TEventNode* parent, std::string_view text, int state, bool item);
     TEventNode& AddLine(std::string_view message, int level);
     void Mark(int level, std::string_view message, bool showMarkers);
     void Changed(const TEventNode& node);
@@ -91,7 +112,10 @@ private:
     void Pump();
 
     std::function<void()> fPump;
+    std::chrono::steady_clock::time_point fLastPump{};
     IEventTreeView* fView = nullptr;
+    // Before the nodes: they are ended before their room goes.
+    TEventArena fArena;
     std::vector<std::unique_ptr<TEventNode>> fTop;
     TEventNode* fCurrent = nullptr;
     TEventNode* fRoot = nullptr;
