@@ -87,7 +87,7 @@ void CustomerImport(TEventTree& tree, int customers) {
 // The heap a customer import's tree holds per customer (four lines each), and the time to clear it.
 void BM_CustomerTreeRoomAndClear(benchmark::State& state) {
     const int customers = static_cast<int>(state.range(0));
-    SetAppLogger(nullptr);
+    FileLogger logger;
     TEventTree tree([] {});
     double bytes = 0;
     for (auto _ : state) {
@@ -100,7 +100,7 @@ void BM_CustomerTreeRoomAndClear(benchmark::State& state) {
     }
     state.counters["bytes_per_customer"] = bytes / customers;
 }
-BENCHMARK(BM_CustomerTreeRoomAndClear)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerTreeRoomAndClear)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tv

@@ -65,9 +65,7 @@ TEventArena::~TEventArena() {
     for (auto& block : fBlocks) TV_EVENT_UNPOISON(block.bytes.get(), block.size);
 }
 
-void TEventArena::NewBlock(size_t atLeast) {
-    const size_t grown = fBlocks.empty() ? kFirstBlock : std::min(fBlocks.back().size * 2, kLargestBlock);
-    const size_t size = std::max(grown, atLeast);
+void TEventArena::NewBlock(size_t size) {
     fBlocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
     fHeld += size;
     TV_EVENT_POISON(fBlocks.back().bytes.get(), size);
@@ -90,7 +88,9 @@ void* TEventArena::Take(size_t size, size_t align) {
     auto at = reinterpret_cast<uintptr_t>(fNext);
     auto aligned = (at + align - 1) & ~(uintptr_t{align} - 1);
     if (!fNext || aligned + size > reinterpret_cast<uintptr_t>(fEnd)) {
-        NewBlock(size + align);
+        // Each shared block twice the last, up to the largest.
+        fShared = fShared ? std::min(2 * fShared, kLargestBlock) : kFirstBlock;
+        NewBlock(fShared);
         at = reinterpret_cast<uintptr_t>(fNext);
         aligned = (at + align - 1) & ~(uintptr_t{align} - 1);
     }
@@ -141,6 +141,7 @@ void TEventArena::Reuse() {
         TV_EVENT_UNPOISON(fBlocks[i].bytes.get(), fBlocks[i].size);
     fBlocks.resize(keepFirst ? 1 : 0);
     fHeld = keepFirst ? kFirstBlock : 0;
+    fShared = keepFirst ? kFirstBlock : 0;
     if (keepFirst) {
         TV_EVENT_POISON(fBlocks.front().bytes.get(), kFirstBlock);
         fNext = fBlocks.front().bytes.get();

@@ -68,12 +68,14 @@ private:
         size_t size;
     };
     char* TakeText(size_t length);
-    void NewBlock(size_t atLeast);
+    void NewBlock(size_t size);
 
     std::vector<TBlock> fBlocks;
     std::byte* fNext = nullptr;
     std::byte* fEnd = nullptr;
     size_t fHeld = 0;
+    // The size of the last shared block.
+    size_t fShared = 0;
     // Recently kept short texts by a hash of their bytes; a slot holds the last one of its hash.
     static constexpr size_t kRecentSlots = 256;
     static constexpr size_t kRecentMaxLength = 48;

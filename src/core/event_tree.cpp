@@ -1,6 +1,8 @@
 #include "core/event_tree.h"
 
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "core/app_logger.h"
 #include "platform/win/main_thread.h"
@@ -49,7 +51,92 @@ int16_t StateOf(int level) {
 
 }  // namespace
 
-TEventTree::TEventTree(std::function<void()> pump) : fPump(std::move(pump)) {}
+TEventTree::TEventTree(std::function<void()> pump) : fPump(std::move(pump)) {
+    fLists.push_back({});
+}
+
+// ---- storage ----
+
+template <class T>
+uint32_t TEventTree::TBlocks<T>::push_back(const T& value) {
+    if (fCount == kNone) throw std::length_error("too many events in the event tree");
+    if (fCount == fBlocks.size() * kPerBlock)
+        fBlocks.push_back(std::make_unique_for_overwrite<T[]>(kPerBlock));
+    (*this)[fCount] = value;
+    return fCount++;
+}
+
+template <class T>
+void TEventTree::TBlocks<T>::clear() {
+    if (fBlocks.size() > 1) fBlocks.resize(1);
+    fCount = 0;
+}
+
+size_t TEventTree::BytesHeld() const {
+    return fArena.BytesHeld() + fNodes.BytesHeld() + fLists.BytesHeld();
+}
+
+TEventNodes TEventTree::ListOf(uint32_t list) const {
+    if (list == kNone) return TEventNodes(this, nullptr, 0);
+    const TList& l = fLists[list];
+    return TEventNodes(this, l.ids, l.count);
+}
+
+uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags) {
+    uint32_t list = kTopLevel;
+    if (parent != kNone) {
+        if (fNodes[parent].children == kNone) fNodes[parent].children = fLists.push_back({});
+        list = fNodes[parent].children;
+    }
+    const uint32_t id =
+        fNodes.push_back({fArena.Text(text), parent, fLists[list].count, kNone, StateOf(state), flags});
+    // The list's room doubles as it fills; what it leaves behind goes with the arena.
+    TList& l = fLists[list];
+    if (l.count == l.capacity) {
+        const uint32_t capacity = l.capacity ? 2 * l.capacity : 2;
+        auto* ids = static_cast<uint32_t*>(fArena.Take(capacity * sizeof(uint32_t), alignof(uint32_t)));
+        if (l.count) std::memcpy(ids, l.ids, l.count * sizeof(uint32_t));
+        l.ids = ids;
+        l.capacity = capacity;
+    }
+    l.ids[l.count++] = id;
+    return id;
+}
+
+TEventText TEventNode::Text() const {
+    return fTree->fNodes[fId].text;
+}
+
+TEventText TEventNode::FileName() const {
+    if (!(fTree->fNodes[fId].flags & TEventTree::kFile)) return {};
+    return fTree->fFiles.at(fId);
+}
+
+int TEventNode::State() const {
+    return fTree->fNodes[fId].state;
+}
+
+bool TEventNode::IsItem() const {
+    return fTree->fNodes[fId].flags & TEventTree::kItem;
+}
+
+bool TEventNode::Nest() const {
+    return fTree->fNodes[fId].flags & TEventTree::kNest;
+}
+
+TEventNode TEventNode::Parent() const {
+    return fTree->NodeOrNone(fTree->fNodes[fId].parent);
+}
+
+int TEventNode::Row() const {
+    return static_cast<int>(fTree->fNodes[fId].row);
+}
+
+TEventNodes TEventNode::Children() const {
+    return fTree->ListOf(fTree->fNodes[fId].children);
+}
+
+// ---- reports ----
 
 void TEventTree::Pump() {
     if (fPump) {
@@ -63,49 +150,43 @@ void TEventTree::Pump() {
     fLastPump = std::chrono::steady_clock::now();
 }
 
-void TEventTree::Changed(const TEventNode& node) {
-    if (fView) fView->NodeChanged(node);
+void TEventTree::Changed(uint32_t id) {
+    if (fView) fView->NodeChanged(Node(id));
+}
+
+void TEventTree::SetState(uint32_t id, int state) {
+    fNodes[id].state = StateOf(state);
+    Changed(id);
 }
 
 void TEventTree::Status() {
     if (fView) fView->StatusChanged();
 }
 
-TEventNode& TEventTree::AddNode(TEventNode* parent, std::string_view text, int state, bool item) {
-    auto& siblings = parent ? parent->Children : fTop;
-    std::unique_ptr<TEventNode> node(new (fArena) TEventNode);
-    node->Text = fArena.Text(text);
-    node->Parent = parent;
-    node->Row = static_cast<uint32_t>(siblings.size());
-    node->State = StateOf(state);
-    node->IsItem = item;
-    siblings.push_back(std::move(node));
-    return *siblings.back();
-}
-
 void TEventTree::addEventItem(std::string_view message, bool nested) {
-    TEventNode* parent = nullptr;
-    if (!fTop.empty() && fCurrent) parent = fCurrent->Nest ? fCurrent : fCurrent->Parent;
-    fCurrent = &AddNode(parent, message, elInfo, true);
-    fCurrent->Nest = nested;
-    if (fView) fView->NodeAdded(*fCurrent);
+    uint32_t parent = kNone;
+    if (fLists[kTopLevel].count > 0 && fCurrent != kNone)
+        parent = fNodes[fCurrent].flags & kNest ? fCurrent : fNodes[fCurrent].parent;
+    fCurrent = AddNode(parent, message, elInfo, nested ? kItem | kNest : kItem);
+    if (fView) fView->NodeAdded(Node(fCurrent));
     AppLogger().LogInfo(message);
     Pump();
 }
 
 void TEventTree::CloseNestedEventItem() {
-    if (!fCurrent) return;
-    if (!fCurrent->Parent)
-        fCurrent = nullptr;
-    else if (fCurrent->Nest)
-        fCurrent = fCurrent->Parent;
+    if (fCurrent == kNone) return;
+    const TRecord& current = fNodes[fCurrent];
+    if (current.parent == kNone)
+        fCurrent = kNone;
+    else if (current.flags & kNest)
+        fCurrent = current.parent;
     else
-        fCurrent = fCurrent->Parent->Parent;
+        fCurrent = fNodes[current.parent].parent;
 }
 
-TEventNode& TEventTree::AddLine(std::string_view message, int level) {
-    TEventNode& line = AddNode(fCurrent, message, level, false);
-    if (fView) fView->NodeAdded(line);
+uint32_t TEventTree::AddLine(std::string_view message, int level) {
+    const uint32_t line = AddNode(fCurrent, message, level, 0);
+    if (fView) fView->NodeAdded(Node(line));
     return line;
 }
 
@@ -120,30 +201,25 @@ void TEventTree::Mark(int level, std::string_view message, bool showMarkers) {
     }
     // An item that failed keeps showing it: neither a warning under it nor one under a sibling
     // turns the error back into a warning.
-    if (!fCurrent || fCurrent->State == elError) {
-        if (fCurrent && level == elError)
-            for (TEventNode* a = fCurrent->Parent; a; a = a->Parent)
-                if (a->State != elError) {
-                    a->State = elError;
-                    Changed(*a);
-                }
+    if (fCurrent == kNone || fNodes[fCurrent].state == elError) {
+        if (fCurrent != kNone && level == elError)
+            for (uint32_t a = fNodes[fCurrent].parent; a != kNone; a = fNodes[a].parent)
+                if (fNodes[a].state != elError) SetState(a, elError);
         return;
     }
+    TRecord& current = fNodes[fCurrent];
     bool changed = false;
-    if (level == elError || fCurrent->Text.size() < kMaxMarkedItemText) {
-        fCurrent->Text = fArena.Joined(fCurrent->Text, " - ", message);
+    if (level == elError || current.text.size() < kMaxMarkedItemText) {
+        current.text = fArena.Joined(current.text, " - ", message);
         changed = true;
     }
-    if (fCurrent->State != level) {
-        fCurrent->State = StateOf(level);
+    if (current.state != level) {
+        current.state = StateOf(level);
         changed = true;
     }
-    if (changed) Changed(*fCurrent);
-    for (TEventNode* a = fCurrent->Parent; a; a = a->Parent)
-        if (a->State != elError && a->State != level) {
-            a->State = StateOf(level);
-            Changed(*a);
-        }
+    if (changed) Changed(fCurrent);
+    for (uint32_t a = current.parent; a != kNone; a = fNodes[a].parent)
+        if (fNodes[a].state != elError && fNodes[a].state != level) SetState(a, level);
 }
 
 void TEventTree::reportError(std::string_view message, int level) {
@@ -155,8 +231,11 @@ void TEventTree::reportError(std::string_view message, int level) {
 
 void TEventTree::reportFilename(std::string_view message, int level, std::string_view fileName) {
     AppLogger().LogDebug(Prefixed("  ", message));
-    TEventNode& line = AddLine(message, level);
-    line.FileName = fArena.Text(fileName);
+    const uint32_t line = AddLine(message, level);
+    if (!fileName.empty()) {
+        fFiles[line] = fArena.Text(fileName);
+        fNodes[line].flags |= kFile;
+    }
     Mark(level, message, true);
     Pump();
 }
@@ -190,27 +269,30 @@ void TEventTree::nextEvent(std::string_view title, int picture) {
 
 void TEventTree::setRootItem(std::string_view text) {
     if (text.empty()) {
-        fRoot = nullptr;
+        fRoot = kNone;
         return;
     }
     AppLogger().LogInfo(text);
-    fRoot = &AddNode(nullptr, text, elInfo, true);
-    if (fView) fView->NodeAdded(*fRoot);
+    fRoot = AddNode(kNone, text, elInfo, kItem);
+    if (fView) fView->NodeAdded(Node(fRoot));
     Pump();
 }
 
 void TEventTree::Clear() {
-    fCurrent = nullptr;
-    fRoot = nullptr;
-    // The view forgets the old nodes while they still exist; then they end and their room goes.
-    std::vector<std::unique_ptr<TEventNode>> old;
-    old.swap(fTop);
+    fCurrent = kNone;
+    fRoot = kNone;
     fErrorsShown = false;
     fWarningsShown = false;
     fProgressPosition = 0;
+    // The view forgets the old nodes while they still exist, the tree already empty; then their room
+    // goes, all at once.
+    fLists[kTopLevel].count = 0;
     if (fView) fView->TreeCleared();
-    old.clear();
+    fNodes.clear();
+    fLists.clear();
+    fFiles.clear();
     fArena.Reuse();
+    fLists.push_back({});
     if (fView) fView->StatusChanged();
     Pump();
 }
@@ -221,9 +303,8 @@ void TEventTree::Complete() {
 }
 
 void TEventTree::MarkFinished() {
-    if (!fCurrent) return;
-    fCurrent->State = elInfo;
-    Changed(*fCurrent);
+    if (fCurrent == kNone) return;
+    SetState(fCurrent, elInfo);
 }
 
 void TEventTree::setMessage(std::string_view) {}

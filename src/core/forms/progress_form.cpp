@@ -101,12 +101,23 @@ void TProgressForm::ShowChanges() {
 
 // ---- the model's changes ----
 
-void TProgressForm::NodeAdded(const TEventNode& node) {
-    Statustree->RowAdded(&node);
+// A node's row is its number plus one: 0 is the root.
+namespace {
+ITreeRows::TRow RowOfNode(TEventNode node) {
+    return node ? ITreeRows::TRow{node.Id()} + 1 : 0;
+}
+}  // namespace
+
+TEventNode TProgressForm::NodeOfRow(TRow row) const {
+    return row ? fModel.Node(static_cast<uint32_t>(row - 1)) : TEventNode();
 }
 
-void TProgressForm::NodeChanged(const TEventNode& node) {
-    Statustree->RowChanged(&node);
+void TProgressForm::NodeAdded(TEventNode node) {
+    Statustree->RowAdded(RowOfNode(node));
+}
+
+void TProgressForm::NodeChanged(TEventNode node) {
+    Statustree->RowChanged(RowOfNode(node));
 }
 
 void TProgressForm::TreeCleared() {
@@ -121,41 +132,36 @@ void TProgressForm::StatusChanged() {
 
 // ---- the model's nodes as rows ----
 
-namespace {
-const TEventNode& NodeOfRow(ITreeRows::TRow row) {
-    return *static_cast<const TEventNode*>(row);
+TEventNodes TProgressForm::ChildrenOf(TRow parent) const {
+    return parent ? NodeOfRow(parent).Children() : fModel.Items();
 }
-const std::vector<std::unique_ptr<TEventNode>>& ChildrenOf(const TEventTree& model, ITreeRows::TRow parent) {
-    return parent ? NodeOfRow(parent).Children : model.Items();
-}
-}  // namespace
 
 int TProgressForm::RowCount(TRow parent) const {
-    return static_cast<int>(ChildrenOf(fModel, parent).size());
+    return static_cast<int>(ChildrenOf(parent).size());
 }
 
 ITreeRows::TRow TProgressForm::RowAt(TRow parent, int index) const {
-    return ChildrenOf(fModel, parent)[index].get();
+    return RowOfNode(ChildrenOf(parent)[index]);
 }
 
 ITreeRows::TRow TProgressForm::ParentOf(TRow row) const {
-    return NodeOfRow(row).Parent;
+    return RowOfNode(NodeOfRow(row).Parent());
 }
 
 int TProgressForm::IndexOf(TRow row) const {
-    return static_cast<int>(NodeOfRow(row).Row);
+    return NodeOfRow(row).Row();
 }
 
 std::string_view TProgressForm::TextOf(TRow row) const {
-    return NodeOfRow(row).Text;
+    return NodeOfRow(row).Text();
 }
 
 int TProgressForm::StateIndexOf(TRow row) const {
-    return NodeOfRow(row).State;
+    return NodeOfRow(row).State();
 }
 
 bool TProgressForm::MayHaveRows(TRow row) const {
-    return NodeOfRow(row).IsItem;
+    return NodeOfRow(row).IsItem();
 }
 
 void TProgressForm::ShowStatus() {
@@ -189,11 +195,9 @@ void TProgressForm::ShowStatePicture(TImage* image, int level) {
 }
 
 void TProgressForm::StatustreeDblClick(TObject*) {
-    const TRow selected = Statustree->Selected();
-    if (!selected) return;
-    const TEventNode& node = NodeOfRow(selected);
-    if (node.FileName.empty()) return;
-    const std::string file(node.FileName.View());
+    const TEventNode node = NodeOfRow(Statustree->Selected());
+    if (!node || node.FileName().empty()) return;
+    const std::string file(node.FileName().View());
     if (FileExists(file)) TShellHelper::OpenExplorer(file);
 }
 

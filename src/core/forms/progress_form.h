@@ -41,8 +41,8 @@ public:
     std::function<void()> OnCancel;
 
     // ---- the model's changes ----
-    void NodeAdded(const TEventNode& node) override;
-    void NodeChanged(const TEventNode& node) override;
+    void NodeAdded(TEventNode node) override;
+    void NodeChanged(TEventNode node) override;
     void TreeCleared() override;
     void StatusChanged() override;
 
@@ -63,6 +63,8 @@ public:
 
 private:
     // ---- the model's nodes as the tree view's rows ----
+    TEventNode NodeOfRow(TRow row) const;
+    TEventNodes ChildrenOf(TRow parent) const;
     int RowCount(TRow parent) const override;
     TRow RowAt(TRow parent, int index) const override;
     TRow ParentOf(TRow row) const override;

@@ -54,15 +54,13 @@ public:
     // For each parent with waiting rows: the rows the view shows under it.
     std::unordered_map<TRow, int> shownCounts;
     std::vector<TRow> changed;
-    TRow newest = nullptr;
+    TRow newest = 0;
     std::vector<QIcon> icons;
     QTimer timer;
 
-    static TRow RowOf(const QModelIndex& index) {
-        return index.isValid() ? index.constInternalPointer() : nullptr;
-    }
+    static TRow RowOf(const QModelIndex& index) { return index.isValid() ? index.internalId() : 0; }
     QModelIndex IndexOf(TRow row) const {
-        return row && live ? createIndex(rows->IndexOf(row), 0, row) : QModelIndex();
+        return row && live ? createIndex(rows->IndexOf(row), 0, quintptr{row}) : QModelIndex();
     }
 
     int Shown(TRow parent) const {
@@ -77,7 +75,7 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent) const override {
         const TRow p = RowOf(parent);
         if (column != 0 || row < 0 || row >= Shown(p)) return {};
-        return createIndex(row, 0, rows->RowAt(p, row));
+        return createIndex(row, 0, quintptr{rows->RowAt(p, row)});
     }
     QModelIndex parent(const QModelIndex& child) const override {
         const TRow row = RowOf(child);
@@ -127,7 +125,7 @@ public:
         runs.clear();
         shownCounts.clear();
         changed.clear();
-        newest = nullptr;
+        newest = 0;
         endResetModel();
     }
 
@@ -296,7 +294,7 @@ void TTreeRowsView::ShowChanges() {
         TRowsTree* tree = Tree(this);
         const bool follow = fFollowing;
         const TRow newest = fModel->newest;
-        fModel->newest = nullptr;
+        fModel->newest = 0;
         if (fModel->Apply(*tree) && follow && newest) {
             fScrolling = true;
             tree->scrollTo(fModel->IndexOf(newest));

@@ -12,6 +12,7 @@
 // under it. The view follows the newest row, scrolling it into view, unless the user has scrolled
 // away from the end; scrolling back to the end follows again.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -22,11 +23,11 @@ namespace tv {
 
 class TImageList;
 
-// The rows a TTreeRowsView shows, as opaque handles of the program's nodes; nil stands for the
-// invisible root above the top rows. Called only while the view is told nothing.
+// The rows a TTreeRowsView shows, as numbers the program gives its nodes (a node's address, or
+// its index plus one); 0 stands for the invisible root above the top rows.
 class ITreeRows {
 public:
-    using TRow = const void*;
+    using TRow = uintptr_t;
     virtual ~ITreeRows() = default;
     virtual int RowCount(TRow parent) const = 0;
     // 0 <= index < RowCount(parent).
@@ -81,14 +82,14 @@ public:
     int ShownRowCount(TRow parent) const;
     bool Expanded(TRow row) const;
     void SetExpanded(TRow row, bool value);
-    // The chosen row; nil for none. SetSelected(nil) clears the choice.
+    // The chosen row; 0 for none. SetSelected(0) clears the choice.
     TRow Selected() const;
     void SetSelected(TRow row);
     // Whether the view follows the newest row.
     bool FollowsNewest() const { return fFollowing; }
     // Whether `row` lies (wholly or partly) in the visible area.
     bool RowInView(TRow row) const;
-    // The row at a point of the client area; nil for none.
+    // The row at a point of the client area; 0 for none.
     TRow GetRowAt(int X, int Y) const;
     // The view's Qt model (the widget's model()) answers this role (Qt::UserRole + 1) with a row's
     // state index, the display role with its text.

@@ -29,16 +29,16 @@ TEST(EventTree, AJobsLinesTakeFewBytesEachAndTheNextJobReusesThem) {
     ACustomerJob(tree, kCustomers);
     const size_t held = tree.BytesHeld();
     EXPECT_LT(held, kCustomers * 3 * 100u) << "a line takes less than 100 bytes, its text included";
-    const auto& customers = tree.Items()[0]->Children;
+    const TEventNodes customers = tree.Items()[0].Children();
     ASSERT_EQ(customers.size(), static_cast<size_t>(kCustomers));
-    EXPECT_EQ(customers.back()->Text, "Kund/nyckel : V1019999");
-    EXPECT_EQ(customers.back()->Children[1]->Text, "Kundnummer [29999]");
+    EXPECT_EQ(customers.back().Text(), "Kund/nyckel : V1019999");
+    EXPECT_EQ(customers.back().Children()[1].Text(), "Kundnummer [29999]");
 
     tree.Clear();
-    EXPECT_LE(tree.BytesHeld(), held / 20) << "clearing gives the room back";
+    EXPECT_LE(tree.BytesHeld(), held / 10) << "clearing gives the room back but its first blocks";
     ACustomerJob(tree, kCustomers);
     EXPECT_LE(tree.BytesHeld(), held);
-    EXPECT_EQ(tree.Items()[0]->Children.front()->Children[0]->Text, "Lägger till");
+    EXPECT_EQ(tree.Items()[0].Children().front().Children()[0].Text(), "Lägger till");
 }
 
 TEST(EventTree, WithoutAPumpOfItsOwnTheTreeHandlesMessagesAtMostEveryPumpInterval) {

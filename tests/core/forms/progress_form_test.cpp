@@ -36,11 +36,10 @@ std::vector<std::string> Shown(TTreeRowsView& view, const QModelIndex& parent = 
 // The model's tree in the same form.
 std::vector<std::string> Modelled(const TEventTree& tree) {
     std::vector<std::string> out;
-    std::function<void(const std::vector<std::unique_ptr<TEventNode>>&, int)> walk = [&](const auto& nodes,
-                                                                                         int d) {
-        for (const auto& n : nodes) {
-            out.push_back(std::string(2 * d, ' ') + "[" + std::to_string(n->State) + "] " + n->Text);
-            walk(n->Children, d + 1);
+    std::function<void(TEventNodes, int)> walk = [&](TEventNodes nodes, int d) {
+        for (TEventNode n : nodes) {
+            out.push_back(std::string(2 * d, ' ') + "[" + std::to_string(n.State()) + "] " + n.Text());
+            walk(n.Children(), d + 1);
         }
     };
     walk(tree.Items(), 0);
@@ -115,11 +114,12 @@ TEST(ProgressForm, AWindowNobodyCanSeeBuildsNothingPerRecord) {
     form.Show();
     EXPECT_EQ(Shown(*form.Statustree), Modelled(model));
     EXPECT_EQ(form.ProgressBar1->Position(), 100) << "the status with the tree";
-    const TEventNode* newest = model.Items()[0]->Children.back()->Children.back().get();
-    EXPECT_TRUE(form.Statustree->RowInView(newest)) << "the newest line in view";
+    // A line's row in the view is its number in the model plus one.
+    const TEventNode newest = model.Items()[0].Children().back().Children().back();
+    EXPECT_TRUE(form.Statustree->RowInView(newest.Id() + 1)) << "the newest line in view";
 
     model.reportError("Kund 1000", elInfo);
-    EXPECT_EQ(form.Statustree->ShownRowCount(model.CurrentItem()), 1) << "waits for the batch";
+    EXPECT_EQ(form.Statustree->ShownRowCount(model.CurrentItem().Id() + 1), 1) << "waits for the batch";
     form.ShowChanges();
     EXPECT_EQ(Shown(*form.Statustree), Modelled(model));
 }
@@ -136,7 +136,7 @@ TEST(ProgressForm, ADoubleClickOnAWrittenFileShowsItInTheFileManager) {
     model.reportError("utan fil", elInfo);
     form.ShowChanges();
     for (int i = 0; i < 3; ++i) {
-        form.Statustree->SetSelected(model.Items()[i].get());
+        form.Statustree->SetSelected(model.Items()[i].Id() + 1);
         form.StatustreeDblClick(form.Statustree);
     }
     EXPECT_EQ(shell.shown, std::vector<std::string>{written}) << "only a file that exists";

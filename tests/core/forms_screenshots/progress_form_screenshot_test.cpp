@@ -48,6 +48,8 @@ TEST(Screenshot, EventWindowDuringAndAfterAJob) {
     model.Clear();
     model.addEventItem("Start ", false);
     model.nextEvent("Ansluter till Visma", 0);
+    // What the window shows with its next batch, a tenth of a second later.
+    form.ShowChanges();
     test::SaveScreenshot(form, "event_window_next_job_started");
 }
 

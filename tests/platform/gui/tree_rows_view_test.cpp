@@ -24,7 +24,13 @@
 namespace tv {
 namespace {
 
-// A small tree of the test's own: items may hold rows, lines never do.
+// A small tree of the test's own, its rows numbered by their nodes' addresses: items may hold rows,
+// lines never do.
+struct TestRows;
+ITreeRows::TRow R(const void* node) {
+    return reinterpret_cast<ITreeRows::TRow>(node);
+}
+
 struct TestRows : ITreeRows {
     struct Node {
         std::string text;
@@ -37,9 +43,9 @@ struct TestRows : ITreeRows {
     std::vector<std::unique_ptr<Node>> top;
 
     const std::vector<std::unique_ptr<Node>>& Under(TRow parent) const {
-        return parent ? static_cast<const Node*>(parent)->children : top;
+        return parent ? N(parent).children : top;
     }
-    static const Node& N(TRow row) { return *static_cast<const Node*>(row); }
+    static const Node& N(TRow row) { return *reinterpret_cast<const Node*>(row); }
     Node* Add(Node* parent, std::string text, bool item = true, int state = 1) {
         auto& list = parent ? parent->children : top;
         list.push_back(
@@ -48,8 +54,8 @@ struct TestRows : ITreeRows {
     }
 
     int RowCount(TRow parent) const override { return static_cast<int>(Under(parent).size()); }
-    TRow RowAt(TRow parent, int index) const override { return Under(parent)[index].get(); }
-    TRow ParentOf(TRow row) const override { return N(row).parent; }
+    TRow RowAt(TRow parent, int index) const override { return R(Under(parent)[index].get()); }
+    TRow ParentOf(TRow row) const override { return R(N(row).parent); }
     int IndexOf(TRow row) const override { return N(row).index; }
     std::string_view TextOf(TRow row) const override { return N(row).text; }
     int StateIndexOf(TRow row) const override { return N(row).state; }
@@ -77,7 +83,7 @@ struct ShownView {
     QTreeView* Tree() const { return static_cast<QTreeView*>(view->Widget()); }
     TestRows::Node* Add(TestRows::Node* parent, std::string text, bool item = true, int state = 1) {
         TestRows::Node* node = rows.Add(parent, std::move(text), item, state);
-        view->RowAdded(node);
+        view->RowAdded(R(node));
         return node;
     }
 };
@@ -113,11 +119,11 @@ TEST(TreeRowsView, ShowsTheProgramsRowsInBatchesAndTheirChangesInPlace) {
     auto* customer = v.Add(file, "Kund 1");
     v.Add(customer, "Lägger till", false, 8);
     auto* number = v.Add(customer, "Kundnummer [1001]", false, 4);
-    EXPECT_EQ(v.view->ShownRowCount(nullptr), 0) << "rows wait for the batch";
+    EXPECT_EQ(v.view->ShownRowCount(0), 0) << "rows wait for the batch";
     v.view->ShowChanges();
     EXPECT_EQ(Shown(*v.Tree()->model()), Held(v.rows.top));
-    EXPECT_TRUE(v.view->Expanded(file));
-    EXPECT_TRUE(v.view->Expanded(customer)) << "a parent opens when rows come under it";
+    EXPECT_TRUE(v.view->Expanded(R(file)));
+    EXPECT_TRUE(v.view->Expanded(R(customer))) << "a parent opens when rows come under it";
 
     // Rows under several parents in one batch, interleaved, and a changed text and state.
     auto* second = v.Add(file, "Kund 2");
@@ -128,20 +134,20 @@ TEST(TreeRowsView, ShowsTheProgramsRowsInBatchesAndTheirChangesInPlace) {
     v.Add(nullptr, "Avslutad");
     number->text = "Kundnummer [1001] - ändrad";
     number->state = 2;
-    v.view->RowChanged(number);
-    EXPECT_EQ(v.view->ShownRowCount(file), 1);
+    v.view->RowChanged(R(number));
+    EXPECT_EQ(v.view->ShownRowCount(R(file)), 1);
     v.view->ShowChanges();
     EXPECT_EQ(Shown(*v.Tree()->model()), Held(v.rows.top));
     EXPECT_EQ(v.Tree()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), "kunder.xml")
         << "a text cut short shows whole in the tool tip";
 
     // A user's collapse holds until rows come under the item again.
-    v.view->SetExpanded(second, false);
+    v.view->SetExpanded(R(second), false);
     v.view->ShowChanges();
-    EXPECT_FALSE(v.view->Expanded(second));
+    EXPECT_FALSE(v.view->Expanded(R(second)));
     v.Add(second, "Kundnummer [1002]", false, 4);
     v.view->ShowChanges();
-    EXPECT_TRUE(v.view->Expanded(second));
+    EXPECT_TRUE(v.view->Expanded(R(second)));
 }
 
 TEST(TreeRowsView, ChangesAreShownByThemselvesAfterTheBatchTime) {
@@ -151,7 +157,7 @@ TEST(TreeRowsView, ChangesAreShownByThemselvesAfterTheBatchTime) {
     v.view->OnChangesShown = [&](TObject*) { ++shown; };
     v.Add(nullptr, "Start ");
     v.Add(nullptr, "Avslutad");
-    EXPECT_TRUE(test::WaitUntil([&] { return v.view->ShownRowCount(nullptr) == 2; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return v.view->ShownRowCount(0) == 2; }));
     EXPECT_EQ(shown, 1) << "one batch for both rows";
     v.view->RequestChanges();
     EXPECT_TRUE(test::WaitUntil([&] { return shown == 2; })) << "asked for without a change of the rows";
@@ -167,8 +173,9 @@ TEST(TreeRowsView, AViewNobodyCanSeeNotesNothingAndShowsTheWholeTreeWhenShown) {
     v.form->Show();
     EXPECT_TRUE(v.view->Live());
     EXPECT_EQ(Shown(*v.Tree()->model()), Held(v.rows.top));
-    EXPECT_TRUE(v.view->Expanded(file->children.back().get()));
-    EXPECT_TRUE(v.view->RowInView(file->children.back()->children.back().get())) << "the newest row in view";
+    EXPECT_TRUE(v.view->Expanded(R(file->children.back().get())));
+    EXPECT_TRUE(v.view->RowInView(R(file->children.back()->children.back().get())))
+        << "the newest row in view";
     v.form->Hide();
     EXPECT_FALSE(v.view->Live());
     EXPECT_EQ(v.Tree()->model()->rowCount(), 0);
@@ -186,7 +193,7 @@ TEST(TreeRowsView, FollowsTheNewestRowUnlessTheUserHasScrolledAway) {
     };
     const TestRows::Node* newest = addCustomers(0, 100);
     EXPECT_TRUE(v.view->FollowsNewest());
-    EXPECT_TRUE(v.view->RowInView(newest));
+    EXPECT_TRUE(v.view->RowInView(R(newest)));
 
     // The user scrolls up with the wheel: the rows added next stay out of view.
     QScrollBar* bar = v.Tree()->verticalScrollBar();
@@ -198,13 +205,13 @@ TEST(TreeRowsView, FollowsTheNewestRowUnlessTheUserHasScrolledAway) {
     const int kept = bar->value();
     newest = addCustomers(100, 150);
     EXPECT_EQ(bar->value(), kept);
-    EXPECT_FALSE(v.view->RowInView(newest));
+    EXPECT_FALSE(v.view->RowInView(R(newest)));
 
     // Back at the end, the view follows again.
     bar->setValue(bar->maximum());
     EXPECT_TRUE(v.view->FollowsNewest());
     newest = addCustomers(150, 160);
-    EXPECT_TRUE(v.view->RowInView(newest));
+    EXPECT_TRUE(v.view->RowInView(R(newest)));
 }
 
 TEST(TreeRowsView, ClearingForgetsEveryRowAtOnceAndFollowsAgain) {
@@ -212,7 +219,7 @@ TEST(TreeRowsView, ClearingForgetsEveryRowAtOnceAndFollowsAgain) {
     auto* file = v.Add(nullptr, "kunder.xml");
     for (int i = 0; i < 100; ++i) v.Add(file, "Kund " + std::to_string(i), false);
     v.view->ShowChanges();
-    v.view->SetSelected(file->children[3].get());
+    v.view->SetSelected(R(file->children[3].get()));
     v.Tree()->verticalScrollBar()->setValue(0);
     EXPECT_FALSE(v.view->FollowsNewest());
     v.Add(file, "väntar", false);
@@ -223,7 +230,7 @@ TEST(TreeRowsView, ClearingForgetsEveryRowAtOnceAndFollowsAgain) {
     v.view->RowsCleared();
     old.clear();
     EXPECT_EQ(v.Tree()->model()->rowCount(), 0);
-    EXPECT_EQ(v.view->Selected(), nullptr);
+    EXPECT_EQ(v.view->Selected(), 0u);
     EXPECT_TRUE(v.view->FollowsNewest());
     v.view->ShowChanges();
     EXPECT_EQ(v.Tree()->model()->rowCount(), 0) << "what waited went with the rows";
@@ -249,8 +256,8 @@ TEST(TreeRowsView, ADoubleClickOnARowChoosesItAndTellsTheProgram) {
     const QRect at = v.Tree()->visualRect(v.Tree()->model()->index(0, 0, v.Tree()->model()->index(0, 0)));
     QTest::mouseClick(v.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
     QTest::mouseDClick(v.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
-    EXPECT_EQ(clicked, std::vector<ITreeRows::TRow>{line});
-    EXPECT_EQ(v.view->GetRowAt(at.center().x(), at.center().y()), line);
+    EXPECT_EQ(clicked, std::vector<ITreeRows::TRow>{R(line)});
+    EXPECT_EQ(v.view->GetRowAt(at.center().x(), at.center().y()), R(line));
 }
 
 }  // namespace
