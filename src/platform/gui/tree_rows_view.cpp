@@ -118,9 +118,10 @@ public:
         }
     }
 
-    // The model starts again from the program's tree as it is now (or empty while not live).
-    void Reset(bool nowLive) {
+    // The model starts again from the rows as they are now (or empty while not live).
+    void Reset(ITreeRows* newRows, bool nowLive) {
         beginResetModel();
+        rows = newRows;
         live = nowLive && rows;
         runs.clear();
         shownCounts.clear();
@@ -199,8 +200,7 @@ TTreeRowsView::~TTreeRowsView() {
 }
 
 void TTreeRowsView::SetRows(ITreeRows* rows) {
-    fModel->rows = rows;
-    Attach(Tree(this)->isVisible());
+    Attach(rows, Tree(this)->isVisible());
 }
 
 void TTreeRowsView::SetStateImages(TImageList* value) {
@@ -223,13 +223,17 @@ void TTreeRowsView::Notification(TComponent* AComponent, TOperation Operation) {
     }
 }
 
+ITreeRows* TTreeRowsView::Rows() const {
+    return fModel->rows;
+}
+
 bool TTreeRowsView::Live() const {
     return fModel->live;
 }
 
-void TTreeRowsView::Attach(bool live) {
+void TTreeRowsView::Attach(ITreeRows* rows, bool live) {
     TRowsTree* tree = Tree(this);
-    fModel->Reset(live);
+    fModel->Reset(rows, live);
     fFollowing = true;
     if (!fModel->live) return;
     // What was added while nobody could see it, expanded as it would have been.
@@ -245,7 +249,7 @@ bool TTreeRowsView::WidgetEvent(QEvent* e, bool viewport) {
         const bool result = TWinControl::WidgetEvent(e, viewport);
         const bool shown = e->type() == QEvent::Show;
         if (shown != fModel->live) {
-            Attach(shown);
+            Attach(fModel->rows, shown);
             if (OnChangesShown) OnChangesShown(this);
         }
         return result;
@@ -267,7 +271,7 @@ void TTreeRowsView::RowChanged(TRow row) {
 
 void TTreeRowsView::RowsCleared() {
     if (!fModel->live) return;
-    fModel->Reset(true);
+    fModel->Reset(fModel->rows, true);
     fFollowing = true;
 }
 

@@ -52,7 +52,7 @@ public:
 
     // The rows shown; nil for none. Shows them from the start.
     void SetRows(ITreeRows* rows);
-    ITreeRows* Rows() const { return fRows; }
+    ITreeRows* Rows() const;
     TImageList* StateImages() const { return fStateImages; }
     void SetStateImages(TImageList* value);
 
@@ -102,12 +102,12 @@ protected:
 
 private:
     class TModel;
-    void Attach(bool live);
+    // The view starts again on `rows`: the whole tree when `live`, else nothing.
+    void Attach(ITreeRows* rows, bool live);
     void ScheduleChanges();
     void ShowNow();
 
     std::unique_ptr<TModel> fModel;
-    ITreeRows* fRows = nullptr;
     TImageList* fStateImages = nullptr;
     int fBatchMs = 100;
     int fNextBatchMs = 100;
