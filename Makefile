@@ -11,7 +11,7 @@ JOBS        ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps test test-configure test-build test-run measure-build demo screenshots build bench fuzz clean \
+.PHONY: all deps test test-configure test-build test-run measure-build crash-table demo screenshots build bench fuzz clean \
 	install package package-check
 
 all: build
@@ -44,6 +44,13 @@ test-run:
 # the wall-clock time and the CPU seconds of each step (scripts/measure-build).
 measure-build: deps
 	./scripts/measure-build
+
+# The program killed at every moment of the crash table (tests/crash), not only the quick rows that
+# `make test` runs, each followed by the run that must finish the job.
+crash-table: deps
+	$(TEST_CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_crash
+	cd $(BUILD_DIR) && TV_CRASH_TABLE=long ctest -R '^test_crash$$' --output-on-failure --timeout 3600
 
 # A first run of the program: the build of `make test` (what an installation holds only), then
 # tools/demo/run-demo, which installs it into a temporary prefix, imports a file holding every kind
@@ -79,12 +86,14 @@ package-check: package
 	./scripts/install-deps --fresh-root
 	./scripts/check-package $(RELEASE_DIR)
 
-# Optimised build of the benchmarks, then each of them in turn.
+# Optimised build of the benchmarks, then each of them in turn, then the real program at volume
+# (bench/volume/volume-bench; VOLUME_SIZES chooses the sizes).
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $$(find $(BENCH_DIR)/bench -type f -executable -name 'bench_*' 2>/dev/null | sort); do \
 	    echo "== $$b"; $$b || exit 1; done
+	bench/volume/volume-bench $(BENCH_DIR)
 
 # Coverage-guided fuzzing: clang with every library instrumented and the sanitizers, then each fuzz
 # target for FUZZ_SECONDS; new inputs join tests/fixtures/fuzz/<target>, crashes stay in

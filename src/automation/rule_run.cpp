@@ -11,6 +11,7 @@
 #include "automation/dm_plugins.h"
 #include "automation/folder_tree.h"
 #include "core/app_logger.h"
+#include "core/left_temporaries.h"
 #include "core/string_utils.h"
 #include "core/work_folders.h"
 #include "platform/rtl/files.h"
@@ -185,6 +186,7 @@ void TDMPlugins::CollectUnprocessedFiles(std::string& folder, std::string_view m
     events_.reportError(kLookingForNewFiles, elExcessive);
     folder = context_.getWorkFolder(flag, kFolderUnprocessed);
     const std::string base = IncludeTrailingPathDelimiter(folder);
+    RemoveLeftTemporaries(base, events_);
     TClientDataSet& files = CDS_TRANSFORMED_FILES();
     for (const std::string& name : SortedListing(base, mask, TListKind::Files)) {
         files.Append();
@@ -300,6 +302,7 @@ void TDMPlugins::RunPutStep(int side) {
     plugin->setWorkFolder(context_.getPluginTmpFolder().c_str());
     const std::string folder = IncludeTrailingPathDelimiter(context_.getWorkFolder(side, kFolderToSend));
     events_.addEventItem(kPutLooking, false);
+    RemoveLeftTemporaries(folder, events_);
     const std::vector<std::string> names = SortedListing(folder, "*", TListKind::Files);
     events_.addEventItem(kPutSending, false);
     events_.setEventCount(static_cast<int>(names.size()));

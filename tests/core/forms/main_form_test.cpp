@@ -106,7 +106,7 @@ TEST_F(MainFormTest, WithoutItsSettingsTheWindowIsStillMadeButRefusesJobs) {
     EXPECT_TRUE(f.Runner().LastJobFailed());
     EXPECT_NE(log.Text().find("Hittade inte definitionsfil : ooi.table"), std::string::npos) << log.Text();
     f.GFXSetFileName("still reports");
-    EXPECT_EQ(events.Items().back()->Text, "still reports");
+    EXPECT_EQ(events.Items().back().Text(), "still reports");
 }
 
 TEST_F(MainFormTest, SettingsOkSavesAndCancelCancelsOnlyTheTwoTables) {
@@ -312,7 +312,7 @@ TEST_F(MainFormTest, AJobDocksTheEventWindowAndDisablesTheJobActions) {
     EXPECT_TRUE(f->Import->Enabled());
     EXPECT_TRUE(f->Action1->Enabled()) << "the update run is offered again after the job";
     EXPECT_TRUE(f->AnExport->Enabled());
-    EXPECT_NE(events.Items().front()->Text.find("Start "), std::string::npos);
+    EXPECT_NE(events.Items().front().Text().find("Start "), std::string::npos);
     f->ProgressForm->CloseButtonClick(f->ProgressForm);
     EXPECT_TRUE(f->Panel2->Visible()) << "closing the event window shows the buttons again";
 }
