@@ -11,36 +11,61 @@ JOBS        ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps test demo screenshots build bench fuzz clean
+.PHONY: all deps test test-configure test-build test-run measure-build crash-table demo screenshots build bench fuzz clean \
+	install package package-check
 
 all: build
 
 deps:
 	./scripts/install-deps
 
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test in parallel.
-test: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test in parallel. The
+# three steps are also targets of their own (test-configure, test-build, test-run), which
+# scripts/measure-build times one by one.
+TEST_CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	-DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
+TEST_BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
+TEST_RUN = cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# A first run of the program: the build of `make test` (the program and the kit's tools only), then
-# tools/demo/run-demo, which imports a file holding every kind into a demo company, exports every
-# kind, and exports one customer as the integration menu does, without a display, in a fresh
-# temporary folder.
+test: deps
+	$(TEST_CONFIGURE)
+	$(TEST_BUILD)
+	$(TEST_RUN)
+
+test-configure:
+	$(TEST_CONFIGURE)
+test-build:
+	$(TEST_BUILD)
+test-run:
+	$(TEST_RUN)
+
+# What `make test` takes from nothing on two cores, as on a new CI machine: a fresh clone of the
+# committed tree in a temporary folder, no compiler cache, pinned to two cores with two jobs; prints
+# the wall-clock time and the CPU seconds of each step (scripts/measure-build).
+measure-build: deps
+	./scripts/measure-build
+
+# The program killed at every moment of the crash table (tests/crash), not only the quick rows that
+# `make test` runs, each followed by the run that must finish the job.
+crash-table: deps
+	$(TEST_CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_crash
+	cd $(BUILD_DIR) && TV_CRASH_TABLE=long ctest -R '^test_crash$$' --output-on-failure --timeout 3600
+
+# A first run of the program: the build of `make test` (what an installation holds only), then
+# tools/demo/run-demo, which installs it into a temporary prefix, imports a file holding every kind
+# into a demo company, exports every kind, and exports one customer as the integration menu does,
+# without a display, in a fresh temporary folder.
 demo: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target tollvane adkctl tv_kit
+	$(TEST_CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target installed_programs
 	tools/demo/run-demo $(BUILD_DIR)
 
 # Pictures of the windows: the same build, then the tests labelled "screenshot" one after the other
 # on a virtual X screen, where each saves what it shows as $(BUILD_DIR)/screenshots/<name>.png.
 screenshots: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	      -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(TEST_CONFIGURE)
+	$(TEST_BUILD)
 	cd $(BUILD_DIR) && TV_SCREENSHOT_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
 	    ctest -L screenshot --output-on-failure -j 1 --timeout 600
 
@@ -49,12 +74,26 @@ build: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-# Optimised build of the benchmarks, then each of them in turn.
+# The optimised build installed below PREFIX (staged below DESTDIR when given), as
+# cmake/Install.cmake lays it out; the Debian package of the same; that package installed into a
+# fresh Debian 12 root made with debootstrap (long, needs the package mirror: never part of test).
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+package: build
+	cmake --build $(RELEASE_DIR) --target package
+package-check: package
+	./scripts/install-deps --fresh-root
+	./scripts/check-package $(RELEASE_DIR)
+
+# Optimised build of the benchmarks, then each of them in turn, then the real program at volume
+# (bench/volume/volume-bench; VOLUME_SIZES chooses the sizes).
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $$(find $(BENCH_DIR)/bench -type f -executable -name 'bench_*' 2>/dev/null | sort); do \
 	    echo "== $$b"; $$b || exit 1; done
+	bench/volume/volume-bench $(BENCH_DIR)
 
 # Coverage-guided fuzzing: clang with every library instrumented and the sanitizers, then each fuzz
 # target for FUZZ_SECONDS; new inputs join tests/fixtures/fuzz/<target>, crashes stay in

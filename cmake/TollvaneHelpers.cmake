@@ -7,6 +7,14 @@ if(TV_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links the test programs, each a few hundred megabytes of debug information, several times
+# faster than the default linker; without it the default linker does.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TV_HAVE_LLD)
+if(TV_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # tv_library(<name> [SOURCES_DIR <dir>] [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
 # A static library from every .cpp in the folder (not below it). Headers are included as
 # "platform/rtl/codepage.h" and the like: the include root is src/.
@@ -22,6 +30,114 @@ function(tv_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
+# The Qt and standard headers that most files of the GUI libraries include (src/platform/gui,
+# src/controls) and of their tests, precompiled once for each library and for the tests.
+set(TV_GUI_HEADERS <QApplication> <QWidget> <QPainter> <QImage> <QPointer> <QTimer> <QLineEdit> <QComboBox>
+    <QAbstractScrollArea> <QAbstractItemView> <QScrollBar> <QKeyEvent> <QMouseEvent> <algorithm> <functional>
+    <memory> <string> <string_view> <vector>)
+
+# The test programs' own sources are test code: in the sanitizer build they are compiled without
+# optimisation (the libraries they test keep theirs, so the engines run at speed), in a third of
+# the time -O1 takes over their long bodies of expanded assertions, and they take their GoogleTest,
+# standard and Qt headers precompiled from one of two shared targets (TV_TEST_HEADERS,
+# TV_GUI_TEST_HEADERS). A precompiled header is used only where the flags are those it was made
+# with; -Winvalid-pch says so where they differ (the file then reads the headers as text). GCC
+# only: clang refuses a shared precompiled header whose macros differ from the program's (Qt's test
+# library defines its folder in each), where GCC checks only those the headers use.
+set(TV_TEST_CODE_OPTIONS)
+if(TV_SANITIZE AND NOT TV_LIBFUZZER)
+    set(TV_TEST_CODE_OPTIONS -O0)
+endif()
+set(TV_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array> <cstdint> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string> <string_view> <vector>)
+set(TV_GUI_TEST_HEADERS ${TV_TEST_HEADERS} ${TV_GUI_HEADERS})
+
+# The target whose precompiled headers the test code of one kind uses: Qt's (QT) or not.
+function(_tv_test_headers_target out qt)
+    if(qt)
+        set(pch tv_gui_test_headers)
+    else()
+        set(pch tv_test_headers)
+    endif()
+    set(${out} ${pch} PARENT_SCOPE)
+    if(TARGET ${pch})
+        return()
+    endif()
+    set(source ${PROJECT_BINARY_DIR}/tests/${pch}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The test headers are precompiled with this file's flags.\n")
+    add_library(${pch} OBJECT ${source})
+    _tv_test_flags(${pch})
+    target_link_libraries(${pch} PRIVATE GTest::gtest GTest::gmock)
+    if(qt)
+        find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+        target_link_libraries(${pch} PRIVATE Qt6::Widgets Qt6::Test)
+        target_precompile_headers(${pch} PRIVATE ${TV_GUI_TEST_HEADERS})
+    else()
+        # An executable's code, as the test programs' (an object library's is -fPIC otherwise).
+        target_compile_options(${pch} PRIVATE -fPIE)
+        target_precompile_headers(${pch} PRIVATE ${TV_TEST_HEADERS})
+    endif()
+endfunction()
+
+function(_tv_test_flags target)
+    target_compile_options(${target} PRIVATE ${TV_WARNINGS} ${TV_TEST_CODE_OPTIONS})
+    target_compile_definitions(${target} PRIVATE
+        TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        TV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+        TV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# tv_test_code(<target> [PRECOMPILED [<deps...>]])
+# Compiles <target>'s sources as test code: the warnings, the TV_*_DIR definitions, no optimisation
+# in the sanitizer build; PRECOMPILED adds the precompiled test headers, Qt's too when <deps> (the
+# target's DEPS) name a Qt library.
+function(tv_test_code target)
+    cmake_parse_arguments(ARG "PRECOMPILED" "" "" ${ARGN})
+    _tv_test_flags(${target})
+    if(ARG_PRECOMPILED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set(qt OFF)
+        if(ARG_UNPARSED_ARGUMENTS MATCHES "(^|;)Qt6::")
+            set(qt ON)
+        endif()
+        _tv_test_headers_target(pch ${qt})
+        target_compile_options(${target} PRIVATE -Winvalid-pch)
+        set_property(TARGET ${target} PROPERTY TV_TEST_HEADERS ${pch})
+        # At the end of the folder, unless tv_test_precompile gave the program headers of its own.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _tv_use_test_headers [[${target}]])")
+    endif()
+endfunction()
+
+function(_tv_use_test_headers target)
+    get_target_property(pch ${target} TV_TEST_HEADERS)
+    if(pch)
+        target_precompile_headers(${target} REUSE_FROM ${pch})
+    endif()
+endfunction()
+
+# tv_test_precompile(<target> <headers...>)
+# A test program most of whose files include a heavy header of its own (a harness) precompiles it,
+# with the shared test headers, for itself alone.
+function(tv_test_precompile target)
+    get_target_property(shared ${target} TV_TEST_HEADERS)
+    set_property(TARGET ${target} PROPERTY TV_TEST_HEADERS "")
+    if(shared STREQUAL "tv_gui_test_headers")
+        target_precompile_headers(${target} PRIVATE ${TV_GUI_TEST_HEADERS} ${ARGN})
+    else()
+        target_precompile_headers(${target} PRIVATE ${TV_TEST_HEADERS} ${ARGN})
+    endif()
+endfunction()
+
+# tv_test_objects(<name> SOURCES <files...> [DEPS <targets...>])
+# Test support code that several test or fuzz programs link (as <name>), compiled once.
+function(tv_test_objects name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    tv_test_code(${name})
+    target_compile_options(${name} PRIVATE -fPIE)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
 # tv_test(<name> [SHARDS <n>] [DEPS <targets...>] [SOURCES <files...>] [LABELS <labels...>])
 # A GoogleTest program from every .cpp in the current test folder (or the SOURCES given), run by
 # ctest as one test. TV_SOURCE_DIR and TV_FIXTURES_DIR point the tests at the tree.
@@ -35,13 +151,9 @@ function(tv_test name)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE ${TV_WARNINGS})
-    target_compile_definitions(${name} PRIVATE
-        TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        TV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-        TV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    tv_test_code(${name} PRECOMPILED ${ARG_DEPS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+    set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1")
     set(tests)
     if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
         foreach(index RANGE 1 ${ARG_SHARDS})
@@ -76,7 +188,7 @@ function(tv_gui_test name)
     tv_test(${name} DEPS ${ARG_DEPS} Qt6::Widgets Qt6::Test SOURCES ${ARG_SOURCES})
     set(supp ${PROJECT_SOURCE_DIR}/tests/platform/gui/lsan.supp)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:max_free_fill_size=1048576:free_fill_byte=170;LSAN_OPTIONS=suppressions=${supp}")
+        "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_free_fill_size=1048576:free_fill_byte=170;LSAN_OPTIONS=suppressions=${supp}")
     if(ARG_SCREENSHOT)
         set_tests_properties(${name} PROPERTIES LABELS screenshot)
     endif()
@@ -133,7 +245,11 @@ function(tv_fuzz name)
         file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz/${name}.target
              CONTENT "${name}\t$<TARGET_FILE:${name}>\t${corpus}\t${seed_text}\n")
     else()
-        add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/fuzz_main.cpp)
+        if(NOT TARGET tv_fuzz_main)
+            tv_test_objects(tv_fuzz_main SOURCES ${PROJECT_SOURCE_DIR}/tests/support/fuzz_main.cpp)
+        endif()
+        add_executable(${name} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE tv_fuzz_main)
         if(TV_BUILD_TESTS)
             add_test(NAME ${name} COMMAND ${name} ${corpus} ${seeds})
             set_tests_properties(${name} PROPERTIES ENVIRONMENT "TV_FUZZ_RUNS=${ARG_RUNS};QT_QPA_PLATFORM=offscreen")

@@ -111,4 +111,6 @@ static const struct tv_version_block tv_version_block = {
 };
 ]=])
     target_sources(${target} PRIVATE "${source}")
+    # C, where the target's precompiled headers are C++.
+    set_source_files_properties("${source}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -58,7 +58,8 @@ constexpr const char* kUsage =
     "  seed <company> <fixture.csv> --table T           add one record per line (first line: field names)\n"
     "  tables                                           list the kit's tables\n"
     "  fields <table>                                   list a table's named fields\n"
-    "  dump <company> <table> [--sort N]                print every record (and its rows)\n"
+    "  dump <company> <table> [--sort N]                print every record (and its rows); with --sort\n"
+    "                                                   only those the sort order walks, in its order\n"
     "  find <company> <table> FIELD=VALUE... [--sort N] find a record and print it\n"
     "  edit <company> <table> FIELD=VALUE... --set FIELD=VALUE...\n"
     "                                                   change the record whose key the first values give\n"
@@ -410,6 +411,30 @@ int SortOption(const std::vector<std::string>& a, size_t& end) {
     return -1;
 }
 
+// The table's sort orders, "117 asForsaljningspriserArtNr, 118 ...".
+std::string SortOrderList(const TableDef& t) {
+    std::string list;
+    for (uint16_t i = 0; i < t.sortCount; ++i)
+        list += (i ? ", " : "") + std::to_string(t.sorts[i].constant) + " " + t.sorts[i].name;
+    return list.empty() ? "none" : list;
+}
+
+// Sets the sort order --sort asked for; one the table lacks is refused with those it has.
+void SetSortOption(AdkHandle h, const TableDef& t, int sort) {
+    if (!FindSort(t, sort))
+        throw Failure("--sort: " + std::to_string(sort) + " is no sort order of " + t.name +
+                      "; its sort orders are " + SortOrderList(t));
+    Check(AdkSetSortOrder(h, sort), "sort order");
+}
+
+// The first sort order of the table that walks every record: a table's default order may keep to
+// part of it (the purchase prices' default walks base prices only).
+const SortDef* EveryRecordSort(const TableDef& t) {
+    for (uint16_t i = 0; i < t.sortCount; ++i)
+        if (t.sorts[i].filter == SortFilter::None) return &t.sorts[i];
+    return nullptr;
+}
+
 int Dump(const std::vector<std::string>& a) {
     size_t end;
     int sort = SortOption(a, end);
@@ -417,7 +442,10 @@ int Dump(const std::vector<std::string>& a) {
     const TableDef& t = TableArg(a[1]);
     Open open(a[0]);
     Data d(t);
-    if (sort >= 0) Check(AdkSetSortOrder(d.get(), sort), "sort order");
+    if (sort >= 0)
+        SetSortOption(d.get(), t, sort);
+    else if (const SortDef* every = EveryRecordSort(t); every && every != DefaultSort(t))
+        Check(AdkSetSortOrder(d.get(), every->constant), "sort order");
     AdkErrorRec e = AdkFirst(d.get());
     while (e.lRc == ADK_OK) {
         PrintRecord(d.get(), t);
@@ -434,7 +462,7 @@ int Find(const std::vector<std::string>& a) {
     const TableDef& t = TableArg(a[1]);
     Open open(a[0]);
     Data d(t);
-    if (sort >= 0) Check(AdkSetSortOrder(d.get(), sort), "sort order");
+    if (sort >= 0) SetSortOption(d.get(), t, sort);
     for (size_t i = 2; i < end; ++i) {
         auto [field, value] = Assignment(a[i]);
         SetField(d.get(), FieldArg(t, field), value);

@@ -1107,7 +1107,7 @@ void Company::HoldForRead() {
 }
 
 int32_t Company::AfterHeldCall() {
-    if (!held_ || batch_) return ADK_OK;
+    if (!held_ || batch_ || !selfCommit_) return ADK_OK;
     if (++heldCalls_ >= kMostHeldCalls || std::chrono::steady_clock::now() - heldSince_ >= kMostHeldTime) {
         if (int32_t rc = EndHeld()) return heldLost_ ? HeldWritesLost() : rc;
     }
@@ -1138,9 +1138,11 @@ int32_t Company::EndBatch(bool commit) {
     return Exec(commit ? "COMMIT" : "ROLLBACK");
 }
 
-int32_t Company::HoldWrites(bool hold) {
-    holdWrites_ = hold;
-    return hold ? ADK_OK : CommitHeld();
+int32_t Company::HoldWrites(int32_t mode) {
+    if (mode < 0 || mode > 2) return ADK_ERR_VALUE_REFUSED;
+    holdWrites_ = mode != 0;
+    selfCommit_ = mode != 2;
+    return holdWrites_ ? ADK_OK : CommitHeld();
 }
 
 int32_t Company::CommitHeld() {

@@ -95,7 +95,10 @@ public:
     // every failing statement and at every commit; from then on CommitHeld and HoldWrites(false)
     // answer ADK_ERR_HELD_WRITES_LOST, and so do writes while holding goes on, until a Sync has
     // answered it: the loss is never reported as success.
-    int32_t HoldWrites(bool hold);
+    // `mode`: 0 ends holding (committing what is held), 1 holds, 2 holds and never commits on its
+    // own: only CommitHeld, Sync, the end of holding and closing commit, so that the caller can put
+    // what the held writes mean on the disk of its own first (an import's journal).
+    int32_t HoldWrites(int32_t mode);
     int32_t CommitHeld();
     // Commits what is held and waits until every committed write of the company (the SQL side's
     // too) is on the disk: after it a power cut loses none of them.
@@ -199,7 +202,8 @@ private:
     sqlite3_stmt* rollbackTo_ = nullptr;
     bool batch_ = false;       // inside BeginBatch: writes are savepoints
     bool batchUndone_ = false;  // ... which the database undid by itself: its writes are refused
-    bool holdWrites_ = false;  // HoldWrites(true): writes join the held transaction
+    bool holdWrites_ = false;   // HoldWrites(1 or 2): writes join the held transaction
+    bool selfCommit_ = true;    // HoldWrites(1): committed at kMostHeldCalls or kMostHeldTime too
     bool held_ = false;        // the held transaction is open
     bool heldForWrite_ = false;  // ... and holds the write lock
     bool heldWritten_ = false;   // ... and holds a write answered as done

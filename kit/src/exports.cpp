@@ -754,7 +754,7 @@ AdkErrorRec CompanyStep(int32_t function, const char* name, Step step) {
 }  // namespace
 
 ADK_EXPORT AdkErrorRec AdkHoldWrites(int32_t hold) {
-    return CompanyStep(ADKF_HOLD_WRITES, "AdkHoldWrites", [&](Company& c) { return c.HoldWrites(hold != 0); });
+    return CompanyStep(ADKF_HOLD_WRITES, "AdkHoldWrites", [&](Company& c) { return c.HoldWrites(hold); });
 }
 
 ADK_EXPORT AdkErrorRec AdkCommit(void) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/rtl/environment_info.h"
+#include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/version_compare.h"
 #include "platform/rtl/version_info.h"
@@ -166,8 +167,9 @@ std::string AdkPlainName(std::string_view decoratedName) {
 
 bool LoadAdkLibrary(const std::string& folder, const std::string& requiredVersion) {
     Binding& state = State();
-    // A path without a folder would make the loader search the library path.
-    std::string dir = folder.empty() ? std::string("./") : folder;
+    // A path without a folder would make the loader search the library path; the current folder is
+    // never searched either (whoever can write there would choose the code loaded).
+    std::string dir = folder.empty() ? ProgramFolder() : folder;
     if (dir.back() != '/') dir += '/';
     const std::string path = dir + std::string(kAdkFileName);
 

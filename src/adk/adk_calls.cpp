@@ -172,9 +172,9 @@ AdkErrorRec AdkClose() {
                    [](const std::string& inner) { return Format(kErrorOccuredInClose, {inner}); });
 }
 
-AdkErrorRec AdkHoldWrites(bool hold) {
+AdkErrorRec AdkHoldWrites(int mode) {
     auto fn = Export<AdkHoldWritesFn>(TAdkExport::AdkHoldWrites);
-    return Guarded("AdkHoldWrites", [&] { return fn(hold ? 1 : 0); });
+    return Guarded("AdkHoldWrites", [&] { return fn(mode); });
 }
 
 AdkErrorRec AdkCommit() {

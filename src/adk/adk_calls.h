@@ -96,9 +96,10 @@ AdkErrorRec AdkGetVariant(const std::string& commonFiles, int& variant, int& fla
 AdkErrorRec AdkGetVersion(int& major, int& minor);
 
 // The stand-in's durability exports (bound only where the kit has them; test AdkFunctionBound):
-// holding makes writes join one transaction the kit keeps; a commit ends it; a sync commits and
+// holding makes writes join one transaction the kit keeps (mode 1: the kit also commits it on its
+// own now and then; 2: only when asked; 0 ends holding); a commit ends it; a sync commits and
 // waits until everything committed is on the disk.
-AdkErrorRec AdkHoldWrites(bool hold);
+AdkErrorRec AdkHoldWrites(int mode);
 AdkErrorRec AdkCommit();
 AdkErrorRec AdkSync();
 

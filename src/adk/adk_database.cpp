@@ -140,7 +140,11 @@ TAdkDatabase::~TAdkDatabase() {
 std::string TAdkDatabase::KitFolder() const {
     if (!AdkPath.empty()) return AdkPath;
     if (!info_->AdkDll().empty()) return info_->AdkDll();
-    return info_->AdminPath();
+    if (!info_->AdminPath().empty()) return info_->AdminPath();
+    // Nothing names the kit's folder: the program's own when the kit is there, never the current
+    // folder.
+    const std::string& own = info_->ProgramFolder();
+    return !own.empty() && FileExists(FolderFile(own, kAdkFileName)) ? own : std::string();
 }
 
 std::string TAdkDatabase::AdkVersion() const {
@@ -358,13 +362,20 @@ void TAdkDatabase::ReadActivatedModules() {
 
 void TAdkDatabase::HoldWrites(bool hold) {
     if (!Connected() || !AdkFunctionBound(TAdkExport::AdkHoldWrites)) return;
-    const AdkErrorRec e = AdkHoldWrites(hold);
+    if (!hold && BeforeCommit) BeforeCommit();
+    const AdkErrorRec e = AdkHoldWrites(!hold ? 0 : BeforeCommit ? 2 : 1);
     if (e.lRc != 0) throw Exception(AdkErrorText(e, ""));
+}
+
+bool TAdkDatabase::CommitsWhenAsked() const {
+    return Connected() && AdkFunctionBound(TAdkExport::AdkHoldWrites) &&
+           AdkFunctionBound(TAdkExport::AdkCommit);
 }
 
 void TAdkDatabase::CommitWrites(bool durable) {
     const TAdkExport call = durable ? TAdkExport::AdkSync : TAdkExport::AdkCommit;
     if (!Connected() || !AdkFunctionBound(call)) return;
+    if (BeforeCommit) BeforeCommit();
     const AdkErrorRec e = durable ? AdkSync() : AdkCommit();
     if (e.lRc != 0) throw Exception(AdkErrorText(e, ""));
 }

@@ -4,6 +4,7 @@
 // "Ftg.ini", its program variant and activated modules, keeps the datasets that work on it, and
 // turns kit errors into raised Swedish messages unless an error event decides otherwise.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -100,13 +101,22 @@ public:
     // With `hold`, the company's writes join one transaction the kit keeps open instead of each
     // committing on its own (many writes in a row); without, the held writes are committed. Nothing
     // to do without a company or with a kit that lacks the export; a failure raises the kit's text.
+    // While BeforeCommit is set, the kit never commits held writes on its own: each commit is one
+    // of this component's (CommitWrites, the end of holding) and runs BeforeCommit first.
     void HoldWrites(bool hold);
+    // Run before every commit of held writes this component asks for; raising stops the commit.
+    // Set by work that must put something of its own on the disk before its writes are committed
+    // (an import's journal); empty: nothing.
+    std::function<void()> BeforeCommit;
     // Commits the writes the kit holds, so that other connections to the company see them (the SQL
     // side asks before each statement); with `durable` also waits until everything written to the
     // company is on the disk, as the system does before it reports work done. Nothing to do without
     // a company or with a kit that makes each write durable itself. A failure raises the kit's text
     // whatever OnError says: work must never be reported done on it.
     void CommitWrites(bool durable);
+    // True when the company is open and its kit holds writes and commits them when asked, so that
+    // BeforeCommit sees every commit.
+    bool CommitsWhenAsked() const;
     // Raises the Swedish text of AdkErr when its code is not 0, unless OnError decides otherwise.
     virtual bool HandleError();
     // Raises `Msg` for a dataset unless OnDataSetError (or OnError) decides otherwise.

@@ -1,7 +1,9 @@
 #include "adk/adk_info.h"
 
 #include <optional>
+#include <utility>
 
+#include "adk/installed_kit.h"
 #include "platform/ini/ini_file.h"
 #include "platform/rtl/environment_info.h"
 #include "platform/rtl/files.h"
@@ -18,7 +20,8 @@ inline constexpr std::string_view kEnvLocalIni = "Local Adk.ini";
 // A file of that name in the folder, found without regard to letter case, as the business system's
 // files come from a system that ignores it.
 std::optional<std::string> FileIn(std::string_view folder, std::string_view name) {
-    std::string dir = folder.empty() ? std::string("./") : IncludeTrailingPathDelimiter(folder);
+    if (folder.empty()) return std::nullopt;  // never the current folder
+    std::string dir = IncludeTrailingPathDelimiter(folder);
     auto found = FindNameInFolder(dir, name);
     if (!found || !FileExists(dir + *found)) return std::nullopt;
     return dir + *found;
@@ -40,13 +43,14 @@ std::string AdminPathOfCompanyPath(std::string_view companyPath) {
     return std::string(path.substr(0, last + 1));
 }
 
-TAdkInfo::TAdkInfo(std::string programFolder, std::string currentFolder) : exeName_(kSpcsAdmExe) {
-    Discover(programFolder, currentFolder);
+TAdkInfo::TAdkInfo(std::string programFolder, std::string systemFolder)
+    : programFolder_(std::move(programFolder)), exeName_(kSpcsAdmExe) {
+    Discover(programFolder_, systemFolder);
 }
 
-TAdkInfo::TAdkInfo() : TAdkInfo(ProgramFolder(), GetCurrentDir()) {}
+TAdkInfo::TAdkInfo() : TAdkInfo(tv::ProgramFolder(), std::string(kSystemIniFolder)) {}
 
-void TAdkInfo::Discover(const std::string& programFolder, const std::string& currentFolder) {
+void TAdkInfo::Discover(const std::string& programFolder, const std::string& systemFolder) {
     const auto localIni = FileIn(programFolder, kLocalIniName);
     if (localIni) {
         usesLocalIni_ = true;
@@ -66,14 +70,16 @@ void TAdkInfo::Discover(const std::string& programFolder, const std::string& cur
         adminPath_ = adkDll_;
     } else if (std::string local = ReadValue(localIni, "Adk", "Path"); !local.empty()) {
         adminPath_ = local;
+    } else if (std::string installed = InstalledKitFolder(programFolder); !installed.empty()) {
+        adminPath_ = installed;
     } else {
-        auto systemIni = FileIn(currentFolder, kSpcsAdmIni);
-        if (!systemIni) systemIni = FileIn(currentFolder, kSpcsForIni);
+        auto systemIni = FileIn(systemFolder, kSpcsAdmIni);
+        if (!systemIni) systemIni = FileIn(systemFolder, kSpcsForIni);
         adminPath_ = ReadValue(systemIni, "Prog", "ADMPath");
         if (adminPath_.empty()) adminPath_ = AdminPathOfCompanyPath(ReadValue(systemIni, "Company", "Path"));
     }
 
-    const std::string& iniFolder = admIni_.empty() ? currentFolder : admIni_;
+    const std::string& iniFolder = admIni_.empty() ? systemFolder : admIni_;
     auto companyIni = FileIn(iniFolder, kSpcsAdmIni);
     if (!companyIni) companyIni = FileIn(iniFolder, kSpcsForIni);
     lastCompany_ = ReadValue(companyIni, "Company", "Path");

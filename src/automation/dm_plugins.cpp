@@ -80,6 +80,7 @@ TDMPlugins::TDMPlugins(TPluginsContext context, TComponent* owner, TPluginTiming
     moduleManager_.OnUnloadCleanup = [](const std::string& fileName, const std::string& text) {
         AppLogger().LogWarn(fileName + ": " + text);
     };
+    Rules().OnNewRecord = [this](TDataSet*) { RulesNewRecord(); };
     Rules().BeforePost = [this](TDataSet*) { RulesBeforePost(); };
     Rules().AfterPost = [this](TDataSet*) { RulesAfterPost(); };
     Rules().BeforeDelete = [this](TDataSet*) { RulesBeforeDelete(); };
@@ -103,6 +104,7 @@ TDMPlugins::TDMPlugins(TPluginsContext context, TComponent* owner, TPluginTiming
 
 TDMPlugins::~TDMPlugins() {
     SetTimer1Enabled(false);
+    Rules().OnNewRecord = nullptr;
     Rules().BeforePost = nullptr;
     Rules().AfterPost = nullptr;
     Rules().BeforeDelete = nullptr;
@@ -157,6 +159,12 @@ std::string TDMPlugins::getRuleItemFolder() const {
     return IncludeTrailingPathDelimiter(context_.getRuleFolder()) +
            Rules().FieldByName("RuleName").AsString() + PathDelim +
            RuleItems().FieldByName("RULE_ITEM_NAME").AsString();
+}
+
+// A new rule is an export rule, its "Import" box unchecked: without a value it would show the box
+// greyed, be stored empty and still run on the export side.
+void TDMPlugins::RulesNewRecord() {
+    Rules().FieldByName("RULE_IMPORT_OR_EXPORT").SetAsInteger(WORK_EXPORT);
 }
 
 // A name that cannot be a folder is never posted; a rename is noted for after the post.

@@ -147,6 +147,7 @@ private:
     void WaitForLoadAllowed();
     void ModuleManagerAfterUnloadModule();
 
+    void RulesNewRecord();
     void RulesBeforePost();
     void RulesAfterPost();
     void RulesBeforeDelete();

@@ -97,6 +97,15 @@ TImportContext MakeImportContext(TMainDM& mainDM) {
     context.VismaTidConnection = &mainDM.VismaTidConnection();
     context.TidKunder = &mainDM.TidKunder();
     context.FormatSettings = &DefaultFormatSettings();
+    context.setBeforeCommit = [&mainDM](std::function<void()> before) {
+        TAdkDatabase& company = mainDM.AdkDBSRC();
+        company.BeforeCommit = company.CommitsWhenAsked() ? std::move(before) : std::function<void()>();
+        return static_cast<bool>(company.BeforeCommit);
+    };
+    context.commitWrites = [&mainDM] { mainDM.AdkDBSRC().CommitWrites(false); };
+    context.companyFolder = [&mainDM] {
+        return mainDM.InstallningarCDS().FieldByName("SPCSPathSRC").AsString();
+    };
     return context;
 }
 

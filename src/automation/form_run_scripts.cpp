@@ -59,6 +59,8 @@ TFormRunScripts::TFormRunScripts(TComponent* AOwner, TDMScripts& scripts, TScrip
     DBLScripts->Columns()->Items(1)->SetVisible(false);
     DBLScripts->Columns()->Items(2)->SetVisible(false);
     DBLScripts->SetOptions(DBLScripts->Options() + TXDBGridOptions{dgAllowDeleteOff});
+    // The list shows the catalogue: a row added or a name typed there would be a script that is not.
+    DBLScripts->SetReadOnly(true);
     DBLScripts->SetDataSource(DSScripts);
 }
 

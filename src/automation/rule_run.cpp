@@ -14,6 +14,7 @@
 #include "automation/rule_folders.h"
 #include "core/app_logger.h"
 #include "core/job_lock.h"
+#include "core/left_temporaries.h"
 #include "core/string_utils.h"
 #include "core/work_folders.h"
 #include "platform/rtl/files.h"
@@ -210,6 +211,7 @@ void TDMPlugins::CollectUnprocessedFiles(std::string& folder, std::string_view m
     events_.reportError(kLookingForNewFiles, elExcessive);
     folder = context_.getWorkFolder(flag, kFolderUnprocessed);
     const std::string base = IncludeTrailingPathDelimiter(folder);
+    RemoveLeftTemporaries(base, events_);
     TClientDataSet& files = CDS_TRANSFORMED_FILES();
     for (const std::string& name : SortedListing(base, mask, TListKind::Files)) {
         files.Append();
@@ -325,6 +327,7 @@ void TDMPlugins::RunPutStep(int side) {
     plugin->setWorkFolder(context_.getPluginTmpFolder().c_str());
     const std::string folder = IncludeTrailingPathDelimiter(context_.getWorkFolder(side, kFolderToSend));
     events_.addEventItem(kPutLooking, false);
+    RemoveLeftTemporaries(folder, events_);
     const std::vector<std::string> names = SortedListing(folder, "*", TListKind::Files);
     events_.addEventItem(kPutSending, false);
     events_.setEventCount(static_cast<int>(names.size()));

@@ -21,6 +21,15 @@ TScriptHandlerEngine::TScriptHandlerEngine(TJobApi api) : api_(api) {
     PSScript1.OnCompile = [this](script::TPSScript& sender) { PSScript1Compile(sender); };
 }
 
+std::string JobExecErrorText(script::TPSScript& component) {
+    if (component.ExecErrorCode() == script::ErNoError && component.Exec().Status() == script::isNotLoaded)
+        return std::string(script::kScriptNotCompiled);
+    const std::string text = component.ExecErrorToString();
+    const uint32_t row = component.ExecErrorRow();
+    if (row == 0) return text;
+    return "(" + std::to_string(row) + ":" + std::to_string(component.ExecErrorCol()) + "): " + text;
+}
+
 void TScriptHandlerEngine::LoadScript(const std::string& fileName) {
     PSScript1.Script().LoadFromFile(fileName);
     RegisterScriptApi();

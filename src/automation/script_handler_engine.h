@@ -24,6 +24,11 @@ inline constexpr std::string_view kFlagImport = "FLAG_IMPORT";
 inline constexpr std::string_view kFlagExport = "FLAG_EXPORT";
 inline constexpr std::string_view kFlagType = "integer";
 
+// The text of the last execution error of a job's script, after its place in the script
+// "(row:col): " when the debug information gives one, as psrun shows it; "Script is not compiled"
+// when nothing was loaded to run.
+std::string JobExecErrorText(script::TPSScript& component);
+
 class TScriptHandlerEngine {
 public:
     explicit TScriptHandlerEngine(TJobApi api);

@@ -1,5 +1,9 @@
 #include "core/event_tree.h"
 
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
 #include "core/app_logger.h"
 #include "platform/win/main_thread.h"
 
@@ -37,19 +41,122 @@ void LogLine(std::string_view message, int level) {
     }
 }
 
-}  // namespace
-
-TEventTree::TEventTree(std::function<void()> pump) : fPump(std::move(pump)) {}
-
-void TEventTree::Pump() {
-    if (fPump)
-        fPump();
-    else
-        ProcessMessages();
+// Levels are small numbers; one beyond 16 bits shows no picture either way.
+int16_t StateOf(int level) {
+    using Limits = std::numeric_limits<int16_t>;
+    return static_cast<int16_t>(level < Limits::min()   ? Limits::min()
+                                : level > Limits::max() ? Limits::max()
+                                                        : level);
 }
 
-void TEventTree::Changed(const TEventNode& node) {
-    if (fView) fView->NodeChanged(node);
+}  // namespace
+
+TEventTree::TEventTree(std::function<void()> pump) : fPump(std::move(pump)) {
+    fLists.push_back({});
+}
+
+// ---- storage ----
+
+template <class T>
+uint32_t TEventTree::TBlocks<T>::push_back(const T& value) {
+    if (fCount == kNone) throw std::length_error("too many events in the event tree");
+    if (fCount == fBlocks.size() * kPerBlock)
+        fBlocks.push_back(std::make_unique_for_overwrite<T[]>(kPerBlock));
+    (*this)[fCount] = value;
+    return fCount++;
+}
+
+template <class T>
+void TEventTree::TBlocks<T>::clear() {
+    if (fBlocks.size() > 1) fBlocks.resize(1);
+    fCount = 0;
+}
+
+size_t TEventTree::BytesHeld() const {
+    return fArena.BytesHeld() + fNodes.BytesHeld() + fLists.BytesHeld();
+}
+
+TEventNodes TEventTree::ListOf(uint32_t list) const {
+    if (list == kNone) return TEventNodes(this, nullptr, 0);
+    const TList& l = fLists[list];
+    return TEventNodes(this, l.ids, l.count);
+}
+
+uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags) {
+    uint32_t list = kTopLevel;
+    if (parent != kNone) {
+        if (fNodes[parent].children == kNone) fNodes[parent].children = fLists.push_back({});
+        list = fNodes[parent].children;
+    }
+    const uint32_t id =
+        fNodes.push_back({fArena.Text(text), parent, fLists[list].count, kNone, StateOf(state), flags});
+    // The list's room doubles as it fills; what it leaves behind goes with the arena.
+    TList& l = fLists[list];
+    if (l.count == l.capacity) {
+        const uint32_t capacity = l.capacity ? 2 * l.capacity : 2;
+        auto* ids = static_cast<uint32_t*>(fArena.Take(capacity * sizeof(uint32_t), alignof(uint32_t)));
+        if (l.count) std::memcpy(ids, l.ids, l.count * sizeof(uint32_t));
+        l.ids = ids;
+        l.capacity = capacity;
+    }
+    l.ids[l.count++] = id;
+    return id;
+}
+
+TEventText TEventNode::Text() const {
+    return fTree->fNodes[fId].text;
+}
+
+TEventText TEventNode::FileName() const {
+    if (!(fTree->fNodes[fId].flags & TEventTree::kFile)) return {};
+    return fTree->fFiles.at(fId);
+}
+
+int TEventNode::State() const {
+    return fTree->fNodes[fId].state;
+}
+
+bool TEventNode::IsItem() const {
+    return fTree->fNodes[fId].flags & TEventTree::kItem;
+}
+
+bool TEventNode::Nest() const {
+    return fTree->fNodes[fId].flags & TEventTree::kNest;
+}
+
+TEventNode TEventNode::Parent() const {
+    return fTree->NodeOrNone(fTree->fNodes[fId].parent);
+}
+
+int TEventNode::Row() const {
+    return static_cast<int>(fTree->fNodes[fId].row);
+}
+
+TEventNodes TEventNode::Children() const {
+    return fTree->ListOf(fTree->fNodes[fId].children);
+}
+
+// ---- reports ----
+
+void TEventTree::Pump() {
+    if (fPump) {
+        fPump();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - fLastPump < kPumpInterval) return;
+    ProcessMessages();
+    // Counted from the end of the handling, so that a long one is not followed by another at once.
+    fLastPump = std::chrono::steady_clock::now();
+}
+
+void TEventTree::Changed(uint32_t id) {
+    if (fView) fView->NodeChanged(Node(id));
+}
+
+void TEventTree::SetState(uint32_t id, int state) {
+    fNodes[id].state = StateOf(state);
+    Changed(id);
 }
 
 void TEventTree::Status() {
@@ -57,41 +164,29 @@ void TEventTree::Status() {
 }
 
 void TEventTree::addEventItem(std::string_view message, bool nested) {
-    auto node = std::make_unique<TEventNode>();
-    node->Text = std::string(message);
-    node->IsItem = true;
-    node->Nest = nested;
-    node->State = elInfo;
-    TEventNode* parent = nullptr;
-    if (!fTop.empty() && fCurrent) parent = fCurrent->Nest ? fCurrent : fCurrent->Parent;
-    node->Parent = parent;
-    auto& siblings = parent ? parent->Children : fTop;
-    siblings.push_back(std::move(node));
-    fCurrent = siblings.back().get();
-    if (fView) fView->NodeAdded(*fCurrent);
+    uint32_t parent = kNone;
+    if (fLists[kTopLevel].count > 0 && fCurrent != kNone)
+        parent = fNodes[fCurrent].flags & kNest ? fCurrent : fNodes[fCurrent].parent;
+    fCurrent = AddNode(parent, message, elInfo, nested ? kItem | kNest : kItem);
+    if (fView) fView->NodeAdded(Node(fCurrent));
     AppLogger().LogInfo(message);
     Pump();
 }
 
 void TEventTree::CloseNestedEventItem() {
-    if (!fCurrent) return;
-    if (!fCurrent->Parent)
-        fCurrent = nullptr;
-    else if (fCurrent->Nest)
-        fCurrent = fCurrent->Parent;
+    if (fCurrent == kNone) return;
+    const TRecord& current = fNodes[fCurrent];
+    if (current.parent == kNone)
+        fCurrent = kNone;
+    else if (current.flags & kNest)
+        fCurrent = current.parent;
     else
-        fCurrent = fCurrent->Parent->Parent;
+        fCurrent = fNodes[current.parent].parent;
 }
 
-TEventNode& TEventTree::AddLine(std::string_view message, int level) {
-    auto node = std::make_unique<TEventNode>();
-    node->Text = std::string(message);
-    node->State = level;
-    node->Parent = fCurrent;
-    auto& siblings = fCurrent ? fCurrent->Children : fTop;
-    siblings.push_back(std::move(node));
-    TEventNode& line = *siblings.back();
-    if (fView) fView->NodeAdded(line);
+uint32_t TEventTree::AddLine(std::string_view message, int level) {
+    const uint32_t line = AddNode(fCurrent, message, level, 0);
+    if (fView) fView->NodeAdded(Node(line));
     return line;
 }
 
@@ -107,31 +202,25 @@ void TEventTree::Mark(int level, std::string_view message, bool showMarkers) {
     }
     // An item that failed keeps showing it: neither a warning under it nor one under a sibling
     // turns the error back into a warning.
-    if (!fCurrent || fCurrent->State == elError) {
-        if (fCurrent && level == elError)
-            for (TEventNode* a = fCurrent->Parent; a; a = a->Parent)
-                if (a->State != elError) {
-                    a->State = elError;
-                    Changed(*a);
-                }
+    if (fCurrent == kNone || fNodes[fCurrent].state == elError) {
+        if (fCurrent != kNone && level == elError)
+            for (uint32_t a = fNodes[fCurrent].parent; a != kNone; a = fNodes[a].parent)
+                if (fNodes[a].state != elError) SetState(a, elError);
         return;
     }
+    TRecord& current = fNodes[fCurrent];
     bool changed = false;
-    if (level == elError || fCurrent->Text.size() < kMaxMarkedItemText) {
-        fCurrent->Text += " - ";
-        fCurrent->Text += message;
+    if (level == elError || current.text.size() < kMaxMarkedItemText) {
+        current.text = fArena.Joined(current.text, " - ", message);
         changed = true;
     }
-    if (fCurrent->State != level) {
-        fCurrent->State = level;
+    if (current.state != level) {
+        current.state = StateOf(level);
         changed = true;
     }
-    if (changed) Changed(*fCurrent);
-    for (TEventNode* a = fCurrent->Parent; a; a = a->Parent)
-        if (a->State != elError && a->State != level) {
-            a->State = level;
-            Changed(*a);
-        }
+    if (changed) Changed(fCurrent);
+    for (uint32_t a = current.parent; a != kNone; a = fNodes[a].parent)
+        if (fNodes[a].state != elError && fNodes[a].state != level) SetState(a, level);
 }
 
 void TEventTree::reportError(std::string_view message, int level) {
@@ -143,7 +232,11 @@ void TEventTree::reportError(std::string_view message, int level) {
 
 void TEventTree::reportFilename(std::string_view message, int level, std::string_view fileName) {
     AppLogger().LogDebug(Prefixed("  ", message));
-    AddLine(message, level).FileName = std::string(fileName);
+    const uint32_t line = AddLine(message, level);
+    if (!fileName.empty()) {
+        fFiles[line] = fArena.Text(fileName);
+        fNodes[line].flags |= kFile;
+    }
     Mark(level, message, true);
     Pump();
 }
@@ -177,30 +270,31 @@ void TEventTree::nextEvent(std::string_view title, int picture) {
 
 void TEventTree::setRootItem(std::string_view text) {
     if (text.empty()) {
-        fRoot = nullptr;
+        fRoot = kNone;
         return;
     }
     AppLogger().LogInfo(text);
-    auto node = std::make_unique<TEventNode>();
-    node->Text = std::string(text);
-    node->IsItem = true;
-    fTop.push_back(std::move(node));
-    fRoot = fTop.back().get();
-    if (fView) fView->NodeAdded(*fRoot);
+    fRoot = AddNode(kNone, text, elInfo, kItem);
+    if (fView) fView->NodeAdded(Node(fRoot));
     Pump();
 }
 
 void TEventTree::Clear() {
-    fCurrent = nullptr;
-    fRoot = nullptr;
-    fTop.clear();
+    fCurrent = kNone;
+    fRoot = kNone;
     fErrorsShown = false;
     fWarningsShown = false;
     fProgressPosition = 0;
-    if (fView) {
-        fView->TreeCleared();
-        fView->StatusChanged();
-    }
+    // The view forgets the old nodes while they still exist, the tree already empty; then their room
+    // goes, all at once.
+    fLists[kTopLevel].count = 0;
+    if (fView) fView->TreeCleared();
+    fNodes.clear();
+    fLists.clear();
+    fFiles.clear();
+    fArena.Reuse();
+    fLists.push_back({});
+    if (fView) fView->StatusChanged();
     Pump();
 }
 
@@ -210,9 +304,8 @@ void TEventTree::Complete() {
 }
 
 void TEventTree::MarkFinished() {
-    if (!fCurrent) return;
-    fCurrent->State = elInfo;
-    Changed(*fCurrent);
+    if (fCurrent == kNone) return;
+    SetState(fCurrent, elInfo);
 }
 
 void TEventTree::setMessage(std::string_view) {}

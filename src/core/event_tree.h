@@ -2,14 +2,20 @@
 // The event tree behind the progress window, without any widget: items and report lines, the
 // failed and warned marking of the current item and its ancestors, the markers, the step display,
 // the logging of each level, and the message pump after each report. A view (TProgressForm)
-// watches it and mirrors every change.
+// watches it and shows what it holds. The tree keeps a job's lines until the next job clears it,
+// a million of them for a million records: a node is a small fixed record (its text in the tree's
+// arena, its parent and children by number), and clearing gives the room back at once.
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "core/event_arena.h"
 #include "core/event_sink.h"
 
 namespace tv {
@@ -25,24 +31,93 @@ inline constexpr std::string_view kCancelCaption = "Avbryt";
 // text into the window.
 inline constexpr size_t kMaxMarkedItemText = 1024;
 
-// One item or line of the tree.
-struct TEventNode {
-    std::string Text;
-    int State = elInfo;    // the state picture: 1 for items, the level for lines
-    bool IsItem = false;   // an event item (else a report line)
-    bool Nest = false;     // an item that opens a nesting level
-    std::string FileName;  // the file a reportFilename line carries, else empty
-    TEventNode* Parent = nullptr;
-    std::vector<std::unique_ptr<TEventNode>> Children;
+class TEventTree;
+class TEventNodes;
+
+// An item or line of the tree as its readers see it: a small handle, valid until the tree is
+// cleared, that reads the node as it is now. One made without a node stands for none.
+class TEventNode {
+public:
+    TEventNode() = default;
+    explicit operator bool() const { return fTree != nullptr; }
+    friend bool operator==(const TEventNode&, const TEventNode&) = default;
+
+    TEventText Text() const;
+    // The file a reportFilename line carries, else empty.
+    TEventText FileName() const;
+    // The state picture: 1 for items, the level for lines.
+    int State() const;
+    // An event item (else a report line).
+    bool IsItem() const;
+    // An item that opens a nesting level.
+    bool Nest() const;
+    // None for a top-level node.
+    TEventNode Parent() const;
+    // The position among its parent's children (or the top-level nodes).
+    int Row() const;
+    TEventNodes Children() const;
+    // The node's number: the order in which the nodes were added since the tree was last cleared.
+    uint32_t Id() const { return fId; }
+
+private:
+    friend class TEventTree;
+    friend class TEventNodes;
+    TEventNode(const TEventTree* tree, uint32_t id) : fTree(tree), fId(id) {}
+    const TEventTree* fTree = nullptr;
+    uint32_t fId = 0;
 };
 
-// What a view hears of the model. Nodes stay where they are until the tree is cleared.
+// The children of a node, or the top-level nodes, in order.
+class TEventNodes {
+public:
+    size_t size() const { return fCount; }
+    bool empty() const { return fCount == 0; }
+    TEventNode operator[](size_t index) const { return TEventNode(fTree, fIds[index]); }
+    TEventNode front() const { return (*this)[0]; }
+    TEventNode back() const { return (*this)[fCount - 1]; }
+
+    class iterator {
+    public:
+        using value_type = TEventNode;
+        using difference_type = std::ptrdiff_t;
+        TEventNode operator*() const { return TEventNode(fTree, *fAt); }
+        iterator& operator++() {
+            ++fAt;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++fAt;
+            return was;
+        }
+        bool operator==(const iterator& other) const { return fAt == other.fAt; }
+
+    private:
+        friend class TEventNodes;
+        iterator(const TEventTree* tree, const uint32_t* at) : fTree(tree), fAt(at) {}
+        const TEventTree* fTree;
+        const uint32_t* fAt;
+    };
+    iterator begin() const { return iterator(fTree, fIds); }
+    iterator end() const { return iterator(fTree, fIds + fCount); }
+
+private:
+    friend class TEventTree;
+    TEventNodes(const TEventTree* tree, const uint32_t* ids, uint32_t count)
+        : fTree(tree), fIds(ids), fCount(count) {}
+    const TEventTree* fTree;
+    const uint32_t* fIds;
+    uint32_t fCount;
+};
+
+// What a view hears of the model. Nodes stay where they are until the tree is cleared; a view hears
+// of the clearing while the old nodes still exist, and must not look at them afterwards.
 class IEventTreeView {
 public:
     virtual ~IEventTreeView() = default;
-    virtual void NodeAdded(const TEventNode& node) = 0;
+    virtual void NodeAdded(TEventNode node) = 0;
     // Text or state of a node changed.
-    virtual void NodeChanged(const TEventNode& node) = 0;
+    virtual void NodeChanged(TEventNode node) = 0;
     virtual void TreeCleared() = 0;
     // Markers, step caption and picture, progress bar or close button changed.
     virtual void StatusChanged() = 0;
@@ -51,8 +126,12 @@ public:
 class TEventTree : public IEventSink {
 public:
     // `pump` processes pending messages after most operations; empty: the application's
-    // ProcessMessages.
+    // ProcessMessages, at most once every kPumpInterval.
     explicit TEventTree(std::function<void()> pump = {});
+
+    // A job reports once per record: handling the pending messages each time would cost more than
+    // the record, while this often keeps the window answering at once.
+    static constexpr std::chrono::milliseconds kPumpInterval{25};
 
     void addEventItem(std::string_view message, bool nested) override;
     void CloseNestedEventItem() override;
@@ -68,9 +147,14 @@ public:
     void MarkFinished() override;
     void setMessage(std::string_view text) override;
 
-    const std::vector<std::unique_ptr<TEventNode>>& Items() const { return fTop; }
-    const TEventNode* CurrentItem() const { return fCurrent; }
-    const TEventNode* RootItem() const { return fRoot; }
+    // The top-level nodes.
+    TEventNodes Items() const { return ListOf(kTopLevel); }
+    // None when there is none.
+    TEventNode CurrentItem() const { return NodeOrNone(fCurrent); }
+    TEventNode RootItem() const { return NodeOrNone(fRoot); }
+    // The node of that number (below NodeCount).
+    TEventNode Node(uint32_t id) const { return TEventNode(this, id); }
+    uint32_t NodeCount() const { return static_cast<uint32_t>(fNodes.size()); }
     bool ErrorsShown() const { return fErrorsShown; }
     bool WarningsShown() const { return fWarningsShown; }
     bool CloseEnabled() const { return fCloseEnabled; }
@@ -87,18 +171,71 @@ public:
 
     void SetView(IEventTreeView* view) { fView = view; }
 
+    // The room the nodes and texts take now.
+    size_t BytesHeld() const;
+
 private:
-    TEventNode& AddLine(std::string_view message, int level);
+    friend class TEventNode;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // The list of the top-level nodes; a node's own list, once it has children, comes after.
+    static constexpr uint32_t kTopLevel = 0;
+    enum : uint8_t { kItem = 1, kNest = 2, kFile = 4 };
+
+    // 24 bytes a node.
+    struct TRecord {
+        TEventText text;
+        uint32_t parent;    // kNone at the top level
+        uint32_t row;       // the position in the parent's list
+        uint32_t children;  // the node's list of children; kNone until it has one
+        int16_t state;
+        uint8_t flags;
+    };
+    // The children of a node in order, their numbers in the arena.
+    struct TList {
+        uint32_t* ids;
+        uint32_t count;
+        uint32_t capacity;
+    };
+
+    // Records side by side in blocks of a fixed size: a million of them cost no copying as they grow,
+    // and a number finds its record at once.
+    template <class T>
+    class TBlocks {
+    public:
+        T& operator[](uint32_t i) { return fBlocks[i / kPerBlock][i % kPerBlock]; }
+        const T& operator[](uint32_t i) const { return fBlocks[i / kPerBlock][i % kPerBlock]; }
+        size_t size() const { return fCount; }
+        uint32_t push_back(const T& value);
+        // Keeps the first block for the next job.
+        void clear();
+        size_t BytesHeld() const { return fBlocks.size() * kPerBlock * sizeof(T); }
+
+    private:
+        static constexpr uint32_t kPerBlock = 4096;
+        std::vector<std::unique_ptr<T[]>> fBlocks;
+        uint32_t fCount = 0;
+    };
+
+    TEventNode NodeOrNone(uint32_t id) const { return id == kNone ? TEventNode() : TEventNode(this, id); }
+    TEventNodes ListOf(uint32_t list) const;
+    uint32_t AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags);
+    uint32_t AddLine(std::string_view message, int level);
+    void SetText(uint32_t id, TEventText text);
+    void SetState(uint32_t id, int state);
     void Mark(int level, std::string_view message, bool showMarkers);
-    void Changed(const TEventNode& node);
+    void Changed(uint32_t id);
     void Status();
     void Pump();
 
     std::function<void()> fPump;
+    std::chrono::steady_clock::time_point fLastPump{};
     IEventTreeView* fView = nullptr;
-    std::vector<std::unique_ptr<TEventNode>> fTop;
-    TEventNode* fCurrent = nullptr;
-    TEventNode* fRoot = nullptr;
+    TEventArena fArena;
+    TBlocks<TRecord> fNodes;
+    TBlocks<TList> fLists;
+    std::unordered_map<uint32_t, TEventText> fFiles;
+    uint32_t fCurrent = kNone;
+    uint32_t fRoot = kNone;
     bool fErrorsShown = false;
     bool fWarningsShown = false;
     bool fCloseEnabled = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/import_journal_file.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 
@@ -57,6 +58,8 @@ void TFileArchiver::Archive(const std::string& fileName, const std::string& subf
             throw Exception(std::string(kMoveManually) + " " + fileName + " (" + e.what() + ")");
         }
         events_.reportError(std::string(kArchivedFile) + target + "]", elExcessive);
+        // The file's import is over: its journal goes with it.
+        RemoveImportJournal(fileName);
     } catch (const std::exception& e) {
         events_.reportError(e.what(), elError);
     }

@@ -329,7 +329,6 @@ void TMainDM::closeADK() {
 void TMainDM::connectODBC() {
     adminODBC_->Close();
     const TClientDataSet& general = InstallningarCDS();
-    std::string connectionString;
     if (adkDBSRC_->IsSQLDb()) {
         std::string user = adkDBSRC_->SQLUserName();
         std::string password = adkDBSRC_->SQLPassword();
@@ -350,11 +349,15 @@ void TMainDM::connectODBC() {
                 break;
         }
         const bool windowsAuthentication = Trimmed(user).empty();
-        connectionString = MakeSQLServerConnectionString(
+        const std::string connectionString = MakeSQLServerConnectionString(
             "", adkDBSRC_->SQLServerName(), adkDBSRC_->SQLDbName(), windowsAuthentication, password, user);
-    } else {
-        connectionString = MakeCompanyConnectionString("", general.FieldByName("SPCSPathSRC").AsString(), 0);
+        AppLogger().LogDebug(MaskConnectionStringPasswords(connectionString));
+        throw Exception(Format(kServerCompany, {adkDBSRC_->SQLServerName(), adkDBSRC_->SQLDbName(),
+                                                IncludeTrailingPathDelimiter(adkDBSRC_->CompanyPath()) +
+                                                    std::string(kCompanySettingsFile)}));
     }
+    const std::string connectionString =
+        MakeCompanyConnectionString("", general.FieldByName("SPCSPathSRC").AsString(), 0);
     AppLogger().LogDebug(MaskConnectionStringPasswords(connectionString));
     adminODBC_->SetConnectionString(connectionString);
     adminODBC_->Open();
@@ -369,6 +372,7 @@ void TMainDM::connectVismaTid(bool ignoreDatabase) {
         if (vismaTidConnection_->Connected()) return;
         vismaTidConnection_->SetConnectionString(
             TransformConnectionString(vismaTidConnection_->ConnectionString(), ignoreDatabase));
+        vismaTidConnection_->SetOdbcDriver(CDSTidPrefs().FieldByName("TIDDBDriver").AsString());
         vismaTidConnection_->Open();
     } catch (const std::exception& e) {
         throw Exception(Format(kCannotConnectTid, {e.what()}));

@@ -36,6 +36,11 @@ namespace tv {
 inline constexpr std::string_view kCannotConnectSpcs = "Kunde inte ansluta till SPCS: ";
 inline constexpr std::string_view kWrongSpcsPath = "Sökvägen till SPCS är felaktig";
 inline constexpr std::string_view kCannotConnectTid = "Kunde inte ansluta till Visma Tid databas: %s";
+// A company whose database lies on a database server: the kit here keeps every company in its folder,
+// so the SQL side would read another database than the kit writes.
+inline constexpr std::string_view kServerCompany =
+    "Företagets databas ligger på databasservern %s (databas %s) enligt %s. Här kan bara företag vars "
+    "databas ligger i företagsmappen öppnas.";
 inline constexpr std::string_view kRunProgramFailed = "Fel när extern applikation skulle köras: ";
 inline constexpr std::string_view kLogFileFailed = "Fel när loggfil skulle skapas:";
 inline constexpr std::string_view kTimestampSaveFailed = "Misslyckades att spara timestamp:";
@@ -124,12 +129,14 @@ public:
     // reported into the event tree, and raised again for the first five.
     void openADK() override;
     void closeADK() override;
-    // Opens the company database: the SQL Server database of an SQL company (the user chosen by
-    // CompanySQLAuthMode), else the company folder's tables. Logs the connection string at debug
-    // level with its passwords masked; failures are raised as they come.
+    // Opens the company database, the company folder's tables. Logs the connection string at debug
+    // level with its passwords masked (for an SQL company, the SQL Server string with the user
+    // CompanySQLAuthMode chooses); an SQL company is then refused with kServerCompany. Failures are
+    // raised as they come.
     void connectODBC() override;
     void disconnectODBC() override;
-    // Opens the "Visma Tid" database when it is not open; failures raise kCannotConnectTid.
+    // Opens the "Visma Tid" database when it is not open, through the ODBC driver the setting
+    // TIDDBDriver names when it lies on a server; failures raise kCannotConnectTid.
     void connectVismaTid(bool ignoreDatabase) override;
     void disconnectVismaTid();
     // The connection string with "Data Source", "Initial Catalog" (empty with `ignoreDatabase`),

@@ -5,6 +5,9 @@
 
 #include "core/app_logger.h"
 #include "core/app_params.h"
+#include "core/default_scripts.h"
+#include "core/settings_folders.h"
+#include "core/settings_root.h"
 #include "platform/ini/ini_file.h"
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/files.h"
@@ -87,6 +90,8 @@ bool RunProvisioning(IProvisioningSettings& settings) {
             settings.PostGeneralSettings();
         }
         settings.SaveSettings();
+        CopyMissingDefaultScripts(InstalledDefaultScriptsFolder(ProgramFolder()),
+                                  GetPrefsRoot() + std::string(kScriptFolderName));
         if (!usable) return false;
         // Deleted only once its values are saved: a failed run keeps them for the next one.
         if (merge) {

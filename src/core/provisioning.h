@@ -1,7 +1,8 @@
 #pragma once
 // The provisioning run started with the switch "setup": the settings are loaded, the general
-// settings take the values of "setup.ini" in the current folder, the settings are saved, and
-// "setup.ini" is deleted. No window is shown; the process ends afterwards.
+// settings take the values of "setup.ini" in the current folder, the settings are saved, the
+// default job scripts are put in place, and "setup.ini" is deleted. No window is shown; the
+// process ends afterwards.
 
 #include <string>
 #include <string_view>
@@ -40,12 +41,14 @@ public:
 bool IsProvisioningRun();
 
 // Logs "Setup initialized", empties and loads the settings, merges "setup.ini" of the current
-// folder into the general settings, saves the settings and then deletes "setup.ini". A failure of
-// the merge or the save is logged as "Failed to perform setup" and answers false; "setup.ini" is
-// then kept, so that nothing it held is lost and the run can be repeated. So it is, and the answer
-// is false, when the file sets none of its keys or holds a key that is none of them (logged at
-// error level); its known keys are merged and saved all the same. A failure of the load raises.
-// True when the settings were saved and "setup.ini", if any, was used whole.
+// folder into the general settings, saves the settings, copies the installation's default scripts
+// that the settings root lacks into its "scripts" folder and then deletes "setup.ini". A failure of
+// the merge, the save or a copy is logged as "Failed to perform setup" and answers false;
+// "setup.ini" is then kept, so that nothing it held is lost and the run can be repeated. So it is,
+// and the answer is false, when the file sets none of its keys or holds a key that is none of them
+// (logged at error level); its known keys are merged and saved all the same. A failure of the load
+// raises. True when the settings were saved, the scripts are in place and "setup.ini", if any, was
+// used whole.
 bool RunProvisioning(IProvisioningSettings& settings);
 
 }  // namespace tv

@@ -10,6 +10,7 @@
 #include "core/app_names.h"
 #include "core/app_params.h"
 #include "core/data_set_persistence.h"
+#include "core/field_definitions.h"
 #include "core/settings_folders.h"
 #include "core/settings_root.h"
 #include "platform/data/key_compare.h"
@@ -17,7 +18,9 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/string_list.h"
 #include "platform/rtl/text_compare.h"
+#include "platform/rtl/text_file.h"
 
 namespace tv {
 namespace {
@@ -241,16 +244,28 @@ void TSettingsStore::saveCustomerPricelistData() {
     SaveTextTable(tables_.Schema().Table(kCustomerPricelistTable), GetDataFolder());
 }
 
+namespace {
+
+// Loads the table from the file when it holds one, checked whole before a row is taken (a table
+// at fault raises, the dataset left empty); false when the file is missing or empty.
+bool LoadCheckedFieldDefinitions(TClientDataSet& definitions, const std::string& fileName) {
+    if (!FileExists(fileName)) return false;
+    const std::string text = ReadTextFile(fileName);
+    CheckFieldDefinitions(fileName, text);
+    TStringList lines;
+    lines.SetText(text);
+    return LoadDataSetFromStrings(&definitions, lines, kTextTableSeparator, false) && !definitions.IsEmpty();
+}
+
+}  // namespace
+
 void TSettingsStore::loadFieldDefinitions() {
     TClientDataSet& definitions = tables_.CDSTables();
     EmptyTable(definitions);
-    if (LoadDataSetFromText(&definitions, kFieldDefinitionsFile, kTextTableSeparator, false) &&
-        !definitions.IsEmpty())
-        return;
+    if (LoadCheckedFieldDefinitions(definitions, std::string(kFieldDefinitionsFile))) return;
     const std::string beside = GetPrefsFolder(kTablesFolderName) + std::string(kTablesFolderName) + "/" +
                                std::string(ExtractFileName(kFieldDefinitionsFile));
-    if (LoadDataSetFromText(&definitions, beside, kTextTableSeparator, false) && !definitions.IsEmpty())
-        return;
+    if (LoadCheckedFieldDefinitions(definitions, beside)) return;
     throw Exception(std::string(kFieldDefinitionsMissing));
 }
 

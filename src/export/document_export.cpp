@@ -200,6 +200,8 @@ void TDocumentExport::Export(const TDocumentKind& kind, TDataSet& selection) {
         Save(kind, position, false);
         Mark(kind, selection, 0);
     }
+    // A caller that moves on after the files (the invoices' start value) learns when they failed.
+    run.Finish();
 }
 
 void TDocumentExport::ReportDocument(const TDocumentKind& kind, const std::string& number) {

@@ -223,8 +223,10 @@ void TDocumentNodes::AdjustLastRow(TXMLNode& rows, int64_t difference) {
     TXMLNode& last = *rows.ChildNode(rows.ChildCount() - 1);
     TXMLNode* rowVat = last.FindNode(kRowVat);
     if (!rowVat || rowVat->Text() == "0") return;
+    // The difference is calculated minus stored: taking it off the last row brings the calculated
+    // total onto the stored one, so a receiver that adds up the rows gets the document's VAT.
     const std::string before = rowVat->Text();
-    const int64_t adjusted = StrToInt64(before) + difference;
+    const int64_t adjusted = StrToInt64(before) - difference;
     last.AddChild(kRowVatBeforeAdjustment)->SetText(before);
     rowVat->SetText(IntToStr(adjusted));
 }

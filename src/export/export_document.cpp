@@ -2,6 +2,8 @@
 
 #include "platform/rtl/files.h"
 
+#include <sys/stat.h>
+
 namespace tv {
 namespace {
 
@@ -29,6 +31,7 @@ void TExportDocument::Deactivate() {
     clearDefaultNodes();
     doc_.SetActive(false);
     files_.reset();
+    foldersSaved_.clear();
 }
 
 TXMLNode* TExportDocument::NewRoot() {
@@ -62,14 +65,33 @@ void TExportDocument::ClearRoot() {
     clearDefaultNodes();
 }
 
-void TExportDocument::Save(const std::string& fileName) {
+void TExportDocument::Save(const std::string& fileName, TFileReplaceGroup::TSettle settle) {
     const std::string folder = ExtractFilePath(fileName);
     if (!folder.empty()) ForceDirectories(folder);
     // Written out as it is serialized: a document of many records is never held whole as bytes.
-    if (files_)
-        files_->Write(fileName, [&](const TBytePieceSink& put) { doc_.SaveInPieces(put); });
-    else
-        doc_.SaveToFile(fileName);
+    const TBytePieces pieces = [&](const TBytePieceSink& put) { doc_.SaveInPieces(put); };
+    if (files_) {
+        files_->Write(fileName, pieces, std::move(settle), TTargetRule::NewFileOnly);
+        return;
+    }
+    SaveNewFile(fileName);
+    if (settle) settle(true);
+}
+
+void TExportDocument::SaveNewFile(const std::string& fileName) {
+    WriteFileBytesReplacing(
+        fileName, [&](const TBytePieceSink& put) { doc_.SaveInPieces(put); }, TReplaceSync::ToDisk,
+        TTargetRule::NewFileOnly);
+}
+
+bool TExportDocument::NameTaken(const std::string& fileName) const {
+    if (files_ && files_->Pending(fileName)) return true;
+    struct stat st;
+    return ::lstat(fileName.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+}
+
+bool TExportDocument::FirstSaveInto(const std::string& folder) {
+    return foldersSaved_.insert(folder).second;
 }
 
 void TExportDocument::GroupFiles() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -64,9 +65,19 @@ public:
     // Empties the document element; a run that writes one file per record does so before each.
     void ClearRoot();
 
-    // Creates the file's folder with its missing parents and saves the document over the file.
-    // While the files are grouped, the file is put in place by SaveFiles.
-    void Save(const std::string& fileName);
+    // Creates the file's folder with its missing parents and saves the document as a new file under
+    // that name: a symbolic link standing there is replaced, never followed, and a file standing
+    // there is never replaced (an error). While the files are grouped, the file is put in place by
+    // SaveFiles. `settle` is told whether the file was put in place or dropped; a failure to write
+    // it raises and settles nothing.
+    void Save(const std::string& fileName, TFileReplaceGroup::TSettle settle = {});
+    // The same at once, in a folder that must exist already (the query export makes none).
+    void SaveNewFile(const std::string& fileName);
+    // True when a file (anything but a symbolic link) stands under the name, or a grouped file
+    // waits to be put there.
+    bool NameTaken(const std::string& fileName) const;
+    // True the first time in a run (from Activate to Deactivate) that it is asked for a folder.
+    bool FirstSaveInto(const std::string& folder);
     // From here on the files saved are grouped: written beside their names and put in place
     // together by SaveFiles, with one wait for the disk for all of them instead of one per file.
     void GroupFiles();
@@ -101,6 +112,7 @@ private:
 
     TXMLDocument& doc_;
     std::unique_ptr<TFileReplaceGroup> files_;
+    std::set<std::string> foldersSaved_;
 };
 
 }  // namespace tv

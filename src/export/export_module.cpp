@@ -1,6 +1,8 @@
 #include "export/export_module.h"
 
+#include "core/left_temporaries.h"
 #include "core/work_folders.h"
+#include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 
 namespace tv {
@@ -66,7 +68,8 @@ TExportModule::TExportModule(TExportContext context, std::function<TDateTime()> 
       names_(
           numbers_, [this] { return context_.getWorkFolder(WORK_EXPORT, kUnprocessedFolder); },
           [this] { return clock_(); },
-          context_.FormatSettings ? *context_.FormatSettings : DefaultFormatSettings()),
+          context_.FormatSettings ? *context_.FormatSettings : DefaultFormatSettings(),
+          [this](const std::string& name) { return document_.NameTaken(name); }),
       selections_(std::make_unique<TSelectionTables>()) {}
 
 TAdkDataSet& TExportModule::KitDataSet(TExportDataSet dataSet) const {
@@ -85,10 +88,46 @@ TADOQuery& TExportModule::ADOArbitrarySQL() const {
     return Required(context_.ADOArbitrarySQL, "ADOArbitrarySQL");
 }
 
-void TExportModule::SaveDocument(const std::string& fileName) {
-    Events().reportFilename(std::string(kWritingFile) + fileName + "]", elInfo, fileName);
-    MakeWritesDurable();
-    document_.Save(fileName);
+void TExportModule::SaveDocument(const std::string& madeName) {
+    const std::vector<TTakenNumber> numbers = numbers_.TakeUnattached();
+    try {
+        const std::string fileName = FreeName(madeName);
+        Events().reportFilename(std::string(kWritingFile) + fileName + "]", elInfo, fileName);
+        MakeWritesDurable();
+        document_.Save(fileName, [this, numbers](bool placed) {
+            if (placed)
+                numbers_.Confirm(numbers);
+            else
+                numbers_.GiveBack(numbers);
+        });
+    } catch (...) {
+        numbers_.GiveBack(numbers);
+        throw;
+    }
+}
+
+std::string TExportModule::FreeName(const std::string& madeName) {
+    const std::string folder = ExtractFilePath(madeName);
+    if (document_.FirstSaveInto(folder)) RemoveLeftTemporaries(folder, Events());
+    const std::string fileName =
+        FreeFileName(madeName, [this](const std::string& name) { return document_.NameTaken(name); });
+    if (fileName != madeName) Events().reportError(Format(kFileWaiting, {madeName, fileName}), elWarning);
+    return fileName;
+}
+
+void TExportModule::PutFilesInPlace() {
+    std::exception_ptr failure;
+    try {
+        document_.SaveFiles();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    numbers_.SaveConfirmed();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TExportModule::EndRun() {
+    numbers_.GiveBack(numbers_.TakeUnattached());
 }
 
 void TExportModule::MakeWritesDurable() {
@@ -99,6 +138,14 @@ bool TExportModule::FileModeIsBuilt(int mode) {
     if (mode == kOneFile || mode == kFilePerRecord) return true;
     Events().reportError(Format(kFileModeNotBuilt, {mode}), elWarning);
     return false;
+}
+
+std::string TExportModule::generatePricelistFilename(const std::string& code) {
+    const TNameSource& source = kNameSources[static_cast<int>(TFileNameKind::Pricelist)];
+    TFileNameInputs inputs =
+        TExportFileNames::SettingsOf(TFileNameKind::Pricelist, Settings(source.SettingsTable));
+    inputs.Record.push_back({code, 0});
+    return names_.Expand(TFileNameKind::Pricelist, inputs);
 }
 
 std::string TExportModule::Generate(TFileNameKind kind) {

@@ -20,6 +20,8 @@ namespace tv {
 
 // Reported with the file attached, at level 1, before a file is saved.
 inline constexpr std::string_view kWritingFile = "Skriver fil : [";
+// Reported at level 3 when a file still waits under the name an export made.
+inline constexpr std::string_view kFileWaiting = "Filen [%s] väntar redan, filen skrivs som [%s]";
 
 // Raised when the context lacks a piece the export needs: a fault of the host's wiring.
 inline constexpr std::string_view kExportLacks = "The export has no %s";
@@ -53,9 +55,20 @@ public:
     TDateTime CurrentTime() const { return clock_(); }
     TSelectionTables& Selections() const { return *selections_; }
 
-    // "Skriver fil : [" + name + "]" with the file attached, the file's folder made, the document
-    // saved.
+    // Saves the document under the name made for it, with the running numbers taken for the name:
+    // the folder's leftover temporaries removed on the run's first save into it; the next free name
+    // when a file already waits under this one (said at level 3); "Skriver fil : [" + name + "]"
+    // with the file attached; the file's folder made; the document saved. The numbers are saved
+    // once the file is in place (PutFilesInPlace) and given back when it never comes to be.
     void SaveDocument(const std::string& fileName);
+    // The name a file made as `madeName` is saved under: the next free one when a file already
+    // waits there (said at level 3). The folder's leftover temporaries go on the run's first use.
+    std::string FreeName(const std::string& madeName);
+    // Puts the run's grouped files in place and saves the running numbers of those put in place.
+    // Raises the first failure; the numbers of the files placed before it are saved all the same.
+    void PutFilesInPlace();
+    // The run is over: running numbers taken for names that no file was saved under go back.
+    void EndRun();
     // What the context runs before an export file is renamed into place (nothing when it has none).
     void MakeWritesDurable();
     // False, with the level-3 report, for a file-management mode no export builds.
@@ -93,6 +106,9 @@ public:
     std::string generateOfferFilename(int cnt) { return Generate(TFileNameKind::Offer); }
     std::string generateOrderFilename(int cnt) { return Generate(TFileNameKind::Order); }
     std::string generatePricelistFilename() { return Generate(TFileNameKind::Pricelist); }
+    // Named from the list written (its code, "Customer:" + number for a customer's list) rather
+    // than from the list the price-list dataset last stood on.
+    std::string generatePricelistFilename(const std::string& code);
     // From the current row of the query table.
     std::string generateSQLFileName() { return Generate(TFileNameKind::SQL); }
     std::string generateSupplierFilename() { return Generate(TFileNameKind::Supplier); }
@@ -114,28 +130,37 @@ private:
 // the export encoding from here to the end of the scope, and inactive again after it, also after a
 // failure. The run's files are grouped and put in place at its end with one wait for the disk, also
 // after a failure (a file saved stays saved when a later record fails); a failure to put them in
-// place is reported at level 2.
+// place is reported at level 2, or raised by Finish, which a run that reports its work done after
+// its files calls at its end.
 class TExportRun {
 public:
-    explicit TExportRun(TExportModule& module) : document_(module.Document()), events_(module.Events()) {
+    explicit TExportRun(TExportModule& module) : module_(module) {
         module.Mapping().Reset();
-        document_.Activate();
-        document_.GroupFiles();
+        module.Document().Activate();
+        module.Document().GroupFiles();
     }
     ~TExportRun() {
-        try {
-            document_.SaveFiles();
-        } catch (const std::exception& e) {
-            events_.reportError(e.what(), elError);
+        if (!finished_) {
+            try {
+                module_.PutFilesInPlace();
+            } catch (const std::exception& e) {
+                module_.Events().reportError(e.what(), elError);
+            }
         }
-        document_.Deactivate();
+        module_.Document().Deactivate();
+        module_.EndRun();
+    }
+    // Puts the run's files in place now; raises when it cannot.
+    void Finish() {
+        finished_ = true;
+        module_.PutFilesInPlace();
     }
     TExportRun(const TExportRun&) = delete;
     TExportRun& operator=(const TExportRun&) = delete;
 
 private:
-    TExportDocument& document_;
-    IEventSink& events_;
+    TExportModule& module_;
+    bool finished_ = false;
 };
 
 }  // namespace tv

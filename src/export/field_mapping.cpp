@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/field_definitions.h"
 #include "platform/data/field.h"
+#include "platform/rtl/format.h"
 
 namespace tv {
 namespace {
@@ -14,10 +16,10 @@ constexpr std::string_view kTitleColumn = "const_title";
 }  // namespace
 
 const std::vector<TMappedField>& TFieldMapping::Rows(std::string_view table) {
-    static const std::vector<TMappedField> kNone;
     if (!read_) ReadAll();
     auto it = tables_.find(table);
-    return it == tables_.end() ? kNone : it->second;
+    if (it == tables_.end()) throw Exception(Format(kNoMappingRows, {table}));
+    return it->second;
 }
 
 std::vector<int> TFieldMapping::FieldNumbers(std::string_view table) {

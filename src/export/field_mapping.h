@@ -24,7 +24,8 @@ public:
     explicit TFieldMapping(TDataSet& definitions) : definitions_(definitions) {}
 
     // The rows whose const_table equals `table` (letter case counts), in ascending field number;
-    // rows with the same number keep their order in the table. None for a table without rows.
+    // rows with the same number keep their order in the table. A table without rows raises
+    // kNoMappingRows: its records would be written without a field.
     const std::vector<TMappedField>& Rows(std::string_view table);
     // The kit field numbers of those rows, in the same order.
     std::vector<int> FieldNumbers(std::string_view table);

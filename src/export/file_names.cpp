@@ -173,25 +173,43 @@ std::string TExportFileNames::Expand(TFileNameKind kind, const TFileNameInputs& 
             Harmless(Value(placeholder, inputs, recordIndex, dateFormat, numberFormat, now)));
 
     if (!def.LopnrPlaceholder.empty() && name.find(def.LopnrPlaceholder) != std::string::npos) {
-        const int number = numbers_.getLopNr(def.LopnrField);
-        if (number < 0) throw Exception(Format(kNoRunningNumber, {def.LopnrField}));
-        name = ReplaceAllIgnoreCase(name, def.LopnrPlaceholder,
-                                    Harmless(FormatFloat(inputs.IdentityFormat, number, settings_)));
+        // A name whose file already stands there has its number used already (a run killed after
+        // putting its files in place, before saving their numbers): the next number is taken.
+        std::string numbered;
+        for (int attempt = 0;; ++attempt) {
+            const int number = numbers_.Take(def.LopnrField);
+            if (number < 0) throw Exception(Format(kNoRunningNumber, {def.LopnrField}));
+            numbered = ReplaceAllIgnoreCase(name, def.LopnrPlaceholder,
+                                            Harmless(FormatFloat(inputs.IdentityFormat, number, settings_)));
+            if (attempt == kMostNumbersInUse || !nameTaken_ || !nameTaken_(Placed(kind, numbered))) break;
+            numbers_.Confirm(numbers_.TakeUnattached());
+        }
+        name = std::move(numbered);
     }
+    return Placed(kind, std::move(name));
+}
+
+std::string TExportFileNames::Placed(TFileNameKind kind, std::string name) const {
+    const TFileNameDef& def = FileNameDef(kind);
     if (def.DefaultRule == WhenBlankAfterReplacing && TrimView(name).empty()) name = def.Default;
     return kind == SQL ? name : WithFolder(std::move(name));
 }
 
-std::string TExportFileNames::Generate(TFileNameKind kind, const TDataSet& prefs, const TAdkDataSet* record) {
+TFileNameInputs TExportFileNames::SettingsOf(TFileNameKind kind, const TDataSet& prefs) {
     const TFileNameDef& def = FileNameDef(kind);
     auto setting = [&prefs](std::string_view field) {
         return field.empty() ? std::string() : prefs.FieldByName(field).AsString();
     };
-    TFileNameInputs inputs{setting(def.TemplateField),
-                           setting(def.DateFormatField),
-                           setting(def.NumberFormatField),
-                           setting(def.IdentityFormatField),
-                           {}};
+    return {setting(def.TemplateField),
+            setting(def.DateFormatField),
+            setting(def.NumberFormatField),
+            setting(def.IdentityFormatField),
+            {}};
+}
+
+std::string TExportFileNames::Generate(TFileNameKind kind, const TDataSet& prefs, const TAdkDataSet* record) {
+    const TFileNameDef& def = FileNameDef(kind);
+    TFileNameInputs inputs = SettingsOf(kind, prefs);
     for (const TNamePlaceholder& placeholder : def.Placeholders) {
         if (placeholder.AdkField < 0) continue;
         if (!record)
@@ -204,6 +222,17 @@ std::string TExportFileNames::Generate(TFileNameKind kind, const TDataSet& prefs
                 {{}, placeholder.Value == RecordDate ? field.AsDateTime() : field.AsFloat()});
     }
     return Expand(kind, inputs);
+}
+
+std::string FreeFileName(const std::string& fileName, const TExportFileNames::TNameTaken& taken) {
+    if (!taken(fileName)) return fileName;
+    const size_t nameStart = fileName.rfind(PathDelim) + 1;  // 0 when the name has no folder
+    size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) dot = fileName.size();
+    for (unsigned n = 1;; ++n) {
+        std::string candidate = fileName.substr(0, dot) + "_" + std::to_string(n) + fileName.substr(dot);
+        if (!taken(candidate)) return candidate;
+    }
 }
 
 }  // namespace tv

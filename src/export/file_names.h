@@ -99,25 +99,37 @@ inline constexpr std::string_view kEmptyTemplateNoPage =
 // The settings page that holds a kind's file-name template ("Export - Kunder").
 std::string_view FileNameSettingsPage(TFileNameKind kind);
 
+// How many names in a row, each with the next running number, may find their file already there
+// before the name is kept as it is (a format that writes no digit names every number alike).
+inline constexpr int kMostNumbersInUse = 1000;
+
 class TExportFileNames {
 public:
+    // Tells whether a file already stands under a full name (or waits to be put there).
+    using TNameTaken = std::function<bool(const std::string& fileName)>;
+
     // `exportFolder` gives the export work folder's "obehandlade" folder (no trailing delimiter;
-    // empty: bare names stay as they are); `clock` the current date and time.
+    // empty: bare names stay as they are); `clock` the current date and time. With `nameTaken`, a
+    // name with a running number whose file is already there takes the next number instead.
     TExportFileNames(TRunningNumbers& numbers, std::function<std::string()> exportFolder,
                      std::function<TDateTime()> clock = Now,
-                     const TFormatSettings& settings = DefaultFormatSettings())
+                     const TFormatSettings& settings = DefaultFormatSettings(), TNameTaken nameTaken = {})
         : numbers_(numbers),
           exportFolder_(std::move(exportFolder)),
           clock_(std::move(clock)),
-          settings_(settings) {}
+          settings_(settings),
+          nameTaken_(std::move(nameTaken)) {}
 
     // The full path of the file to write. `prefs` is the kind's settings table (for SQL the query
     // table on its current row); `record` the kit dataset on the record written, for the kinds
     // whose placeholders read one. Every placeholder's field is read, used or not.
     std::string Generate(TFileNameKind kind, const TDataSet& prefs, const TAdkDataSet* record);
+    // The kind's settings of a name, without record values.
+    static TFileNameInputs SettingsOf(TFileNameKind kind, const TDataSet& prefs);
 
     // The name from its inputs: placeholders replaced, the running number taken when the name
-    // holds its placeholder, the defaults, the folder. Path separators and dot runs in the values
+    // holds its placeholder (taken only: the caller confirms it once the file is in place, or gives
+    // it back, through TRunningNumbers), the defaults, the folder. Path separators and dot runs in the values
     // put in are made harmless, so no record value moves the file out of its folder.
     std::string Expand(TFileNameKind kind, const TFileNameInputs& inputs);
 
@@ -125,11 +137,18 @@ private:
     std::string Value(const TNamePlaceholder& placeholder, const TFileNameInputs& inputs, size_t& recordIndex,
                       std::string_view dateFormat, std::string_view numberFormat, TDateTime now) const;
     std::string WithFolder(std::string name) const;
+    // The name with the kind's late default and its folder.
+    std::string Placed(TFileNameKind kind, std::string name) const;
 
     TRunningNumbers& numbers_;
     std::function<std::string()> exportFolder_;
     std::function<TDateTime()> clock_;
     const TFormatSettings& settings_;
+    TNameTaken nameTaken_;
 };
+
+// `fileName` when no file is taken under it, else the first free of the names with "_1", "_2" ...
+// put before the last "." of the file name (at its end when the name has none).
+std::string FreeFileName(const std::string& fileName, const TExportFileNames::TNameTaken& taken);
 
 }  // namespace tv

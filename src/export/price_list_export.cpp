@@ -83,6 +83,7 @@ void TPriceListExport::ExportPriceLists(TDataSet& selection) {
     selection.First();
     if (mode == kOneFile) doc.createDefaultNodes();
     events.setEventCount(selection.RecordCount());
+    std::string written;  // the code of the list written last
     for (; !selection.Eof(); selection.Next()) {
         const std::string code = Trim(selection.Fields(0).AsString());
         events.reportError(std::string(kExportingPriceList) + code, elInfo);
@@ -96,14 +97,16 @@ void TPriceListExport::ExportPriceLists(TDataSet& selection) {
             doc.createDefaultNodes();
         }
         if (customer) {
-            writeCustomerPriceList(*doc.NodePriceLists, 0, module_.Selections().CDSArtikelUrval(),
-                                   customerCode_.SubExpressions(2));
+            const std::string number = customerCode_.SubExpressions(2);
+            writeCustomerPriceList(*doc.NodePriceLists, 0, module_.Selections().CDSArtikelUrval(), number);
+            written = std::string(kCustomerPrefix) + number;
         } else {
             writePriceListNode(*doc.NodePriceLists);
+            written = lists.FieldByAdkIndex(kListCode).AsString();
         }
-        if (mode == kFilePerRecord) module_.SaveDocument(module_.generatePricelistFilename());
+        if (mode == kFilePerRecord) module_.SaveDocument(module_.generatePricelistFilename(written));
     }
-    if (mode == kOneFile) module_.SaveDocument(module_.generatePricelistFilename());
+    if (mode == kOneFile) module_.SaveDocument(module_.generatePricelistFilename(written));
 }
 
 void TPriceListExport::writePriceListNode(TXMLNode& container) {

@@ -1,12 +1,17 @@
 #pragma once
 // The running numbers of export file names: the identities table (CDSLopnr, one record) holds per
-// kind the number the next name uses. Each advance is written into the settings INI file's section
-// "identities" at once, so a number is never handed out twice, also when other runs of the program
-// share the settings file.
+// kind the number the next name uses. A number is taken when a name is made and saved (into the
+// settings INI file's section "identities") once the file it names is in place; a number whose file
+// never came to be is given back. So a saved number always has its file, and no number is used up
+// by a write that failed.
+//
+// Giving a number back is safe while one job at a time runs per settings root, across processes
+// (the job runner's lock): no other run can take a number between this run's taking and saving.
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/data_set.h"
 
@@ -18,23 +23,50 @@ struct TSharedIdentities {
     std::string Section;
 };
 
+// One number taken for a name.
+struct TTakenNumber {
+    std::string Field;
+    int Number = 0;
+};
+
 class TRunningNumbers {
 public:
     // `saveIdentities` writes the identities table's record into its INI section. With `shared`
-    // given, each advance holds the settings file's lock from reading the stored number to saving
-    // the next one, and starts from the stored number when another run has gone further.
+    // given, a take starts from the stored number when another run has gone further, and a save
+    // holds the settings file's lock.
     TRunningNumbers(TDataSet& identities, std::function<void()> saveIdentities, TSharedIdentities shared = {})
         : identities_(identities), saveIdentities_(std::move(saveIdentities)), shared_(std::move(shared)) {}
 
-    // The number to use now (an empty field reads 0), after storing it plus one and saving the
-    // section; -1, and nothing changed, when the table has no field of that name. When the save
-    // fails its error is raised, and the table already holds the next number.
+    // The number to use now (an empty field reads 0); the table holds it plus one, nothing is saved
+    // yet. -1, and nothing changed, when the table has no field of that name.
+    int Take(std::string_view field);
+    // The numbers taken since the last call that no file has been given yet; they belong to the
+    // caller's file from now on.
+    std::vector<TTakenNumber> TakeUnattached();
+    // The file of these numbers is in place: they are saved by the next SaveConfirmed.
+    void Confirm(const std::vector<TTakenNumber>& numbers);
+    // The file of these numbers never came to be: each goes back to the table when no later number
+    // of its kind is still out, and is skipped otherwise. Never raises.
+    void GiveBack(const std::vector<TTakenNumber>& numbers);
+    // Saves the section when a confirmed number waits for it. A number still out (taken, neither
+    // confirmed nor given back) is saved as not taken. Raises the save's error; the numbers then
+    // stay to be saved.
+    void SaveConfirmed();
+
+    // Take, confirm and save at once, for a name whose file the caller answers for: the number to
+    // use now, -1 when the table lacks the field. When the save fails its error is raised, and the
+    // table already holds the next number.
     int getLopNr(std::string_view field);
 
 private:
     TDataSet& identities_;
     std::function<void()> saveIdentities_;
     TSharedIdentities shared_;
+    void Forget(const TTakenNumber& number);
+
+    std::vector<TTakenNumber> out_;         // taken, neither confirmed nor given back
+    std::vector<TTakenNumber> unattached_;  // of those, the ones no file has been given yet
+    bool unsaved_ = false;                  // a confirmed number waits for the save
 };
 
 }  // namespace tv

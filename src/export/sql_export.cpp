@@ -84,7 +84,8 @@ void TSqlExport::Export(const std::string& name, const std::string& fileName, co
         } else {
             AppendResult(name);
         }
-        const std::string file = fileName.empty() ? module_.generateSQLFileName() : fileName;
+        const std::string file =
+            module_.FreeName(fileName.empty() ? module_.generateSQLFileName() : fileName);
         events.reportError(std::string(kExportingSqlFile) + file, elInfo);
         Save(file);
         end();
@@ -133,7 +134,7 @@ void TSqlExport::SQLResultToXML(TExportDocument& document, const std::string& qu
 void TSqlExport::Save(const std::string& fileName) {
     try {
         module_.MakeWritesDurable();
-        module_.Document().XMLDocument1().SaveToFile(fileName);
+        module_.Document().SaveNewFile(fileName);
     } catch (const std::exception& e) {
         throw Exception(Format(kCouldNotSaveFile, {fileName, e.what()}));
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/left_temporaries.h"
+#include "core/work_folders.h"
 #include "import/key_text.h"
 #include "platform/db/ado_query.h"
 #include "platform/rtl/class_info.h"
@@ -26,6 +28,7 @@ TDMImport::TDMImport(TImportContext& context, TKeyHelperDM& keyHelper, TComponen
     : TComponent(AOwner),
       context_(context),
       keyHelper_(keyHelper),
+      journal_(context.setBeforeCommit, context.commitWrites),
       query_(std::make_unique<TADOQuery>()),
       tidReserveraID_(std::make_unique<TADOQuery>()) {
     XMLDocument1.SetIndent(true);
@@ -56,6 +59,7 @@ void TDMImport::FindFiles(const std::string& mask, TStrings& files, int IMPORT_E
         folder = IncludeTrailingPathDelimiter(context_.getWorkFolder(IMPORT_EXPORT, kUnprocessedFolder));
     }
     Events().reportError(std::string(kUsingPath) + folder, elInfo);
+    RemoveLeftTemporaries(folder, Events());
     std::vector<std::string> names = ListFolder(folder, mask, TListKind::Files);
     // Scripts import the files in this order: the same on every machine, whatever the file system.
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -72,6 +76,9 @@ bool TDMImport::LoadXML(const std::string& filename) {
     ValidSuppliers.Clear();
     keyHelper_.Clear();
     try {
+        journal_.Open(filename,
+                      context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "",
+                      context_.companyFolder ? context_.companyFolder() : "");
         XMLDocument1.LoadFromFile(filename);
     } catch (const std::exception& e) {
         // A half-read file is never imported: the document is left empty.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "import/import_context.h"
+#include "import/import_journal.h"
 #include "import/key_helper_dm.h"
 #include "import/key_registry.h"
 #include "platform/rtl/component.h"
@@ -306,8 +307,13 @@ private:
     void WriteInvoiceAgain(TInvoiceRun& run, const TXMLNode& head, const std::string& number);
     void ImportPaymentItems(TXMLNode& container, bool& everyPayment);
 
+    // For a record the search did not find: the number a killed run of the same file gave its
+    // key, when the company still holds it; the record is then changed, not made again.
+    void ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet, TKeyRecord& record);
+
     TImportContext& context_;
     TKeyHelperDM& keyHelper_;
+    TImportJournal journal_;
     std::vector<std::string> importedItems_;
     std::unique_ptr<TADOQuery> query_;
     std::unique_ptr<TADOQuery> tidReserveraID_;

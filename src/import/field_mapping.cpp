@@ -1,7 +1,10 @@
 #include "import/field_mapping.h"
 
+#include "core/field_definitions.h"
 #include "platform/data/data_set.h"
 #include "platform/data/field.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 
 namespace tv {
 
@@ -37,6 +40,7 @@ TFieldMapping TFieldMapping::For(TDataSet& fieldDefinitions, std::string_view ta
         throw;
     }
     fieldDefinitions.EnableControls();
+    if (mapping.rows_.empty()) throw Exception(Format(kNoMappingRows, {table}));
     return mapping;
 }
 

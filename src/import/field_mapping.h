@@ -20,7 +20,8 @@ class TFieldMapping {
 public:
     TFieldMapping() = default;
     // The rows whose const_table equals `table` exactly, first to last. The table's cursor is put
-    // back where it stood.
+    // back where it stood. A table without rows raises kNoMappingRows (an open definitions table
+    // only: none open gives no rows).
     static TFieldMapping For(TDataSet& fieldDefinitions, std::string_view table);
 
     const std::vector<TFieldMappingRow>& Rows() const { return rows_; }

@@ -7,6 +7,7 @@
 // the pauses.
 
 #include <functional>
+#include <string>
 
 #include "core/engine_context.h"
 #include "import/rule_service.h"
@@ -63,6 +64,14 @@ struct TImportContext : TEngineContext {
     IImportSleeper* Sleeper = nullptr;
     // The numbers of the price fragments and of the price lines; null: the process's.
     const TFormatSettings* FormatSettings = nullptr;
+    // The company's commits of held writes, for the import's journal: the function set runs before
+    // each of them and the kit commits only when asked (empty: as before); false when the company
+    // cannot (its kit commits each write itself), and nothing is set. `commitWrites` commits the
+    // held writes now. Null where the company has no say in its commits.
+    std::function<bool(std::function<void()>)> setBeforeCommit;
+    // The folder of the company the import writes (the journal is the file's import into it).
+    std::function<std::string()> companyFolder;
+    std::function<void()> commitWrites;
 };
 
 }  // namespace tv

@@ -14,6 +14,7 @@
 #include "import/mapped_field_writer.h"
 #include "import/record_write.h"
 #include "import/register_kind.h"
+#include "platform/rtl/format.h"
 
 namespace tv {
 
@@ -21,6 +22,8 @@ namespace {
 
 inline constexpr std::string_view kAdding = "Lägger till ";
 inline constexpr std::string_view kNumberNotFound = "Hittade inte nyckel ";
+// Level 8: the number a killed run of the same file gave a key, which the company holds.
+inline constexpr std::string_view kJournalNumber = "Nyckeln [%s] fick nummer [%s] av en avbruten körning";
 inline constexpr std::string_view kNoKitDataSet = "The import has no kit dataset ";
 inline constexpr int kIgnoreOrgNrField = 93;
 
@@ -242,10 +245,12 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
     TRegisterRun run(settings, dataSet, TFieldMapping::For(*context_.FieldDefinitions, kind.MappingTable),
                      kind.Finder, qArtikelUrval(), context_.adminODBC, Events());
     std::string key;
+    const TImportJournal::TScope journaled(journal_, context_.holdWrites);
     ForEachItem(container, [&](TXMLNode& item, int) {
         TKeyRecord& record = RegisteredItemKey(kind, registry, item, key);
         const std::string option = record.KEY_OPTION;
         const bool found = option != kOptionAutoCreate && FindRegisterRecord(kind, run, key);
+        if (!found) ResolveFromJournal(kind, dataSet, record);
         if (!kind.ItemText.empty()) Events().addEventItem(std::string(kind.ItemText) + key, false);
         TRegisterStep step{*this, Events(), run, item, record};
         const bool skipped =
@@ -258,8 +263,22 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
         else if (!skipped && !found && !kind.NoEditMissingText.empty())
             throw EImportError(std::string(kind.NoEditMissingText));
         if (kind.AfterItem) kind.AfterItem(step);
+        journal_.ItemDone();
         return true;
     });
+}
+
+void TDMImport::ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet, TKeyRecord& record) {
+    if (!record.KEY_VALUE_IN_VISMA.empty()) return;
+    const std::optional<std::string> number = journal_.NumberOf(kind.Container, record.KEY_KEY_VALUE);
+    if (!number) return;
+    dataSet.EmptyDataSet();
+    dataSet.SetAdkSortOrder(kind.Finder.DefaultOrder);
+    // A number the company does not hold was never committed: the record is made anew.
+    if (!dataSet.AdkNavFind(*number, true, true)) return;
+    record.KEY_VALUE_IN_VISMA = *number;
+    if (kind.KnownKey) keyHelper_.SetKnowVismaKeyValue(record.KEY_KEY_VALUE, *number, *kind.KnownKey);
+    Events().reportError(Format(kJournalNumber, {record.KEY_KEY_VALUE.str(), *number}), elExcessive);
 }
 
 bool TDMImport::FindRegisterRecord(const TRegisterKind& kind, TRegisterRun& run, const std::string& key) {
@@ -295,6 +314,7 @@ void TDMImport::WriteRegisterRecord(const TRegisterKind& kind, TRegisterStep& st
         }
         step.Run.Writer.ReportUnstorableTexts(Events(), std::string(kind.ItemText) + key);
         const std::string number = ReadBackNumber(dataSet);
+        if (!changing) journal_.Record(kind.Container, record.KEY_KEY_VALUE, number);
         AddImportedItem(number);
         if (kind.KnownKey && !key.empty()) keyHelper_.SetKnowVismaKeyValue(key, number, *kind.KnownKey);
         record.KEY_VALUE_IN_VISMA = number;

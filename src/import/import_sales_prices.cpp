@@ -163,6 +163,11 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
                     if (SkipsList(onListMissing, kListMissing, key.Text)) return true;
                     lists.Append();
                     run.HeadWriter.Write(*head);
+                    // The article export writes a list's head as its key alone: a new list whose
+                    // elements give no code takes the key as its code, which the kit requires.
+                    TField& newCode = lists.FieldByAdkIndex(kCodeField);
+                    if (key.FromAttribute && TrimView(newCode.AsString()).empty())
+                        newCode.SetAsString(key.Text);
                     lists.Post();
                     code = ReadBackNumber(lists);
                     events.reportError(std::string(kListCreated) + code, elInfo);

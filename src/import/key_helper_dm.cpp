@@ -1,8 +1,16 @@
 #include "import/key_helper_dm.h"
 
+#include <functional>
+
 #include "import/key_text.h"
 
 namespace tv {
+
+namespace {
+size_t HashKey(TKnownKeyType type, std::string_view lowerKey) {
+    return std::hash<std::string_view>{}(lowerKey)*31 + static_cast<size_t>(type);
+}
+}  // namespace
 
 void RaiseKeyNotRegistered(std::string_view key) {
     std::string message(kKeyNotRegisteredBefore);
@@ -11,27 +19,36 @@ void RaiseKeyNotRegistered(std::string_view key) {
 }
 
 void TKeyHelperDM::AddKnownKey(TKnownKeyType key_type, std::string_view str, std::string_view optionStr) {
-    std::pair<int, std::string> key{key_type, LowerKey(str)};
-    if (auto it = index_.find(key); it != index_.end()) {
-        records_[it->second].KEY_IN_TREE = true;
+    const std::string lower = LowerKey(str);
+    if (TKeyRecord* found = FindLower(lower, key_type)) {
+        found->KEY_IN_TREE = true;
         return;
     }
     TKeyRecord& record = records_.emplace_back();
+    types_.push_back(key_type);
     record.KEY_TYPE = std::to_string(static_cast<int>(key_type));
-    record.KEY_KEY_VALUE = key.second;
+    record.KEY_KEY_VALUE = lower;
     record.KEY_IN_TREE = true;
-    record.KEY_OPTION = std::string(optionStr);
-    index_.emplace(std::move(key), records_.size() - 1);
+    record.KEY_OPTION = optionStr;
+    index_.Add(HashKey(key_type, lower), static_cast<uint32_t>(records_.size() - 1),
+               [this](uint32_t r) { return HashKey(types_[r], records_[r].KEY_KEY_VALUE); });
 }
 
 void TKeyHelperDM::Clear() {
     records_.clear();
-    index_.clear();
+    types_.clear();
+    index_.Clear();
+}
+
+TKeyRecord* TKeyHelperDM::FindLower(std::string_view lower, TKnownKeyType key_type) {
+    const uint32_t found = index_.Find(HashKey(key_type, lower), [&](uint32_t r) {
+        return types_[r] == key_type && records_[r].KEY_KEY_VALUE == lower;
+    });
+    return found == TKeyIndex::kNone ? nullptr : &records_[found];
 }
 
 const TKeyRecord* TKeyHelperDM::Find(std::string_view aKey, TKnownKeyType key_type) const {
-    auto it = index_.find(std::pair<int, std::string>{key_type, LowerKey(aKey)});
-    return it == index_.end() ? nullptr : &records_[it->second];
+    return const_cast<TKeyHelperDM*>(this)->FindLower(LowerKey(aKey), key_type);
 }
 
 const TKeyRecord& TKeyHelperDM::Get(std::string_view aKey, TKnownKeyType key_type) const {

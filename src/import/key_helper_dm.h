@@ -5,10 +5,8 @@
 // letters and found without regard to case.
 
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "import/key_registry.h"
 #include "platform/rtl/exception.h"
@@ -55,10 +53,12 @@ public:
 
 private:
     const TKeyRecord* Find(std::string_view aKey, TKnownKeyType key_type) const;
+    TKeyRecord* FindLower(std::string_view lower, TKnownKeyType key_type);
     const TKeyRecord& Get(std::string_view aKey, TKnownKeyType key_type) const;
 
     std::deque<TKeyRecord> records_;
-    std::map<std::pair<int, std::string>, size_t, std::less<>> index_;
+    std::deque<TKnownKeyType> types_;  // per record: its type, as KEY_TYPE tells it in text
+    TKeyIndex index_;                  // by type and small-letter key
 };
 
 }  // namespace tv

@@ -1,32 +1,45 @@
 #include "import/key_registry.h"
 
+#include <functional>
+
 #include "import/key_text.h"
 
 namespace tv {
 
+namespace {
+size_t HashKey(std::string_view lowerKey) {
+    return std::hash<std::string_view>{}(lowerKey);
+}
+}  // namespace
+
 void TKeyRegistry::Clear() {
     records_.clear();
-    index_.clear();
+    index_.Clear();
+}
+
+TKeyRecord* TKeyRegistry::Find(std::string_view lowerKey) {
+    const uint32_t found = index_.Find(
+        HashKey(lowerKey), [&](uint32_t record) { return records_[record].KEY_KEY_VALUE == lowerKey; });
+    return found == TKeyIndex::kNone ? nullptr : &records_[found];
 }
 
 TKeyRecord& TKeyRegistry::Register(std::string_view key, std::string_view option) {
-    std::string lower = LowerKey(TrimView(key));
-    if (auto it = index_.find(lower); it != index_.end()) {
-        TKeyRecord& record = records_[it->second];
-        record.KEY_IN_TREE = true;
-        return record;
+    const std::string lower = LowerKey(TrimView(key));
+    if (TKeyRecord* record = Find(lower)) {
+        record->KEY_IN_TREE = true;
+        return *record;
     }
     TKeyRecord& record = records_.emplace_back();
     record.KEY_KEY_VALUE = lower;
     record.KEY_IN_TREE = true;
-    record.KEY_OPTION = std::string(option);
-    index_.emplace(std::move(lower), records_.size() - 1);
+    record.KEY_OPTION = option;
+    index_.Add(HashKey(lower), static_cast<uint32_t>(records_.size() - 1),
+               [this](uint32_t r) { return HashKey(records_[r].KEY_KEY_VALUE); });
     return record;
 }
 
 TKeyRecord* TKeyRegistry::Locate(std::string_view key) {
-    auto it = index_.find(LowerKey(key));
-    return it == index_.end() ? nullptr : &records_[it->second];
+    return Find(LowerKey(key));
 }
 
 const TKeyRecord* TKeyRegistry::Locate(std::string_view key) const {

@@ -7,18 +7,21 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "import/key_field.h"
+#include "import/key_index.h"
 
 namespace tv {
 
-// One registered key. The typed registry of TKeyHelperDM also fills KEY_TYPE.
+// One registered key. The typed registry of TKeyHelperDM also fills KEY_TYPE. Its texts are
+// compact fields (import/key_field.h): a registry holds a record per key of the file.
 struct TKeyRecord {
-    std::string KEY_KEY_VALUE;       // the file's key in small letters
-    bool KEY_IN_TREE = false;        // the key occurs in the loaded file
-    bool KEY_IN_VISMA = false;       // never set: KEY_VALUE_IN_VISMA tells whether a record exists
-    std::string KEY_VALUE_IN_VISMA;  // the business system's number, empty until found or written
-    std::string KEY_OPTION;          // the item's option as the check stored it
-    std::string KEY_TYPE;            // the key type's ordinal as text (typed registry only)
+    TKeyField KEY_KEY_VALUE;       // the file's key in small letters
+    TKeyField KEY_VALUE_IN_VISMA;  // the business system's number, empty until found or written
+    TKeyField KEY_OPTION;          // the item's option as the check stored it
+    TKeyField KEY_TYPE;            // the key type's ordinal as text (typed registry only)
+    bool KEY_IN_TREE = false;      // the key occurs in the loaded file
+    bool KEY_IN_VISMA = false;     // never set: KEY_VALUE_IN_VISMA tells whether a record exists
 };
 
 class TKeyRegistry {
@@ -41,9 +44,11 @@ public:
     size_t Count() const { return records_.size(); }
 
 private:
+    TKeyRecord* Find(std::string_view lowerKey);
+
     std::string name_;
     std::deque<TKeyRecord> records_;
-    std::unordered_map<std::string, size_t> index_;  // small-letter key → record
+    TKeyIndex index_;  // by the small-letter key
 };
 
 }  // namespace tv

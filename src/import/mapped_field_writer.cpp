@@ -42,7 +42,7 @@ void TMappedFieldWriter::Write(const TXMLNode& item, bool keepNumber) {
     });
 }
 
-const std::string& TMappedFieldWriter::ElementText(const TXMLNode& element) {
+std::string_view TMappedFieldWriter::ElementText(const TXMLNode& element) {
     return element.Text();
 }
 

@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    static const std::string& ElementText(const TXMLNode& element);
+    static std::string_view ElementText(const TXMLNode& element);
     void Resolve();
     // Finds the item's element of each written row.
     void Match(const TXMLNode& item);

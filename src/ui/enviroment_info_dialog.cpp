@@ -1,8 +1,11 @@
 #include "ui/enviroment_info_dialog.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/gui/application.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/clipboard.h"
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/environment_info.h"
@@ -10,6 +13,14 @@
 #include "platform/win/shell_service.h"
 
 namespace tv {
+
+namespace {
+
+constexpr int kValueColumnWidth = 300;
+// Beside a value's text: the cell's margins.
+constexpr int kCellMargins = 12;
+
+}  // namespace
 
 const TClassInfo& TEnviromentInfoDialog::StaticClassInfo() {
     static const TClassInfo info = TClassBuilder<TEnviromentInfoDialog>("TEnviromentInfoDialog").Build();
@@ -78,7 +89,7 @@ void TEnviromentInfoDialog::CreateComponents() {
     name->SetWidth(150);
     TListColumn* value = EnvInfoList->Columns()->Add();
     value->SetCaption(std::string(kEnvInfoValueColumn));
-    value->SetWidth(300);
+    value->SetWidth(kValueColumnWidth);
     EnvInfoList->OnDblClick = [this](TObject*) { EnvInfoListDblClick(); };
 }
 
@@ -98,8 +109,20 @@ void TEnviromentInfoDialog::FormCreate() {
         throw;
     }
     items->EndUpdate();
+    FitValueColumn();
     ClipText = Caption() + std::string(kLineBreak) + std::string(kEnvInfoRule) + std::string(kLineBreak) +
                entries.Text();
+}
+
+void TEnviromentInfoDialog::FitValueColumn() {
+    // A long path is read whole by scrolling the list sideways, not cut short at the column's end.
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(EnvInfoList->Font());
+    int widest = 0;
+    TListItems* items = EnvInfoList->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        widest = std::max(widest, measure.Canvas()->TextWidth(items->Item(i)->SubItems()->Strings(0)));
+    EnvInfoList->Columns()->Items(1)->SetWidth(std::max(kValueColumnWidth, widest + kCellMargins));
 }
 
 void TEnviromentInfoDialog::CopyEnvInfoToClipboardExecute() {

@@ -44,6 +44,8 @@ public:
 
 private:
     void CreateComponents();
+    // Widens the value column, never below its designed width, to the widest value.
+    void FitValueColumn();
 };
 
 // Shows the dialog modally, owned by the application, and frees it.

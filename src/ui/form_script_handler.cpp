@@ -134,9 +134,7 @@ std::vector<std::string> TFormScriptHandler::CompilerMessages() const {
 }
 
 std::string TFormScriptHandler::ExecErrorToString() const {
-    if (PSScript1.ExecErrorCode() == script::ErNoError && PSScript1.Exec().Status() == script::isNotLoaded)
-        return std::string(script::kScriptNotCompiled);
-    return PSScript1.ExecErrorToString();
+    return JobExecErrorText(PSScript1);
 }
 
 void TFormScriptHandler::ALoadScriptExecute() {
@@ -149,16 +147,19 @@ void TFormScriptHandler::SaveScriptExecute() {
     if (auto file = DialogService().SaveFile({})) Memo1->Lines()->SaveToFile(*file);
 }
 
-void TFormScriptHandler::CompileExecute() {
+bool TFormScriptHandler::Compile() {
     MemoMessages->Lines()->Clear();
-    PSScript1.Script().Assign(Memo1->Lines());
-    if (PSScript1.Compile()) {
-        DialogService().ShowInformation(kCompiledOk, "");
-        return;
-    }
+    if (PSScript1.Compile()) return true;
+    // Listed here too when a job compiles: the editor a failed job opens shows why it failed.
     for (const std::string& message : CompilerMessages()) MemoMessages->Lines()->Add(message);
     // A script that compiled but does not load (it calls an operation that is not there) says why.
     if (MemoMessages->Lines()->Count() == 0) MemoMessages->Lines()->Add(PSScript1.ExecErrorToString());
+    return false;
+}
+
+void TFormScriptHandler::CompileExecute() {
+    PSScript1.Script().Assign(Memo1->Lines());
+    if (Compile()) DialogService().ShowInformation(kCompiledOk, "");
 }
 
 void TFormScriptHandler::ListBox1DblClick() {

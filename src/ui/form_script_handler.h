@@ -45,7 +45,8 @@ public:
     // ---- what a job uses (IScriptHost) ----
     // The file into the script component and the editor, then the reference list refreshed.
     void LoadScript(const std::string& fileName) override;
-    bool Compile() override { return PSScript1.Compile(); }
+    // Compiles the script as it stands in the engine; a failure lists its messages in MemoMessages.
+    bool Compile() override;
     std::vector<std::string> CompilerMessages() const override;
     bool Execute() override { return PSScript1.Execute(); }
     // The run-time error; after a compile that failed, "Script is not compiled" (the engine itself

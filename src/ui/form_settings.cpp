@@ -7,7 +7,9 @@
 #include "core/main_dm.h"
 #include "platform/data/data_source.h"
 #include "platform/gui/application.h"
+#include "platform/gui/bitmap.h"
 #include "platform/gui/button.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/image.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/label.h"
@@ -27,6 +29,9 @@ constexpr int kClientHeight = 573;
 constexpr int kHeaderHeight = 50;
 constexpr int kButtonBarHeight = 41;
 constexpr int kTreeWidth = 190;
+constexpr int kTreeIndent = 19;
+// Beside the widest node's text: its margins, the tree's frame and its vertical scroll bar.
+constexpr int kTreeSpare = 28;
 constexpr int kCategoryState = 1;
 
 template <class C>
@@ -96,6 +101,7 @@ TFormSettings::TFormSettings(TComponent* owner, TMainDM& dm, std::span<const TSe
     TreeView1 = Make<TTreeView>(*this, this, "TreeView1");
     TreeView1->SetAlign(alLeft);
     TreeView1->SetWidth(kTreeWidth);
+    TreeView1->SetIndent(kTreeIndent);
     TreeView1->SetReadOnly(true);
     TreeView1->OnChange = [this](TObject* sender, TTreeNode* node) { TreeView1Change(sender, node); };
     TreeView1->OnClick = [this](TObject* sender) { TreeView1Click(sender); };
@@ -122,10 +128,21 @@ void TFormSettings::BuildPages() {
         // A page over data modules that are not made is left out.
         if (TForm* page = row.Make(row, this, fDM)) AddPage(row.Parent, page, row.State);
     }
+    FitTreeWidth();
     if (TTreeNode* first = TreeView1->Items()->GetFirstNode()) {
         TreeView1->SetSelected(first);
         TreeView1Click(TreeView1);
     }
+}
+
+void TFormSettings::FitTreeWidth() {
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(TreeView1->Font());
+    int widest = 0;
+    for (TTreeNode* node = TreeView1->Items()->GetFirstNode(); node; node = node->GetNext())
+        widest = std::max(
+            widest, (node->Level() + 1) * TreeView1->Indent() + measure.Canvas()->TextWidth(node->Text()));
+    TreeView1->SetWidth(std::max(kTreeWidth, widest + kTreeSpare));
 }
 
 void TFormSettings::AddPage(std::string_view parentCaption, TForm* page, int state) {

@@ -76,6 +76,8 @@ public:
 
 private:
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Widens the tree, never below its designed width, so that every node's text shows whole.
+    void FitTreeWidth();
 
     TMainDM& fDM;
     std::span<const TSettingsPageRow> fRows;

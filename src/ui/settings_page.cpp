@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "core/main_dm.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/group_box.h"
 #include "platform/gui/label.h"
 #include "platform/gui/page_control.h"
@@ -21,13 +23,43 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kHeaderTop = 8;
 constexpr int kItemsTop = 34;
-constexpr int kColumnWidth = 280;
+constexpr int kColumnWidth = 252;
 constexpr int kGap = 6;
 constexpr int kWideWidth = 2 * kColumnWidth + kMargin;
 // Inside a framed group: the caption above, the frame around.
 constexpr int kFrameTop = 24;
 constexpr int kFrameInset = 10;
 constexpr int kFrameBottom = 8;
+
+// Beside the text of a caption or choice, the room its control takes: a group's caption within
+// the frame, a radio button's mark and the group's margins, a check box's mark.
+constexpr int kCaptionSpare = 16;
+constexpr int kRadioSpare = 40;
+constexpr int kCheckSpare = 32;
+
+// The width the texts of a group need to show whole in `font`: its caption, and the captions and
+// choices of its radio groups and check boxes (the other controls take any width they are given).
+int NeededWidth(const TPageGroupDef& group, TFont* font) {
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(font);
+    auto width = [&](std::string text) {
+        std::erase(text, '&');
+        return measure.Canvas()->TextWidth(text);
+    };
+    const int inset = group.Framed ? 2 * kFrameInset : 0;
+    int needed = group.Framed ? width(group.Caption) + kCaptionSpare : 0;
+    for (const TPageControlDef& control : group.Controls) {
+        if (control.Has("hidden")) continue;
+        if (control.Kind == "radio") {
+            needed = std::max(needed, inset + width(control.Caption) + kCaptionSpare);
+            for (const TPageChoiceDef& choice : control.Choices)
+                needed = std::max(needed, inset + width(choice.Item) + kRadioSpare);
+        } else if (control.Kind == "check" || control.Kind == "checkbox") {
+            needed = std::max(needed, inset + width(control.Caption) + kCheckSpare);
+        }
+    }
+    return needed;
+}
 
 [[noreturn]] void BlockError(int line, const std::string& why) {
     throw ESettingsSchemaError("settings schema, line " + std::to_string(line) + ": " + why);
@@ -134,7 +166,8 @@ void TSettingsPage::BuildArea(TWinControl* parent, int tab) {
     std::vector<TWinControl*> shown;
     for (const auto& group : def_.Groups) {
         if (group.Tab != tab) continue;
-        const bool wide = group.Has("wide");
+        // A group whose texts a column would cut stands across both.
+        const bool wide = group.Has("wide") || NeededWidth(group, Font()) > kColumnWidth;
         TWinControl* area = BuildGroup(group, parent, wide ? kWideWidth : kColumnWidth);
         if (group.Has("hidden")) {
             area->Hide();

@@ -97,6 +97,61 @@ TEST_F(DefaultJobsTest, AFileWhoseOnlyKindFailsItsCheckGoesToFailedAndChangesNot
     for (size_t i = 0; i < std::size(kKindTables); ++i) EXPECT_EQ(Dump(kKindTables[i]), before[i]) << kKindTables[i];
 }
 
+// The first `count` fields of each record line of a dump (the rest, time stamps among them, differ
+// between companies).
+std::vector<std::string> LeadingFields(const std::string& dump, int count) {
+    std::vector<std::string> lines;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        size_t end = 0;
+        for (int i = 0; i < count && end != std::string::npos; ++i) end = line.find("; ", end + (i ? 2 : 0));
+        lines.push_back(line.substr(0, end));
+    }
+    return lines;
+}
+
+// The article export with sales prices (base prices and brackets of two lists), as the system
+// writes it, goes by "tollvane /import" into a company that has neither the article nor the lists:
+// the file is processed, the lists are made with their codes, and the prices are the same.
+TEST_F(DefaultJobsTest, AnArticleExportWithSalesPricesImportsIntoAnEmptyCompany) {
+    Install(dir.Read(Fixture("export/company.sql")) + dir.Read(Fixture("export/articles.sql")));
+    Set("exportarticles", "FILE_MANAGEMENT_TMPL", "artiklar.xml");
+    dir.Write(
+        "prog/scripts/export/prices.pas",
+        "var items, lists: TStringList;\r\nbegin\r\n"
+        "  items := TStringList.Create;\r\n  lists := TStringList.Create;\r\n  try\r\n"
+        "    InitiateExport();\r\n    items.Add('A1');\r\n    lists.Add('BAS');\r\n    lists.Add('VIP');\r\n"
+        "    ExportArticlesFromList2(items, lists, 1, 0);\r\n"
+        "  finally\r\n    items.Free;\r\n    lists.Free;\r\n    FinalizeExport();\r\n  end;\r\nend.\r\n");
+    ASSERT_EQ(Run({"/runscript", "export\\prices.pas"}), 0) << Log();
+    ASSERT_EQ(Files("export/obehandlade"), std::vector<std::string>{"artiklar.xml"}) << Log();
+    const std::string exported = dir.Read(Root("export/obehandlade/artiklar.xml"));
+    EXPECT_NE(exported.find("<atPrislistor key=\"BAS\"/>"), std::string::npos) << exported;
+
+    test::MakeCompany(dir, dir.Path("ftg/empty"));
+    dir.Write("start/setup.ini", "[General]\r\nVismaPath=" + dir.Path("ftg/empty") + "\r\n");
+    ASSERT_EQ(Run({"/setup"}), 0) << Log();
+    fs::create_directories(Root("import/obehandlade"));
+    fs::rename(Root("export/obehandlade/artiklar.xml"), Root("import/obehandlade/artiklar.xml"));
+    EXPECT_EQ(Run({"/import"}), 0) << Log();
+    EXPECT_EQ(Files("import/behandlade"), std::vector<std::string>{"artiklar.xml"}) << Log();
+    EXPECT_TRUE(Files("import/felaktiga").empty()) << Log();
+
+    const std::vector<std::string> expected = {
+        "PRISLISTA=BAS; ARTNR=A1; ANTAL=0; PRIS=12.5",
+        "PRISLISTA=BAS; ARTNR=A1; ANTAL=10; PRIS=11.25",
+        "PRISLISTA=BAS; ARTNR=A1; ANTAL=50; PRIS=10",
+        "PRISLISTA=VIP; ARTNR=A1; ANTAL=0; PRIS=11",
+    };
+    EXPECT_EQ(LeadingFields(Dump("atForsaljningspriser", dir.Path("ftg/empty")), 4), expected);
+    EXPECT_EQ(LeadingFields(Dump("atPrislistor", dir.Path("ftg/empty")), 1),
+              (std::vector<std::string>{"KOD=BAS", "KOD=VIP"}));
+    // The same prices as the company the file came from.
+    std::vector<std::string> source;
+    for (const std::string& line : LeadingFields(Dump("atForsaljningspriser"), 4))
+        if (line.find("ARTNR=A1;") != std::string::npos) source.push_back(line);
+    EXPECT_EQ(source, expected);
+}
 
 // The export's files, each selected by its kind's settings, against the files the export engine's
 // own tests hold for the same records, settings and field mapping (tests/fixtures/export), under

@@ -75,10 +75,11 @@ protected:
         WriteFile(path, out);
     }
 
-    // The records of a kit table as adkctl prints them.
-    std::string Dump(const std::string& table) {
+    // The records of a kit table of the company (by default the installed one) as adkctl prints
+    // them.
+    std::string Dump(const std::string& table, const std::string& company = "") {
         const std::string log = dir.Path("dump.txt");
-        EXPECT_EQ(RunAdkctl({"dump", Company(), table}, log), 0) << table;
+        EXPECT_EQ(RunAdkctl({"dump", company.empty() ? Company() : company, table}, log), 0) << table;
         return dir.Read(log);
     }
     // The number of records of a kit table (rows of documents are indented).

@@ -67,10 +67,10 @@ TEST_F(JobTest, AJobThatFailsEndsTheProgramWithStatus1AndLogsWhy) {
          {"ERROR [Error] (2:3): Unknown identifier 'Foo'", "ERROR Script is not compiled"}},
         {"an operation's error that the script does not catch",
          "begin\n  RunProgram('/no/such/program', '', '');\nend.\n",
-         {"ERROR Exception: Fel när extern applikation skulle köras: "}},
+         {"ERROR (2:3): Exception: Fel när extern applikation skulle köras: "}},
         {"a rule run of the plug-in host for a rule that is not there",
          "begin\n  RunRule('saknas');\nend.\n",
-         {"ERROR Exception: Kunde inte hitta efterfrågad regel 'saknas'"}},
+         {"ERROR (2:3): Exception: Kunde inte hitta efterfrågad regel 'saknas'"}},
     };
     if (const std::string waiting = WaitingOperation(); !waiting.empty()) {
         std::string upper = waiting;

@@ -243,6 +243,16 @@ TEST_F(GridEditor, ARefusedExitKeepsTheFocusAndReportsOnce) {
         if (refuse) throw Exception("Namnet kan inte vara tomt!");
     };
     grid->OnEnter = [&](TObject*) { ++enters; };
+    // The handlers use this test's locals: they go first, also when an assertion ends the test,
+    // before the form (which outlives the test's body) takes the focus from the grid.
+    struct TDropHandlers {
+        TRecordingGrid* grid;
+        ~TDropHandlers() {
+            grid->OnExit = nullptr;
+            grid->OnEnter = nullptr;
+            Application().OnException = nullptr;
+        }
+    } dropHandlers{grid};
 
     // From the editor, as from the grid: the error shows once and the focus comes back.
     test::Key(Qt::Key_F2);
@@ -263,7 +273,6 @@ TEST_F(GridEditor, ARefusedExitKeepsTheFocusAndReportsOnce) {
     EXPECT_TRUE(other->Widget()->hasFocus());
     EXPECT_EQ(exits, 2);
     EXPECT_FALSE(grid->EditorMode());
-    Application().OnException = nullptr;
 }
 
 TEST_F(GridEditor, AGridFreedInItsOwnHandlerGoesWithoutHarm) {

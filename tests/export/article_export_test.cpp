@@ -120,6 +120,7 @@ TEST_F(ArticleExportTest, TheSettingsFormWritesNamesWhenTheSettingAsksForThem) {
     Open(false);
     for (const char* setting : {"0", "1"}) {
         world_.Set("CDSExportArticlesPrefs", "INCLUDE_ARTICLE_TRANSLATIONS", setting);
+        std::filesystem::remove(File());
         world_.Facade().ExportArticles();
         const std::string file = Written();
         // Every article of the company, each with its "languages" when names are asked for.

@@ -46,6 +46,9 @@ TEST_F(DocumentExportTest, OrdersInOneFileWithEveryInclude) {
     // atArtiklar per article however often it stands on rows, the components of the nested
     // package P3 (P2, and P2's A1) after them; parcels only under their own order; freight VAT
     // only with a freight VAT code; the last row adjusted unless its VAT is 0 or there are none.
+    // Order 1: rows 316 + 1206 + 0 + 250 = 1772, freight 2500 and fee 1250 make 5522 against the
+    // stored 55.20, a difference of 2; the last row becomes 250 - 2 = 248, so the rows, freight
+    // and fee add up to the stored 5520. Order 2's difference (-100) finds its last row at 0.
     EXPECT_EQ(world_.ReadWritten("orders.xml"), test::FixtureBytes("orders_all.xml"));
     EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
                                          "item+ Exporterar order",
@@ -107,7 +110,9 @@ TEST_F(DocumentExportTest, InvoicesInOneFileWithTheirRowsDifference) {
     Open(true);
     world_.Facade().ExportInvoicesFromList(List({"1", "2"}).get());
     // No attributes; every value without the strip set, tabs too; the difference is the rows' VAT
-    // against the stored total, so invoice 1's freight and fee VAT land on its last row.
+    // against the stored total, so invoice 1's freight and fee VAT land on its last row: its one
+    // row has 2500 against the stored 42.50, a difference of -1750, and becomes 2500 + 1750 = 4250,
+    // the stored total.
     EXPECT_EQ(world_.ReadWritten("invoices.xml"), test::FixtureBytes("invoices_all.xml"));
     EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
                                          "item+ Exporterar fakturor",

@@ -26,10 +26,11 @@ TEST_F(ExportModuleTest, NamesComeFromTheKindsSettingsAndTheRecordWritten) {
     ASSERT_TRUE(world_.MainDM().AdkDataSet("AdkKunder").AdkNavFind("1001", true, true));
     TExportModule& module = world_.Export();
     EXPECT_EQ(module.generateCustomerFilename(), world_.Unprocessed() + "kund_1001_2010-05-31_0007.xml");
-    // The next number is in the identities section on disk as soon as the name is made.
-    EXPECT_EQ(IdentityOnDisk("LOPNR_EXPORT_KUNDER"), "8");
+    // A name takes its number; the number is saved once the name's file is in place.
+    EXPECT_EQ(IdentityOnDisk("LOPNR_EXPORT_KUNDER"), "<none>");
     EXPECT_EQ(module.generateCustomerFilename(), world_.Unprocessed() + "kund_1001_2010-05-31_0008.xml");
-    EXPECT_EQ(IdentityOnDisk("LOPNR_EXPORT_KUNDER"), "9");
+    module.EndRun();  // no file came of either name: both numbers go back
+    EXPECT_EQ(module.generateCustomerFilename(), world_.Unprocessed() + "kund_1001_2010-05-31_0007.xml");
 }
 
 TEST_F(ExportModuleTest, StoredDefaultsAndTheKindsOwnRunningNumbers) {
@@ -43,8 +44,8 @@ TEST_F(ExportModuleTest, StoredDefaultsAndTheKindsOwnRunningNumbers) {
     EXPECT_EQ(module.generateContactsFilename(), world_.Unprocessed() + "kontakter_0.xml");
     EXPECT_EQ(module.generateContactsFilename(), world_.Unprocessed() + "kontakter_1.xml");
     EXPECT_EQ(module.generateAccountingYearFile(), world_.Unprocessed() + "kontoplan_0.xml");
-    EXPECT_EQ(IdentityOnDisk("LOPNR_EXPORT_KONTAKTER"), "2");
-    EXPECT_EQ(IdentityOnDisk("LOPNR_EXPORT_ACCOUNTPLAN"), "1");
+    EXPECT_EQ(world_.MainDM().CDSLopnr().FieldByName("LOPNR_EXPORT_KONTAKTER").AsInteger(), 2);
+    EXPECT_EQ(world_.MainDM().CDSLopnr().FieldByName("LOPNR_EXPORT_ACCOUNTPLAN").AsInteger(), 1);
     // The default of an empty order template, which has no extension.
     EXPECT_EQ(module.generateOrderFilename(1), world_.Unprocessed() + "Order_2010-05-31");
 }

@@ -82,7 +82,9 @@ public:
         std::vector<std::string> names;
         if (DirectoryExists(Unprocessed()))
             for (const auto& entry : std::filesystem::directory_iterator(Unprocessed()))
-                names.push_back(entry.path().filename().string());
+                // The program's own hidden work files (an import's journal) are none of them.
+                if (!entry.path().filename().string().starts_with(".~tv"))
+                    names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ini/ini_file.h"
 #include "platform/rtl/date_time.h"
 #include "tests/export/export_test_support.h"
@@ -187,7 +189,7 @@ struct NumberCase {
     const char* name;
 };
 
-TEST_F(FileNameTest, RunningNumbersAdvanceAndAreSavedAtOnce) {
+TEST_F(FileNameTest, RunningNumbersAdvanceAndAreSavedWithTheirFile) {
     using K = TFileNameKind;
     const NumberCase cases[] = {
         {"identity format", K::Order, "O_$lopnr_order.xml", "0000", "LOPNR_EXPORT_ORDER", 7,
@@ -215,11 +217,81 @@ TEST_F(FileNameTest, RunningNumbersAdvanceAndAreSavedAtOnce) {
         if (c.before >= 0) SetNumber(c.field, c.before);
         TFileNameInputs inputs{c.templ, "", "", c.identityFormat, {}};
         inputs.Record.resize(4);
+        const std::string before = OnDisk(c.field);
         EXPECT_EQ(names_.Expand(c.kind, inputs), c.name) << c.rule;
         const int used = c.before < 0 ? 0 : c.before;
         EXPECT_EQ(identities_.FieldByName(c.field).AsInteger(), used + 1) << c.rule;
+        // Taken, not saved: the number is saved once its file is in place.
+        EXPECT_EQ(OnDisk(c.field), before) << c.rule;
+        numbers_.Confirm(numbers_.TakeUnattached());
+        numbers_.SaveConfirmed();
         EXPECT_EQ(OnDisk(c.field), std::to_string(used + 1)) << c.rule;
     }
+}
+
+// A saved number always has its file: numbers whose files never came to be go back (the latest
+// first), and a number still out is saved as not taken.
+TEST_F(FileNameTest, ANumberIsSavedWithItsFileAndGivenBackWithoutOne) {
+    const TFileNameInputs inputs{"O_$lopnr_order.xml", "", "", "", {{"", 0}, {"", 0}, {"", 0}}};
+    SetNumber("LOPNR_EXPORT_ORDER", 10);
+    std::vector<std::vector<TTakenNumber>> files;
+    for (int i = 0; i < 3; ++i) {
+        names_.Expand(TFileNameKind::Order, inputs);
+        files.push_back(numbers_.TakeUnattached());
+    }
+    numbers_.Confirm(files[0]);
+    numbers_.SaveConfirmed();  // 11 and 12 are still out
+    EXPECT_EQ(OnDisk("LOPNR_EXPORT_ORDER"), "11");
+    EXPECT_EQ(identities_.FieldByName("LOPNR_EXPORT_ORDER").AsInteger(), 13);
+    numbers_.GiveBack(files[2]);
+    numbers_.GiveBack(files[1]);
+    EXPECT_EQ(identities_.FieldByName("LOPNR_EXPORT_ORDER").AsInteger(), 11);
+    EXPECT_EQ(names_.Expand(TFileNameKind::Order, inputs), std::string(kFolder) + "/O_11.xml");
+
+    // A number given back while a later one is out is skipped, never handed out twice.
+    const std::vector<TTakenNumber> eleven = numbers_.TakeUnattached();
+    names_.Expand(TFileNameKind::Order, inputs);
+    numbers_.GiveBack(eleven);
+    EXPECT_EQ(identities_.FieldByName("LOPNR_EXPORT_ORDER").AsInteger(), 13);
+}
+
+// A run killed after putting its files in place and before saving their numbers left files whose
+// numbers the table still holds: the next name moves past them instead of using a number twice.
+TEST_F(FileNameTest, ANumberWhoseFileIsAlreadyThereIsPassedOver) {
+    std::vector<std::string> there = {std::string(kFolder) + "/K_4.xml", std::string(kFolder) + "/K_5.xml"};
+    TExportFileNames names{
+        numbers_, [] { return std::string(kFolder); }, Now, settings_,
+        [&](const std::string& name) { return std::find(there.begin(), there.end(), name) != there.end(); }};
+    SetNumber("LOPNR_EXPORT_KUNDER", 4);
+    EXPECT_EQ(names.Expand(TFileNameKind::Customer, {"K_$lopnr_kunder.xml", "", "", "", {{"", 0}}}),
+              std::string(kFolder) + "/K_6.xml");
+    numbers_.GiveBack(numbers_.TakeUnattached());
+    numbers_.SaveConfirmed();
+    EXPECT_EQ(OnDisk("LOPNR_EXPORT_KUNDER"), "6");  // 4 and 5 have their files
+    EXPECT_EQ(identities_.FieldByName("LOPNR_EXPORT_KUNDER").AsInteger(), 6);
+}
+
+TEST(FreeFileName, AWaitingFileMovesTheNameOnBeforeItsLastDot) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> taken;
+        const char* free;
+    };
+    const Case cases[] = {
+        {"/out/Invoice_2024-05-31", {}, "/out/Invoice_2024-05-31"},
+        {"/out/Invoice_2024-05-31", {"/out/Invoice_2024-05-31"}, "/out/Invoice_2024-05-31_1"},
+        {"/out/k.xml", {"/out/k.xml", "/out/k_1.xml"}, "/out/k_2.xml"},
+        {"/out/a.tar.gz", {"/out/a.tar.gz"}, "/out/a.tar_1.gz"},
+        {"/o.ut/list", {"/o.ut/list"}, "/o.ut/list_1"},
+        {"bare.xml", {"bare.xml"}, "bare_1.xml"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeFileName(c.name,
+                               [&](const std::string& n) {
+                                   return std::find(c.taken.begin(), c.taken.end(), n) != c.taken.end();
+                               }),
+                  c.free)
+            << c.name;
 }
 
 TEST_F(FileNameTest, AMissingRunningNumberFieldIsAnErrorNotMinusOne) {

@@ -74,9 +74,10 @@ TEST_F(PriceListExportTest, ACustomerCodeWritesThePricesTheKitComputesForEveryAr
     // Zero prices are written (P1's base, A2's bracket at 100); A3 and P2 have no EAN code; the
     // price at 20 is no bracket, and VIP's price is another list's.
     Export({"Customer:1001"});
-    ASSERT_EQ(world_.Written(), std::vector<std::string>{"prislista_KUND.xml"})
+    ASSERT_EQ(world_.Written(), std::vector<std::string>{"prislista_Customer:1001.xml"})
         << world_.Events().Lines.back();
-    EXPECT_EQ(world_.ReadWritten("prislista_KUND.xml"), test::FixtureBytes("customer_pricelist_1001.xml"));
+    EXPECT_EQ(world_.ReadWritten("prislista_Customer:1001.xml"),
+              test::FixtureBytes("customer_pricelist_1001.xml"));
     EXPECT_EQ(Keys(Articles()), (std::vector<std::string>{"A1", "A2", "P1"}));
 
     world_.Set("CDSExportPricelistsPrefs", "EXCLUDE_ZERO_PRICE", "True");
@@ -84,12 +85,15 @@ TEST_F(PriceListExportTest, ACustomerCodeWritesThePricesTheKitComputesForEveryAr
     Export({"Customer:1001"});
     EXPECT_EQ(world_.ReadWritten("utan_noll.xml"), test::FixtureBytes("customer_pricelist_1001_nonzero.xml"));
 
-    // One file per list: a file's name reads the list the customer's prices came from.
+    // One file per list, each named from the list it holds: the customer's list and the company
+    // list its prices came from ("KUND") are two files.
     world_.Set("CDSExportPricelistsPrefs", "FILE_MANAGEMENT_TYPE", "1");
     world_.Set("CDSExportPricelistsPrefs", "FILE_MANAGEMENT_TMPL", "per_$prislista.xml");
-    Export({"Customer:1001", "TOM"});
-    EXPECT_EQ(world_.ReadWritten("per_KUND.xml"), test::FixtureBytes("customer_pricelist_1001_nonzero.xml"));
+    Export({"Customer:1001", "TOM", "KUND"});
+    EXPECT_EQ(world_.ReadWritten("per_Customer:1001.xml"),
+              test::FixtureBytes("customer_pricelist_1001_nonzero.xml"));
     EXPECT_EQ(world_.ReadWritten("per_TOM.xml"), test::FixtureBytes("pricelist_tom.xml"));
+    EXPECT_EQ(world_.ReadWritten("per_KUND.xml"), test::FixtureBytes("pricelist_kund.xml"));
 }
 
 TEST_F(PriceListExportTest, TheWriterTakesACustomerCodeOrThePlainNumberAlikeAndAddsEachArticleOnce) {
@@ -132,6 +136,7 @@ TEST_F(PriceListExportTest, WhatEndsTheRunAndWhatItLeaves) {
     };
     for (const auto& c : cases) {
         Articles().EmptyDataSet();
+        std::filesystem::remove(world_.Unprocessed() + "prislista_TOM.xml");
         Export({"TOM", c.code, "KUND"});
         // The file written before the failure stays; nothing is written after it.
         EXPECT_EQ(world_.Written(), std::vector<std::string>{"prislista_TOM.xml"}) << c.name;

@@ -193,12 +193,16 @@ TEST_F(RecordNodesTest, AClosedKitDataSetEndsTheRunAtTheFirstField) {
               "AdkKunder: TAdkDataSet är inte öppet");
 }
 
-TEST_F(RecordNodesTest, ATableWithoutMappingRowsGivesEmptyRecords) {
+// A record of a table the field-definition table has no row for would be written without a field
+// (a definition table cut short): the export ends with an error naming the table.
+TEST_F(RecordNodesTest, ATableWithoutMappingRowsIsAnErrorNamingIt) {
     TAdkDataSet& suppliers = DataSet("ADKLeverantorer", atLeverantorer, asLevNr);
     test::FillSelection(selection_, "levnr", {"L20"});
-    nodes_.writeKeyedRegisterNodes(*doc_.NodeSuppliers, selection_, false, suppliers, "atLevNoSuchTable");
-    ASSERT_EQ(doc_.NodeSuppliers->ChildCount(), 1u);
-    EXPECT_FALSE(doc_.NodeSuppliers->ChildNode(0)->HasChildNodes());
+    EXPECT_EQ(test::MessageOf([&] {
+                  nodes_.writeKeyedRegisterNodes(*doc_.NodeSuppliers, selection_, false, suppliers,
+                                                 "atLevNoSuchTable");
+              }),
+              "Definitionsfilen har inga rader för tabellen atLevNoSuchTable");
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST_F(RegisterExportTest, SuppliersAlwaysMakeOneFileEvenForNone) {
     world_.Set("CDSExportSuppliersPrefs", "SELECTION_TYPE", "SQL");
     world_.Set("CDSExportSuppliersPrefs", "SELECTION_SQL", "select levnr from lev where 1 = 0");
     world_.Facade().ExportSuppliers();
-    EXPECT_EQ(world_.ReadWritten("lev.xml"), test::FixtureBytes("empty_skeleton.xml"));
+    // The first file still waits: the second is written beside it.
+    EXPECT_EQ(world_.ReadWritten("lev_1.xml"), test::FixtureBytes("empty_skeleton.xml"));
 }
 
 TEST_F(RegisterExportTest, ContactsCarryTheirReferencesAndARefusedNameIsLoggedNotDropped) {
@@ -140,6 +141,7 @@ TEST_F(RegisterExportTest, TheChartOfAccountsOfAYearByIdOrByTodaysDate) {
          "accountplan_unknown_year.xml"},
     };
     for (const AccountPlanCase& c : cases) {
+        std::filesystem::remove(world_.Unprocessed() + "kontoplan.xml");
         world_.Facade().ExportAccountPlan(c.year);
         EXPECT_EQ(world_.ReadWritten("kontoplan.xml"), test::FixtureBytes(c.golden)) << c.rule;
         const std::string file = world_.Unprocessed() + "kontoplan.xml";

@@ -122,6 +122,27 @@ TEST(KitDurability, CloseAndTheBoundOfHeldWritesCommit) {
     ASSERT_EQ(K().Open("", company.folder().c_str()).lRc, 0);  // for the company's own close
 }
 
+// Mode 2: the caller decides when held writes are committed (after putting its journal on the
+// disk); the kit never commits them on its own, however many or however long.
+TEST(KitDurability, AHoldThatOnlyTheCallerCommitsWaitsForItsCommit) {
+    OpenCompany company;
+    const std::string database = company.Database();
+    AdkHandle h = K().CreateData(0);
+    ASSERT_EQ(K().HoldWrites(2).lRc, 0);
+    for (int i = 1; i <= 1200; ++i) ASSERT_EQ(AddCustomer(h, std::to_string(i)).lRc, 0);
+    EXPECT_EQ(QueryText(database, "SELECT count(*) FROM kund"), "0");
+    ASSERT_EQ(K().Commit().lRc, 0);
+    EXPECT_EQ(QueryText(database, "SELECT count(*) FROM kund"), "1200");
+    // Holding again in mode 1 lets the kit commit on its own once more; an unknown mode is refused.
+    EXPECT_EQ(K().HoldWrites(3).lRc, ADK_ERR_VALUE_REFUSED);
+    ASSERT_EQ(K().HoldWrites(1).lRc, 0);
+    for (int i = 1201; i <= 2200; ++i) ASSERT_EQ(AddCustomer(h, std::to_string(i)).lRc, 0);
+    EXPECT_NE(QueryText(database, "SELECT count(*) FROM kund"), "1200");
+    ASSERT_EQ(K().HoldWrites(0).lRc, 0);
+    EXPECT_EQ(QueryText(database, "SELECT count(*) FROM kund"), "2200");
+    K().DeleteStruct(h);
+}
+
 TEST(KitDurability, WithoutACompanyTheyAnswer308) {
     EXPECT_EQ(K().HoldWrites(1).lRc, ADK_ERR_NOT_OPEN);
     EXPECT_EQ(K().Commit().lRc, ADK_ERR_NOT_OPEN);

@@ -189,6 +189,30 @@ TEST(Adkctl, MakesTheDemoCompanyAndDumpsIt) {
     EXPECT_NE(out.find("37\tatForsaljningspriser\tforspris\tfields 0-7"), std::string::npos) << out;
 }
 
+// Without --sort a dump shows every record, also of a table whose default order keeps to base
+// prices; with it, only what that order walks; a number the table lacks is named with its orders.
+TEST(Adkctl, ADumpShowsEveryRecordUnlessASortOrderIsAsked) {
+    DemoFolder demo;
+    std::string out;
+    ASSERT_EQ(RunAdkctl({"dump", demo.folder(), "atInkopspriser"}, &out), 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+    EXPECT_NE(out.find("ANTAL=50; PRIS=4.5"), std::string::npos) << out;
+    ASSERT_EQ(RunAdkctl({"dump", demo.folder(), "atInkopspriser", "--sort", "123"}, &out), 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_EQ(out.find("ANTAL=50"), std::string::npos) << out;
+
+    for (const char* command : {"dump", "find"}) {
+        std::vector<std::string> args{command, demo.folder(), "atInkopspriser"};
+        if (args[0] == "find") args.push_back("ARTNR=A100");
+        args.insert(args.end(), {"--sort", "5"});
+        EXPECT_EQ(RunAdkctl(args, &out), 1) << command;
+        EXPECT_NE(out.find("--sort: 5 is no sort order of atInkopspriser; its sort orders are "
+                           "123 asInkopspriserArtNrGrund, 124 asInkopspriserArtNrStaffling, "),
+                  std::string::npos)
+            << out;
+    }
+}
+
 TEST(Adkctl, SeedsFromCsvAndRefusesWhatAFixtureMayNotDo) {
     TempDir dir;
     std::string folder = dir / "c";

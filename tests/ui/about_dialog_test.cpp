@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -246,6 +248,21 @@ TEST(EnviromentInfoDialog, ListsTheEntriesSortedAndCopiesThemToTheClipboard) {
     EXPECT_EQ(dialog.CopyBtn->Caption(), "&Kopiera");
     QTest::mouseClick(dialog.CopyBtn->Widget(), Qt::LeftButton);
     EXPECT_EQ(Clipboard().AsText(), expected);
+}
+
+// A value wider than its column widens it, so that the list scrolls sideways to its end.
+TEST(EnviromentInfoDialog, ALongValueShowsWholeOnScrollingSideways) {
+    const std::string path =
+        "/srv/tollvane/en/mycket/lang/sokvag/till/installningarna/for/foretaget/"
+        "som/inte/ryms/i/kolumnen/default/";
+    EnvironmentFixture env({{"Prefs Folder", path}, {"Short", "x"}});
+    TEnviromentInfoDialog dialog(nullptr);
+    dialog.Show();
+    auto* tree = static_cast<QTreeWidget*>(dialog.EnvInfoList->Widget());
+    const QTreeWidgetItem* item = tree->topLevelItem(0);
+    ASSERT_EQ(item->text(1).toStdString(), path);
+    EXPECT_GT(tree->header()->sectionSize(1), tree->fontMetrics().horizontalAdvance(item->text(1)));
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << "the list scrolls to the value's end";
 }
 
 TEST(EnviromentInfoDialog, ADoubleClickOpensAFolderOrTheFolderOfAFileAndNothingElse) {

@@ -153,6 +153,22 @@ TEST(ScripterPage, CtrlF9ListsEveryMessageOfAFailingScriptAndShowsNoOk) {
     EXPECT_EQ(p.form.ListBox1->Items()->Count(), 91) << "compiling twice lists each row once";
 }
 
+// A job's compile that fails leaves its messages in the editor, which the job opens on "Ja".
+TEST(ScripterPage, AJobsFailedCompileListsItsMessagesForTheEditor) {
+    Page p;
+    test::TempDir dir;
+    IScriptHost& host = p.form;
+    host.LoadScript(dir.Write("jobb.pas", "begin\r\n  InitiateImport();\r\n  Foo;\r\nend.\r\n"));
+    EXPECT_FALSE(host.Compile());
+    const std::vector<std::string> messages = host.CompilerMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(p.Lines(p.form.MemoMessages), messages);
+    EXPECT_NE(messages.back().find("Unknown identifier 'Foo'"), std::string::npos) << messages.back();
+    EXPECT_EQ(p.Lines(p.form.Memo1),
+              (std::vector<std::string>{"begin", "  InitiateImport();", "  Foo;", "end."}));
+    EXPECT_TRUE(p.dialogs.Requests().empty());
+}
+
 TEST(ScripterPage, ACompiledScriptThatCallsAnOperationNotThereSaysWhy) {
     Page p(false);
     p.form.Memo1->Lines()->SetText("begin\r\n  ImportInvoices();\r\nend.");

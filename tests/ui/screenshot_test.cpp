@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 
+#include "automation/dm_scripts.h"
+#include "automation/form_run_scripts.h"
 #include "automation/job_api_rows.h"
 #include "core/app_startup.h"
 #include "core/dm_pipes.h"
@@ -18,6 +23,8 @@
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/db_lookup_controls.h"
+#include "platform/gui/dock_tab_set.h"
+#include "platform/gui/gui_dialog_service.h"
 #include "platform/gui/label.h"
 #include "platform/gui/main_thread_bridge.h"
 #include "platform/gui/page_control.h"
@@ -26,7 +33,9 @@
 #include "platform/rtl/version_info.h"
 #include "settings_fixture.h"
 #include "tests/automation/job_api/job_api_doubles.h"
+#include "tests/support/pg_server.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_dir.h"
 #include "ui/about_dialog.h"
 #include "ui/enviroment_info_dialog.h"
 #include "ui/form_debug_file.h"
@@ -49,6 +58,13 @@ TEST(Screenshot, ScripterPage) {
     form.ShowSelectionLine();
     EXPECT_GE(form.MemoMessages->Lines()->Count(), 1);
     test::SaveScreenshot(form, "scripter_page");
+
+    // As "Ja" opens it after a job's compile failed: the job's script and why it failed.
+    test::TempDir dir;
+    IScriptHost& job = form;
+    job.LoadScript(dir.Write("jobb.pas", "begin\r\n  InitiateImport();\r\n  Foo;\r\nend.\r\n"));
+    EXPECT_FALSE(job.Compile());
+    test::SaveScreenshot(form, "scripter_page_after_a_failed_job");
 }
 
 TEST(Screenshot, SettingsWindowOnEveryGeneratedPage) {
@@ -120,6 +136,70 @@ TEST(Screenshot, SettingsWindowOnTheConnectionPages) {
     f.dm->disconnectVismaTid();
 }
 
+// The time-reporting page against a real server, the test program's PostgreSQL: "Testa" with the
+// settings' login and with a wrong password, "Hämta databaser" and "Hämta", each message box as the
+// dialog service shows it to the operator (the last two fail: their statements are written for the
+// time-reporting server's dialect).
+TEST(Screenshot, TimeReportingPageAgainstAServer) {
+    test::SettingsFixture f;
+    test::PgServer& server = test::PgServer::Get();
+    const std::string database = server.CreateDatabase("tid");
+    server.Psql(database, test::kTidUsersSql);
+    auto setTid = [&f](std::initializer_list<std::pair<const char*, std::string>> values) {
+        TDataSet& tid = f.dm->CDSTidPrefs();
+        tid.Edit();
+        for (const auto& [field, value] : values) tid.FieldByName(field).SetAsString(value);
+        tid.Post();
+    };
+    setTid({{"TIDDBServer", server.Host()},
+            {"TIDDBName", database},
+            {"TIDDBUser", test::PgServer::kUser},
+            {"TIDDBPassword", test::PgServer::kPassword},
+            {"TIDDBDriver", server.OdbcDriver()},
+            {"TIDActivated", "True"}});
+    TGuiDialogService boxes([] { return true; });
+    TDialogServiceScope scope(boxes);
+    TFormSettings window(nullptr, *f.dm);
+    window.SetPosition(poDesigned);
+    window.SetLeft(40);
+    window.SetTop(40);
+    window.Show();
+    test::ClickNode(window, "Visma Tid inställningar");
+    TSettingsPage* page = test::Page(window, "Visma Tid inställningar");
+    ASSERT_NE(page, nullptr);
+    test::SaveScreenshot(window, "settings_tid_server");
+
+    struct Press {
+        const char* button;
+        const char* picture;
+        const char* shows;  // a part of the box's text
+    };
+    const Press presses[] = {
+        {"TestTidConnection", "settings_tid_server_testa", "Anslutningen lyckades"},
+        {"FetchDBList", "settings_tid_server_hamta_databaser", "syntax error at or near"},
+        {"FetchAlternatives", "settings_tid_server_hamta", "operator does not exist"},
+        {"TestTidConnection", "settings_tid_server_testa_fel_losen", "password authentication failed"},
+    };
+    for (const Press& press : presses) {
+        if (std::string(press.picture).ends_with("fel_losen")) setTid({{"TIDDBPassword", "fel-lösen"}});
+        std::string text;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            look.stop();
+            text = box->text().toStdString();
+            test::SaveScreenshot(box, press.picture);
+            box->buttons().front()->click();
+        });
+        look.start();
+        QTest::mouseClick(page->FindControl(press.button)->Widget(), Qt::LeftButton);
+        EXPECT_NE(text.find(press.shows), std::string::npos) << press.picture << ": " << text;
+        EXPECT_FALSE(f.dm->VismaTidConnection().Connected()) << press.picture;
+    }
+}
+
 // The export pages in the states their lists and buttons leave them: the order page with its SQL
 // panel shown for a stored "SQL" selection and the result of a test in its label, the supplier
 // page on its interval panel, the SQL query page over three queries, and the customer price-list
@@ -169,16 +249,20 @@ TEST(Screenshot, SettingsWindowOnTheExportPages) {
     test::SaveScreenshot(window, "settings_export_customer_price_list");
 }
 
-// The main window as the program shows it after start-up, at its designed size and at its
-// smallest with the update notice shown; then the about box over it, the environment list it opens
-// and the developer's test window.
+// The main window as the program shows it after start-up with its script list, at its designed
+// size and at its smallest with the update notice shown, the list closed and open; then the about
+// box over it, the environment list it opens and the developer's test window.
 TEST(Screenshot, MainWindowAboutBoxEnvironmentListAndDebugWindow) {
     test::SettingsFixture f;
     ConnectMainThreadQueue();
     TAppStartup startup;
     TDMPipes pipes(nullptr, startup);
+    f.folders.dir.Write("common/Brismark/Tollvane/default/scripts/import/default_import.pas", "begin end.");
+    TDMScripts scripts([&] { return f.dm->getScriptFolder(); });
     TMainFormServices services;
     services.ShowSettings = [](TForm*) { return mrCancel; };
+    services.CreateScriptList = [&](TForm* owner) { return new TFormRunScripts(owner, scripts, nullptr); };
+    services.FindScripts = [&] { scripts.FindScripts(); };
     {
         TMainForm window(nullptr, *f.dm, pipes, f.events, services);
         window.SetPosition(poDesigned);
@@ -188,6 +272,10 @@ TEST(Screenshot, MainWindowAboutBoxEnvironmentListAndDebugWindow) {
         window.Panel1->SetVisible(true);
         window.SetBounds(40, 40, 100, 100);
         test::SaveScreenshot(window, "main_window_smallest_with_update_notice");
+        window.DockTabSet1->Expand(window.DockTabSet1->DockClients(0));
+        window.SetBounds(40, 40, 100, 100);
+        test::SaveScreenshot(window, "main_window_smallest_with_the_script_list");
+        window.DockTabSet1->Collapse();
         window.Panel1->SetVisible(false);
         window.SetBounds(40, 40, 760, 520);
 

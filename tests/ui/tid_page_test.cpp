@@ -1,6 +1,8 @@
-// The time-reporting page ("Visma Tid inställningar"), offscreen with real clicks, against a fake
-// time-reporting server: a SQLite file that the connection opens as its "Data Source", holding the
-// users and, as a table of its own, the server's list of databases.
+// The time-reporting page ("Visma Tid inställningar"), offscreen with real clicks: against a fake
+// time-reporting server, a SQLite file that the connection opens as its "Data Source", holding the
+// users and, as a table of its own, the server's list of databases; and against a real server, the
+// test program's own PostgreSQL reached through its ODBC driver, where the page's statements written
+// for the time-reporting server's dialect fail with the server's own message.
 
 #include <gtest/gtest.h>
 
@@ -13,16 +15,30 @@
 #include "platform/gui/db_combo_box.h"
 #include "platform/gui/db_edit.h"
 #include "settings_fixture.h"
+#include "tests/support/pg_server.h"
 
 namespace tv {
 namespace {
 
 using test::PageWindow;
+using test::PgServer;
 using test::SettingsFixture;
 
 constexpr const char* kPage = "Visma Tid inställningar";
 
-struct TidFixture : SettingsFixture {
+struct TidSettings : SettingsFixture {
+    void SetTid(std::initializer_list<std::pair<const char*, std::string>> values) {
+        TDataSet& tid = dm->CDSTidPrefs();
+        tid.Edit();
+        for (const auto& [field, value] : values) tid.FieldByName(field).SetAsString(value);
+        tid.Post();
+    }
+    std::string LastMessage() const {
+        return dialogs.Requests().empty() ? "" : dialogs.Requests().back().Text;
+    }
+};
+
+struct TidFixture : TidSettings {
     TidFixture() {
         server = test::MakeFakeTidServer(
             *this, "server.sqlite",
@@ -36,17 +52,25 @@ struct TidFixture : SettingsFixture {
                 {"TIDDBUser", "tid"},
                 {"TIDDBPassword", "hemligt"}});
     }
-    void SetTid(std::initializer_list<std::pair<const char*, std::string>> values) {
-        TDataSet& tid = dm->CDSTidPrefs();
-        tid.Edit();
-        for (const auto& [field, value] : values) tid.FieldByName(field).SetAsString(value);
-        tid.Post();
-    }
-    std::string LastMessage() const {
-        return dialogs.Requests().empty() ? "" : dialogs.Requests().back().Text;
-    }
+    // A database file that is not there.
+    std::string Missing() const { return folders.dir.Path("tid/saknas.sqlite"); }
 
     std::string server;
+};
+
+// A time-reporting database with its users on the test program's server, as the settings name it.
+struct TidServerFixture : TidSettings {
+    TidServerFixture() {
+        server.Psql(database, test::kTidUsersSql);
+        SetTid({{"TIDDBServer", server.Host()},
+                {"TIDDBName", database},
+                {"TIDDBUser", PgServer::kUser},
+                {"TIDDBPassword", PgServer::kPassword},
+                {"TIDDBDriver", server.OdbcDriver()}});
+    }
+
+    PgServer& server = PgServer::Get();
+    std::string database = server.CreateDatabase("tid");
 };
 
 void Press(PageWindow& w, const char* button) {
@@ -64,8 +88,8 @@ TEST(TidPage, TestingSaysHowTheConnectionWentAndClosesIt) {
     EXPECT_EQ(f.LastMessage(), "Anslutningen lyckades");
     EXPECT_FALSE(f.dm->VismaTidConnection().Connected());
 
-    // A server the driver cannot reach: the data module's error, wrapped, with the driver's cause.
-    f.SetTid({{"TIDDBServer", "tidserver"}});
+    // A database that is not there: the data module's error, wrapped, with the cause.
+    f.SetTid({{"TIDDBServer", f.Missing()}});
     f.dialogs.QueueAnswer(TMsgAnswer::Ok);
     Press(w, "TestTidConnection");
     EXPECT_EQ(f.LastMessage().rfind("Ett fel uppstod: Kunde inte ansluta till Visma Tid databas: ", 0), 0u)
@@ -94,7 +118,7 @@ TEST(TidPage, FetchingTheDatabasesListsEachNameOnceAndClosesTheConnection) {
     EXPECT_EQ(f.Text("CDSTidPrefs", "TIDDBName"), "TID") << "the list does not change the choice";
 
     // A failure goes to the application's error box; the list stays as it was.
-    f.SetTid({{"TIDDBServer", "tidserver"}});
+    f.SetTid({{"TIDDBServer", f.Missing()}});
     f.dialogs.QueueAnswer(TMsgAnswer::Ok);
     Press(w, "FetchDBList");
     ASSERT_EQ(f.dialogs.Requests().size(), 1u);
@@ -129,6 +153,74 @@ TEST(TidPage, FetchingTheUsersReadsTheNamedDatabaseAndKeepsTheListOpen) {
     Press(w, "FetchAlternatives");
     EXPECT_EQ(f.LastMessage().rfind("Ett fel uppstod: ", 0), 0u);
     EXPECT_NE(f.LastMessage().find("ProgramUser"), std::string::npos) << f.LastMessage();
+    EXPECT_FALSE(f.dm->VismaTidConnection().Connected());
+}
+
+struct TestCase {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> settings;
+    std::string message;  // what the box begins with
+    const char* cause;    // and holds after that
+};
+
+TEST(TidPageOnAServer, TestingSaysHowTheConnectionWentWithTheDriversReason) {
+    TidServerFixture f;
+    PageWindow w(f, kPage);
+    const std::string failed = "Ett fel uppstod: Kunde inte ansluta till Visma Tid databas: ";
+    test::TempDir nowhere;
+    const TestCase cases[] = {
+        {"the database the settings name", {}, "Anslutningen lyckades", ""},
+        {"a wrong password",
+         {{"TIDDBPassword", "fel-lösen"}},
+         failed,
+         "password authentication failed for user \"tollvane\""},
+        {"a server that is down", {{"TIDDBServer", nowhere.Root()}}, failed, "No such file or directory"},
+        {"a database the server lacks",
+         {{"TIDDBName", "saknas"}},
+         failed,
+         "database \"saknas\" does not exist"},
+        {"no user",
+         {{"TIDDBUser", ""}},
+         failed + "Windows-inloggning (tomt användarnamn)",
+         "fyll i Användarnamn"},
+    };
+    for (const auto& c : cases) {
+        f.SetTid({{"TIDDBServer", f.server.Host()},
+                  {"TIDDBName", f.database},
+                  {"TIDDBUser", PgServer::kUser},
+                  {"TIDDBPassword", PgServer::kPassword}});
+        for (const auto& [field, value] : c.settings) f.SetTid({{field, value}});
+        f.dialogs.QueueAnswer(TMsgAnswer::Ok);
+        Press(w, "TestTidConnection");
+        const std::string message = f.LastMessage();
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.name << ": " << message;
+        EXPECT_NE(message.find(c.cause, c.message.size()), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(message.find("fel-lösen"), std::string::npos) << c.name;
+        EXPECT_EQ(message.find(PgServer::kPassword), std::string::npos) << c.name;
+        EXPECT_FALSE(f.dm->VismaTidConnection().Connected()) << c.name;
+    }
+}
+
+// The catalogue "master..sysdatabases" and the joining of names with "+" belong to the
+// time-reporting server's dialect: another server refuses them, and the operator reads why.
+TEST(TidPageOnAServer, TheListsOfTheOtherDialectFailWithTheServersMessage) {
+    TidServerFixture f;
+    PageWindow w(f, kPage);
+    auto* combo = w.Named<TDBComboBox>("DBComboBox1");
+    f.dialogs.QueueAnswer(TMsgAnswer::Ok);
+    Press(w, "FetchDBList");
+    ASSERT_EQ(f.dialogs.Requests().size(), 1u);
+    EXPECT_EQ(f.dialogs.Requests()[0].Icon, TMsgIcon::Error);
+    EXPECT_NE(f.LastMessage().find("syntax error at or near \"..\""), std::string::npos) << f.LastMessage();
+    EXPECT_EQ(combo->Items()->Count(), 0);
+    EXPECT_FALSE(f.dm->VismaTidConnection().Connected());
+
+    f.dialogs.QueueAnswer(TMsgAnswer::Ok);
+    Press(w, "FetchAlternatives");
+    ASSERT_EQ(f.dialogs.Requests().size(), 2u);
+    EXPECT_EQ(f.LastMessage().rfind("Ett fel uppstod: ", 0), 0u) << f.LastMessage();
+    EXPECT_NE(f.LastMessage().find("operator does not exist: text + unknown"), std::string::npos)
+        << f.LastMessage();
     EXPECT_FALSE(f.dm->VismaTidConnection().Connected());
 }
 

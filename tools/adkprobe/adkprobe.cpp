@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "  edit <table> <text> FIELD=VALUE... [--sort <order>]\n"
     "                                              find a record, set fields through the dataset, post\n"
     "Tables and sort orders by name (atKunder, asKundnr); a field by kit number or name; values as\n"
-    "text in the current number and date format. A head table is read with its rows.\n";
+    "text in the current number and date format. A head table is read with its rows.\n"
+    "Exit status: 0 done, 1 a failure, 2 the record was not found.\n";
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -35,6 +36,7 @@ struct Failure : std::runtime_error {
 struct Arguments {
     std::string kit, company, command, sort;
     bool adklog = false;
+    bool help = false;
     int max = 1000;
     std::vector<std::string> words;  // the command's own words
 };
@@ -55,6 +57,10 @@ Arguments Parse(int argc, char** argv) {
             if (i + 1 >= argc) throw Failure(arg + " needs a value");
             return argv[++i];
         };
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+            return a;
+        }
         if (arg == "--kit")
             a.kit = value();
         else if (arg == "--company")
@@ -180,7 +186,12 @@ int Run(const Arguments& a) {
 
 int main(int argc, char** argv) {
     try {
-        return Run(Parse(argc, argv));
+        const Arguments a = Parse(argc, argv);
+        if (a.help) {
+            std::cout << kUsage;
+            return 0;
+        }
+        return Run(a);
     } catch (const Failure& e) {
         std::cerr << "adkprobe: " << e.what() << "\n" << kUsage;
     } catch (const std::exception& e) {

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
                 std::cout << "verify: " << p << "\n";
                 ok = false;
             }
+            if (ok) std::cout << "verify: the container loads\n";
         }
         return ok ? 0 : 1;
     } catch (const std::exception& e) {

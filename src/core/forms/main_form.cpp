@@ -71,6 +71,7 @@ TMainForm::~TMainForm() {
     TCheckUpdateThread::Stop();
     fPipes.OnNewCommand = nullptr;
     JobGuard().OnBusyChanged = nullptr;
+    DockTabSet1->OnChange = nullptr;
     try {
         fDM.closeADK();
         fDM.disconnectSPCSSRC();
@@ -104,6 +105,9 @@ TBitBtn* TMainForm::NewPictureButton(const char* name, TAction* action, int left
 
 void TMainForm::CreateComponents() {
     SetBounds(0, 0, 760, 520);
+    // In the middle of the screen: a window at 0,0 has its title bar off the screen under a window
+    // manager, which places the frame around the window's client area.
+    SetPosition(poScreenCenter);
     ActionManager1 = new TActionList(this);
     ActionManager1->SetName("ActionManager1");
     showSettings = NewAction("showSettings", "&Inställningar", &TMainForm::showSettingsExecute);
@@ -197,12 +201,18 @@ void TMainForm::CreateComponents() {
     PngBitBtn2 = NewPictureButton("PngBitBtn2", AnExport, 176, clNavy, 'E');
     PngBitBtn3 = NewPictureButton("PngBitBtn3", ImportFolder, 336, clOlive, 'H');
     PngBitBtn4 = NewPictureButton("PngBitBtn4", GotoExport, 496, clTeal, 'H');
-    // The window never gets so small that a button is cut, also while the update notice shows.
+    UpdateMinimumSize();
+    DockTabSet1->OnChange = [this](TObject*) { UpdateMinimumSize(); };
+
+    JobGuard().OnBusyChanged = [this](bool busy) { JobBusyChanged(busy); };
+}
+
+void TMainForm::UpdateMinimumSize() {
+    // The window never gets so small that a button is cut, also while the update notice shows or
+    // the script list takes its room on the left (the window widens when the list opens).
     Constraints()->SetMinWidth(DockTabSet1->Width() + PngBitBtn4->Left() + PngBitBtn4->Width() + 16);
     Constraints()->SetMinHeight(ClientOrigin().Y + ActionMainMenuBar1->Height() + Panel1->Height() +
                                 PngBitBtn4->Top() + PngBitBtn4->Height() + 16);
-
-    JobGuard().OnBusyChanged = [this](bool busy) { JobBusyChanged(busy); };
 }
 
 void TMainForm::JobBusyChanged(bool busy) {

@@ -131,6 +131,8 @@ private:
     TBitBtn* NewPictureButton(const char* name, TAction* action, int left, int color, char letter);
     // Job and settings actions are off while a job runs.
     void JobBusyChanged(bool busy);
+    // The smallest size that shows the four picture buttons whole beside the script list.
+    void UpdateMinimumSize();
     std::string ScriptPath(std::string_view relative) const;
     void EnableTimer2();
     void ArmTimer2();

@@ -73,59 +73,99 @@ TProgressForm::TProgressForm(TComponent* AOwner, TEventTree& model) : TForm(AOwn
     ShowStatePicture(WarningImage, elWarning);
     ShowStatePicture(ImageErrors, elError);
 
-    Statustree = Make<TTreeView>(this, this, "Statustree");
+    Statustree = Make<TTreeRowsView>(this, this, "Statustree");
     Statustree->SetAlign(alClient);
-    Statustree->SetReadOnly(true);
     Statustree->SetStateImages(ImageList2);
     Statustree->OnDblClick = [this](TObject* s) { StatustreeDblClick(s); };
+    Statustree->OnChangesShown = [this](TObject*) {
+        if (fStatusChanged) ShowStatus();
+    };
 
     OnClose = [this](TObject*, TCloseAction&) {
         if (OnClosed) OnClosed();
     };
 
-    // The tree as the model holds it now, then every change as it comes.
-    std::function<void(const std::vector<std::unique_ptr<TEventNode>>&)> add = [&](const auto& nodes) {
-        for (const auto& n : nodes) {
-            NodeAdded(*n);
-            add(n->Children);
-        }
-    };
-    add(fModel.Items());
-    StatusChanged();
+    ShowStatus();
+    Statustree->SetRows(this);
     fModel.SetView(this);
 }
 
 TProgressForm::~TProgressForm() {
     fModel.SetView(nullptr);
+    Statustree->SetRows(nullptr);
 }
 
-TTreeNode* TProgressForm::NodeOf(const TEventNode& node) const {
-    auto it = fNodes.find(&node);
-    return it == fNodes.end() ? nullptr : it->second;
+void TProgressForm::ShowChanges() {
+    Statustree->ShowChanges();
 }
 
-void TProgressForm::NodeAdded(const TEventNode& node) {
-    TTreeNode* parent = node.Parent ? NodeOf(*node.Parent) : nullptr;
-    TTreeNode* shown = Statustree->Items()->AddChild(parent, node.Text);
-    shown->SetData(const_cast<TEventNode*>(&node));
-    shown->SetStateIndex(node.State >= 0 && node.State < ImageList2->Count() ? node.State : -1);
-    if (parent && !parent->Expanded()) parent->SetExpanded(true);
-    fNodes[&node] = shown;
+// ---- the model's changes ----
+
+// A node's row is its number plus one: 0 is the root.
+namespace {
+ITreeRows::TRow RowOfNode(TEventNode node) {
+    return node ? ITreeRows::TRow{node.Id()} + 1 : 0;
+}
+}  // namespace
+
+TEventNode TProgressForm::NodeOfRow(TRow row) const {
+    return row ? fModel.Node(static_cast<uint32_t>(row - 1)) : TEventNode();
 }
 
-void TProgressForm::NodeChanged(const TEventNode& node) {
-    TTreeNode* shown = NodeOf(node);
-    if (!shown) return;
-    shown->SetText(node.Text);
-    shown->SetStateIndex(node.State >= 0 && node.State < ImageList2->Count() ? node.State : -1);
+void TProgressForm::NodeAdded(TEventNode node) {
+    Statustree->RowAdded(RowOfNode(node));
+}
+
+void TProgressForm::NodeChanged(TEventNode node) {
+    Statustree->RowChanged(RowOfNode(node));
 }
 
 void TProgressForm::TreeCleared() {
-    fNodes.clear();
-    Statustree->Items()->Clear();
+    Statustree->RowsCleared();
 }
 
 void TProgressForm::StatusChanged() {
+    // A job steps the progress bar once per record: shown with the next batch.
+    fStatusChanged = true;
+    Statustree->RequestChanges();
+}
+
+// ---- the model's nodes as rows ----
+
+TEventNodes TProgressForm::ChildrenOf(TRow parent) const {
+    return parent ? NodeOfRow(parent).Children() : fModel.Items();
+}
+
+int TProgressForm::RowCount(TRow parent) const {
+    return static_cast<int>(ChildrenOf(parent).size());
+}
+
+ITreeRows::TRow TProgressForm::RowAt(TRow parent, int index) const {
+    return RowOfNode(ChildrenOf(parent)[index]);
+}
+
+ITreeRows::TRow TProgressForm::ParentOf(TRow row) const {
+    return RowOfNode(NodeOfRow(row).Parent());
+}
+
+int TProgressForm::IndexOf(TRow row) const {
+    return NodeOfRow(row).Row();
+}
+
+std::string_view TProgressForm::TextOf(TRow row) const {
+    return NodeOfRow(row).Text();
+}
+
+int TProgressForm::StateIndexOf(TRow row) const {
+    return NodeOfRow(row).State();
+}
+
+bool TProgressForm::MayHaveRows(TRow row) const {
+    return NodeOfRow(row).IsItem();
+}
+
+void TProgressForm::ShowStatus() {
+    fStatusChanged = false;
     if (Label2->Caption() != fModel.StepCaption()) Label2->SetCaption(fModel.StepCaption());
     ShowStepPicture(fModel.StepPicture());
     if (ProgressBar1->Max() != fModel.ProgressMax()) ProgressBar1->SetMax(fModel.ProgressMax());
@@ -155,10 +195,10 @@ void TProgressForm::ShowStatePicture(TImage* image, int level) {
 }
 
 void TProgressForm::StatustreeDblClick(TObject*) {
-    TTreeNode* selected = Statustree->Selected();
-    if (!selected || !selected->Data()) return;
-    const auto& node = *static_cast<const TEventNode*>(selected->Data());
-    if (!node.FileName.empty() && FileExists(node.FileName)) TShellHelper::OpenExplorer(node.FileName);
+    const TEventNode node = NodeOfRow(Statustree->Selected());
+    if (!node || node.FileName().empty()) return;
+    const std::string file(node.FileName().View());
+    if (FileExists(file)) TShellHelper::OpenExplorer(file);
 }
 
 void TProgressForm::CloseButtonClick(TObject*) {

@@ -1,25 +1,26 @@
 #pragma once
-// The database connection of the ADO stand-in, over SQLite. An ADO connection string chooses the
-// file: "VFPOLEDB.1" with the company folder as "Data Source" and "MSDASQL.1" with it as "SourceDB"
-// (in "Extended Properties") open the folder's company database; "SQLOLEDB.1" opens a SQLite file
-// when its "Data Source" is a file path, and server databases are refused. Every connection runs in
-// WAL mode with a busy timeout, so a writer of the same file (the kit) never blocks its readers,
-// and has the FoxPro function val() registered. There is never a login prompt.
+// The database connection of the ADO stand-in. Its ADO connection string chooses the database
+// (connection_target.h): the company folder's SQLite file, a SQLite file named as the data source,
+// or a database server through ODBC with the driver that `OdbcDriver` names. There is never a login
+// prompt; a server gets `ConnectionTimeout` seconds to let the connection in and every statement
+// `CommandTimeout` seconds to run.
 
+#include "platform/db/connection_target.h"
 #include "platform/rtl/component.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-
 namespace tv {
 
-// The company database's file name inside a company folder (the kit opens the same file).
-inline constexpr std::string_view kCompanyDatabaseName = "company.sqlite";
-// How long a statement waits for another connection's write to end before it fails.
-inline constexpr int kBusyTimeoutMilliseconds = 5000;
+namespace db_detail {
+class TDatabaseBackend;
+struct ResultSet;
+}  // namespace db_detail
+class TParameters;
+struct TParsedSql;
 
 class TADOConnection : public TComponent {
     TV_CLASS(TADOConnection, TComponent)
@@ -33,15 +34,24 @@ public:
     // Kept for the settings that set it; no prompt is ever shown.
     bool LoginPrompt() const { return loginPrompt_; }
     void SetLoginPrompt(bool prompt) { loginPrompt_ = prompt; }
+    // The keys that name the ODBC driver of a server and its options ("Driver=FreeTDS;TDS_Version=7.4");
+    // empty for that default.
+    const std::string& OdbcDriver() const { return odbcDriver_; }
+    void SetOdbcDriver(std::string driver) { odbcDriver_ = std::move(driver); }
+    // Seconds, 0 for no limit; as ADO's defaults.
+    int ConnectionTimeout() const { return connectionTimeout_; }
+    void SetConnectionTimeout(int seconds) { connectionTimeout_ = seconds; }
+    int CommandTimeout() const { return commandTimeout_; }
+    void SetCommandTimeout(int seconds);
 
     // Opens the database the connection string names. A malformed string, an unknown provider, a
-    // missing folder or file, or a server database raise EDatabaseError with a message that never
-    // holds the password.
+    // missing folder or file, a server that cannot be reached or refuses the login raise
+    // EDatabaseError with a message (the driver's, for a server) that never holds the password.
     void Open();
     void Close();
-    bool Connected() const { return db_ != nullptr; }
+    bool Connected() const { return backend_ != nullptr; }
     void SetConnected(bool connected) { connected ? Open() : Close(); }
-    // The database file that is open (or was last opened).
+    // The database file that is open (or was last opened); empty for a server.
     const std::string& DatabaseFile() const { return databaseFile_; }
 
     void BeginTrans();
@@ -49,10 +59,9 @@ public:
     void RollbackTrans();
     bool InTransaction() const;
 
-    // The open SQLite connection; EDatabaseError when the connection is closed.
-    sqlite3* Handle() const;
-    // The connection for a statement about to run: OnBeforeStatement first, then Handle().
-    sqlite3* StatementHandle() const;
+    // Runs a statement text for a query or command of the connection (OnBeforeStatement first);
+    // EDatabaseError when the connection is closed.
+    db_detail::ResultSet Run(const TParsedSql& sql, const TParameters& parameters, int* changes);
 
     // Runs before each statement of the connection and its queries: a writer of the same file that
     // holds its writes in an open transaction (the kit) commits them here, so the statement sees
@@ -60,13 +69,17 @@ public:
     std::function<void()> OnBeforeStatement;
 
 private:
-    std::string ResolveDatabaseFile() const;
-    void ExecuteDirect(const char* sql);
+    db_detail::TDatabaseBackend& Backend() const;
+    // The backend for a statement about to run: OnBeforeStatement first.
+    db_detail::TDatabaseBackend& StatementBackend();
 
     std::string connectionString_;
     std::string databaseFile_;
+    std::string odbcDriver_;
     bool loginPrompt_ = false;
-    sqlite3* db_ = nullptr;
+    int connectionTimeout_ = 15;
+    int commandTimeout_ = 30;
+    std::unique_ptr<db_detail::TDatabaseBackend> backend_;
 };
 
 }  // namespace tv

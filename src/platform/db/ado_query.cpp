@@ -4,7 +4,6 @@
 #include "platform/data/field_text.h"
 #include "platform/db/result_fields.h"
 #include "platform/db/sql_parameters.h"
-#include "platform/db/sqlite_runner.h"
 #include "platform/rtl/class_info.h"
 
 namespace tv {
@@ -16,10 +15,10 @@ namespace {
 constexpr std::string_view kNoConnection = "Missing Connection or ConnectionString";
 constexpr std::string_view kNoResultSet = "CommandText does not return a result set";
 
-sqlite3* OpenedConnection(TADOConnection* connection) {
+TADOConnection& OpenedConnection(TADOConnection* connection) {
     if (!connection) DatabaseError(kNoConnection);
     if (!connection->Connected()) connection->Open();  // a closed connection opens on demand
-    return connection->StatementHandle();
+    return *connection;
 }
 
 void Follow(TComponent* self, TADOConnection*& current, TADOConnection* next) {
@@ -67,20 +66,20 @@ TParameters& TADOQuery::Parameters() {
 }
 
 int TADOQuery::ExecSQL() {
-    sqlite3* db = OpenedConnection(connection_);
+    TADOConnection& connection = OpenedConnection(connection_);
     Parameters();
-    RunStatements(db, ParseSqlParameters(parsedText_), parameters_, &rowsAffected_);
+    connection.Run(ParseSqlParameters(parsedText_), parameters_, &rowsAffected_);
     return rowsAffected_;
 }
 
 void TADOQuery::InternalInitFieldDefs() {
-    sqlite3* db = OpenedConnection(connection_);
+    TADOConnection& connection = OpenedConnection(connection_);
     Parameters();
     auto result =
-        std::make_unique<ResultSet>(RunStatements(db, ParseSqlParameters(parsedText_), parameters_, nullptr));
+        std::make_unique<ResultSet>(connection.Run(ParseSqlParameters(parsedText_), parameters_, nullptr));
     if (!result->hasColumns) DatabaseError(kNoResultSet);
     rowsAffected_ = -1;
-    pendingFields_ = DescribeResult(*result);
+    pendingFields_ = std::move(result->fields);
     if (FieldCount() == 0) {  // no fields of its own: the result's columns
         FieldDefs().Clear();
         for (const TResultField& field : pendingFields_)
@@ -139,9 +138,8 @@ void TADOCommand::SetCommandText(std::string text) {
 }
 
 int TADOCommand::Execute() {
-    sqlite3* db = OpenedConnection(connection_);
     int changes = 0;
-    RunStatements(db, ParseSqlParameters(commandText_), parameters_, &changes);
+    OpenedConnection(connection_).Run(ParseSqlParameters(commandText_), parameters_, &changes);
     return changes;
 }
 

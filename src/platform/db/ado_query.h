@@ -45,7 +45,6 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    sqlite3* ReadyConnection();
     std::unique_ptr<TStringList> sql_;
     TParameters parameters_;
     std::string parsedText_;

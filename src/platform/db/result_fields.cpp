@@ -12,8 +12,6 @@ namespace tv::db_detail {
 
 namespace {
 
-constexpr int kLongestString = 8000;
-
 enum class Want { Auto, Integer, Largeint, Float, Currency, Text, Memo, Blob, Date, DateTime, Boolean };
 
 bool Has(const std::string& upper, std::string_view part) {
@@ -220,7 +218,11 @@ std::vector<TResultField> DescribeResult(const ResultSet& result) {
         }
         fields.push_back(std::move(field));
     }
-    // Names repeated in a result (a join of two tables) get "_1", "_2" ...
+    MakeNamesUnique(fields);
+    return fields;
+}
+
+void MakeNamesUnique(std::vector<TResultField>& fields) {
     for (size_t i = 0; i < fields.size(); ++i) {
         int n = 0;
         std::string name = fields[i].column.Name;
@@ -232,7 +234,6 @@ std::vector<TResultField> DescribeResult(const ResultSet& result) {
         while (name.empty() || taken(name)) name = fields[i].column.Name + "_" + std::to_string(++n);
         fields[i].column.Name = name;
     }
-    return fields;
 }
 
 TValueView CellValue(const Cell& cell, const TResultField& field) {

@@ -5,19 +5,16 @@
 // and date-time texts ("yyyy-mm-dd hh:nn:ss", also in a TEXT column) as DateTime, or Date when
 // none has a time. Values that do not fit the declared type make the column take what they are.
 
-#include "platform/data/row_source.h"
-#include "platform/db/sqlite_runner.h"
+#include "platform/db/result_set.h"
 
 #include <vector>
 
 namespace tv::db_detail {
 
-struct TResultField {
-    TRowColumn column;
-    bool isoDates = false;  // the cells are date-time texts to read as TDateTime
-};
-
 std::vector<TResultField> DescribeResult(const ResultSet& result);
+
+// Names repeated in a result (a join of two tables) get "_1", "_2" ..., and an empty name too.
+void MakeNamesUnique(std::vector<TResultField>& fields);
 
 // A cell as the field's value: date-time texts become TDateTime floats.
 TValueView CellValue(const Cell& cell, const TResultField& field);

@@ -35,6 +35,7 @@ TParsedSql ParseSqlParameters(std::string_view sql) {
     std::string& out = parsed.text;
     out.reserve(sql.size());
     size_t i = 0;
+    size_t copiedTo = 0;  // the SQL text before this stands in odbcText
     while (i < sql.size()) {
         const char c = sql[i];
         if (c == '\'' || c == '"' || c == '`') {
@@ -63,10 +64,14 @@ TParsedSql ParseSqlParameters(std::string_view sql) {
             if (index == parsed.names.size()) parsed.names.emplace_back(name);
             out += '?';
             out += std::to_string(index + 1);
+            parsed.odbcText.append(sql.substr(copiedTo, i - copiedTo)) += '?';
+            parsed.odbcOrder.push_back(index);
+            copiedTo = end;
             i = end;
         } else {
             const bool foreign =
                 c == '?' || ((c == '@' || c == '$') && i + 1 < sql.size() && IsNameChar(sql[i + 1]));
+            if (c == '?') parsed.questionMark = true;
             if (foreign && parsed.foreignParameter.empty()) {
                 size_t end = i + 1;
                 while (end < sql.size() && IsNameChar(sql[end])) ++end;
@@ -76,6 +81,7 @@ TParsedSql ParseSqlParameters(std::string_view sql) {
             ++i;
         }
     }
+    parsed.odbcText.append(sql.substr(copiedTo));
     return parsed;
 }
 

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include "platform/gui/published_properties.h"
 #include "platform/gui/qt_graphics.h"
@@ -91,12 +93,21 @@ void TRadioGroup::ArrangeButtons() {
     const QList<QAbstractButton*> buttons = fGroup->buttons();
     if (buttons.isEmpty()) return;
     const int count = static_cast<int>(buttons.size());
-    const int textHeight = QFontMetrics(ToQFont(*Font())).height();
     const int perColumn = (count + fColumns - 1) / fColumns;
     const int buttonWidth = (Width() - 10) / fColumns;
-    const int room = Height() - textHeight - 5;
-    const int buttonHeight = std::max(room / perColumn, 0);
-    const int topMargin = textHeight + 1 + (room % perColumn) / 2;
+    // The buttons share the room inside the frame, below the caption and the frame's top line as
+    // the style draws them.
+    auto* box = static_cast<QGroupBox*>(Widget());
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect contents =
+        box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
+    const int room = std::max(contents.height(), 0);
+    const int buttonHeight = room / perColumn;
+    const int topMargin = contents.top() + (room % perColumn) / 2;
     for (int i = 0; i < count; ++i)
         fGroup->button(i)->setGeometry((i / perColumn) * buttonWidth + 8,
                                        (i % perColumn) * buttonHeight + topMargin, buttonWidth, buttonHeight);

@@ -19,6 +19,7 @@ constexpr TToolkitText kMissingTexts[] = {
     {"QFileDialog", "Look in:", "Leta i:"},
     {"QFileDialog", "Show &hidden files", "Visa &dolda filer"},
     {"QFileDialog", "&Rename", "&Byt namn"},
+    {"QFileDialog", "&Choose", "&Välj"},
     {"QFileSystemModel", "Computer", "Dator"},
     {"QAbstractFileIconProvider", "Folder", "Mapp"},
     {"QAbstractFileIconProvider", "Drive", "Enhet"},

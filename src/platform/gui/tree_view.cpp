@@ -1,5 +1,6 @@
 #include "platform/gui/tree_view.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -270,6 +271,9 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner, NewWidget<QTreeWi
     QTreeWidget* tree = Tree(this);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    // As the platform's tree view: a node wider than the view scrolls it sideways, never cut short.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     fItems = std::make_unique<TTreeNodes>(this);
     GuardedConnect(this, tree, &QTreeWidget::currentItemChanged,
                    [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -358,6 +362,14 @@ void TTreeView::SetShowLines(bool value) {
 void TTreeView::SetShowRoot(bool value) {
     fShowRoot = value;
     Tree(this)->setRootIsDecorated(value);
+}
+
+int TTreeView::Indent() const {
+    return Tree(this)->indentation();
+}
+
+void TTreeView::SetIndent(int value) {
+    Tree(this)->setIndentation(value);
 }
 
 void TTreeView::FullExpand() {

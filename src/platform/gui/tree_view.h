@@ -135,6 +135,9 @@ public:
     void SetShowLines(bool value);
     bool ShowRoot() const { return fShowRoot; }
     void SetShowRoot(bool value);
+    // The pixels each level of nodes stands further right.
+    int Indent() const;
+    void SetIndent(int value);
     bool ReadOnly() const { return fReadOnly; }
     void SetReadOnly(bool value) { fReadOnly = value; }
     void FullExpand();

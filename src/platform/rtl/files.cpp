@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exception.h"
 #include "platform/rtl/file_mask.h"
+#include "platform/rtl/replacement_temps.h"
 #include "platform/rtl/text_compare.h"
 
 #include <cerrno>
@@ -92,8 +93,8 @@ int CopyFileAtomically(const std::string& source, const std::string& target, boo
     if (::fstat(in.fd, &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
 
-    std::string temp = ExtractFilePath(target) + ".~tvcopy.XXXXXX";
-    TFd out(::mkostemp(temp.data(), O_CLOEXEC));
+    std::string temp;
+    TFd out(CreateReplacementTemp(ExtractFilePath(target), 0600, temp));
     if (out.fd < 0) return errno;
     auto fail = [&](int error) {
         ::unlink(temp.c_str());
@@ -312,7 +313,9 @@ std::vector<std::string> ListFolder(std::string_view folder, std::string_view ma
             break;
         }
         std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || !MatchesMask(name, mask)) continue;
+        // The program's own hidden work files (a replacement's temporary file, an import's journal)
+        // are no files of the system's.
+        if (name == "." || name == ".." || IsOwnHiddenFile(name) || !MatchesMask(name, mask)) continue;
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
             isFolder = DirectoryExists(base + entry->d_name);

@@ -71,7 +71,8 @@ TRenameCall SetRenameCall(TRenameCall call);
 
 enum class TListKind { Files, Folders, All };
 // The names (not paths) of the entries of `folder` that match the Windows `mask`, hidden ones
-// included, in the order the file system gives them. A folder that does not exist lists nothing.
+// included but never the program's own hidden work files (replacement_temps.h), in the order the
+// file system gives them. A folder that does not exist lists nothing.
 std::vector<std::string> ListFolder(std::string_view folder, std::string_view mask, TListKind kind);
 // The name an entry of `folder` really has when `name` matches it without regard to case: the
 // exact name when it exists, else the first entry that matches; nothing when none does.

@@ -1,14 +1,14 @@
 #include "platform/rtl/text_file.h"
 
 #include "platform/rtl/files.h"
+#include "platform/rtl/replacement_temps.h"
 #include "platform/rtl/streams.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <exception>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,7 +28,6 @@ inline constexpr std::string_view kNotARegularFile = "It is not a regular file";
 inline constexpr std::string_view kCannotCreateFile = "Cannot create file";
 inline constexpr std::string_view kCannotWriteFile = "Cannot write file";
 inline constexpr std::string_view kCannotReplaceFile = "Cannot replace file";
-inline constexpr std::string_view kReplacementPrefix = ".~tvsave.";
 // As many links as the system itself follows in one name.
 inline constexpr int kMaxLinks = 40;
 
@@ -41,6 +40,13 @@ public:
     }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return fd_; }
+    // Hands the descriptor over: it is no longer closed here.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now and answers close's result: some file systems report a failed write only here.
     int Close() {
         const int result = ::close(fd_);
@@ -80,25 +86,6 @@ std::string FollowLinks(const std::string& fileName) {
     }
 }
 
-// Creates the new file under a name of its own in `folder`. `mode` is the creation mode, which
-// the system narrows by the process's file-creation mask as for every new file.
-int CreateBeside(const std::string& folder, mode_t mode, std::string& path) {
-    static std::atomic<uint64_t> counter{0};
-    const uint64_t seed = static_cast<uint64_t>(::getpid()) << 32 ^
-                          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const uint64_t unique = seed + counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL;
-        char suffix[17];
-        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(unique));
-        path = folder + std::string(kReplacementPrefix) + suffix;
-        // O_EXCL refuses an existing name, a symbolic link included.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 // 0, or the error of the write that failed.
 int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -129,7 +116,10 @@ void SyncFolder(const std::string& folder, std::string_view fileName) {
 
 }  // namespace
 
-std::string ReadFileBytes(std::string_view fileName) {
+namespace {
+
+// Opens a regular file to read, with the checks and errors of ReadFileBytes.
+int OpenFileToRead(std::string_view fileName) {
     if (fileName.empty() || fileName.find('\0') != std::string_view::npos)
         throw EFOpenError(FileErrorText(kCannotOpenFile, fileName, EINVAL));
     // Opened without waiting, so that a pipe without a writer is answered at once: it, a socket or
@@ -147,8 +137,26 @@ std::string ReadFileBytes(std::string_view fileName) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw EFOpenError(FileErrorText(kCannotOpenFile, fileName, errno));
-    THandleStream file(fd);
+    return descriptor.Release();
+}
+
+}  // namespace
+
+std::string ReadFileBytes(std::string_view fileName) {
+    TDescriptor descriptor(OpenFileToRead(fileName));
+    THandleStream file(descriptor.Get());
     return ReadStreamToEnd(file);
+}
+
+void ReadFileInPieces(std::string_view fileName, const TBytePieceSink& sink, size_t pieceBytes) {
+    TDescriptor descriptor(OpenFileToRead(fileName));
+    THandleStream file(descriptor.Get());
+    std::string piece(pieceBytes, '\0');
+    for (;;) {
+        const int64_t n = file.Read(piece.data(), static_cast<int64_t>(pieceBytes));
+        if (n == 0) return;
+        sink(std::string_view(piece.data(), static_cast<size_t>(n)));
+    }
 }
 
 namespace {
@@ -162,14 +170,15 @@ struct TReplacement {
 
 // Writes the pieces to a new file beside `fileName`, with the mode of the file it replaces; with
 // `toDisk` waits until they are on the disk. On failure nothing is left behind.
-TReplacement WriteBeside(std::string_view fileName, const TBytePieces& pieces, bool toDisk) {
+TReplacement WriteBeside(std::string_view fileName, const TBytePieces& pieces, bool toDisk,
+                         TTargetRule rule) {
     CheckFileName(fileName);
     TReplacement r;
-    r.target = FollowLinks(std::string(fileName));
+    r.target = rule == TTargetRule::FollowLinks ? FollowLinks(std::string(fileName)) : std::string(fileName);
     r.folder = ExtractFilePath(r.target);
     struct stat st;
-    const bool replacing = ::stat(r.target.c_str(), &st) == 0;
-    const int fd = CreateBeside(r.folder, replacing ? 0600 : 0666, r.temp);
+    const bool replacing = rule == TTargetRule::FollowLinks && ::stat(r.target.c_str(), &st) == 0;
+    const int fd = CreateReplacementTemp(r.folder, replacing ? 0600 : 0666, r.temp);
     if (fd < 0) throw EFCreateError(FileErrorText(kCannotCreateFile, fileName, errno));
     TDescriptor descriptor(fd);
     int error = 0;
@@ -195,9 +204,32 @@ TReplacement WriteBeside(std::string_view fileName, const TBytePieces& pieces, b
     return r;
 }
 
-void PutInPlace(const TReplacement& r) {
+// Renames the new file to a name where no file stands. A symbolic link standing there is taken
+// away first (never followed); anything else there refuses the rename.
+void PutNewFileInPlace(const TReplacement& r, std::string_view fileName) {
+    for (int attempt = 0;; ++attempt) {
+        if (::renameat2(AT_FDCWD, r.temp.c_str(), AT_FDCWD, r.target.c_str(), RENAME_NOREPLACE) == 0) return;
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // The file system cannot refuse by itself: look first, then rename.
+            struct stat st;
+            if (::lstat(r.target.c_str(), &st) != 0 && ::rename(r.temp.c_str(), r.target.c_str()) == 0)
+                return;
+            error = EEXIST;
+        }
+        struct stat st;
+        if (error != EEXIST || attempt > 0 || ::lstat(r.target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
+            ::unlink(r.target.c_str()) != 0)
+            throw EWriteError(FileErrorText(kCannotReplaceFile, fileName, error));
+    }
+}
+
+void PutInPlace(const TReplacement& r, std::string_view fileName, TTargetRule rule) {
     try {
-        MoveFileReplace(r.temp, r.target);
+        if (rule == TTargetRule::NewFileOnly)
+            PutNewFileInPlace(r, fileName);
+        else
+            MoveFileReplace(r.temp, r.target);
     } catch (...) {
         ::unlink(r.temp.c_str());
         throw;
@@ -211,29 +243,46 @@ TBytePieces Whole(std::string_view bytes) {
 
 }  // namespace
 
-void WriteFileBytesReplacing(std::string_view fileName, std::string_view bytes, TReplaceSync sync) {
-    WriteFileBytesReplacing(fileName, Whole(bytes), sync);
+void WriteFileBytesReplacing(std::string_view fileName, std::string_view bytes, TReplaceSync sync,
+                             TTargetRule rule) {
+    WriteFileBytesReplacing(fileName, Whole(bytes), sync, rule);
 }
 
-void WriteFileBytesReplacing(std::string_view fileName, const TBytePieces& pieces, TReplaceSync sync) {
-    const TReplacement r = WriteBeside(fileName, pieces, sync == TReplaceSync::ToDisk);
-    PutInPlace(r);
+void WriteFileBytesReplacing(std::string_view fileName, const TBytePieces& pieces, TReplaceSync sync,
+                             TTargetRule rule) {
+    const TReplacement r = WriteBeside(fileName, pieces, sync == TReplaceSync::ToDisk, rule);
+    PutInPlace(r, fileName, rule);
     if (sync == TReplaceSync::ToDisk) SyncFolder(r.folder, fileName);
 }
 
 TFileReplaceGroup::~TFileReplaceGroup() {
-    for (const auto& file : files_) ::unlink(file.temp.c_str());
+    Drop(0);
     for (const auto& device : devices_) ::close(device.second);
+}
+
+void TFileReplaceGroup::Drop(size_t from) {
+    for (size_t i = from; i < files_.size(); ++i) {
+        ::unlink(files_[i].temp.c_str());
+        if (files_[i].settle) files_[i].settle(false);
+    }
+    files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(std::min(from, files_.size())), files_.end());
+}
+
+bool TFileReplaceGroup::Pending(std::string_view fileName) const {
+    return std::any_of(files_.begin(), files_.end(),
+                       [&](const TPending& file) { return file.name == fileName; });
 }
 
 void TFileReplaceGroup::Write(std::string_view fileName, std::string_view bytes) {
     Write(fileName, Whole(bytes));
 }
 
-void TFileReplaceGroup::Write(std::string_view fileName, const TBytePieces& pieces) {
+void TFileReplaceGroup::Write(std::string_view fileName, const TBytePieces& pieces, TSettle settle,
+                              TTargetRule rule) {
     // The folder of each file system written to is opened before its first file is written, so that
     // the one wait at Commit hears of every write that failed after it.
-    const std::string folder = ExtractFilePath(FollowLinks(std::string(fileName)));
+    const std::string folder = ExtractFilePath(
+        rule == TTargetRule::FollowLinks ? FollowLinks(std::string(fileName)) : std::string(fileName));
     struct stat st;
     if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
         throw EFCreateError(FileErrorText(kCannotCreateFile, fileName, errno));
@@ -242,31 +291,48 @@ void TFileReplaceGroup::Write(std::string_view fileName, const TBytePieces& piec
         if (fd < 0) throw EFCreateError(FileErrorText(kCannotCreateFile, fileName, errno));
         devices_.emplace_back(static_cast<uint64_t>(st.st_dev), fd);
     }
-    TReplacement r = WriteBeside(fileName, pieces, false);
-    files_.push_back({std::move(r.target), std::move(r.folder), std::move(r.temp), std::string(fileName)});
+    TReplacement r = WriteBeside(fileName, pieces, false, rule);
+    files_.push_back({std::move(r.target), std::move(r.folder), std::move(r.temp), std::string(fileName),
+                      std::move(settle), rule});
 }
 
 void TFileReplaceGroup::Commit() {
     // One wait per file system for every file's content, where a wait per file would cost as much
     // as the writing itself many times over.
     for (const auto& [device, fd] : devices_)
-        if (::syncfs(fd) != 0) throw EWriteError(FileErrorText(kCannotWriteFile, files_.front().name, errno));
+        if (::syncfs(fd) != 0) {
+            const int error = errno;
+            const std::string name = files_.empty() ? std::string() : files_.front().name;
+            Drop(0);
+            throw EWriteError(FileErrorText(kCannotWriteFile, name, error));
+        }
     std::vector<std::string> folders;
     size_t done = 0;
-    try {
-        for (; done < files_.size(); ++done) {
-            const TPending& file = files_[done];
-            PutInPlace({file.target, file.folder, file.temp});
-            if (std::find(folders.begin(), folders.end(), file.folder) == folders.end())
-                folders.push_back(file.folder);
+    std::exception_ptr failure;
+    for (; done < files_.size(); ++done) {
+        TPending& file = files_[done];
+        try {
+            PutInPlace({file.target, file.folder, file.temp}, file.name, file.rule);
+        } catch (...) {
+            // The file that failed lost its temporary file; it and those after it are dropped.
+            failure = std::current_exception();
+            break;
         }
-    } catch (...) {
-        // The file that failed lost its temporary file; those after it are removed with the group.
-        files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(done + 1));
-        throw;
+        if (std::find(folders.begin(), folders.end(), file.folder) == folders.end())
+            folders.push_back(file.folder);
     }
-    files_.clear();
-    for (const std::string& folder : folders) SyncFolder(folder, folder);
+    for (const std::string& folder : folders) {
+        try {
+            SyncFolder(folder, folder);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    for (size_t i = 0; i < done; ++i)
+        if (files_[i].settle) files_[i].settle(true);
+    files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(done));
+    Drop(0);
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::string ReadTextFile(std::string_view fileName, TextEncoding* detected) {

@@ -28,21 +28,35 @@ enum class TReplaceSync : unsigned char {
     // content or the new one, but a power loss soon after can leave the file empty.
     Lazy,
 };
+// What a whole-file replacement does with what stands under the file's name.
+enum class TTargetRule : unsigned char {
+    // A symbolic link is followed: the file it points at is replaced and the link stays. For the
+    // settings files, which operators may keep elsewhere on purpose.
+    FollowLinks,
+    // The file is only ever a new one: a symbolic link standing under the name is replaced by the
+    // file, never followed, and an existing file (or anything else) under the name is never
+    // replaced: putting it in place raises EWriteError. For the files written into work folders.
+    NewFileOnly,
+};
 // Writes the bytes to a new file beside `fileName` and renames it over the file, so that readers
-// see the old content or the new one, never a part. A name that is a symbolic link is followed:
-// the file it points at is replaced and the link stays. The new file keeps the mode of the one it
+// see the old content or the new one, never a part. The new file keeps the mode of the one it
 // replaces; a new one gets the mode any file created here gets. On failure the old file stays as
 // it was.
 void WriteFileBytesReplacing(std::string_view fileName, std::string_view bytes,
-                             TReplaceSync sync = TReplaceSync::ToDisk);
+                             TReplaceSync sync = TReplaceSync::ToDisk,
+                             TTargetRule rule = TTargetRule::FollowLinks);
 // Takes the pieces of a content written in pieces, in order.
 using TBytePieceSink = std::function<void(std::string_view piece)>;
 // A content written in pieces: called once, it hands every piece to the sink it is given.
 using TBytePieces = std::function<void(const TBytePieceSink& put)>;
+// Reads the file as ReadFileBytes does, handing its bytes to `sink` in pieces of at most
+// `pieceBytes`, in order: a large file is never held whole.
+void ReadFileInPieces(std::string_view fileName, const TBytePieceSink& sink, size_t pieceBytes = 1 << 20);
 // The same with the content written as `pieces` hands it over, so that a large content is never
 // held whole; a failure of `pieces` leaves the old file as it was, as any other failure does.
 void WriteFileBytesReplacing(std::string_view fileName, const TBytePieces& pieces,
-                             TReplaceSync sync = TReplaceSync::ToDisk);
+                             TReplaceSync sync = TReplaceSync::ToDisk,
+                             TTargetRule rule = TTargetRule::FollowLinks);
 
 // Replaces many files with one wait for the disk. Write puts each new content under a temporary
 // name beside its file (as WriteFileBytesReplacing does, without waiting); Commit waits once for all
@@ -52,21 +66,32 @@ void WriteFileBytesReplacing(std::string_view fileName, const TBytePieces& piece
 // fails; the files renamed before it stay replaced.
 class TFileReplaceGroup {
 public:
+    // Told once per file whether it was put in place (true, after its folder was synced) or dropped
+    // (false: a failed Commit, or the group ended without one). Must not raise.
+    using TSettle = std::function<void(bool placed)>;
+
     TFileReplaceGroup() = default;
     ~TFileReplaceGroup();
     TFileReplaceGroup(const TFileReplaceGroup&) = delete;
     TFileReplaceGroup& operator=(const TFileReplaceGroup&) = delete;
 
     void Write(std::string_view fileName, std::string_view bytes);
-    void Write(std::string_view fileName, const TBytePieces& pieces);
+    // A failure to write settles nothing: the file never joined the group.
+    void Write(std::string_view fileName, const TBytePieces& pieces, TSettle settle = {},
+               TTargetRule rule = TTargetRule::FollowLinks);
     void Commit();
     bool Empty() const { return files_.empty(); }
+    // True while a file written under this name waits for Commit.
+    bool Pending(std::string_view fileName) const;
 
 private:
     struct TPending {
         std::string target, folder, temp;
         std::string name;  // as the caller gave it, for messages
+        TSettle settle;
+        TTargetRule rule;
     };
+    void Drop(size_t from);
     std::vector<TPending> files_;
     std::vector<std::pair<uint64_t, int>> devices_;  // file system, an open folder on it
 };

@@ -10,11 +10,6 @@
 namespace tv {
 namespace {
 
-constexpr size_t kChunkNodes = 1024;
-constexpr size_t kKeptValueCapacity = 256;  // larger buffers of freed nodes are given back
-
-const std::string kTextName = "#text";
-const std::string kCommentName = "#comment";
 const std::string kDocumentName = "#document";
 
 }  // namespace
@@ -29,10 +24,7 @@ void TXMLDocument::RequireActive(const char* operation) const {
 void TXMLDocument::SetActive(bool active) {
     if (active == active_) return;
     if (!active) {
-        chunks_.clear();
-        freeNodes_.clear();
-        names_.clear();
-        usedInLastChunk_ = 0;
+        store_.reset();
         documentNode_ = nullptr;
         encoding_.clear();
         active_ = false;
@@ -47,7 +39,8 @@ void TXMLDocument::SetActive(bool active) {
 
 void TXMLDocument::Reset() {
     SetActive(false);
-    documentNode_ = NewNode(TNodeType::ntDocument, &kDocumentName);
+    store_ = std::make_unique<TXMLNodeStore>(*this);
+    documentNode_ = store_->NewNode(TNodeType::ntDocument, &kDocumentName);
     active_ = true;
 }
 
@@ -63,7 +56,7 @@ TXMLNode& TXMLDocument::Node() {
 
 TXMLNode* TXMLDocument::DocumentElement() const {
     if (!active_) return nullptr;
-    for (TXMLNode* child : documentNode_->children_)
+    for (TXMLNode* child : documentNode_->ChildNodes())
         if (child->type_ == TNodeType::ntElement) return child;
     return nullptr;
 }
@@ -72,76 +65,33 @@ void TXMLDocument::SetDocumentElement(TXMLNode* element) {
     RequireActive("Setting the document element");
     TXMLNode* old = DocumentElement();
     if (element == old) return;
-    auto& top = documentNode_->children_;
     if (!element) {
         documentNode_->RemoveChild(old);
         return;
     }
-    if (element->doc_ != this || element->type_ != TNodeType::ntElement)
+    if (element->type_ != TNodeType::ntElement || &TXMLNodeStore::Of(*element) != store_.get())
         throw EXMLDocError("Only an element of the same document can be the document element");
-    if (TXMLNode* parent = element->parent_) {
-        auto& siblings = parent->children_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), element));
-    }
-    element->parent_ = documentNode_;
+    if (TXMLNode* parent = element->parent_) parent->Detach(element);
     if (!old) {
-        top.push_back(element);
+        documentNode_->Attach(element);
         return;
     }
-    *std::find(top.begin(), top.end(), old) = element;
-    FreeSubtree(old);
+    // In the old one's place among the comments and instructions around it.
+    TXMLNode** items = documentNode_->children_->Items();
+    *std::find(items, items + documentNode_->children_->Count, old) = element;
+    element->parent_ = documentNode_;
+    old->parent_ = nullptr;
+    store_->FreeSubtree(old);
 }
 
 TXMLNode* TXMLDocument::CreateElement(std::string_view name) {
     RequireActive("Creating an element");
     if (!IsXmlName(name)) throw EXMLDocError("\"" + std::string(name) + "\" is not a valid XML element name");
-    return NewNode(TNodeType::ntElement, InternName(name));
-}
-
-const std::string* TXMLDocument::InternName(std::string_view name) {
-    auto it = names_.find(name);
-    if (it == names_.end()) it = names_.emplace(name).first;
-    return &*it;
-}
-
-TXMLNode* TXMLDocument::NewNode(TNodeType type, const std::string* name) {
-    TXMLNode* node;
-    if (!freeNodes_.empty()) {
-        node = freeNodes_.back();
-        freeNodes_.pop_back();
-    } else {
-        if (chunks_.empty() || usedInLastChunk_ == kChunkNodes) {
-            chunks_.push_back(std::make_unique<TXMLNode[]>(kChunkNodes));
-            usedInLastChunk_ = 0;
-        }
-        node = &chunks_.back()[usedInLastChunk_++];
-    }
-    node->doc_ = this;
-    node->parent_ = nullptr;
-    node->type_ = type;
-    if (!name) name = type == TNodeType::ntComment ? &kCommentName : &kTextName;
-    node->name_ = name;
-    return node;
-}
-
-void TXMLDocument::FreeSubtree(TXMLNode* node) {
-    std::vector<TXMLNode*> pending{node};
-    while (!pending.empty()) {
-        TXMLNode* n = pending.back();
-        pending.pop_back();
-        pending.insert(pending.end(), n->children_.begin(), n->children_.end());
-        n->children_.clear();
-        n->attributes_.clear();
-        n->value_.clear();
-        if (n->value_.capacity() > kKeptValueCapacity) n->value_.shrink_to_fit();
-        n->parent_ = nullptr;
-        freeNodes_.push_back(n);
-    }
+    return store_->NewNode(TNodeType::ntElement, store_->InternName(name));
 }
 
 void TXMLDocument::LoadFromFile(const std::string& fileName) {
-    std::string bytes = ReadFileBytes(fileName);
-    ParseInto(bytes, fileName, false);
+    ParseFile(fileName);
     fileName_ = fileName;
 }
 

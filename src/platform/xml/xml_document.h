@@ -1,6 +1,6 @@
 #pragma once
-// The XML document object: load from a file, from bytes or from text (libxml2 reads every declared
-// encoding; external entities and DTDs are never read), build and change the tree, save through our
+// The XML document object: load from a file, from bytes or from text (every declared encoding is
+// read; external entities and DTDs are never read), build and change the tree, save through our
 // own serializer. The saved form: the declaration with the document's encoding, CRLF line ends, one
 // tab per level, "<x/>" for an empty element, "&lt; &gt; &amp;" escaped (and "&quot;" in
 // attributes), characters the encoding lacks as "&#N;".
@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/xml/xml_error.h"
 #include "platform/xml/xml_node.h"
+#include "platform/xml/xml_node_store.h"
 #include "platform/xml/xml_writer.h"
 
 namespace tv {
@@ -50,7 +50,8 @@ public:
     TXMLNode* AddChild(std::string_view name) { return Node().AddChild(name); }
 
     // Loading replaces the content and activates the document. A file that is not well-formed
-    // raises EXMLParseError with the parser's line; a file that cannot be read, EFOpenError.
+    // raises EXMLParseError with the parser's line; a file that cannot be read, EFOpenError. A
+    // file is read piece by piece: it is never held whole beside its tree.
     void LoadFromFile(const std::string& fileName);
     // The bytes of a file: its declaration or byte-order mark decides the encoding.
     void LoadFromBytes(std::string_view bytes, std::string_view sourceName = {});
@@ -70,34 +71,20 @@ public:
 private:
     friend class TXMLNode;
     friend class TXmlTreeBuilder;
+    friend class TXmlLoad;
 
     void RequireActive(const char* operation) const;
     void Reset();
     void ParseInto(std::string_view bytes, std::string_view sourceName, bool forceUtf8);
-    const std::string* InternName(std::string_view name);
-    TXMLNode* NewNode(TNodeType type, const std::string* name);
-    void FreeSubtree(TXMLNode* node);
-
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-    };
+    void ParseFile(const std::string& fileName);
 
     bool active_ = false;
     bool indent_ = true;
     std::string fileName_;
     std::string encoding_;
     TXMLNode* documentNode_ = nullptr;
-    // Nodes live in chunks and are recycled through a free list, so that a run which rebuilds the
-    // tree per record does not allocate anew each time.
-    std::vector<std::unique_ptr<TXMLNode[]>> chunks_;
-    size_t usedInLastChunk_ = 0;
-    std::vector<TXMLNode*> freeNodes_;
-    std::unordered_set<std::string, NameHash, NameEqual> names_;
+    // The nodes, names and texts of the active document; none while it is inactive.
+    std::unique_ptr<TXMLNodeStore> store_;
 };
 
 }  // namespace tv

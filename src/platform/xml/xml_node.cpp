@@ -1,10 +1,13 @@
 #include "platform/xml/xml_node.h"
 
 #include <algorithm>
+#include <new>
+#include <span>
 
 #include "platform/xml/xml_chars.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_error.h"
+#include "platform/xml/xml_node_store.h"
 
 namespace tv {
 namespace {
@@ -28,112 +31,183 @@ void CheckChars(std::string_view text, const char* what, std::string_view owner)
 
 }  // namespace
 
+TXMLNodeStore& TXMLNode::Store() const {
+    return TXMLNodeStore::Of(*this);
+}
+
+TXMLDocument& TXMLNode::OwnerDocument() const {
+    return Store().Document();
+}
+
 void TXMLNode::RequireElement(const char* operation) const {
     if (type_ != TNodeType::ntElement)
         throw EXMLDocError(std::string(operation) + " needs an element, not \"" + *name_ + "\"");
 }
 
+void TXMLNode::MakeTextChild() const {
+    auto* self = const_cast<TXMLNode*>(this);
+    TXMLNodeStore& store = Store();
+    TXMLNode* text = store.NewNode(TNodeType::ntText, nullptr);
+    // The text moves over as it lies in the arena: no copy, nothing to release.
+    text->text_ = text_;
+    text->textLength_ = textLength_;
+    text->parent_ = self;
+    self->text_ = nullptr;
+    self->textLength_ = 0;
+    self->flags_ &= static_cast<uint8_t>(~kOwnText);
+    store.SetChildren(*self, &text, 1);
+}
+
+TXMLNodeList TXMLNode::ChildNodes() const {
+    if (HasOwnText()) MakeTextChild();
+    if (!children_) return {};
+    return {children_->Items(), children_->Count};
+}
+
+size_t TXMLNode::ChildCount() const {
+    if (HasOwnText()) return 1;
+    return children_ ? children_->Count : 0;
+}
+
 TXMLNode* TXMLNode::ChildNode(size_t index) const {
-    if (index >= children_.size())
+    if (index >= ChildCount())
         throw EXMLDocError("Child node " + std::to_string(index) + " of \"" + *name_ + "\" does not exist (" +
-                           std::to_string(children_.size()) + " nodes)");
-    return children_[index];
+                           std::to_string(ChildCount()) + " nodes)");
+    return ChildNodes()[index];
 }
 
 TXMLNode* TXMLNode::FindNode(std::string_view name) const {
-    for (TXMLNode* child : children_)
+    if (!children_) return nullptr;
+    for (TXMLNode* child : TXMLNodeList(children_->Items(), children_->Count))
         if (child->type_ == TNodeType::ntElement && *child->name_ == name) return child;
     return nullptr;
 }
 
 void TXMLNode::Attach(TXMLNode* child) {
+    if (HasOwnText()) MakeTextChild();
+    Store().ReserveChildren(*this, ChildCount() + 1);
+    children_->Items()[children_->Count++] = child;
     child->parent_ = this;
-    children_.push_back(child);
+}
+
+void TXMLNode::Detach(TXMLNode* child) {
+    TXMLNode** items = children_->Items();
+    TXMLNode** end = items + children_->Count;
+    // From the end: the child removed is most often a recent one.
+    TXMLNode** at = std::find(std::reverse_iterator(end), std::reverse_iterator(items), child).base() - 1;
+    std::copy(at + 1, end, at);
+    if (--children_->Count == 0) Store().ReleaseChildren(*this);
+    child->parent_ = nullptr;
 }
 
 TXMLNode* TXMLNode::AddChild(std::string_view name) {
     if (type_ == TNodeType::ntDocument) {
-        if (doc_->DocumentElement())
+        TXMLDocument& doc = OwnerDocument();
+        if (doc.DocumentElement())
             throw EXMLDocError("The document already has the document element \"" +
-                               doc_->DocumentElement()->NodeName() + "\"");
+                               doc.DocumentElement()->NodeName() + "\"");
     } else {
         RequireElement("Adding a child");
     }
     CheckName(name, "element");
-    TXMLNode* child = doc_->NewNode(TNodeType::ntElement, doc_->InternName(name));
+    TXMLNodeStore& store = Store();
+    TXMLNode* child = store.NewNode(TNodeType::ntElement, store.InternName(name));
     Attach(child);
     return child;
 }
 
 void TXMLNode::AppendChild(TXMLNode* element) {
     if (type_ != TNodeType::ntDocument) RequireElement("Appending a child");
-    if (!element || element->doc_ != doc_ || element->type_ != TNodeType::ntElement)
+    if (!element || element->type_ != TNodeType::ntElement || &element->Store() != &Store())
         throw EXMLDocError("Only an element of the same document can be appended to \"" + *name_ + "\"");
     for (const TXMLNode* n = this; n; n = n->parent_)
         if (n == element) throw EXMLDocError("\"" + *name_ + "\" cannot be appended inside itself");
-    if (type_ == TNodeType::ntDocument && element->parent_ != this && doc_->DocumentElement())
+    TXMLDocument& doc = OwnerDocument();
+    if (type_ == TNodeType::ntDocument && element->parent_ != this && doc.DocumentElement())
         throw EXMLDocError("The document already has the document element \"" +
-                           doc_->DocumentElement()->NodeName() + "\"");
-    if (TXMLNode* old = element->parent_) {
-        auto& siblings = old->children_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), element));
-    }
+                           doc.DocumentElement()->NodeName() + "\"");
+    if (TXMLNode* old = element->parent_) old->Detach(element);
     Attach(element);
 }
 
 void TXMLNode::RemoveChild(TXMLNode* child) {
-    auto it = std::find(children_.rbegin(), children_.rend(), child);
-    if (it == children_.rend()) throw EXMLDocError("The node to remove is not a child of \"" + *name_ + "\"");
-    children_.erase(std::next(it).base());
-    doc_->FreeSubtree(child);
+    if (!child || child->parent_ != this || HasOwnText())
+        throw EXMLDocError("The node to remove is not a child of \"" + *name_ + "\"");
+    Detach(child);
+    Store().FreeSubtree(child);
 }
 
 void TXMLNode::ClearChildNodes() {
-    for (TXMLNode* child : children_) doc_->FreeSubtree(child);
-    children_.clear();
+    TXMLNodeStore& store = Store();
+    if (HasOwnText()) {
+        store.ClearNodeText(*this);
+        flags_ &= static_cast<uint8_t>(~kOwnText);
+        return;
+    }
+    if (!children_) return;
+    TXMLNode** items = children_->Items();
+    const uint32_t count = children_->Count;
+    children_->Count = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        items[i]->parent_ = nullptr;
+        store.FreeSubtree(items[i]);
+    }
+    store.ReleaseChildren(*this);
 }
 
 bool TXMLNode::IsTextElement() const {
-    return type_ == TNodeType::ntElement && children_.size() == 1 && children_[0]->type_ == TNodeType::ntText;
+    if (type_ != TNodeType::ntElement) return false;
+    if (HasOwnText()) return true;
+    return children_ && children_->Count == 1 && children_->Items()[0]->type_ == TNodeType::ntText;
 }
 
-const std::string& TXMLNode::Text() const {
-    if (type_ != TNodeType::ntElement && type_ != TNodeType::ntDocument) return value_;
-    if (children_.empty()) return EmptyText();
-    if (IsTextElement()) return children_[0]->value_;
+TXmlText TXMLNode::Text() const {
+    if (type_ != TNodeType::ntElement && type_ != TNodeType::ntDocument) return {text_, textLength_};
+    if (HasOwnText()) return {text_, textLength_};
+    if (!children_) return {};
+    if (IsTextElement()) {
+        const TXMLNode* text = children_->Items()[0];
+        return {text->text_, text->textLength_};
+    }
     throw EXMLDocError("\"" + *name_ + "\" does not hold a single text");
 }
 
 void TXMLNode::SetText(std::string_view text) {
+    TXMLNodeStore& store = Store();
     switch (type_) {
         case TNodeType::ntElement:
             CheckChars(text, "The text", *name_);
-            if (IsTextElement() && !text.empty()) {
-                children_[0]->value_.assign(text);
+            if (text.empty()) {
+                ClearChildNodes();
+                return;
+            }
+            if (HasOwnText()) {
+                store.SetNodeText(*this, text);
+                return;
+            }
+            if (IsTextElement()) {
+                store.SetNodeText(*children_->Items()[0], text);
                 return;
             }
             ClearChildNodes();
-            if (!text.empty()) {
-                TXMLNode* node = doc_->NewNode(TNodeType::ntText, nullptr);
-                node->value_.assign(text);
-                Attach(node);
-            }
+            store.SetNodeText(*this, text);
+            flags_ |= kOwnText;
             return;
         case TNodeType::ntText:
             CheckChars(text, "The text", "#text");
-            value_.assign(text);
+            store.SetNodeText(*this, text);
             return;
         case TNodeType::ntComment:
             CheckChars(text, "The comment", "#comment");
             if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
                 throw EXMLDocError("A comment cannot hold \"--\" or end with \"-\"");
-            value_.assign(text);
+            store.SetNodeText(*this, text);
             return;
         case TNodeType::ntProcessingInstr:
             CheckChars(text, "The instruction", *name_);
             if (text.find("?>") != std::string_view::npos)
                 throw EXMLDocError("A processing instruction cannot hold \"?>\"");
-            value_.assign(text);
+            store.SetNodeText(*this, text);
             return;
         case TNodeType::ntDocument:
             break;
@@ -141,8 +215,13 @@ void TXMLNode::SetText(std::string_view text) {
     throw EXMLDocError("The document node holds no text");
 }
 
+TXMLAttributeList TXMLNode::Attributes() const {
+    if (!attributes_) return {};
+    return {attributes_->Items(), attributes_->Count};
+}
+
 const std::string* TXMLNode::FindAttribute(std::string_view name) const {
-    for (const auto& a : attributes_)
+    for (const TXMLAttribute& a : Attributes())
         if (*a.Name == name) return &a.Value;
     return nullptr;
 }
@@ -154,22 +233,31 @@ const std::string& TXMLNode::Attribute(std::string_view name) const {
 
 void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
     RequireElement("Setting an attribute");
-    for (auto& a : attributes_)
-        if (*a.Name == name) {
-            CheckChars(value, "The attribute", name);
-            a.Value.assign(value);
-            return;
-        }
+    if (attributes_)
+        for (TXMLAttribute& a : std::span(attributes_->Items(), attributes_->Count))
+            if (*a.Name == name) {
+                CheckChars(value, "The attribute", name);
+                a.Value.assign(value);
+                return;
+            }
     CheckName(name, "attribute");
     CheckChars(value, "The attribute", name);
-    attributes_.push_back({doc_->InternName(name), std::string(value)});
+    TXMLNodeStore& store = Store();
+    const std::string* interned = store.InternName(name);
+    store.ReserveAttributes(*this, (attributes_ ? attributes_->Count : 0) + 1);
+    new (&attributes_->Items()[attributes_->Count]) TXMLAttribute{interned, std::string(value)};
+    ++attributes_->Count;
 }
 
 bool TXMLNode::RemoveAttribute(std::string_view name) {
-    auto it =
-        std::find_if(attributes_.begin(), attributes_.end(), [&](const auto& a) { return *a.Name == name; });
-    if (it == attributes_.end()) return false;
-    attributes_.erase(it);
+    if (!attributes_) return false;
+    TXMLAttribute* items = attributes_->Items();
+    TXMLAttribute* end = items + attributes_->Count;
+    TXMLAttribute* at = std::find_if(items, end, [&](const TXMLAttribute& a) { return *a.Name == name; });
+    if (at == end) return false;
+    std::move(at + 1, end, at);
+    (end - 1)->~TXMLAttribute();
+    if (--attributes_->Count == 0) Store().ReleaseAttributes(*this);
     return true;
 }
 

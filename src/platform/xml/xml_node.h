@@ -1,23 +1,83 @@
 #pragma once
 // One node of an XML document: the document node, an element, a text, a comment or a processing
-// instruction. Nodes belong to their TXMLDocument; a pointer to one stays valid until the node is
-// removed from its parent or the document is closed or loaded again.
+// instruction. Nodes belong to their TXMLDocument, which keeps them in blocks; a pointer to one
+// stays valid until the node is removed from its parent or the document is closed or loaded again.
+//
+// An element whose only content is one text holds that text itself: a file of records with a
+// value per field element needs no node per value. It still answers as an element with one text
+// child; asking for that child (ChildNodes, ChildNode) makes the text node then.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tv {
 
 class TXMLDocument;
+class TXMLNode;
+class TXMLNodeStore;
 
 enum class TNodeType : uint8_t { ntElement, ntText, ntComment, ntProcessingInstr, ntDocument };
+
+// A text of the document as it holds it: a view that reads like the text (compares, converts to
+// std::string, joins with strings). It stays readable until the document is closed or loaded again,
+// but shows the node's value of the moment it was taken: take a copy to keep one across changes.
+class TXmlText : public std::string_view {
+public:
+    constexpr TXmlText() = default;
+    constexpr TXmlText(const char* data, size_t size) : std::string_view(data, size) {}
+    operator std::string() const { return std::string(data(), size()); }
+    std::string str() const { return std::string(data(), size()); }
+};
+inline std::string operator+(const std::string& a, TXmlText b) {
+    std::string s;
+    s.reserve(a.size() + b.size());
+    return s.append(a).append(b);
+}
+inline std::string operator+(std::string&& a, TXmlText b) {
+    return std::move(a.append(b));
+}
+inline std::string operator+(TXmlText a, const std::string& b) {
+    return a.str().append(b);
+}
+inline std::string operator+(const char* a, TXmlText b) {
+    return std::string(a).append(b);
+}
+inline std::string operator+(TXmlText a, const char* b) {
+    return a.str().append(b);
+}
+inline std::string operator+(TXmlText a, char b) {
+    return a.str() + b;
+}
+inline std::string operator+(char a, TXmlText b) {
+    return std::string(1, a).append(b);
+}
 
 struct TXMLAttribute {
     const std::string* Name;  // held by the document's name pool
     std::string Value;
 };
+
+// A run of pointers or attributes held by the document: what ChildNodes and Attributes answer.
+template <class T>
+class TXmlSpan {
+public:
+    TXmlSpan() = default;
+    TXmlSpan(const T* data, size_t size) : data_(data), size_(size) {}
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    const T& front() const { return data_[0]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+private:
+    const T* data_ = nullptr;
+    size_t size_ = 0;
+};
+using TXMLNodeList = TXmlSpan<TXMLNode*>;
+using TXMLAttributeList = TXmlSpan<TXMLAttribute>;
 
 class TXMLNode {
 public:
@@ -25,13 +85,13 @@ public:
     // The element's or instruction's name; "#text", "#comment", "#document" for the others.
     const std::string& NodeName() const { return *name_; }
     TXMLNode* ParentNode() const { return parent_; }
-    TXMLDocument& OwnerDocument() const { return *doc_; }
+    TXMLDocument& OwnerDocument() const;
 
     // Child nodes in document order, comments and texts included: positions count every one.
-    const std::vector<TXMLNode*>& ChildNodes() const { return children_; }
-    size_t ChildCount() const { return children_.size(); }
+    TXMLNodeList ChildNodes() const;
+    size_t ChildCount() const;
     TXMLNode* ChildNode(size_t index) const;  // raises EXMLDocError outside the list
-    bool HasChildNodes() const { return !children_.empty(); }
+    bool HasChildNodes() const { return ChildCount() != 0; }
     // The first child element with exactly this name (case counts), or null.
     TXMLNode* FindNode(std::string_view name) const;
 
@@ -45,13 +105,13 @@ public:
 
     // An element's text: empty without children, the text of a single text child, otherwise an
     // EXMLDocError. Texts, comments and instructions give their own value.
-    const std::string& Text() const;
+    TXmlText Text() const;
     // Replaces an element's children by one text (none for an empty text). Raises EXMLDocError
     // for a character XML cannot carry, leaving the node unchanged.
     void SetText(std::string_view text);
     bool IsTextElement() const;
 
-    const std::vector<TXMLAttribute>& Attributes() const { return attributes_; }
+    TXMLAttributeList Attributes() const;
     bool HasAttribute(std::string_view name) const { return FindAttribute(name) != nullptr; }
     const std::string* FindAttribute(std::string_view name) const;
     // The attribute's value; empty when absent.
@@ -62,18 +122,33 @@ public:
 
 private:
     friend class TXMLDocument;
+    friend class TXMLNodeStore;
     friend class TXmlTreeBuilder;
+    friend class TXmlWriterAccess;
 
+    struct TChildBlock;
+    struct TAttributeBlock;
+
+    TXMLNodeStore& Store() const;
     void RequireElement(const char* operation) const;
     void Attach(TXMLNode* child);
+    void Detach(TXMLNode* child);
+    // Turns an element's own text into a text child, for those who ask for its children.
+    void MakeTextChild() const;
+    bool HasOwnText() const { return (flags_ & kOwnText) != 0; }
+    std::string_view RawText() const { return {text_, textLength_}; }
 
-    TXMLDocument* doc_ = nullptr;
-    TXMLNode* parent_ = nullptr;
-    const std::string* name_ = nullptr;
-    TNodeType type_ = TNodeType::ntElement;
-    std::string value_;  // text, comment and instruction content
-    std::vector<TXMLNode*> children_;
-    std::vector<TXMLAttribute> attributes_;
+    static constexpr uint8_t kOwnText = 1;  // an element holding its single text itself
+
+    TXMLNode* parent_;
+    const std::string* name_;
+    // Texts, comments and instructions: their value; an element with its own text: that text.
+    const char* text_;
+    mutable TChildBlock* children_;  // elements and the document node; null: none
+    TAttributeBlock* attributes_;    // elements; null: none
+    uint32_t textLength_;
+    TNodeType type_;
+    mutable uint8_t flags_;
 };
 
 }  // namespace tv

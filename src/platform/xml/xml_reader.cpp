@@ -1,33 +1,48 @@
-// Loading: libxml2's SAX interface feeds our own tree directly. The handler knows no entities but
-// the five predefined ones and has no DTD callbacks, so no external entity, external subset or
-// parameter entity is ever read, and no entity can expand.
+// Loading: expat reads the document piece by piece and our handlers build the tree directly into
+// the document's store. Its work per attribute is constant (a start tag of many attributes reads in
+// linear time), and it reads no external entity, external subset or parameter entity; the handlers
+// refuse every entity declaration, so that no entity can expand.
+//
+// Encodings: expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII itself; Windows-1252 through a
+// table of ours (its five undefined bytes as the C1 controls of the same value, as the rest of
+// the system reads them); any other encoding the system's iconv knows is turned into UTF-8 first.
 
-#include <libxml/encoding.h>
-#include <libxml/entities.h>
-#include <libxml/globals.h>
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/tree.h>
-#include <libxml/xmlerror.h>
+#include <expat.h>
+#include <iconv.h>
 
-#include <climits>
+#include <cerrno>
 #include <cstring>
 #include <exception>
-#include <unordered_map>
+#include <functional>
+#include <memory>
+#include <new>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/text_file.h"
 #include "platform/xml/xml_document.h"
 
 namespace tv {
 namespace {
 
-const char* Chars(const xmlChar* s) {
-    return reinterpret_cast<const char*>(s);
-}
+constexpr XML_Char kNamespaceSeparator = '\x01';
+constexpr size_t kPieceBytes = 1 << 20;
+constexpr std::string_view kOnlyPredefined =
+    " (only the predefined entities and character references are read)";
 
 bool IsBlank(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+    return true;
+}
+
+bool SameAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
     return true;
 }
 
@@ -51,12 +66,17 @@ std::string ScanEncodingDeclaration(std::string_view text) {
     return std::string(text.substr(pos + 1, end - pos - 1));
 }
 
+bool LooksLikeUtf16(std::string_view head) {
+    return head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF" ||
+           head.substr(0, 4) == std::string_view("<\0?\0", 4) ||
+           head.substr(0, 4) == std::string_view("\0<\0?", 4);
+}
+
 // The encoding a file's declaration names, also in a UTF-16 file.
 std::string DeclaredEncoding(std::string_view bytes) {
     std::string_view head = bytes.substr(0, 512);
-    bool le = head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 4) == std::string_view("<\0?\0", 4);
-    bool be = head.substr(0, 2) == "\xFE\xFF" || head.substr(0, 4) == std::string_view("\0<\0?", 4);
-    if (!le && !be) return ScanEncodingDeclaration(head);
+    if (!LooksLikeUtf16(head)) return ScanEncodingDeclaration(head);
+    const bool le = head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 4) == std::string_view("<\0?\0", 4);
     if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") head.remove_prefix(2);
     std::u16string wide;
     for (size_t i = 0; i + 1 < head.size(); i += 2) {
@@ -67,205 +87,282 @@ std::string DeclaredEncoding(std::string_view bytes) {
     return ScanEncodingDeclaration(Utf16ToUtf8(wide));
 }
 
-// Windows-1252 as the rest of the system reads it: the five bytes the code page leaves undefined
-// become the C1 controls of the same value, so no file declared "windows-1252" is refused for them.
-int Cp1252Input(unsigned char* out, int* outLength, const unsigned char* in, int* inLength) {
-    // Called from libxml2's C code: nothing here allocates or raises.
-    int written = 0, read = 0;
-    while (read < *inLength) {
-        const char32_t c = Cp1252ToUnicode(in[read]);
-        const int bytes = c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
-        if (written + bytes > *outLength) break;
-        if (bytes == 1) {
-            out[written] = static_cast<unsigned char>(c);
-        } else if (bytes == 2) {
-            out[written] = static_cast<unsigned char>(0xC0 | (c >> 6));
-            out[written + 1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        } else {
-            out[written] = static_cast<unsigned char>(0xE0 | (c >> 12));
-            out[written + 1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            out[written + 2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        }
-        written += bytes;
-        ++read;
-    }
-    *outLength = written;
-    *inLength = read;
-    return written;
+bool IsWindows1252(std::string_view encoding) {
+    return SameAscii(encoding, "WINDOWS-1252") || SameAscii(encoding, "CP1252");
 }
 
-void RegisterCp1252Decoder() {
-    static const bool registered = [] {
-        xmlNewCharEncodingHandler("WINDOWS-1252", Cp1252Input, nullptr);  // registers itself
-        xmlAddEncodingAlias("WINDOWS-1252", "CP1252");
-        return true;
-    }();
-    (void)registered;
+// Whether the parser reads the encoding itself (or through the Windows-1252 table).
+bool ReadByTheParser(std::string_view encoding) {
+    for (std::string_view known : {"", "UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "ISO-8859-1", "US-ASCII"})
+        if (SameAscii(encoding, known)) return true;
+    return IsWindows1252(encoding);
 }
+
+int XMLCALL UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+    if (!IsWindows1252(name)) return XML_STATUS_ERROR;
+    for (int b = 0; b < 256; ++b)
+        info->map[b] = static_cast<int>(Cp1252ToUnicode(static_cast<unsigned char>(b)));
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+// Turns bytes of another encoding into UTF-8 with the system's iconv, piece by piece.
+class TToUtf8 {
+public:
+    explicit TToUtf8(const std::string& encoding) : cd_(iconv_open("UTF-8", encoding.c_str())) {}
+    ~TToUtf8() {
+        if (Usable()) iconv_close(cd_);
+    }
+    TToUtf8(const TToUtf8&) = delete;
+    TToUtf8& operator=(const TToUtf8&) = delete;
+    bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Appends what `bytes` (after what an earlier piece left unfinished) gives; false for a byte
+    // sequence the encoding lacks, or an unfinished one at the end.
+    bool Convert(std::string_view bytes, bool last, std::string& out) {
+        pending_.append(bytes);
+        char* in = pending_.data();
+        size_t inLeft = pending_.size();
+        while (inLeft > 0) {
+            char buffer[16384];
+            char* to = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t rc = iconv(cd_, &in, &inLeft, &to, &outLeft);
+            out.append(buffer, static_cast<size_t>(to - buffer));
+            if (rc != static_cast<size_t>(-1)) continue;
+            if (errno == E2BIG) continue;
+            if (errno == EINVAL && !last) break;  // a character split between two pieces
+            return false;
+        }
+        pending_.erase(0, pending_.size() - inLeft);
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+    std::string pending_;
+};
 
 }  // namespace
 
-// Builds the tree from SAX events. Blank text between markup is layout, not content, and is
-// dropped; an element whose whole content is blank keeps it, so a value of blanks reads back.
+// Builds the tree from the parser's events. Blank text between markup is layout, not content, and
+// is dropped; an element whose whole content is blank keeps it, so a value of blanks reads back.
+// An element's single text stays in the element. The children of the open elements wait on one
+// stack and get their list, exactly as long as needed, when their parent ends.
 class TXmlTreeBuilder {
 public:
-    explicit TXmlTreeBuilder(TXMLDocument& doc) : doc_(doc) { open_.push_back(doc.documentNode_); }
-
-    static void InitHandler(xmlSAXHandler& sax) {
-        std::memset(&sax, 0, sizeof sax);
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = StartElement;
-        sax.endElementNs = EndElement;
-        sax.characters = Characters;
-        sax.ignorableWhitespace = Characters;
-        sax.comment = Comment;
-        sax.processingInstruction = Instruction;
-        sax.getEntity = GetEntity;
-        sax.serror = Error;
+    TXmlTreeBuilder(TXMLDocument& doc, XML_Parser parser) : store_(*doc.store_), parser_(parser) {
+        open_.push_back(doc.documentNode_);
+        openLines_.push_back(0);
+        firstChild_.push_back(0);
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, StartElement, EndElement);
+        XML_SetCharacterDataHandler(parser, Characters);
+        XML_SetCommentHandler(parser, Comment);
+        XML_SetProcessingInstructionHandler(parser, Instruction);
+        XML_SetNamespaceDeclHandler(parser, NamespaceDeclaration, nullptr);
+        XML_SetEntityDeclHandler(parser, EntityDeclaration);
+        XML_SetSkippedEntityHandler(parser, SkippedEntity);
+        XML_SetReturnNSTriplet(parser, XML_TRUE);
+        XML_SetUnknownEncodingHandler(parser, UnknownEncoding, nullptr);
     }
 
-    void SetContext(xmlParserCtxtPtr ctxt) { ctxt_ = ctxt; }
+    // Hands the document node its children once the whole document is read.
+    void Finish() {
+        store_.SetChildren(*open_.front(), children_.data(), children_.size());
+        children_.clear();
+    }
+
     bool Failed() const { return failed_; }
+    const std::string& Reason() const { return reason_; }
     int Line() const { return line_; }
     int Column() const { return column_; }
-    const std::string& Reason() const { return reason_; }
     std::exception_ptr Thrown() const { return thrown_; }
 
-private:
-    static TXmlTreeBuilder& Self(void* ctx) { return *static_cast<TXmlTreeBuilder*>(ctx); }
+    // Takes the parser's own error, unless a handler stopped it with one of ours.
+    void TakeParserError() {
+        if (failed_) return;
+        const XML_Error code = XML_GetErrorCode(parser_);
+        std::string reason = XML_ErrorString(code) ? XML_ErrorString(code) : "unknown error";
+        if (code == XML_ERROR_UNDEFINED_ENTITY) reason += kOnlyPredefined;
+        if (code == XML_ERROR_TAG_MISMATCH && TagMismatch(reason)) return;
+        Fail(std::move(reason));
+    }
 
-    // Exceptions must not cross libxml2's C frames: the first one is kept and rethrown afterwards.
+private:
+    static TXmlTreeBuilder& Self(void* data) { return *static_cast<TXmlTreeBuilder*>(data); }
+
+    // An end tag that closes another element than the open one, told as the operators know it:
+    // the open element with its line and the end tag's name, at the end of the end tag.
+    bool TagMismatch(const std::string&) {
+        int offset = 0, size = 0;
+        const char* context = XML_GetInputContext(parser_, &offset, &size);
+        if (!context || open_.size() < 2 || offset < 0 || offset > size) return false;
+        std::string_view rest(context + offset, static_cast<size_t>(size - offset));
+        const size_t end = rest.find_first_of(" \t\r\n>");
+        if (end == std::string_view::npos || end == 0) return false;
+        const std::string endTag(rest.substr(0, end));
+        Fail("Opening and ending tag mismatch: " + open_.back()->NodeName() + " line " +
+             std::to_string(openLines_.back()) + " and " + endTag);
+        column_ += static_cast<int>(end) + 1;
+        return true;
+    }
+
+    // Exceptions must not cross the parser's C frames: the first one is kept and raised afterwards.
     template <typename F>
-    static void Guard(void* ctx, F&& f) {
-        TXmlTreeBuilder& self = Self(ctx);
+    static void Guard(void* data, F&& f) {
+        TXmlTreeBuilder& self = Self(data);
         if (self.failed_) return;
         try {
             f(self);
         } catch (...) {
             self.thrown_ = std::current_exception();
-            self.Fail(0, 0, "");
-            if (self.ctxt_) xmlStopParser(self.ctxt_);  // safe from a SAX callback
+            self.Fail("");
         }
     }
 
-    void Fail(int line, int column, std::string reason) {
+    void Fail(std::string reason) {
         if (failed_) return;
         failed_ = true;
-        line_ = line;
-        column_ = column;
+        line_ = static_cast<int>(XML_GetCurrentLineNumber(parser_));
+        column_ = static_cast<int>(XML_GetCurrentColumnNumber(parser_)) + 1;
         reason_ = std::move(reason);
+        XML_StopParser(parser_, XML_FALSE);
     }
 
-    const std::string* Name(const xmlChar* prefix, const xmlChar* local) {
-        if (prefix) {
-            std::string qualified = Chars(prefix);
-            qualified += ':';
-            qualified += Chars(local);
-            return doc_.InternName(qualified);
-        }
-        // libxml2 keeps one copy of each name per parse, so its pointer is a key.
-        auto [it, added] = names_.try_emplace(local, nullptr);
-        if (added) it->second = doc_.InternName(Chars(local));
-        return it->second;
+    // The name as written: "prefix:local" from the parser's "uri SEP local SEP prefix".
+    const std::string* Name(const XML_Char* expanded) {
+        const char* first = std::strchr(expanded, kNamespaceSeparator);
+        if (!first) return store_.InternName(expanded);
+        const char* local = first + 1;
+        const char* second = std::strchr(local, kNamespaceSeparator);
+        if (!second) return store_.InternName(local);
+        scratch_.assign(second + 1);
+        scratch_ += ':';
+        scratch_.append(local, static_cast<size_t>(second - local));
+        return store_.InternName(scratch_);
     }
 
-    void Append(TXMLNode* node) { open_.back()->Attach(node); }
+    TXMLNode* Parent() const { return open_.back(); }
+    bool ParentHasChildren() const { return children_.size() > firstChild_.back(); }
+
+    void Append(TXMLNode* node) {
+        node->parent_ = Parent();
+        children_.push_back(node);
+    }
 
     void FlushText(bool atEnd) {
         if (text_.empty()) return;
-        TXMLNode* parent = open_.back();
-        if (IsBlank(text_) &&
-            (!atEnd || parent->HasChildNodes() || parent->NodeType() == TNodeType::ntDocument)) {
+        TXMLNode* parent = Parent();
+        const bool inElement = parent->NodeType() == TNodeType::ntElement;
+        if (IsBlank(text_) && (!atEnd || ParentHasChildren() || !inElement)) {
             text_.clear();
             return;
         }
-        TXMLNode* node = doc_.NewNode(TNodeType::ntText, nullptr);
-        node->value_.assign(text_);
-        Append(node);
+        if (atEnd && inElement && !ParentHasChildren()) {
+            store_.SetNodeText(*parent, text_);
+            parent->flags_ |= TXMLNode::kOwnText;
+        } else {
+            TXMLNode* node = store_.NewNode(TNodeType::ntText, nullptr);
+            store_.SetNodeText(*node, text_);
+            Append(node);
+        }
         text_.clear();
     }
 
-    static void StartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar*,
-                             int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
-                             const xmlChar** attributes) {
-        Guard(ctx, [&](TXmlTreeBuilder& self) {
+    static void XMLCALL StartElement(void* data, const XML_Char* name, const XML_Char** atts) {
+        Guard(data, [&](TXmlTreeBuilder& self) {
             self.FlushText(false);
-            TXMLNode* element = self.doc_.NewNode(TNodeType::ntElement, self.Name(prefix, localname));
-            int given = nbAttributes - nbDefaulted;
-            element->attributes_.reserve(static_cast<size_t>(nbNamespaces + given));
-            for (int i = 0; i < nbNamespaces; ++i) {
-                const xmlChar* nsPrefix = namespaces[2 * i];
-                const xmlChar* uri = namespaces[2 * i + 1];
-                std::string name = nsPrefix ? std::string("xmlns:") + Chars(nsPrefix) : std::string("xmlns");
-                element->attributes_.push_back({self.doc_.InternName(name), uri ? Chars(uri) : ""});
-            }
-            for (int i = 0; i < given; ++i) {
-                const xmlChar** a = attributes + 5 * i;
-                element->attributes_.push_back(
-                    {self.Name(a[1], a[0]), std::string(Chars(a[3]), static_cast<size_t>(a[4] - a[3]))});
-            }
+            TXMLNode* element = self.store_.NewNode(TNodeType::ntElement, self.Name(name));
             self.Append(element);
+            const size_t given = static_cast<size_t>(XML_GetSpecifiedAttributeCount(self.parser_)) / 2;
+            const size_t count = self.namespaces_.size() + given;
+            if (count > 0) {
+                self.store_.ReserveAttributes(*element, count);
+                TXMLAttribute* items = element->attributes_->Items();
+                size_t n = 0;
+                for (auto& [declared, uri] : self.namespaces_)
+                    new (&items[n++]) TXMLAttribute{self.store_.InternName(declared), std::move(uri)};
+                for (size_t i = 0; i < given; ++i)
+                    new (&items[n++]) TXMLAttribute{self.Name(atts[2 * i]), std::string(atts[2 * i + 1])};
+                element->attributes_->Count = static_cast<uint32_t>(n);
+                self.namespaces_.clear();
+            }
             self.open_.push_back(element);
+            self.openLines_.push_back(static_cast<int>(XML_GetCurrentLineNumber(self.parser_)));
+            self.firstChild_.push_back(self.children_.size());
         });
     }
 
-    static void EndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-        Guard(ctx, [](TXmlTreeBuilder& self) {
+    static void XMLCALL EndElement(void* data, const XML_Char*) {
+        Guard(data, [](TXmlTreeBuilder& self) {
             self.FlushText(true);
+            const size_t first = self.firstChild_.back();
+            self.store_.SetChildren(*self.open_.back(), self.children_.data() + first,
+                                    self.children_.size() - first);
+            self.children_.resize(first);
             self.open_.pop_back();
+            self.openLines_.pop_back();
+            self.firstChild_.pop_back();
         });
     }
 
-    static void Characters(void* ctx, const xmlChar* ch, int len) {
-        Guard(ctx, [&](TXmlTreeBuilder& self) { self.text_.append(Chars(ch), static_cast<size_t>(len)); });
+    static void XMLCALL Characters(void* data, const XML_Char* s, int len) {
+        Guard(data, [&](TXmlTreeBuilder& self) { self.text_.append(s, static_cast<size_t>(len)); });
     }
 
-    static void Comment(void* ctx, const xmlChar* value) {
-        Guard(ctx, [&](TXmlTreeBuilder& self) {
+    static void XMLCALL Comment(void* data, const XML_Char* value) {
+        Guard(data, [&](TXmlTreeBuilder& self) {
             self.FlushText(false);
-            TXMLNode* node = self.doc_.NewNode(TNodeType::ntComment, nullptr);
-            node->value_.assign(Chars(value));
+            TXMLNode* node = self.store_.NewNode(TNodeType::ntComment, nullptr);
+            self.store_.SetNodeText(*node, value);
             self.Append(node);
         });
     }
 
-    static void Instruction(void* ctx, const xmlChar* target, const xmlChar* data) {
-        Guard(ctx, [&](TXmlTreeBuilder& self) {
+    static void XMLCALL Instruction(void* data, const XML_Char* target, const XML_Char* value) {
+        Guard(data, [&](TXmlTreeBuilder& self) {
             self.FlushText(false);
             TXMLNode* node =
-                self.doc_.NewNode(TNodeType::ntProcessingInstr, self.doc_.InternName(Chars(target)));
-            if (data) node->value_.assign(Chars(data));
+                self.store_.NewNode(TNodeType::ntProcessingInstr, self.store_.InternName(target));
+            if (value) self.store_.SetNodeText(*node, value);
             self.Append(node);
         });
     }
 
-    static xmlEntityPtr GetEntity(void*, const xmlChar* name) { return xmlGetPredefinedEntity(name); }
-
-public:
-    static void Error(void* ctx, xmlErrorPtr error) {
-        // Warnings pass, except an entity that could not be expanded: its text would be lost. The
-        // parser is not stopped from here (it may be inside an encoding switch); after a fatal
-        // error it stops itself, after another one our callbacks ignore what follows.
-        if (error->level == XML_ERR_WARNING && error->code != XML_WAR_UNDECLARED_ENTITY) return;
-        TXmlTreeBuilder& self = Self(ctx);
-        try {
-            std::string reason = error->message ? error->message : "unknown error";
-            while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-            if (error->code == XML_ERR_UNDECLARED_ENTITY || error->code == XML_WAR_UNDECLARED_ENTITY)
-                reason += " (only the predefined entities and character references are read)";
-            self.Fail(error->line, error->int2, std::move(reason));
-        } catch (...) {
-            // Out of memory: the failure is raised once the parser has returned, never through it.
-            if (!self.thrown_) self.thrown_ = std::current_exception();
-            self.Fail(error->line, error->int2, {});
-        }
+    static void XMLCALL NamespaceDeclaration(void* data, const XML_Char* prefix, const XML_Char* uri) {
+        Guard(data, [&](TXmlTreeBuilder& self) {
+            self.namespaces_.emplace_back(prefix ? std::string("xmlns:") + prefix : std::string("xmlns"),
+                                          uri ? uri : "");
+        });
     }
 
-    TXMLDocument& doc_;
-    xmlParserCtxtPtr ctxt_ = nullptr;
+    static void XMLCALL EntityDeclaration(void* data, const XML_Char* name, int, const XML_Char*, int,
+                                          const XML_Char*, const XML_Char*, const XML_Char*,
+                                          const XML_Char*) {
+        Guard(data, [&](TXmlTreeBuilder& self) {
+            self.Fail(std::string("Entity '") + name + "' is declared" + std::string(kOnlyPredefined));
+        });
+    }
+
+    static void XMLCALL SkippedEntity(void* data, const XML_Char* name, int parameterEntity) {
+        if (parameterEntity) return;  // an unread subset's references: nothing of it is read
+        Guard(data, [&](TXmlTreeBuilder& self) {
+            self.Fail(std::string("Entity '") + name + "' not defined" + std::string(kOnlyPredefined));
+        });
+    }
+
+    TXMLNodeStore& store_;
+    XML_Parser parser_;
     std::vector<TXMLNode*> open_;
+    std::vector<int> openLines_;      // per open element: the line of its start tag
+    std::vector<size_t> firstChild_;  // per open node: where its children begin in children_
+    std::vector<TXMLNode*> children_;
+    std::vector<std::pair<std::string, std::string>> namespaces_;  // declared by the next element
     std::string text_;
-    std::unordered_map<const xmlChar*, const std::string*> names_;
+    std::string scratch_;
     bool failed_ = false;
     int line_ = 0;
     int column_ = 0;
@@ -273,52 +370,131 @@ public:
     std::exception_ptr thrown_;
 };
 
-void TXMLDocument::ParseInto(std::string_view bytes, std::string_view sourceName, bool forceUtf8) {
-    if (bytes.size() > static_cast<size_t>(INT_MAX))
-        throw EXMLDocError("The XML document \"" + std::string(sourceName) + "\" is larger than 2 GB");
-    RegisterCp1252Decoder();
-    Reset();
-    auto fail = [&](int line, int column, const std::string& reason) {
-        SetActive(false);
-        std::string message = sourceName.empty() ? std::string() : std::string(sourceName) + ": ";
+namespace {
+
+struct TParserDeleter {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+using TParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, TParserDeleter>;
+
+}  // namespace
+
+// Reads the document from `feed`, which calls its argument with each piece of the input in order.
+// With `forceUtf8` the input is UTF-8 whatever its declaration says; the declaration names the
+// document's encoding either way.
+class TXmlLoad {
+public:
+    TXmlLoad(TXMLDocument& doc, std::string_view sourceName) : doc_(doc), sourceName_(sourceName) {}
+
+    void Run(const std::function<void(const TBytePieceSink&)>& feed, bool forceUtf8) {
+        try {
+            Load(feed, forceUtf8);
+        } catch (...) {
+            // A document read in part is no document; one whose file could not be opened is kept.
+            if (started_) doc_.SetActive(false);
+            throw;
+        }
+    }
+
+private:
+    void Load(const std::function<void(const TBytePieceSink&)>& feed, bool forceUtf8) {
+        bool& started = started_;
+        std::string head;
+        std::string converted;
+        std::unique_ptr<TToUtf8> toUtf8;
+        TParser parser;
+        std::unique_ptr<TXmlTreeBuilder> builder;
+        auto start = [&](std::string_view firstBytes) {
+            started = true;
+            doc_.Reset();
+            encoding_ =
+                forceUtf8 ? ScanEncodingDeclaration(firstBytes.substr(0, 512)) : DeclaredEncoding(firstBytes);
+            const char* inputEncoding = forceUtf8 ? "UTF-8" : nullptr;
+            if (!forceUtf8 && !ReadByTheParser(encoding_)) {
+                toUtf8 = std::make_unique<TToUtf8>(encoding_);
+                if (!toUtf8->Usable()) Fail(1, 1, "Unsupported encoding " + encoding_);
+                inputEncoding = "UTF-8";
+            }
+            parser.reset(XML_ParserCreateNS(inputEncoding, kNamespaceSeparator));
+            if (!parser) throw std::bad_alloc();
+            builder = std::make_unique<TXmlTreeBuilder>(doc_, parser.get());
+        };
+        auto parse = [&](std::string_view bytes, bool last) {
+            if (toUtf8) {
+                converted.clear();
+                if (!toUtf8->Convert(bytes, last, converted))
+                    Fail(static_cast<int>(XML_GetCurrentLineNumber(parser.get())), 0,
+                         "Input is not proper " + encoding_);
+                bytes = converted;
+            }
+            const XML_Status status = XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                                last ? XML_TRUE : XML_FALSE);
+            if (status != XML_STATUS_OK) {
+                builder->TakeParserError();
+                Stop(*builder);
+            }
+        };
+        feed([&](std::string_view piece) {
+            while (!piece.empty()) {
+                // Pieces go to the parser in parts its int length can carry.
+                const std::string_view part = piece.substr(0, kPieceBytes);
+                piece.remove_prefix(part.size());
+                if (!started) {
+                    // The declaration is read from the first bytes: they wait for a full head.
+                    head.append(part);
+                    if (head.size() < 512) continue;
+                    start(head);
+                    parse(head, false);
+                    head.clear();
+                    head.shrink_to_fit();
+                    continue;
+                }
+                parse(part, false);
+            }
+        });
+        if (!started) {
+            if (head.empty()) {
+                doc_.SetActive(false);
+                Fail(1, 1, "Document is empty");
+            }
+            start(head);
+            parse(head, false);
+        }
+        parse({}, true);
+        if (builder->Thrown() || builder->Failed()) Stop(*builder);
+        builder->Finish();
+        doc_.encoding_ = encoding_;
+    }
+
+    [[noreturn]] void Stop(const TXmlTreeBuilder& builder) {
+        if (builder.Thrown()) {
+            doc_.SetActive(false);
+            std::rethrow_exception(builder.Thrown());
+        }
+        Fail(builder.Line(), builder.Column(),
+             builder.Reason().empty() ? "The document is not well-formed" : builder.Reason());
+    }
+
+    [[noreturn]] void Fail(int line, int column, const std::string& reason) {
+        doc_.SetActive(false);
+        std::string message = sourceName_.empty() ? std::string() : std::string(sourceName_) + ": ";
         message += "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
         throw EXMLParseError(std::move(message), line, column, reason);
-    };
-    if (bytes.empty()) fail(1, 1, "Document is empty");  // the parser takes no empty input
-    TXmlTreeBuilder builder(*this);
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
-    if (!ctxt) {
-        SetActive(false);
-        throw EXMLDocError("The XML parser could not be started");
     }
-    TXmlTreeBuilder::InitHandler(*ctxt->sax);
-    ctxt->userData = &builder;
-    builder.SetContext(ctxt);
-    int options = XML_PARSE_NONET | XML_PARSE_NOENT;
-    if (forceUtf8) {
-        xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
-        options |= XML_PARSE_IGNORE_ENC;
-    }
-    xmlCtxtUseOptions(ctxt, options);
-    // Errors raised outside the parser's context (a byte the declared encoding lacks) come
-    // through the thread's handler; they go to the builder too instead of to stderr.
-    xmlStructuredErrorFunc oldHandler = xmlStructuredError;
-    void* oldContext = xmlStructuredErrorContext;
-    xmlSetStructuredErrorFunc(&builder, TXmlTreeBuilder::Error);
-    xmlParseDocument(ctxt);
-    xmlSetStructuredErrorFunc(oldContext, oldHandler);
-    bool wellFormed = ctxt->wellFormed != 0;
-    if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);  // where libxml2 keeps declarations it met
-    xmlFreeParserCtxt(ctxt);
 
-    if (builder.Thrown()) {
-        SetActive(false);
-        std::rethrow_exception(builder.Thrown());
-    }
-    if (builder.Failed() || !wellFormed)
-        fail(builder.Line(), builder.Column(),
-             builder.Reason().empty() ? "The document is not well-formed" : builder.Reason());
-    encoding_ = forceUtf8 ? ScanEncodingDeclaration(bytes.substr(0, 512)) : DeclaredEncoding(bytes);
+    TXMLDocument& doc_;
+    std::string_view sourceName_;
+    std::string encoding_;
+    bool started_ = false;
+};
+
+void TXMLDocument::ParseInto(std::string_view bytes, std::string_view sourceName, bool forceUtf8) {
+    TXmlLoad(*this, sourceName).Run([&](const TBytePieceSink& sink) { sink(bytes); }, forceUtf8);
+}
+
+void TXMLDocument::ParseFile(const std::string& fileName) {
+    TXmlLoad(*this, fileName)
+        .Run([&](const TBytePieceSink& sink) { ReadFileInPieces(fileName, sink, kPieceBytes); }, false);
 }
 
 }  // namespace tv

@@ -123,17 +123,14 @@ private:
             }
             if (stack.empty()) return;
             Open& top = stack.back();
-            const auto& children = top.element->ChildNodes();
+            const auto children = top.element->ChildNodes();
             if (top.next < children.size()) {
                 node = children[top.next++];
                 depth = top.depth + 1;
                 continue;
             }
             Indent(top.depth, layout);
-            out_ += "</";
-            Chars(top.element->NodeName(), kPlain, false);
-            out_ += '>';
-            LineEnd(layout);
+            EndTag(*top.element, layout);
             stack.pop_back();
             node = nullptr;
         }
@@ -176,7 +173,14 @@ private:
             Chars(a.Value, kAttribute);
             out_ += '"';
         }
-        const auto& children = node.ChildNodes();
+        if (node.IsTextElement()) {
+            // Text content keeps its exact characters: the whole element goes on one line.
+            out_ += '>';
+            Chars(node.Text(), kText);
+            EndTag(node, layout);
+            return false;
+        }
+        const auto children = node.ChildNodes();
         if (children.empty()) {
             out_ += "/>";
             LineEnd(layout);
@@ -190,13 +194,17 @@ private:
             LineEnd(layout);
             return true;
         }
-        // Text content keeps its exact characters: the whole element goes on one line.
+        // Mixed content keeps its exact characters too.
         for (const TXMLNode* child : children) Node(*child, 0, false);
+        EndTag(node, layout);
+        return false;
+    }
+
+    void EndTag(const TXMLNode& node, bool layout) {
         out_ += "</";
         Chars(node.NodeName(), kPlain, false);
         out_ += '>';
         LineEnd(layout);
-        return false;
     }
 
     void HandOver() {

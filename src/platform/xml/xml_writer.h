@@ -19,7 +19,8 @@ TXmlCharset XmlCharsetForEncoding(std::string_view encoding);
 // content on one line); without it only the declaration and the end get a line end. Characters the
 // charset lacks are written as decimal references. Utf16LE is produced by the caller from Utf8.
 // With `pieces`, whenever `out` holds kXmlPieceBytes or more between two nodes, and at the end, it
-// is handed to `pieces` and emptied (a piece ends between two nodes): a large document is never held whole as bytes.
+// is handed to `pieces` and emptied (a piece ends between two nodes): a large document is never held whole as
+// bytes.
 void WriteXmlDocument(const TXMLNode& documentNode, std::string_view encoding, bool indent,
                       TXmlCharset charset, std::string& out, const TBytePieceSink* pieces = nullptr);
 inline constexpr size_t kXmlPieceBytes = 64 * 1024;

@@ -52,6 +52,17 @@ TEST_F(AdkProbe, ListsFindsAndEditsThroughTheDataset) {
     EXPECT_TRUE(Has(out, "  1 NAMN = Cecilia Ek AB")) << out;
 }
 
+TEST_F(AdkProbe, PrintsItsUsageWhenAskedForHelp) {
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(test::RunProgram(TV_ADKPROBE, {help}, dir_.Path("help.out")), 0) << help;
+        const std::string out = dir_.Read("help.out");
+        EXPECT_EQ(out.rfind("usage: adkprobe", 0), 0u) << out;
+        EXPECT_NE(out.find("Exit status"), std::string::npos) << out;
+    }
+    EXPECT_EQ(test::RunProgram(TV_ADKPROBE, {"list"}, dir_.Path("bare.out")), 1);
+    EXPECT_NE(dir_.Read("bare.out").find("missing --kit"), std::string::npos);
+}
+
 TEST_F(AdkProbe, ReportsWhatItCannotDo) {
     auto [status, out] = Probe({"find", "atKunder", "9999"});
     EXPECT_EQ(status, 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/environment_info.h"
+#include "platform/rtl/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tv {
@@ -43,25 +44,25 @@ const InfoCase kInfoCases[] = {
      "",
      true},
     {"the business system's ADMPath",
-     {{"current/SPCSAdm.ini", "[Prog]\r\nADMPath=/opt/spcs/\r\n[Company]\r\nPath=/srv/f/demo/\r\n"}},
+     {{"system/SPCSAdm.ini", "[Prog]\r\nADMPath=/opt/spcs/\r\n[Company]\r\nPath=/srv/f/demo/\r\n"}},
      "",
      "/opt/spcs/",
      "/srv/f/demo/",
      false},
     {"the folder of the last company, trailing delimiter removed first",
-     {{"current/SPCSAdm.ini", "[Company]\r\nPath=/srv/foretag/demo/\r\n"}},
+     {{"system/SPCSAdm.ini", "[Company]\r\nPath=/srv/foretag/demo/\r\n"}},
      "",
      "/srv/foretag/",
      "/srv/foretag/demo/",
      false},
     {"a Windows company path",
-     {{"current/SPCSAdm.ini", "[Company]\r\nPath=C:\\Foretag\\Demo\\\r\n"}},
+     {{"system/SPCSAdm.ini", "[Company]\r\nPath=C:\\Foretag\\Demo\\\r\n"}},
      "",
      "C:\\Foretag\\",
      "C:\\Foretag\\Demo\\",
      false},
     {"SpcsFor.ini when SPCSAdm.ini is missing",
-     {{"current/SpcsFor.ini", "[Company]\r\nPath=/srv/forening/klubb\r\n"}},
+     {{"system/SpcsFor.ini", "[Company]\r\nPath=/srv/forening/klubb\r\n"}},
      "",
      "/srv/forening/",
      "/srv/forening/klubb",
@@ -69,7 +70,7 @@ const InfoCase kInfoCases[] = {
     {"the last company from the INI folder Adk.ini names",
      {{"program/Adk.ini", "[SpcsAdm.exe]\r\nAdkDll=/opt/a/\r\nAdmIni=@/ini\r\n"},
       {"ini/SpcsFor.ini", "[Company]\r\nPath=/srv/f/last\r\n"},
-      {"current/SPCSAdm.ini", "[Company]\r\nPath=/srv/f/other\r\n"}},
+      {"system/SPCSAdm.ini", "[Company]\r\nPath=/srv/f/other\r\n"}},
      "/opt/a/",
      "/opt/a/",
      "/srv/f/last",
@@ -80,13 +81,13 @@ TEST(AdkInfo, FindsTheInstallationFromTheLocalAndTheBusinessSystemsIniFiles) {
     for (const auto& c : kInfoCases) {
         test::TempDir dir;
         dir.MakeFolder("program");
-        dir.MakeFolder("current");
+        dir.MakeFolder("system");
         for (const auto& f : c.files) {
             std::string content = f.content;
             if (auto at = content.find('@'); at != std::string::npos) content.replace(at, 1, dir.Root());
             dir.Write(f.path, content);
         }
-        TAdkInfo info(dir.Path("program"), dir.Path("current"));
+        TAdkInfo info(dir.Path("program"), dir.Path("system"));
         EXPECT_EQ(info.ExeName(), "SpcsAdm.exe") << c.rule;
         EXPECT_EQ(info.AdkDll(), c.adkDll) << c.rule;
         EXPECT_EQ(info.AdminPath(), c.adminPath) << c.rule;
@@ -111,6 +112,26 @@ TEST(AdkInfo, ReadsEveryValueOfTheLocalFileAndRecordsIt) {
     EXPECT_EQ(info.DefaultCompanyPath(), "/f");
     EXPECT_EQ(info.CommonApp(), "/c");
     EXPECT_EQ(EnvironmentInfoValue("Local Adk.ini"), ini);
+}
+
+// Whoever can write into the folder the program is started from must not choose the kit it loads:
+// the business system's INI files there are never read.
+TEST(AdkInfo, NeverReadsTheBusinessSystemsFilesFromTheCurrentFolder) {
+    test::TempDir dir;
+    dir.MakeFolder("program");
+    dir.Write("start/SPCSAdm.ini", "[Prog]\r\nADMPath=/tmp/planted/\r\n[Company]\r\nPath=/tmp/planted/f\r\n");
+    dir.Write("start/SpcsFor.ini", "[Prog]\r\nADMPath=/tmp/planted/\r\n");
+    const std::string before = GetCurrentDir();
+    SetCurrentDir(dir.Path("start"));
+    const TAdkInfo named(dir.Path("program"), "");
+    const TAdkInfo installed;
+    SetCurrentDir(before);
+    for (const TAdkInfo* info : {&named, &installed}) {
+        EXPECT_NE(info->AdminPath(), "/tmp/planted/");
+        EXPECT_NE(info->LastCompany(), "/tmp/planted/f");
+    }
+    EXPECT_EQ(named.AdminPath(), "");
+    EXPECT_EQ(named.ProgramFolder(), dir.Path("program"));
 }
 
 TEST(AdkInfo, AdminPathOfACompanyPath) {

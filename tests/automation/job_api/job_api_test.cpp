@@ -339,6 +339,20 @@ TEST(ScriptHandlerEngine, AnOperationsErrorIsACatchableScriptErrorThatKeepsItsTe
     EXPECT_EQ(job.d.Trace.Lines.back(), "CheckCustomers()");
 }
 
+// A job's run-time error is told with its place in the script, as psrun tells it; without a run
+// there is no place to tell.
+TEST(ScriptHandlerEngine, ARunTimeErrorIsToldWithItsRowAndColumn) {
+    THostedJob job;
+    EXPECT_EQ(JobExecErrorText(job.engine.PSScript1), "Script is not compiled");
+    ASSERT_TRUE(job.Compile("var a, b: Integer;\nbegin\n  b := 0;\n  a := 1 div b;\nend."));
+    EXPECT_FALSE(job.engine.PSScript1.Execute());
+    EXPECT_EQ(JobExecErrorText(job.engine.PSScript1), "(4:3): divide by Zero");  // psrun: the same
+    job.d.Trace.Raising["CheckCustomers"] = "Kunden saknar nyckel";
+    ASSERT_TRUE(job.Compile("begin\n  CheckCustomers();\nend."));
+    EXPECT_FALSE(job.engine.PSScript1.Execute());
+    EXPECT_EQ(JobExecErrorText(job.engine.PSScript1), "(2:3): Exception: Kunden saknar nyckel");
+}
+
 TEST(ScriptHandlerEngine, ANilListWhereTheOperationNeedsOneIsAScriptError) {
     THostedJob job;
     for (const char* call : {"FindFiles('*.xml', r, 1, '');", "GetDocumentsBySQL(nil, 'select 1');",

@@ -171,6 +171,23 @@ TEST(RuleMaker, AClickOnTheImportCellTogglesTheRuleSide) {
     EXPECT_EQ(rules.FieldByName("RULE_IMPORT_OR_EXPORT").AsString(), "0");
 }
 
+// A rule made in the grid starts on the export side, its "Import" box unchecked, and is stored so.
+TEST(RuleMaker, ANewRuleStartsWithImportUnchecked) {
+    RuleMaker f;
+    f.Open();
+    TXDBGrid& grid = *f.page->XDBGrid2;
+    TClientDataSet& rules = f.world.host->Rules();
+    ASSERT_TRUE(test::FocusOn(grid));
+    test::Key(Qt::Key_Down);
+    ASSERT_EQ(rules.State(), dsInsert);
+    EXPECT_FALSE(rules.FieldByName("RULE_IMPORT_OR_EXPORT").IsNull());
+    EXPECT_EQ(rules.FieldByName("RULE_IMPORT_OR_EXPORT").AsInteger(), WORK_EXPORT);
+    rules.FieldByName("RuleName").SetAsString("Ny");
+    rules.Post();
+    ASSERT_TRUE(rules.Locate("RuleName", Variant::FromUtf8("Ny")));
+    EXPECT_EQ(rules.FieldByName("RULE_IMPORT_OR_EXPORT").AsString(), "0");
+}
+
 // ---- a step's settings
 
 // Ends the settings dialog, once it shows, with the button of that caption; notes that it showed.

@@ -67,6 +67,27 @@ TEST(ScriptList, ShowsTheScriptNamesInOneColumnWithoutRowDeletion) {
     EXPECT_EQ(f.scripts.CDSScripts().RecordCount(), 2) << "Ctrl+Delete deletes no script row";
 }
 
+// The list shows the catalogue and takes nothing from the keyboard: Down past the last row and
+// typing neither adds a script nor renames one, and "Kör" then runs the last one.
+TEST(ScriptList, TakesNoNewRowsAndNoTypedNames) {
+    ScriptList f;
+    f.scripts.FindScripts();
+    f.ClickRow(1);
+    test::Key(Qt::Key_Down);
+    test::Type("ny");
+    test::Key(Qt::Key_Return);
+    test::Key(Qt::Key_Insert);
+    test::Type("x");
+    test::Key(Qt::Key_Return);
+    TClientDataSet& catalogue = f.scripts.CDSScripts();
+    EXPECT_EQ(catalogue.State(), dsBrowse);
+    EXPECT_EQ(catalogue.RecordCount(), 2);
+    EXPECT_EQ(catalogue.FieldByName("SCRIPT_NAME").AsString(), "beta");
+    f.ClickRun();
+    EXPECT_EQ(f.runs, (std::vector<std::string>{f.dir.Path("scripts/sub/beta.pas") + " (interactive)"}));
+    EXPECT_TRUE(f.dialogs.Requests().empty());
+}
+
 TEST(ScriptList, RunDoesNothingOnAnEmptyCatalogue) {
     ScriptList f;
     f.ClickRun();

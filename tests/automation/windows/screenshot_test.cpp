@@ -76,6 +76,14 @@ TEST(Screenshot, RuleEditorEditingARuleName) {
     test::Type(" till kund");
     test::SaveScreenshot(page, "rule_editor_editing");
     EXPECT_EQ(rules.InplaceEditor()->Text(), "Skicka fakturor till kund");
+
+    // Down past the last rule: a new one, its "Import" box unchecked.
+    test::Key(Qt::Key_Escape);
+    world.host->Rules().Last();
+    test::Key(Qt::Key_Down);
+    ASSERT_EQ(world.host->Rules().State(), dsInsert);
+    test::SaveScreenshot(page, "rule_editor_new_rule");
+    world.host->Rules().Cancel();
 }
 
 }  // namespace

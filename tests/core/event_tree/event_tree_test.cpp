@@ -15,13 +15,13 @@ namespace tv {
 namespace {
 
 // The tree as lines: two blanks per level, "[state]", "*" for an item, the text, and "<file>".
-void Render(const std::vector<std::unique_ptr<TEventNode>>& nodes, int depth, std::vector<std::string>& out) {
-    for (const auto& n : nodes) {
-        std::string line = std::string(2 * depth, ' ') + "[" + std::to_string(n->State) + "]" +
-                           (n->IsItem ? "*" : " ") + n->Text;
-        if (!n->FileName.empty()) line += " <" + n->FileName + ">";
+void Render(TEventNodes nodes, int depth, std::vector<std::string>& out) {
+    for (TEventNode n : nodes) {
+        std::string line = std::string(2 * depth, ' ') + "[" + std::to_string(n.State()) + "]" +
+                           (n.IsItem() ? "*" : " ") + n.Text();
+        if (!n.FileName().empty()) line += " <" + n.FileName() + ">";
         out.push_back(line);
-        Render(n->Children, depth + 1, out);
+        Render(n.Children(), depth + 1, out);
     }
 }
 std::vector<std::string> Render(const TEventTree& tree) {
@@ -225,8 +225,8 @@ TEST(EventTree, TheStepDisplayAndTheButtons) {
 TEST(EventTree, AViewHearsOfEveryChange) {
     struct View : IEventTreeView {
         std::vector<std::string> heard;
-        void NodeAdded(const TEventNode& n) override { heard.push_back("add " + n.Text); }
-        void NodeChanged(const TEventNode& n) override { heard.push_back("change " + n.Text); }
+        void NodeAdded(TEventNode n) override { heard.push_back("add " + n.Text()); }
+        void NodeChanged(TEventNode n) override { heard.push_back("change " + n.Text()); }
         void TreeCleared() override { heard.push_back("clear"); }
         void StatusChanged() override { heard.push_back("status"); }
     } view;
@@ -246,8 +246,8 @@ TEST(EventTree, AViewHearsOfEveryChange) {
 TEST(EventTree, ManyWarningsUnderOneItemKeepItsTextBounded) {
     struct View : IEventTreeView {
         int changes = 0;
-        void NodeAdded(const TEventNode&) override {}
-        void NodeChanged(const TEventNode&) override { ++changes; }
+        void NodeAdded(TEventNode) override {}
+        void NodeChanged(TEventNode) override { ++changes; }
         void TreeCleared() override {}
         void StatusChanged() override {}
     } view;
@@ -258,18 +258,18 @@ TEST(EventTree, ManyWarningsUnderOneItemKeepItsTextBounded) {
     constexpr int kWarnings = 20000;
     for (int i = 0; i < kWarnings; ++i)
         tree.reportError("Kund " + std::to_string(i) + " saknar namn", elWarning);
-    const TEventNode& item = *tree.CurrentItem();
-    EXPECT_TRUE(item.Text.starts_with("kunder.xml - Kund 0 saknar namn - Kund 1 saknar namn - "))
-        << item.Text;
-    EXPECT_LE(item.Text.size(), kMaxMarkedItemText + 40);
-    EXPECT_EQ(item.State, elWarning);
-    EXPECT_EQ(item.Children.size(), static_cast<size_t>(kWarnings));
+    const TEventNode item = tree.CurrentItem();
+    EXPECT_TRUE(item.Text().starts_with("kunder.xml - Kund 0 saknar namn - Kund 1 saknar namn - "))
+        << item.Text();
+    EXPECT_LE(item.Text().size(), kMaxMarkedItemText + 40);
+    EXPECT_EQ(item.State(), elWarning);
+    EXPECT_EQ(item.Children().size(), static_cast<size_t>(kWarnings));
     EXPECT_LT(view.changes, 100);
 
     tree.reportError("Filen är trasig", elError);
-    EXPECT_TRUE(item.Text.ends_with(" - Filen är trasig")) << item.Text;
-    EXPECT_EQ(item.State, elError);
-    EXPECT_EQ(tree.Items()[0]->State, elError);
+    EXPECT_TRUE(item.Text().ends_with(" - Filen är trasig")) << item.Text();
+    EXPECT_EQ(item.State(), elError);
+    EXPECT_EQ(tree.Items()[0].State(), elError);
 }
 
 TEST(JobGuard, ASecondJobAskedForFromInsideAReportIsRefused) {

@@ -22,6 +22,7 @@
 #include "core/settings_folders.h"
 #include "platform/gui/application.h"
 #include "platform/gui/main_thread_bridge.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/shortcut.h"
 #include "platform/win/shell_service.h"
 #include "tests/core/job_runner/job_fakes.h"
@@ -105,7 +106,7 @@ TEST_F(MainFormTest, WithoutItsSettingsTheWindowIsStillMadeButRefusesJobs) {
     EXPECT_TRUE(f.Runner().LastJobFailed());
     EXPECT_NE(log.Text().find("Hittade inte definitionsfil : ooi.table"), std::string::npos) << log.Text();
     f.GFXSetFileName("still reports");
-    EXPECT_EQ(events.Items().back()->Text, "still reports");
+    EXPECT_EQ(events.Items().back().Text(), "still reports");
 }
 
 TEST_F(MainFormTest, SettingsOkSavesAndCancelCancelsOnlyTheTwoTables) {
@@ -266,6 +267,33 @@ TEST_F(MainFormTest, AtItsSmallestTheWindowShowsAllFourButtonsWhole) {
     }
 }
 
+// With the script list open beside them the buttons still show whole: the window widens.
+TEST_F(MainFormTest, AtItsSmallestWithTheScriptListOpenTheButtonsShowWhole) {
+    services.CreateScriptList = [](TForm* owner) {
+        auto* list = new TForm(owner);
+        list->SetCaption("Scripts");
+        return list;
+    };
+    TMainForm& f = Make();
+    f.SetBounds(0, 0, 100, 100);
+    for (const bool open : {false, true}) {
+        if (open) f.DockTabSet1->Expand(f.DockTabSet1->DockClients(0));
+        EXPECT_EQ(f.DockTabSet1->Expanded(), open);
+        EXPECT_GE(f.Width(), f.Constraints()->MinWidth()) << open;
+        for (TBitBtn* b : {f.PngBitBtn1, f.PngBitBtn2, f.PngBitBtn3, f.PngBitBtn4})
+            EXPECT_LE(b->Left() + b->Width(), f.Panel2->ClientWidth()) << b->Caption() << " " << open;
+    }
+}
+
+// Shown, the window stands in the middle of the screen, where a window manager's title bar shows.
+TEST_F(MainFormTest, TheWindowOpensInTheMiddleOfTheScreen) {
+    TMainForm& f = Make();
+    f.Show();
+    EXPECT_EQ(f.Left(), (Screen().Width() - f.Width()) / 2);
+    EXPECT_EQ(f.Top(), (Screen().Height() - f.Height()) / 2);
+    EXPECT_GT(f.Top(), 0);
+}
+
 TEST_F(MainFormTest, AJobDocksTheEventWindowAndDisablesTheJobActions) {
     std::vector<bool> enabledDuringJob;
     TMainForm* f = nullptr;
@@ -287,7 +315,7 @@ TEST_F(MainFormTest, AJobDocksTheEventWindowAndDisablesTheJobActions) {
     EXPECT_TRUE(f->Import->Enabled());
     EXPECT_TRUE(f->Action1->Enabled()) << "the update run is offered again after the job";
     EXPECT_TRUE(f->AnExport->Enabled());
-    EXPECT_NE(events.Items().front()->Text.find("Start "), std::string::npos);
+    EXPECT_NE(events.Items().front().Text().find("Start "), std::string::npos);
     f->ProgressForm->CloseButtonClick(f->ProgressForm);
     EXPECT_TRUE(f->Panel2->Visible()) << "closing the event window shows the buttons again";
 }

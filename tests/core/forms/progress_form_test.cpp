@@ -1,8 +1,11 @@
 // The event window under the offscreen platform shows the tree of its model: texts, state pictures
-// and nesting, the markers and buttons, and the file manager for a line that carries a file.
+// and nesting through the tree view's model, the markers and buttons, nothing built while nobody can
+// see it, and the file manager for a line that carries a file.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,23 +17,29 @@
 namespace tv {
 namespace {
 
-// The shown tree as lines: two blanks per level, "[state index]" and the text.
-std::vector<std::string> Shown(TTreeView& view) {
+// The shown tree as lines: two blanks per level, "[state index]" and the text, read through the
+// view's model; each row's parent is checked against the row it is under.
+std::vector<std::string> Shown(TTreeRowsView& view, const QModelIndex& parent = {}, int depth = 0) {
+    const QAbstractItemModel& model = *static_cast<QTreeView*>(view.Widget())->model();
     std::vector<std::string> out;
-    for (TTreeNode* n = view.Items()->GetFirstNode(); n; n = n->GetNext())
-        out.push_back(std::string(2 * n->Level(), ' ') + "[" + std::to_string(n->StateIndex()) + "] " +
-                      n->Text());
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex at = model.index(r, 0, parent);
+        EXPECT_EQ(model.parent(at), parent);
+        out.push_back(std::string(2 * depth, ' ') + "[" +
+                      std::to_string(at.data(TTreeRowsView::kStateIndexRole).toInt()) + "] " +
+                      at.data().toString().toStdString());
+        for (auto& line : Shown(view, at, depth + 1)) out.push_back(line);
+    }
     return out;
 }
 
 // The model's tree in the same form.
 std::vector<std::string> Modelled(const TEventTree& tree) {
     std::vector<std::string> out;
-    std::function<void(const std::vector<std::unique_ptr<TEventNode>>&, int)> walk = [&](const auto& nodes,
-                                                                                         int d) {
-        for (const auto& n : nodes) {
-            out.push_back(std::string(2 * d, ' ') + "[" + std::to_string(n->State) + "] " + n->Text);
-            walk(n->Children, d + 1);
+    std::function<void(TEventNodes, int)> walk = [&](TEventNodes nodes, int d) {
+        for (TEventNode n : nodes) {
+            out.push_back(std::string(2 * d, ' ') + "[" + std::to_string(n.State()) + "] " + n.Text());
+            walk(n.Children(), d + 1);
         }
     };
     walk(tree.Items(), 0);
@@ -57,11 +66,13 @@ TEST(ProgressForm, TheWindowShowsTheTreeItsModelHolds) {
     TEventTree model([] {});
     model.addEventItem("före fönstret", true);
     TProgressForm form(nullptr, model);
+    form.Show();
     EXPECT_EQ(form.Caption(), "Händelseförlopp");
     EXPECT_EQ(Shown(*form.Statustree), Modelled(model)) << "what the model held before the window was made";
 
     model.Clear();
     AJob(model);
+    form.ShowChanges();
     EXPECT_EQ(Shown(*form.Statustree), Modelled(model));
     EXPECT_EQ(Shown(*form.Statustree),
               (std::vector<std::string>{"[1] Start ", "[2] kunder.xml", "  [4] Kund 1",
@@ -78,9 +89,39 @@ TEST(ProgressForm, TheWindowShowsTheTreeItsModelHolds) {
     EXPECT_EQ(form.btnCancel->Caption(), "Avbryt");
 
     model.Clear();
-    EXPECT_TRUE(Shown(*form.Statustree).empty());
+    EXPECT_TRUE(Shown(*form.Statustree).empty()) << "the old tree goes at once";
+    form.ShowChanges();
     EXPECT_FALSE(form.LabelErrors->Visible());
     EXPECT_FALSE(form.WarningLabel->Visible());
+}
+
+// A job reports once per record: the window shows the records a few times a second, and a window
+// nobody can see (a run without a display, where the main window is never shown) keeps nothing of
+// them beyond the model; shown, it shows the whole tree.
+TEST(ProgressForm, AWindowNobodyCanSeeBuildsNothingPerRecord) {
+    TEventTree model([] {});
+    TProgressForm form(nullptr, model);
+    model.addEventItem("kunder.xml", true);
+    for (int i = 0; i < 1000; ++i) {
+        model.addEventItem("Kund " + std::to_string(i), false);
+        model.reportError("Lägger till", elExcessive);
+        model.StepProgress();
+    }
+    form.ShowChanges();
+    EXPECT_FALSE(form.Statustree->Live());
+    EXPECT_TRUE(Shown(*form.Statustree).empty());
+
+    form.Show();
+    EXPECT_EQ(Shown(*form.Statustree), Modelled(model));
+    EXPECT_EQ(form.ProgressBar1->Position(), 100) << "the status with the tree";
+    // A line's row in the view is its number in the model plus one.
+    const TEventNode newest = model.Items()[0].Children().back().Children().back();
+    EXPECT_TRUE(form.Statustree->RowInView(newest.Id() + 1)) << "the newest line in view";
+
+    model.reportError("Kund 1000", elInfo);
+    EXPECT_EQ(form.Statustree->ShownRowCount(model.CurrentItem().Id() + 1), 1) << "waits for the batch";
+    form.ShowChanges();
+    EXPECT_EQ(Shown(*form.Statustree), Modelled(model));
 }
 
 TEST(ProgressForm, ADoubleClickOnAWrittenFileShowsItInTheFileManager) {
@@ -89,11 +130,13 @@ TEST(ProgressForm, ADoubleClickOnAWrittenFileShowsItInTheFileManager) {
     std::string written = dir.Write("export/kunder.xml", "<quorvel/>");
     TEventTree model([] {});
     TProgressForm form(nullptr, model);
+    form.Show();
     model.reportFilename("Skriver fil : [kunder.xml]", elInfo, written);
     model.reportFilename("Skriver fil : [borta.xml]", elInfo, dir.Path("borta.xml"));
     model.reportError("utan fil", elInfo);
+    form.ShowChanges();
     for (int i = 0; i < 3; ++i) {
-        form.Statustree->SetSelected(form.Statustree->Items()->Item(i));
+        form.Statustree->SetSelected(model.Items()[i].Id() + 1);
         form.StatustreeDblClick(form.Statustree);
     }
     EXPECT_EQ(shell.shown, std::vector<std::string>{written}) << "only a file that exists";

@@ -32,13 +32,12 @@ protected:
     std::string Script(const std::string& name) { return dm.scriptFolder + "/" + name; }
     std::vector<std::string> Lines(const TEventTree& t) {
         std::vector<std::string> out;
-        std::function<void(const std::vector<std::unique_ptr<TEventNode>>&, int)> walk =
-            [&](const auto& nodes, int d) {
-                for (const auto& n : nodes) {
-                    out.push_back(std::string(2 * d, ' ') + "[" + std::to_string(n->State) + "] " + n->Text);
-                    walk(n->Children, d + 1);
-                }
-            };
+        std::function<void(TEventNodes, int)> walk = [&](TEventNodes nodes, int d) {
+            for (TEventNode n : nodes) {
+                out.push_back(std::string(2 * d, ' ') + "[" + std::to_string(n.State()) + "] " + n.Text());
+                walk(n.Children(), d + 1);
+            }
+        };
         walk(t.Items(), 0);
         return out;
     }
@@ -347,7 +346,7 @@ TEST_F(JobRunnerTest, FinalizeImportClosesTheJobAndEndsItsTreeWithAvslutad) {
     EXPECT_EQ(Lines(events), (std::vector<std::string>{"[1] Start ", "  [1] Visma tid", "[1] kunder.xml",
                                                        "  [4] Kund 1", "  [1] Avslutad", "[1] Regel"}))
         << "Avslutad closes the open section";
-    EXPECT_EQ(events.RootItem(), nullptr);
+    EXPECT_FALSE(events.RootItem());
     EXPECT_TRUE(events.CloseEnabled());
     runner.GFXCloseSection();
     runner.GFXHideProgressForm();

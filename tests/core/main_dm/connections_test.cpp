@@ -1,9 +1,11 @@
 // The company connection, the kit datasets and the two database connections of the central data
-// module, against companies made by the kit's tool.
+// module, against companies made by the kit's tool, and a time-reporting database on the test
+// program's own PostgreSQL server.
 
 #include <gtest/gtest.h>
 
 #include "tests/core/main_dm/main_dm_fixture.h"
+#include "tests/support/pg_server.h"
 
 namespace tv {
 namespace {
@@ -165,7 +167,16 @@ TEST_F(Connections, TheUserOfAnSqlCompanyFollowsTheAuthenticationMode) {
                                  {"CompanySQLUsername", row.companyUser},
                                  {"CompanySQLPassword", "pw1"}});
         const size_t from = log.Text().size();
-        EXPECT_THROW(dm->connectODBC(), Exception);  // no server databases here
+        try {
+            dm->connectODBC();
+            ADD_FAILURE() << "opened a company kept on a server";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Företagets databas ligger på databasservern srv\\SQL (databas F01) enligt " + company +
+                          "/Ftg.ini. Här kan bara företag vars databas ligger i "
+                          "företagsmappen öppnas.");
+        }
+        EXPECT_FALSE(dm->adminODBC().Connected());
         const std::string logged = log.Text().substr(from);
         EXPECT_NE(logged.find(row.expected), std::string::npos) << row.mode << " " << row.companyUser << "\n"
                                                                 << logged;
@@ -188,36 +199,59 @@ TEST_F(Connections, VismaTidOpensWithTheSettingsPutIntoItsConnectionString) {
     EXPECT_TRUE(dm->VismaTidConnection().Connected());
     dm->disconnectVismaTid();
 
-    Set("CDSTidPrefs", {{"TIDDBServer", "tidserver"}});
+    // A database file that is not there.
+    Set("CDSTidPrefs", {{"TIDDBServer", folders.dir.Path("tid/saknas.sqlite")}});
     try {
         dm->connectVismaTid(false);
-        ADD_FAILURE() << "connected to a server";
+        ADD_FAILURE() << "connected to a missing file";
     } catch (const Exception& e) {
-        const std::string message = e.what();
-        EXPECT_EQ(message.rfind("Kunde inte ansluta till Visma Tid databas: ", 0), 0u) << message;
-        EXPECT_EQ(message.find("tidpw"), std::string::npos) << message;
+        EXPECT_EQ(std::string(e.what()), "Kunde inte ansluta till Visma Tid databas: The database \"" +
+                                             folders.dir.Path("tid/saknas.sqlite") + "\" does not exist");
     }
 }
 
-TEST(ConnectionStringValue, IsReplacedWhereTheKeyStands) {
-    struct Row {
-        const char* text;
-        const char* key;
-        const char* value;
-        const char* result;
+// The database on a server, through the driver the settings name; a login the server refuses says
+// why in the driver's words, without the password.
+TEST_F(Connections, VismaTidOnAServerConnectsThroughTheDriverTheSettingsName) {
+    test::PgServer& server = test::PgServer::Get();
+    const std::string database = server.CreateDatabase("tid");
+    server.Psql(database, "create table ProgramUser (Signature text)");
+    Set("CDSTidPrefs", {{"TIDDBServer", server.Host()},
+                        {"TIDDBName", database},
+                        {"TIDDBUser", test::PgServer::kUser},
+                        {"TIDDBPassword", test::PgServer::kPassword},
+                        {"TIDDBDriver", server.OdbcDriver()}});
+    dm->connectVismaTid(false);
+    ASSERT_TRUE(dm->VismaTidConnection().Connected());
+    EXPECT_EQ(dm->VismaTidConnection().DatabaseFile(), "");
+    TADOQuery tables;
+    tables.SetConnection(&dm->VismaTidConnection());
+    tables.SQL().SetText("select count(*) from ProgramUser");
+    tables.Open();
+    EXPECT_EQ(tables.Fields(0).AsInteger(), 0) << "the database the settings name";
+    dm->connectVismaTid(false);  // open already: stays as it is
+    dm->disconnectVismaTid();
+
+    test::TempDir nowhere;
+    const std::pair<std::vector<std::pair<const char*, std::string>>, const char*> failures[] = {
+        {{{"TIDDBPassword", "fel-lösen"}}, "password authentication failed for user \"tollvane\""},
+        {{{"TIDDBServer", nowhere.Root()}}, "No such file or directory"},
+        {{{"TIDDBServer", server.Host()}, {"TIDDBDriver", "Driver=Ingen sådan"}},
+         "[unixODBC][Driver Manager]"},
     };
-    constexpr Row kRows[] = {
-        {"Provider=X;Data Source=a;Initial Catalog=b", "Source", "srv",
-         "Provider=X;Data Source=srv;Initial Catalog=b"},
-        {"Provider=X;Data Source=a", "Initial Catalog", "db",
-         "Provider=X;Data Source=a"},  // no key: unchanged
-        {"Password=;User ID=u", "Password", "pw", "Password=pw;User ID=u"},
-        {"password=old", "Password", "new", "password=new"},                       // letter case ignored
-        {"Password=;User ID=u", "Password", "a;b", "Password=\"a;b\";User ID=u"},  // cannot add a key
-    };
-    for (const auto& row : kRows)
-        EXPECT_EQ(TMainDM::ReplaceConnectionStringValue(row.text, row.key, row.value), row.result)
-            << row.text;
+    for (const auto& [settings, cause] : failures) {
+        for (const auto& [field, value] : settings) Set("CDSTidPrefs", {{field, value}});
+        try {
+            dm->connectVismaTid(false);
+            ADD_FAILURE() << cause;
+        } catch (const Exception& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("Kunde inte ansluta till Visma Tid databas: ", 0), 0u) << message;
+            EXPECT_NE(message.find(cause), std::string::npos) << message;
+            EXPECT_EQ(message.find("fel-lösen"), std::string::npos) << message;
+        }
+        EXPECT_FALSE(dm->VismaTidConnection().Connected());
+    }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(SettingsSchema, HoldsEveryTableWithItsStorageInSaveOrder) {
         {"CDSImportManualDeliveryOut", TSettingsStorage::Ini, "importmanualdeliveryout", 6},
         {"CDSImportInkFS", TSettingsStorage::Ini, "importdeliverynote", 12},
         {"CDSImportSalesPrices", TSettingsStorage::Ini, "importsalesprices", 5},
-        {"CDSTidPrefs", TSettingsStorage::Ini, "visma_tid_settings", 6},
+        {"CDSTidPrefs", TSettingsStorage::Ini, "visma_tid_settings", 7},
         {"CDSExportSQLPrefs", TSettingsStorage::Text, "sqlqueries.txt", 5},
         {"Rules", TSettingsStorage::Text, "rules.txt", 4},
         {"RuleItems", TSettingsStorage::Text, "ruleitems.txt", 6},

@@ -301,6 +301,46 @@ TEST_F(SettingsStoreTest, MissingFieldDefinitionsRaiseAfterEveryTableLoaded) {
     EXPECT_TRUE(DirectoryExists(Root("import/obehandlade")));
 }
 
+// A table cut short or missing a column would leave kinds without their fields: the load names the
+// file and the line, and leaves no row to run a job on.
+TEST_F(SettingsStoreTest, AFieldDefinitionTableAtFaultIsAnErrorNamingTheFileAndLine) {
+    struct Case {
+        const char* rule;
+        const char* table;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"the last line cut", "atKunder;KUNDNR;0;CUSTOMER_NUMBER\r\natKunder;NAMN;1;CUSTOMER_NA",
+         "rad 2: raden är avbruten (filen slutar mitt i den)"},
+        {"a column missing", "atKunder;KUNDNR;0;CUSTOMER_NUMBER\r\natKunder;NAMN;1\r\n",
+         "rad 2: raden har 3 kolumner, ska ha 4"},
+        {"a column too many", "atKunder;KUNDNR;0;CUSTOMER_NUMBER;x\r\n",
+         "rad 1: raden har 5 kolumner, ska ha 4"},
+        {"an empty line", "atKunder;KUNDNR;0;CUSTOMER_NUMBER\r\n\r\n",
+         "rad 2: raden har 1 kolumner, ska ha 4"},
+        {"a field number that is no number", "atKunder;KUNDNR;O;CUSTOMER_NUMBER\r\n",
+         "rad 1: fältnumret [O] är inget heltal"},
+        {"no element name", "atKunder;KUNDNR;0;\r\n", "rad 1: elementnamnet saknas"},
+        {"no table name", ";KUNDNR;0;CUSTOMER_NUMBER\r\n", "rad 1: tabellnamnet saknas"},
+    };
+    for (const Case& c : cases) {
+        WriteRoot("tables/ooi.table", c.table);
+        try {
+            store.loadFieldDefinitions();
+            ADD_FAILURE() << c.rule << ": loaded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Fel i definitionsfilen " + Root("tables/ooi.table") + ", " + c.fault)
+                << c.rule;
+        }
+        EXPECT_TRUE(tables.CDSTables().IsEmpty()) << c.rule;
+    }
+    // A whole table loads, the last line ended as every other; a field number -1 is a row.
+    WriteRoot("tables/ooi.table", std::string(kOoiTable) + "atKunder;X;-1;CUSTOMER_X\n");
+    store.loadFieldDefinitions();
+    EXPECT_EQ(tables.CDSTables().RecordCount(), 3);
+}
+
 TEST_F(SettingsStoreTest, FieldDefinitionsComeFromTheCurrentFolderFirstAndAreNotRepeated) {
     WriteDefinitions();
     folders.dir.Write("start/tables/ooi.table", "atArtiklar;ARTNR;0;ARTICLE_NUMBER\r\n");

@@ -123,6 +123,46 @@ TEST_F(Provisioning, AFailedMergeOrSaveIsLoggedAndKeepsSetupIni) {
     }
 }
 
+// An installed program (<prefix>/lib/tollvane/tollvane) whose default scripts lie in
+// <prefix>/share/tollvane/scripts.
+class ProvisioningInstalled : public Provisioning {
+protected:
+    void SetUp() override {
+        Provisioning::SetUp();
+        SetProgramFileName(folders.dir.Path("usr/lib/tollvane/tollvane"));
+        folders.dir.Write("usr/share/tollvane/scripts/import/default_import.pas", "import");
+        folders.dir.Write("usr/share/tollvane/scripts/export/default_export.pas", "export");
+    }
+    std::string RootScript(const std::string& name) const {
+        return folders.dir.Read("common/Brismark/Tollvane/default/scripts/" + name);
+    }
+};
+
+TEST_F(ProvisioningInstalled, CopiesTheDefaultScriptsTheSettingsRootLacks) {
+    // The operator's own export script stays as it is.
+    folders.dir.Write("common/Brismark/Tollvane/default/scripts/export/default_export.pas", "own");
+    folders.dir.Write("setup.ini", "[General]\r\nVismaPath=/srv/adm\r\n");
+    EXPECT_TRUE(RunProvisioning(settings));
+    EXPECT_EQ(RootScript("import/default_import.pas"), "import");
+    EXPECT_EQ(RootScript("export/default_export.pas"), "own");
+    EXPECT_EQ(log.Text(), "INFO Setup initialized\nINFO Default script copied: " + folders.Root() +
+                              "scripts/import/default_import.pas\n");
+    EXPECT_FALSE(folders.dir.Exists("setup.ini"));
+
+    // A second run finds them in place and copies nothing.
+    test::CapturedLog again;
+    EXPECT_TRUE(RunProvisioning(settings));
+    EXPECT_EQ(again.Text(), "INFO Setup initialized\n");
+}
+
+TEST_F(ProvisioningInstalled, AScriptThatCannotBeCopiedFailsTheRunAndKeepsSetupIni) {
+    folders.dir.Write("common/Brismark/Tollvane/default/scripts", "a file where the folder belongs");
+    folders.dir.Write("setup.ini", "[General]\r\nVismaPath=/srv/adm\r\n");
+    EXPECT_FALSE(RunProvisioning(settings));
+    EXPECT_TRUE(folders.dir.Exists("setup.ini"));
+    EXPECT_NE(log.Text().find("ERROR Failed to perform setup: "), std::string::npos) << log.Text();
+}
+
 TEST(ProvisioningSwitch, OnlyTheSetupSwitchStartsIt) {
     SetAppParams({"/import", "-SETUP"});
     EXPECT_TRUE(IsProvisioningRun());

@@ -79,9 +79,9 @@ TEST(FormExtraPriceListData, EnterMovesOnToTheNextControl) {
     form.Show();
     ASSERT_TRUE(test::FocusOn(form.SerialEdit->Widget()));
     QTest::keyClick(form.SerialEdit->Widget(), Qt::Key_Return);
-    EXPECT_TRUE(form.AgreementReferenceEdit->Focused());
+    EXPECT_TRUE(test::HasFocusSoon(form.AgreementReferenceEdit->Widget()));
     QTest::keyClick(form.AgreementReferenceEdit->Widget(), Qt::Key_Return);
-    EXPECT_TRUE(form.OkButton->Focused());
+    EXPECT_TRUE(test::HasFocusSoon(form.OkButton->Widget()));
     EXPECT_EQ(form.ModalResult, mrNone);
 }
 

@@ -14,21 +14,13 @@
 #include "automation/engine_contexts.h"
 #include "platform/rtl/files.h"
 #include "tests/import/import_world.h"
+#include "tests/support/customers_file.h"
 #include "tests/support/power_cut_vfs.h"
 
 namespace tv {
 namespace {
 
 constexpr int kImportSide = 1;
-
-// A file of `count` new customers named "<file> <n>".
-std::string CustomersFile(const std::string& file, int count) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel>\r\n\t<customers>\r\n";
-    for (int i = 1; i <= count; ++i)
-        xml += "\t\t<atKunder key=\"" + file + "-" + std::to_string(i) + "\">\r\n\t\t\t<CUSTOMER_NAME>" +
-               file + " " + std::to_string(i) + "</CUSTOMER_NAME>\r\n\t\t</atKunder>\r\n";
-    return xml + "\t</customers>\r\n</quorvel>\r\n";
-}
 
 // One column of one row, read straight from the company's database.
 std::string Query(const std::string& company, const std::string& sql) {
@@ -91,7 +83,8 @@ TEST_P(PowerCut, EveryFileArchivedAsCompleteKeepsItsRecords) {
         const std::string archive = dm.getArchiveFolder(kImportSide, "behandlade");
         vfs.OnCut = [&] { archivedAtCut = ListFolder(archive, "*.xml", TListKind::Files); };
         auto import = [&](const std::string& file, int count) {
-            const std::string path = world.WriteFile(file + ".xml", CustomersFile(file, count));
+            const std::string path =
+                world.WriteFile(file + ".xml", test::CustomersFile(file + "-", file, count));
             EXPECT_TRUE(world.Import().LoadXML(path));
             EXPECT_TRUE(world.Import().CheckCustomers());
             world.Import().ImportCustomers();

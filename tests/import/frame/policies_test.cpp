@@ -103,8 +103,13 @@ TEST_F(ImportPoliciesTest, TheMappingOfATableIsItsRowsInFileOrder) {
         rows.push_back(std::to_string(row.Field) + " " + row.Element);
     EXPECT_EQ(rows, (std::vector<std::string>{"0 SUPPLIER_NUMBER", "1 SUPPLIER_NAME", "7 SUPPLIER_CITY",
                                               "25 SUPPLIER_ORGANISATION_NUMBER", "54 SUPPLIER_TIMESTAMP"}));
-    EXPECT_TRUE(
-        TFieldMapping::For(world_.FieldDefinitions(), "atkunder").Rows().empty());  // names compare exactly
+    // Names compare exactly; a table without rows would import its records without a field.
+    try {
+        TFieldMapping::For(world_.FieldDefinitions(), "atkunder");
+        ADD_FAILURE() << "a table without rows was taken";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Definitionsfilen har inga rader för tabellen atkunder");
+    }
 }
 
 constexpr TFinderDef kFinder{.ModeField = "SEARCH_CUSTOMER_MODE",

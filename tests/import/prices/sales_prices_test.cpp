@@ -87,6 +87,39 @@ const SalesCase kCases[] = {
      kSalesPrices,
      kWithPL3},
 
+    {"a new list whose head is its key alone, as the article export writes it, takes the key as "
+     "its code",
+     "key_only_head.xml",
+     {},
+     "",
+     1,
+     TNumbers::Dot,
+     R"(
+step Importerar försäljningspriser (13)
++ Importerar försäljningspriser
+  - Försäljningsprislista - #1
+  [1] Skapade prislista: PL4
+  [8] Lägger till artikelpris: A100
+  + Importerar stafflingar
+    + Lägger till "nya" stafflingar
+      [8] A100, 10.00
+ImportSalesPrices true
+)",
+     R"(
+PL1|A100|0|10
+PL1|A100|10|9
+PL1|A100|100|8
+PL1|A200|0|120
+PL2|A100|0|11
+PL4|A100|0|7
+PL4|A100|10|6.5
+)",
+     R"(
+PL1|Grundpriser
+PL2|Återförsäljare
+PL4|
+)"},
+
     {"the same file imported twice leaves the same rows",
      "sales.xml",
      {},

@@ -70,16 +70,16 @@ TEST(AdoConnection, TheProviderDecidesWhichDatabaseOpens) {
          nullptr},
         {"SQL Server provider with a database file",
          [](F f) { return "Provider=SQLOLEDB.1;Data Source=" + f.database; }, nullptr},
-        {"SQL Server provider with a server",
+        {"SQL Server provider with a server and Windows authentication",
          [](F) {
              return std::string(
-                 "Provider=SQLOLEDB.1;Password=secret;User ID=sa;Data Source=(local)\\SQL2019");
+                 "Provider=SQLOLEDB.1;Integrated Security=SSPI;Password=secret;Data Source=(local)\\SQL2019");
          },
          [](F) {
              return std::string(
-                 "Server databases are not supported on this machine yet (data source \"(local)\\SQL2019\"); "
-                 "give "
-                 "the path of a database file");
+                 "Windows-inloggning (tomt användarnamn) kan inte användas mot databasservern "
+                 "\"(local)\\SQL2019\" på den här datorn: fyll i Användarnamn och Lösenord för en SQL "
+                 "Server-inloggning i inställningarna");
          }},
         {"missing company folder",
          [](F f) { return "Provider=VFPOLEDB.1;Data Source=" + f.folder + "/nope;Password=secret"; },

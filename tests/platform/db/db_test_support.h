@@ -2,7 +2,7 @@
 // A fixture company for the ADO stand-in's tests: a temporary company folder whose company.sqlite
 // holds the tables the kit's schema generates, and a plain SQLite connection to seed it.
 
-#include "platform/db/ado_connection.h"
+#include "platform/db/ado_query.h"
 #include "tests/support/temp_dir.h"
 
 #include <sqlite3.h>
@@ -11,8 +11,39 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tv::test {
+
+// A connection and a query on it; a statement gets the values given, in the order of the names of
+// its parameters.
+struct QueryOn {
+    TADOConnection connection;
+    TADOQuery query;
+
+    QueryOn() { query.SetConnection(&connection); }
+    TADOQuery& Prepare(const std::string& sql, const std::vector<Variant>& values) {
+        query.Close();
+        query.SQL().SetText(sql);
+        for (size_t i = 0; i < values.size(); ++i)
+            query.Parameters().Items(static_cast<int>(i)).SetValue(values[i]);
+        return query;
+    }
+    TADOQuery& Open(const std::string& sql, const std::vector<Variant>& values = {}) {
+        Prepare(sql, values).Open();
+        return query;
+    }
+    int Exec(const std::string& sql, const std::vector<Variant>& values = {}) {
+        return Prepare(sql, values).ExecSQL();
+    }
+    // The first column of the rows, "<null>" for NULL.
+    std::vector<std::string> Column(const std::string& sql, const std::vector<Variant>& values = {}) {
+        std::vector<std::string> texts;
+        for (Open(sql, values); !query.Eof(); query.Next())
+            texts.push_back(query.Fields(0).IsNull() ? "<null>" : query.Fields(0).AsString());
+        return texts;
+    }
+};
 
 inline std::string KitSchemaSql() {
     const std::string path = std::string(TV_BINARY_DIR) + "/kit/company_schema.sql";

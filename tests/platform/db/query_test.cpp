@@ -19,31 +19,10 @@ Variant Text(std::string_view text) {
     return Variant::FromUtf8(text);
 }
 
-struct Company {
+struct Company : test::QueryOn {
     test::FixtureCompany fixture;
-    TADOConnection connection;
-    TADOQuery query;
 
-    Company() {
-        connection.SetConnectionString(fixture.VfpString());
-        query.SetConnection(&connection);
-    }
-    // Opens `sql` with the parameters given in order of their names.
-    TADOQuery& Open(const std::string& sql, std::vector<Variant> values = {}) {
-        query.Close();
-        query.SQL().SetText(sql);
-        for (size_t i = 0; i < values.size(); ++i)
-            query.Parameters().Items(static_cast<int>(i)).SetValue(values[i]);
-        query.Open();
-        return query;
-    }
-    std::vector<std::string> Column(const std::string& sql, std::vector<Variant> values = {}) {
-        std::vector<std::string> texts;
-        TADOQuery& q = Open(sql, std::move(values));
-        for (q.First(); !q.Eof(); q.Next())
-            texts.push_back(q.Fields(0).IsNull() ? "<null>" : q.Fields(0).AsString());
-        return texts;
-    }
+    Company() { connection.SetConnectionString(fixture.VfpString()); }
 };
 
 struct ParameterCase {

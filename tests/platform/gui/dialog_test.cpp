@@ -223,19 +223,47 @@ TEST(GuiDialogService, TheFileDialogGivesAnExistingFileOrNothing) {
     }
 }
 
-TEST(GuiDialogService, TheFileDialogSpeaksSwedish) {
-    TGuiDialogService service([] { return true; });
+// The texts of the labels and buttons of the dialog that `open` shows.
+template <class Open>
+std::vector<std::string> DialogTexts(Open open) {
     std::vector<std::string> texts;
     TDialogAnswerer look([&](QWidget* w) {
         for (auto* label : w->findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
         for (auto* button : w->findChildren<QPushButton*>()) texts.push_back(button->text().toStdString());
     });
-    service.OpenFile({"Kör annat script", "/tmp", "Script|*.pas", ""});
-    auto has = [&](const char* text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
-    EXPECT_TRUE(has("Filer av typen:")) << ::testing::PrintToString(texts);
-    EXPECT_TRUE(has("Leta i:")) << ::testing::PrintToString(texts);
-    EXPECT_TRUE(has("Avbryt")) << ::testing::PrintToString(texts);
-    EXPECT_FALSE(has("Files of type:") || has("Look in:") || has("Cancel")) << ::testing::PrintToString(texts);
+    open();
+    return texts;
+}
+
+TEST(GuiDialogService, TheFileAndFolderDialogsSpeakSwedish) {
+    TGuiDialogService service([] { return true; });
+    struct Case {
+        const char* dialog;
+        std::function<void()> open;
+        std::vector<const char*> swedish, english;
+    };
+    const Case cases[] = {
+        {"file",
+         [&] {
+             service.OpenFile({"Kör annat script", "/tmp", "Script|*.pas", ""});
+         },
+         {"Filer av typen:", "Leta i:", "Avbryt"},
+         {"Files of type:", "Look in:", "Cancel"}},
+        {"folder",
+         [&] { service.BrowseFolder("Välj mapp", "/tmp"); },
+         {"&Välj", "Leta i:", "Avbryt"},
+         {"&Choose", "Directory:", "Look in:", "Cancel"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> texts = DialogTexts(c.open);
+        auto has = [&](const char* text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        for (const char* text : c.swedish)
+            EXPECT_TRUE(has(text)) << c.dialog << ": " << ::testing::PrintToString(texts);
+        for (const char* text : c.english)
+            EXPECT_FALSE(has(text)) << c.dialog << ": " << ::testing::PrintToString(texts);
+    }
 }
 
 TEST(GuiDialogService, FileFiltersBecomeTheToolkitsForm) {

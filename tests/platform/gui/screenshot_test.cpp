@@ -66,13 +66,10 @@ TEST(Screenshot, StandardControls) {
     EXPECT_TRUE(form.Visible());
 }
 
-// The open dialog of "Kör annat script", in the toolkit's Swedish texts.
-TEST(Screenshot, TheOpenDialogInSwedish) {
-    test::TempDir dir;
-    dir.Write("import/default_import.pas", "begin end.");
-    dir.Write("export/default_export.pas", "begin end.");
+// Opens a standard dialog with `open` and saves a picture of it as `name`, then closes it unanswered.
+template <class Open>
+void ShootStandardDialog(const char* name, Open open) {
     EnsureQtApplication();
-    TGuiDialogService service([] { return true; });
     bool seen = false;
     QTimer look;
     look.setInterval(20);
@@ -81,16 +78,34 @@ TEST(Screenshot, TheOpenDialogInSwedish) {
         if (!dialog) return;
         look.stop();
         seen = true;
-        test::SaveScreenshot(dialog, "open_dialog");
+        test::SaveScreenshot(dialog, name);
         dialog->reject();
     });
     look.start();
+    open();
+    EXPECT_TRUE(seen) << name;
+}
+
+// The open dialog of "Kör annat script", in the toolkit's Swedish texts.
+TEST(Screenshot, TheOpenDialogInSwedish) {
+    test::TempDir dir;
+    dir.Write("import/default_import.pas", "begin end.");
+    dir.Write("export/default_export.pas", "begin end.");
+    TGuiDialogService service([] { return true; });
     TOpenFileRequest request;
     request.Title = "Kör annat script";
     request.InitialFolder = dir.Root();
     request.Filter = "Script|*.pas|Alla filer|*.*";
-    EXPECT_EQ(service.OpenFile(request), std::nullopt);
-    EXPECT_TRUE(seen);
+    ShootStandardDialog("open_dialog", [&] { EXPECT_EQ(service.OpenFile(request), std::nullopt); });
+}
+
+// The folder dialog of "Grundinställningar", in the toolkit's Swedish texts.
+TEST(Screenshot, TheFolderDialogInSwedish) {
+    test::TempDir dir;
+    dir.Write("ftg/demo/company.sqlite", "");
+    TGuiDialogService service([] { return true; });
+    ShootStandardDialog("folder_dialog",
+                        [&] { EXPECT_EQ(service.BrowseFolder("Välj mapp", dir.Path("ftg")), std::nullopt); });
 }
 
 }  // namespace

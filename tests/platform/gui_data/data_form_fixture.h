@@ -10,6 +10,7 @@
 #include "platform/data/client_data_set.h"
 #include "platform/data/data_source.h"
 #include "platform/gui/form.h"
+#include "tests/platform/gui/gui_test_support.h"
 
 namespace tv::test {
 
@@ -107,12 +108,27 @@ inline void Store(TDataSet& table, const char* field, const char* text) {
     table.Post();
 }
 
+// An X server maps and activates a window in its own time (a cold one takes long), and may take
+// the activation away again late (a window of an earlier test going away): waits for the focus are
+// measured in time, not in turns of the message loop, and make the window active again meanwhile,
+// which gives the focus back to the control that holds it in the window. The limit only guards a
+// hang.
+inline constexpr int kFocusWaitMs = 60000;
+
+// Waits until `widget` has the keyboard focus.
+inline bool HasFocusSoon(QWidget* widget) {
+    return WaitUntil(
+        [widget] {
+            if (!widget->window()->isActiveWindow()) widget->window()->activateWindow();
+            return widget->hasFocus();
+        },
+        kFocusWaitMs);
+}
+
 // Gives `widget` the keyboard focus and waits until it has it.
 inline bool FocusOn(QWidget* widget) {
-    widget->activateWindow();
     widget->setFocus(Qt::OtherFocusReason);
-    for (int i = 0; i < 100 && !widget->hasFocus(); ++i) QApplication::processEvents();
-    return widget->hasFocus();
+    return HasFocusSoon(widget);
 }
 
 }  // namespace tv::test

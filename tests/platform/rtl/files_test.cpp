@@ -1,6 +1,7 @@
 #include "platform/rtl/files.h"
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/replacement_temps.h"
 #include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tv {
@@ -281,6 +283,33 @@ TEST(Files, ListFolderWithMasksIncludesHiddenEntries) {
               std::vector<std::string>{"notes.txt"});
     EXPECT_THAT(ListFolder(dir.Path("missing"), "*", TListKind::All), IsEmpty());
     EXPECT_THAT(ListFolder(dir.Path("notes.txt"), "*", TListKind::All), IsEmpty());
+}
+
+// The temporaries a killed run left: no mask lists them, and the next run over the folder removes
+// those whose process no longer runs, keeping its own and those of runs still going.
+TEST(Files, ReplacementTemporariesAreNeverListedAndGoOnceTheirWriterIsGone) {
+    test::TempDir dir;
+    dir.Write("order.xml", "x");
+    std::string mine;
+    const int fd = CreateReplacementTemp(dir.Folder(), 0600, mine);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // A process that has ended: a child that ran and was waited for.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = ".~tvsave." + std::to_string(gone) + ".00000000000000ab";
+    for (const std::string& name :
+         {dead, std::string(".~tvsave.0123456789abcdef"), std::string(".~tvcopy.Xy12Zq")})
+        dir.Write(name, "left");
+    EXPECT_THAT(ListFolder(dir.Root(), "*.*", TListKind::Files), ElementsAre("order.xml"));
+    EXPECT_THAT(ListFolder(dir.Root(), "*", TListKind::All), ElementsAre("order.xml"));
+
+    EXPECT_EQ(Sorted(RemoveLeftReplacementTemps(dir.Root())),
+              Sorted({dead, ".~tvcopy.Xy12Zq", ".~tvsave.0123456789abcdef"}));
+    EXPECT_TRUE(FileExists(mine));
+    EXPECT_THAT(RemoveLeftReplacementTemps(dir.Root()), IsEmpty());
+    EXPECT_THAT(RemoveLeftReplacementTemps(dir.Path("missing")), IsEmpty());
 }
 
 TEST(Files, FindNameInFolderIgnoresCase) {

@@ -243,5 +243,62 @@ TEST(TextFile, AFailedReplacementLeavesTheOldFileAndNothingElse) {
     }
 }
 
+// The files written into work folders: a link planted under the name is replaced, never followed,
+// and a file already there is never replaced, grouped or not.
+TEST(TextFile, ANewFileOnlyReplacesALinkAndNeverAFile) {
+    test::TempDir dir;
+    const std::string victim = dir.Write("operator/important.txt", "keep");
+    dir.MakeFolder("out");
+    std::filesystem::create_symlink(victim, dir.Path("out/planted.xml"));
+    std::filesystem::create_symlink(dir.Path("nowhere"), dir.Path("out/dangling.xml"));
+    dir.Write("out/waiting.xml", "waiting");
+
+    WriteFileBytesReplacing(dir.Path("out/planted.xml"), "export", TReplaceSync::ToDisk,
+                            TTargetRule::NewFileOnly);
+    TFileReplaceGroup group;
+    std::vector<std::pair<std::string, bool>> settled;
+    const auto settle = [&](const char* name) {
+        return [&settled, name](bool placed) { settled.emplace_back(name, placed); };
+    };
+    const auto piece = [](const char* text) {
+        return TBytePieces([text](const TBytePieceSink& put) { put(text); });
+    };
+    group.Write(dir.Path("out/dangling.xml"), piece("one"), settle("dangling"), TTargetRule::NewFileOnly);
+    group.Write(dir.Path("out/fresh.xml"), piece("two"), settle("fresh"), TTargetRule::NewFileOnly);
+    EXPECT_TRUE(group.Pending(dir.Path("out/fresh.xml")));
+    group.Commit();
+    EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{{"dangling", true}, {"fresh", true}}));
+    EXPECT_EQ(dir.Read("operator/important.txt"), "keep");
+    for (const char* name : {"out/planted.xml", "out/dangling.xml", "out/fresh.xml"})
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.Path(name))) << name;
+    EXPECT_EQ(dir.Read("out/planted.xml"), "export");
+    EXPECT_EQ(dir.Read("out/dangling.xml"), "one");
+
+    // A file waiting under the name: the rename is refused, the file that failed and every file
+    // after it are dropped, those before it stay placed.
+    settled.clear();
+    group.Write(dir.Path("out/first.xml"), piece("1"), settle("first"), TTargetRule::NewFileOnly);
+    group.Write(dir.Path("out/waiting.xml"), piece("2"), settle("waiting"), TTargetRule::NewFileOnly);
+    group.Write(dir.Path("out/last.xml"), piece("3"), settle("last"), TTargetRule::NewFileOnly);
+    EXPECT_THROW(group.Commit(), EWriteError);
+    EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{
+                           {"first", true}, {"waiting", false}, {"last", false}}));
+    EXPECT_EQ(dir.Read("out/waiting.xml"), "waiting");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out/last.xml")));
+    EXPECT_THROW(WriteFileBytesReplacing(dir.Path("out/waiting.xml"), "x", TReplaceSync::ToDisk,
+                                         TTargetRule::NewFileOnly),
+                 EWriteError);
+    EXPECT_EQ(Entries(dir.Path("out")), (std::vector<std::string>{"dangling.xml", "first.xml", "fresh.xml",
+                                                                  "planted.xml", "waiting.xml"}));
+
+    // A group dropped without a commit settles its files as dropped.
+    settled.clear();
+    {
+        TFileReplaceGroup dropped;
+        dropped.Write(dir.Path("out/never.xml"), piece("x"), settle("never"), TTargetRule::NewFileOnly);
+    }
+    EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{{"never", false}}));
+}
+
 }  // namespace
 }  // namespace tv

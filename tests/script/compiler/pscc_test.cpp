@@ -77,6 +77,8 @@ TEST(Pscc, ListsAndVerifiesAGoodScript) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("proc 0: !MAIN -1\n0: ASSIGN G2, #11:1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("host SETCANCELLING"), std::string::npos) << r.out;
+    // A good container says so, as the last line.
+    EXPECT_TRUE(r.out.ends_with("\nverify: the container loads\n")) << r.out;
     EXPECT_EQ(Pscc({}).status, 2);
     EXPECT_EQ(Pscc({"/nonexistent/script.pas"}).status, 2);
 }

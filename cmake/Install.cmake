@@ -1,0 +1,72 @@
+# What an installation holds and where. `cmake --install`, `make install PREFIX=... [DESTDIR=...]`
+# and the Debian package of `make package` lay out the same files below the prefix:
+#
+#   bin/tollvane, bin/pscc         links to the programs in lib/tollvane
+#   bin/adkctl, bin/adkprobe, bin/psrun
+#   lib/tollvane/                  the program and what it reads beside itself (tables/ooi.table,
+#                                  log4d.props); pscc and psrun.decl; tollvane-nightly, the nightly
+#                                  run of one instance (packaging/)
+#   lib/tollvane/kit/Adk.dll       the integration kit's stand-in (src/adk/installed_kit.h)
+#   share/tollvane/scripts/        the default job scripts, which "/setup" copies into the settings
+#                                  root (src/core/default_scripts.h)
+#   lib/systemd/system/            tollvane-nightly@.service and tollvane-nightly@.timer (packaging/
+#                                  systemd/), not enabled
+#   share/doc/tollvane/README.md
+#
+# The programs find these files from their own location (a link in bin leads to the file itself),
+# so an installation can be moved as a whole. Nothing named scripts, data, logs or rules lies
+# beside the program: a folder of such a name there would win over every settings root's own.
+
+set(TV_PROGRAM_DIR lib/tollvane)
+
+install(TARGETS tollvane pscc RUNTIME DESTINATION ${TV_PROGRAM_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/data/tables/ooi.table DESTINATION ${TV_PROGRAM_DIR}/tables)
+install(FILES ${PROJECT_SOURCE_DIR}/data/log4d.props $<TARGET_FILE_DIR:pscc>/psrun.decl
+        DESTINATION ${TV_PROGRAM_DIR})
+install(TARGETS tv_kit LIBRARY DESTINATION ${TV_PROGRAM_DIR}/kit)
+install(TARGETS adkctl adkprobe psrun RUNTIME DESTINATION bin)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/scripts/ DESTINATION share/tollvane/scripts)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/tollvane)
+
+# Relative links, which move with the prefix.
+set(links ${PROJECT_BINARY_DIR}/install-links)
+file(MAKE_DIRECTORY ${links})
+foreach(program tollvane pscc)
+    file(CREATE_LINK ../${TV_PROGRAM_DIR}/${program} ${links}/${program} SYMBOLIC)
+    install(FILES ${links}/${program} DESTINATION bin)
+endforeach()
+
+# The nightly run of one instance: its script and its service and timer, a component of its own
+# (tests/install installs it alone). The service names the script by its path, which only the
+# install step knows (the prefix of `cmake --install --prefix` or of the package); it is written in
+# a folder of that destination's own, so that installs side by side never take each other's.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/tollvane-nightly DESTINATION ${TV_PROGRAM_DIR}
+        COMPONENT nightly)
+install(CODE "
+    set(TV_NIGHTLY_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${TV_PROGRAM_DIR}/tollvane-nightly\")
+    string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(service \"${links}/\${destination}/tollvane-nightly@.service\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/systemd/tollvane-nightly@.service.in\" \"\${service}\" @ONLY)
+    file(INSTALL \"\${service}\" \"${PROJECT_SOURCE_DIR}/packaging/systemd/tollvane-nightly@.timer\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")"
+        COMPONENT nightly)
+
+# Everything the install step takes, built: `make demo` builds this alone.
+add_custom_target(installed_programs)
+add_dependencies(installed_programs tollvane pscc tv_kit adkctl adkprobe psrun)
+
+# The Debian package (`make package`): the same layout below /usr, its dependencies taken from the
+# libraries the programs and the kit link.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tollvane)
+set(CPACK_PACKAGE_VENDOR Brismark)
+set(CPACK_PACKAGE_CONTACT Brismark)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "moves business data between a company database and XML files")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the program loads by name rather than links: the ODBC driver of the time-reporting database
+# on a server, the toolkit's Swedish texts, the desktop's opener of a work folder.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, qt6-translations-l10n, xdg-utils")
+include(CPack)

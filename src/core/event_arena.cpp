@@ -1,0 +1,154 @@
+#include "core/event_arena.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TV_EVENT_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define TV_EVENT_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define TV_EVENT_POISON(at, size) ((void)(at), (void)(size))
+#define TV_EVENT_UNPOISON(at, size) ((void)(at), (void)(size))
+#endif
+
+namespace tv {
+namespace {
+
+constexpr size_t kFirstBlock = 64 * 1024;
+constexpr size_t kLargestBlock = 1024 * 1024;
+// A request this large gets a block of its own, so that it leaves no large hole in a shared one.
+constexpr size_t kOwnBlock = kFirstBlock / 4;
+constexpr size_t kLengthBytes = sizeof(uint32_t);
+
+size_t StoredLength(const char* stored) {
+    uint32_t length;
+    std::memcpy(&length, stored, kLengthBytes);
+    return length;
+}
+
+uint32_t LengthField(size_t length) {
+    if (length > std::numeric_limits<uint32_t>::max()) throw std::length_error("event text too long");
+    return static_cast<uint32_t>(length);
+}
+
+size_t HashOf(std::string_view text) {
+    size_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+std::string_view TEventText::View() const {
+    if (!fStored) return {};
+    return {fStored + kLengthBytes, StoredLength(fStored)};
+}
+
+std::string operator+(std::string_view a, const TEventText& b) {
+    std::string joined;
+    joined.reserve(a.size() + b.size());
+    joined.append(a).append(b.View());
+    return joined;
+}
+
+std::string operator+(const TEventText& a, std::string_view b) {
+    std::string joined;
+    joined.reserve(a.size() + b.size());
+    joined.append(a.View()).append(b);
+    return joined;
+}
+
+TEventArena::~TEventArena() {
+    for (auto& block : fBlocks) TV_EVENT_UNPOISON(block.bytes.get(), block.size);
+}
+
+void TEventArena::NewBlock(size_t size) {
+    fBlocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+    fHeld += size;
+    TV_EVENT_POISON(fBlocks.back().bytes.get(), size);
+    fNext = fBlocks.back().bytes.get();
+    fEnd = fNext + size;
+}
+
+void* TEventArena::Take(size_t size, size_t align) {
+    if (size >= kOwnBlock) {
+        // Kept apart; the shared block goes on being filled.
+        std::byte* next = fNext;
+        std::byte* end = fEnd;
+        NewBlock(size);
+        std::byte* own = fNext;
+        fNext = next;
+        fEnd = end;
+        TV_EVENT_UNPOISON(own, size);
+        return own;
+    }
+    auto at = reinterpret_cast<uintptr_t>(fNext);
+    auto aligned = (at + align - 1) & ~(uintptr_t{align} - 1);
+    if (!fNext || aligned + size > reinterpret_cast<uintptr_t>(fEnd)) {
+        // Each shared block twice the last, up to the largest.
+        fShared = fShared ? std::min(2 * fShared, kLargestBlock) : kFirstBlock;
+        NewBlock(fShared);
+        at = reinterpret_cast<uintptr_t>(fNext);
+        aligned = (at + align - 1) & ~(uintptr_t{align} - 1);
+    }
+    auto* room = reinterpret_cast<std::byte*>(aligned);
+    fNext = room + size;
+    TV_EVENT_UNPOISON(room, size);
+    return room;
+}
+
+char* TEventArena::TakeText(size_t length) {
+    const uint32_t field = LengthField(length);
+    auto* stored = static_cast<char*>(Take(kLengthBytes + length, alignof(uint32_t)));
+    std::memcpy(stored, &field, kLengthBytes);
+    return stored;
+}
+
+TEventText TEventArena::Text(std::string_view text) {
+    if (text.empty()) return {};
+    const char** recent = nullptr;
+    if (text.size() <= kRecentMaxLength) {
+        recent = &fRecent[HashOf(text) % kRecentSlots];
+        if (*recent && TEventText(*recent).View() == text) return TEventText(*recent);
+    }
+    char* stored = TakeText(text.size());
+    std::memcpy(stored + kLengthBytes, text.data(), text.size());
+    if (recent) *recent = stored;
+    return TEventText(stored);
+}
+
+TEventText TEventArena::Joined(std::string_view a, std::string_view b, std::string_view c) {
+    const size_t length = a.size() + b.size() + c.size();
+    if (length == 0) return {};
+    char* stored = TakeText(length);
+    char* at = stored + kLengthBytes;
+    // memcpy's arguments may not be null even for no bytes.
+    if (!a.empty()) std::memcpy(at, a.data(), a.size());
+    if (!b.empty()) std::memcpy(at + a.size(), b.data(), b.size());
+    if (!c.empty()) std::memcpy(at + a.size() + b.size(), c.data(), c.size());
+    return TEventText(stored);
+}
+
+void TEventArena::Reuse() {
+    std::fill(std::begin(fRecent), std::end(fRecent), nullptr);
+    if (fBlocks.empty()) return;
+    // The first block is the smallest: keep it only when it is an ordinary one.
+    const bool keepFirst = fBlocks.front().size == kFirstBlock;
+    for (size_t i = keepFirst ? 1 : 0; i < fBlocks.size(); ++i)
+        TV_EVENT_UNPOISON(fBlocks[i].bytes.get(), fBlocks[i].size);
+    fBlocks.resize(keepFirst ? 1 : 0);
+    fHeld = keepFirst ? kFirstBlock : 0;
+    fShared = keepFirst ? kFirstBlock : 0;
+    if (keepFirst) {
+        TV_EVENT_POISON(fBlocks.front().bytes.get(), kFirstBlock);
+        fNext = fBlocks.front().bytes.get();
+        fEnd = fNext + kFirstBlock;
+    } else {
+        fNext = fEnd = nullptr;
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,115 @@
+#pragma once
+// One text field of a key registry's record, kept in sixteen bytes: texts of up to fifteen bytes
+// (keys, numbers and options mostly are) lie in the field itself, longer ones on the heap. Reads
+// like a string: compares with texts, converts to std::string and std::string_view, joins with
+// strings. A registry holds one record per key of the file, so each byte counts a million times.
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+class TKeyField {
+public:
+    TKeyField() noexcept { Reset(); }
+    TKeyField(std::string_view text) { Set(text); }  // NOLINT: assigned from texts like a string
+    TKeyField(const std::string& text) : TKeyField(std::string_view(text)) {}
+    TKeyField(const char* text) : TKeyField(std::string_view(text)) {}
+    TKeyField(const TKeyField& other) : TKeyField(other.view()) {}
+    TKeyField(TKeyField&& other) noexcept {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.Reset();
+    }
+    TKeyField& operator=(const TKeyField& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    TKeyField& operator=(TKeyField&& other) noexcept {
+        if (this != &other) {
+            Free();
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+            other.Reset();
+        }
+        return *this;
+    }
+    TKeyField& operator=(std::string_view text) { return assign(text); }
+    TKeyField& operator=(const std::string& text) { return assign(text); }
+    TKeyField& operator=(const char* text) { return assign(text); }
+    ~TKeyField() { Free(); }
+
+    TKeyField& assign(std::string_view text) {
+        if (OnHeap() && text.data() >= heap_.data && text.data() < heap_.data + heap_.size) {
+            const std::string copy(text);  // a part of itself
+            Free();
+            Set(copy);
+        } else {
+            Free();
+            Set(text);
+        }
+        return *this;
+    }
+
+    size_t size() const { return OnHeap() ? heap_.size : bytes_[kTag]; }
+    bool empty() const { return size() == 0; }
+    const char* data() const { return OnHeap() ? heap_.data : bytes_; }
+    std::string_view view() const { return {data(), size()}; }
+    std::string str() const { return std::string(view()); }
+    operator std::string_view() const { return view(); }
+    operator std::string() const { return str(); }
+
+    friend bool operator==(const TKeyField& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const TKeyField& a, const TKeyField& b) { return a.view() == b.view(); }
+    friend bool operator==(const TKeyField& a, const char* b) { return a.view() == b; }
+    friend bool operator==(const TKeyField& a, const std::string& b) { return a.view() == b; }
+    friend std::string operator+(const std::string& a, const TKeyField& b) {
+        return std::string(a).append(b.view());
+    }
+    friend std::string operator+(std::string&& a, const TKeyField& b) {
+        return std::move(a.append(b.view()));
+    }
+    friend std::string operator+(const char* a, const TKeyField& b) {
+        return std::string(a).append(b.view());
+    }
+    friend std::string operator+(const TKeyField& a, const std::string& b) { return a.str().append(b); }
+    friend std::string operator+(const TKeyField& a, const char* b) { return a.str().append(b); }
+    friend std::ostream& operator<<(std::ostream& out, const TKeyField& field) { return out << field.view(); }
+
+private:
+    static constexpr size_t kInline = 15;
+    static constexpr size_t kTag = 15;  // the inline size, or kOnHeap
+    static constexpr char kOnHeap = static_cast<char>(0x80);
+
+    bool OnHeap() const { return bytes_[kTag] == kOnHeap; }
+    void Reset() { bytes_[kTag] = 0; }
+    void Set(std::string_view text) {
+        if (text.size() <= kInline) {
+            std::memcpy(bytes_, text.data(), text.size());
+            bytes_[kTag] = static_cast<char>(text.size());
+            return;
+        }
+        char* data = new char[text.size()];
+        std::memcpy(data, text.data(), text.size());
+        heap_.data = data;
+        heap_.size = static_cast<uint32_t>(text.size());
+        bytes_[kTag] = kOnHeap;
+    }
+    void Free() {
+        if (OnHeap()) delete[] heap_.data;
+        Reset();
+    }
+
+    struct Heap {
+        char* data;
+        uint32_t size;
+    };
+    union {
+        Heap heap_;
+        char bytes_[16];
+    };
+};
+static_assert(sizeof(TKeyField) == 16);
+
+}  // namespace tv

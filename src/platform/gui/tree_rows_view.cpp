@@ -1,0 +1,347 @@
+#include "platform/gui/tree_rows_view.h"
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QIcon>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gui/image_list.h"
+#include "platform/gui/widget_bridge.h"
+#include "platform/rtl/class_info.h"
+
+namespace tv {
+
+namespace {
+
+// The tree widget, with the scheduling of a layout open to the view: rows added in a batch are
+// laid out once, after the batch.
+class TRowsTree : public QTreeView {
+public:
+    using QAbstractItemView::executeDelayedItemsLayout;
+    using QAbstractItemView::scheduleDelayedItemsLayout;
+};
+
+TRowsTree* Tree(const TTreeRowsView* v) {
+    return static_cast<TRowsTree*>(v->Widget());
+}
+
+// The longest wait between a change and its showing, however long showing takes.
+constexpr int kLongestBatchMs = 2000;
+
+}  // namespace
+
+// The rows as a Qt model. While changes wait, a parent with waiting rows answers with the rows the
+// view has been told of; the rest is read from the program's tree as it is.
+class TTreeRowsView::TModel : public QAbstractItemModel {
+public:
+    ITreeRows* rows = nullptr;
+    // False while the view cannot be seen: the model is empty then and notes nothing.
+    bool live = false;
+    // Rows added since the changes were last shown, as runs of rows under one parent, in the order
+    // they were added.
+    struct TRun {
+        TRow parent;
+        int first;
+        int last;
+    };
+    std::vector<TRun> runs;
+    // For each parent with waiting rows: the rows the view shows under it.
+    std::unordered_map<TRow, int> shownCounts;
+    std::vector<TRow> changed;
+    TRow newest = 0;
+    std::vector<QIcon> icons;
+    QTimer timer;
+
+    static TRow RowOf(const QModelIndex& index) { return index.isValid() ? index.internalId() : 0; }
+    QModelIndex IndexOf(TRow row) const {
+        return row && live ? createIndex(rows->IndexOf(row), 0, quintptr{row}) : QModelIndex();
+    }
+
+    int Shown(TRow parent) const {
+        if (!live || !rows) return 0;
+        if (!shownCounts.empty()) {
+            auto it = shownCounts.find(parent);
+            if (it != shownCounts.end()) return it->second;
+        }
+        return rows->RowCount(parent);
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+        const TRow p = RowOf(parent);
+        if (column != 0 || row < 0 || row >= Shown(p)) return {};
+        return createIndex(row, 0, quintptr{rows->RowAt(p, row)});
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        const TRow row = RowOf(child);
+        return row ? IndexOf(rows->ParentOf(row)) : QModelIndex();
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.column() > 0 ? 0 : Shown(RowOf(parent));
+    }
+    int columnCount(const QModelIndex&) const override { return 1; }
+    bool hasChildren(const QModelIndex& parent) const override {
+        const TRow row = RowOf(parent);
+        if (row && !rows->MayHaveRows(row)) return false;
+        return rowCount(parent) > 0;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (!rows->MayHaveRows(RowOf(index))) f |= Qt::ItemNeverHasChildren;
+        return f;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const TRow row = RowOf(index);
+        if (!row) return {};
+        switch (role) {
+            case Qt::DisplayRole:
+            // A text cut short by the view's width shows whole in the row's tool tip.
+            case Qt::ToolTipRole: {
+                const std::string_view text = rows->TextOf(row);
+                return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            }
+            case Qt::DecorationRole: {
+                const int state = rows->StateIndexOf(row);
+                if (state < 0 || state >= static_cast<int>(icons.size()) || icons[state].isNull()) return {};
+                return icons[state];
+            }
+            case kStateIndexRole:
+                return rows->StateIndexOf(row);
+            default:
+                return {};
+        }
+    }
+
+    // The model starts again from the rows as they are now (or empty while not live).
+    void Reset(ITreeRows* newRows, bool nowLive) {
+        beginResetModel();
+        rows = newRows;
+        live = nowLive && rows;
+        runs.clear();
+        shownCounts.clear();
+        changed.clear();
+        newest = 0;
+        endResetModel();
+    }
+
+    void Added(TRow row) {
+        const TRow parent = rows->ParentOf(row);
+        const int at = rows->IndexOf(row);
+        if (!runs.empty() && runs.back().parent == parent && runs.back().last + 1 == at)
+            runs.back().last = at;
+        else {
+            runs.push_back({parent, at, at});
+            shownCounts.try_emplace(parent, at);
+        }
+        newest = row;
+    }
+
+    // Tells the view of the waiting rows and changes; true when rows were added.
+    bool Apply(TRowsTree& tree) {
+        const bool added = !runs.empty();
+        if (added) tree.scheduleDelayedItemsLayout();
+        for (const TRun& run : runs) {
+            const QModelIndex parent = IndexOf(run.parent);
+            beginInsertRows(parent, run.first, run.last);
+            shownCounts[run.parent] = run.last + 1;
+            endInsertRows();
+            if (run.parent && !tree.isExpanded(parent)) tree.expand(parent);
+        }
+        runs.clear();
+        shownCounts.clear();
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (TRow row : changed) {
+            const QModelIndex at = IndexOf(row);
+            emit dataChanged(at, at, {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
+        }
+        changed.clear();
+        return added;
+    }
+};
+
+const TClassInfo& TTreeRowsView::StaticClassInfo() {
+    static const TClassInfo info = TClassBuilder<TTreeRowsView>("TTreeRowsView").Build();
+    return info;
+}
+
+TTreeRowsView::TTreeRowsView(TComponent* AOwner)
+    : TWinControl(AOwner, NewWidget<TRowsTree>()), fModel(std::make_unique<TModel>()) {
+    TRowsTree* tree = Tree(this);
+    tree->setHeaderHidden(true);
+    tree->setUniformRowHeights(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setModel(fModel.get());
+    fModel->timer.setSingleShot(true);
+    GuardedConnect(this, &fModel->timer, &QTimer::timeout, [this](auto&&...) { ShowNow(); });
+    QScrollBar* bar = tree->verticalScrollBar();
+    GuardedConnect(this, bar, &QScrollBar::valueChanged, [this, bar](int value) {
+        if (!fScrolling) fFollowing = value >= bar->maximum();
+    });
+    SetParentColor(false);
+    SetColor(clWindow);
+    SetTabStop(true);
+    SetBounds(0, 0, 121, 97);
+}
+
+TTreeRowsView::~TTreeRowsView() {
+    BeginDestroy();
+    fModel->timer.stop();
+    QObject::disconnect(&fModel->timer, nullptr, nullptr, nullptr);
+    QObject::disconnect(Tree(this)->verticalScrollBar(), nullptr, nullptr, nullptr);
+    Tree(this)->setModel(nullptr);
+}
+
+void TTreeRowsView::SetRows(ITreeRows* rows) {
+    Attach(rows, Tree(this)->isVisible());
+}
+
+void TTreeRowsView::SetStateImages(TImageList* value) {
+    if (fStateImages) fStateImages->RemoveFreeNotification(this);
+    fStateImages = value;
+    if (value) value->FreeNotification(this);
+    fModel->icons.clear();
+    if (value) {
+        for (int i = 0; i < value->Count(); ++i) fModel->icons.emplace_back(value->Pixmap(i));
+        Tree(this)->setIconSize(QSize(value->Width(), value->Height()));
+    }
+    Tree(this)->viewport()->update();
+}
+
+void TTreeRowsView::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == fStateImages) {
+        fStateImages = nullptr;
+        fModel->icons.clear();
+    }
+}
+
+ITreeRows* TTreeRowsView::Rows() const {
+    return fModel->rows;
+}
+
+bool TTreeRowsView::Live() const {
+    return fModel->live;
+}
+
+void TTreeRowsView::Attach(ITreeRows* rows, bool live) {
+    TRowsTree* tree = Tree(this);
+    fModel->Reset(rows, live);
+    fFollowing = true;
+    if (!fModel->live) return;
+    // What was added while nobody could see it, expanded as it would have been.
+    tree->expandAll();
+    fScrolling = true;
+    tree->scrollToBottom();
+    fScrolling = false;
+}
+
+bool TTreeRowsView::WidgetEvent(QEvent* e, bool viewport) {
+    // Shown or hidden by the program (a window minimised by the user is still followed).
+    if (!viewport && !e->spontaneous() && (e->type() == QEvent::Show || e->type() == QEvent::Hide)) {
+        const bool result = TWinControl::WidgetEvent(e, viewport);
+        const bool shown = e->type() == QEvent::Show;
+        if (shown != fModel->live) {
+            Attach(fModel->rows, shown);
+            if (OnChangesShown) OnChangesShown(this);
+        }
+        return result;
+    }
+    return TWinControl::WidgetEvent(e, viewport);
+}
+
+void TTreeRowsView::RowAdded(TRow row) {
+    if (!fModel->live) return;
+    fModel->Added(row);
+    ScheduleChanges();
+}
+
+void TTreeRowsView::RowChanged(TRow row) {
+    if (!fModel->live) return;
+    fModel->changed.push_back(row);
+    ScheduleChanges();
+}
+
+void TTreeRowsView::RowsCleared() {
+    if (!fModel->live) return;
+    fModel->Reset(fModel->rows, true);
+    fFollowing = true;
+}
+
+void TTreeRowsView::RequestChanges() {
+    ScheduleChanges();
+}
+
+void TTreeRowsView::ScheduleChanges() {
+    if (!fModel->timer.isActive()) fModel->timer.start(fNextBatchMs);
+}
+
+void TTreeRowsView::ShowNow() {
+    QElapsedTimer took;
+    took.start();
+    ShowChanges();
+    // Showing the changes lays out every expanded row: a view of many rows waits longer between
+    // batches, so that it takes about a tenth of the time.
+    fNextBatchMs = std::clamp(static_cast<int>(took.elapsed()) * 10, fBatchMs, kLongestBatchMs);
+}
+
+void TTreeRowsView::ShowChanges() {
+    fModel->timer.stop();
+    if (fModel->live) {
+        TRowsTree* tree = Tree(this);
+        const bool follow = fFollowing;
+        const TRow newest = fModel->newest;
+        fModel->newest = 0;
+        if (fModel->Apply(*tree) && follow && newest) {
+            fScrolling = true;
+            tree->scrollTo(fModel->IndexOf(newest));
+            fScrolling = false;
+        }
+    }
+    if (OnChangesShown) OnChangesShown(this);
+}
+
+int TTreeRowsView::ShownRowCount(TRow parent) const {
+    return fModel->Shown(parent);
+}
+
+bool TTreeRowsView::Expanded(TRow row) const {
+    return Tree(this)->isExpanded(fModel->IndexOf(row));
+}
+
+void TTreeRowsView::SetExpanded(TRow row, bool value) {
+    Tree(this)->setExpanded(fModel->IndexOf(row), value);
+}
+
+ITreeRows::TRow TTreeRowsView::Selected() const {
+    return TModel::RowOf(Tree(this)->currentIndex());
+}
+
+void TTreeRowsView::SetSelected(TRow row) {
+    QTreeView* tree = Tree(this);
+    if (row) {
+        tree->setCurrentIndex(fModel->IndexOf(row));
+    } else {
+        tree->setCurrentIndex(QModelIndex());
+        tree->clearSelection();
+    }
+}
+
+bool TTreeRowsView::RowInView(TRow row) const {
+    QTreeView* tree = Tree(this);
+    const QRect at = tree->visualRect(fModel->IndexOf(row));
+    return at.isValid() && at.intersects(tree->viewport()->rect());
+}
+
+ITreeRows::TRow TTreeRowsView::GetRowAt(int X, int Y) const {
+    return TModel::RowOf(Tree(this)->indexAt(QPoint(X, Y)));
+}
+
+}  // namespace tv

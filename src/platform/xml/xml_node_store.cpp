@@ -1,0 +1,251 @@
+#include "platform/xml/xml_node_store.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace tv {
+namespace {
+
+constexpr uint8_t kFreeNode = 0xFF;  // the type of a node on the free list
+constexpr size_t kTextChunkBytes = 64 * 1024;
+constexpr size_t kPackAbove = 1024 * 1024;  // dead text worth packing away
+
+const std::string kTextName = "#text";
+const std::string kCommentName = "#comment";
+
+int RunClass(size_t bytes) {
+    return std::countr_zero(std::bit_ceil(bytes)) - 4;  // 16 bytes: class 0
+}
+
+}  // namespace
+
+TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
+    static_assert(sizeof(TNodeBlockHeader) <= 16 && alignof(TXMLNode) <= 16);
+}
+
+TXMLNodeStore::~TXMLNodeStore() {
+    // Attribute values own memory of their own, and so do runs too large for the slabs.
+    ForEachLiveNode([this](TXMLNode& node) {
+        ReleaseAttributes(node);
+        ReleaseChildren(node);
+    });
+    for (void* block : blocks_) std::free(block);
+}
+
+TXMLNodeStore& TXMLNodeStore::Of(const TXMLNode& node) {
+    auto address = reinterpret_cast<uintptr_t>(&node) & ~(uintptr_t{kBlockBytes} - 1);
+    return *reinterpret_cast<const TNodeBlockHeader*>(address)->Store;
+}
+
+template <class F>
+void TXMLNodeStore::ForEachLiveNode(F&& f) {
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        auto* nodes = reinterpret_cast<TXMLNode*>(static_cast<char*>(blocks_[b]) + sizeof(TNodeBlockHeader));
+        const size_t used = b + 1 == blocks_.size() ? usedInLastBlock_ : kNodesPerBlock;
+        for (size_t i = 0; i < used; ++i)
+            if (static_cast<uint8_t>(nodes[i].type_) != kFreeNode) f(nodes[i]);
+    }
+}
+
+const std::string* TXMLNodeStore::InternName(std::string_view name) {
+    const auto address = reinterpret_cast<uintptr_t>(name.data());
+    TRecentName& recent = recentNames_[((address >> 3) ^ name.size()) % std::size(recentNames_)];
+    if (recent.Text == name.data() && recent.Size == name.size() && *recent.Name == name) return recent.Name;
+    auto it = names_.find(name);
+    if (it == names_.end()) it = names_.emplace(name).first;
+    recent = {name.data(), name.size(), &*it};
+    return &*it;
+}
+
+TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const std::string* name) {
+    TXMLNode* node;
+    if (freeNodes_) {
+        node = freeNodes_;
+        freeNodes_ = node->parent_;
+    } else {
+        if (usedInLastBlock_ == kNodesPerBlock) {
+            void* block = std::aligned_alloc(kBlockBytes, kBlockBytes);
+            if (!block) throw std::bad_alloc();
+            new (block) TNodeBlockHeader{this};
+            blocks_.push_back(block);
+            usedInLastBlock_ = 0;
+        }
+        node = reinterpret_cast<TXMLNode*>(static_cast<char*>(blocks_.back()) + sizeof(TNodeBlockHeader)) +
+               usedInLastBlock_++;
+    }
+    node->parent_ = nullptr;
+    node->name_ = name ? name : type == TNodeType::ntComment ? &kCommentName : &kTextName;
+    node->text_ = nullptr;
+    node->children_ = nullptr;
+    node->attributes_ = nullptr;
+    node->textLength_ = 0;
+    node->type_ = type;
+    node->flags_ = 0;
+    return node;
+}
+
+void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
+    std::vector<TXMLNode*> pending{root};
+    while (!pending.empty()) {
+        TXMLNode* n = pending.back();
+        pending.pop_back();
+        if (n->children_) {
+            TXMLNode** items = n->children_->Items();
+            pending.insert(pending.end(), items, items + n->children_->Count);
+            ReleaseChildren(*n);
+        }
+        ReleaseAttributes(*n);
+        ClearNodeText(*n);
+        n->type_ = static_cast<TNodeType>(kFreeNode);
+        n->parent_ = freeNodes_;
+        freeNodes_ = n;
+    }
+}
+
+// ---------------------------------------------------------------- texts
+
+const char* TXMLNodeStore::StoreText(std::string_view text) {
+    if (text.empty()) return nullptr;
+    liveTextBytes_ += text.size();
+    if (text.size() > kTextChunkBytes / 4) {
+        // A long text gets a chunk of its own, slipped in before the current one.
+        auto chunk = std::make_unique<char[]>(text.size());
+        std::memcpy(chunk.get(), text.data(), text.size());
+        const char* stored = chunk.get();
+        textChunks_.insert(textChunks_.empty() ? textChunks_.end() : textChunks_.end() - 1, std::move(chunk));
+        return stored;
+    }
+    if (textChunks_.empty() || textChunkSize_ - textUsed_ < text.size()) {
+        textChunks_.push_back(std::make_unique<char[]>(kTextChunkBytes));
+        textChunkSize_ = kTextChunkBytes;
+        textUsed_ = 0;
+    }
+    char* stored = textChunks_.back().get() + textUsed_;
+    std::memcpy(stored, text.data(), text.size());
+    textUsed_ += text.size();
+    return stored;
+}
+
+void TXMLNodeStore::ReleaseText(size_t length) {
+    liveTextBytes_ -= length;
+    deadTextBytes_ += length;
+}
+
+void TXMLNodeStore::SetNodeText(TXMLNode& node, std::string_view text) {
+    const char* stored = StoreText(text);  // before the old text is let go: `text` may be it
+    if (node.textLength_) ReleaseText(node.textLength_);
+    node.text_ = stored;
+    node.textLength_ = static_cast<uint32_t>(text.size());
+    if (deadTextBytes_ > kPackAbove && deadTextBytes_ > liveTextBytes_) PackTexts();
+}
+
+void TXMLNodeStore::ClearNodeText(TXMLNode& node) {
+    if (node.textLength_) ReleaseText(node.textLength_);
+    node.text_ = nullptr;
+    node.textLength_ = 0;
+}
+
+// Copies the texts still in use into fresh chunks and lets the old ones go.
+void TXMLNodeStore::PackTexts() {
+    std::vector<std::unique_ptr<char[]>> old = std::move(textChunks_);
+    textChunks_.clear();
+    textUsed_ = textChunkSize_ = 0;
+    liveTextBytes_ = deadTextBytes_ = 0;
+    ForEachLiveNode([this](TXMLNode& node) {
+        if (node.textLength_) node.text_ = StoreText(node.RawText());
+    });
+}
+
+// ---------------------------------------------------------------- runs of children and attributes
+
+void* TXMLNodeStore::AllocateRun(size_t bytes, size_t& granted) {
+    if (bytes > kLargestPooledRun) {
+        granted = bytes;
+        return ::operator new(bytes);
+    }
+    granted = std::max(kSmallestRun, std::bit_ceil(bytes));
+    const int c = RunClass(granted);
+    if (void* run = freeRuns_[c]) {
+        freeRuns_[c] = *static_cast<void**>(run);
+        return run;
+    }
+    if (kBlockBytes - slabUsed_ < granted) {
+        slabs_.push_back(std::make_unique<char[]>(kBlockBytes));
+        slabUsed_ = 0;
+    }
+    void* run = slabs_.back().get() + slabUsed_;
+    slabUsed_ += granted;
+    return run;
+}
+
+void TXMLNodeStore::FreeRun(void* run, size_t bytes) {
+    if (bytes > kLargestPooledRun) {
+        ::operator delete(run);
+        return;
+    }
+    const int c = RunClass(std::max(kSmallestRun, bytes));
+    *static_cast<void**>(run) = freeRuns_[c];
+    freeRuns_[c] = run;
+}
+
+void TXMLNodeStore::ReserveChildren(TXMLNode& node, size_t count) {
+    TXMLNode::TChildBlock* old = node.children_;
+    if (old && old->Capacity >= count) return;
+    const size_t have = old ? old->Count : 0;
+    const size_t want = std::max(count, have + have / 2);
+    size_t granted;
+    void* run = AllocateRun(RunBytes(sizeof(TXMLNode*), want), granted);
+    auto* block = static_cast<TXMLNode::TChildBlock*>(run);
+    block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(TXMLNode*));
+    block->Count = static_cast<uint32_t>(have);
+    if (old) {
+        std::memcpy(block->Items(), old->Items(), have * sizeof(TXMLNode*));
+        FreeRun(old, RunBytes(sizeof(TXMLNode*), old->Capacity));
+    }
+    node.children_ = block;
+}
+
+void TXMLNodeStore::SetChildren(TXMLNode& node, TXMLNode* const* items, size_t count) {
+    ReleaseChildren(node);
+    if (count == 0) return;
+    ReserveChildren(node, count);
+    std::memcpy(node.children_->Items(), items, count * sizeof(TXMLNode*));
+    node.children_->Count = static_cast<uint32_t>(count);
+}
+
+void TXMLNodeStore::ReleaseChildren(TXMLNode& node) {
+    if (!node.children_) return;
+    FreeRun(node.children_, RunBytes(sizeof(TXMLNode*), node.children_->Capacity));
+    node.children_ = nullptr;
+}
+
+void TXMLNodeStore::ReserveAttributes(TXMLNode& node, size_t count) {
+    TXMLNode::TAttributeBlock* old = node.attributes_;
+    if (old && old->Capacity >= count) return;
+    const size_t have = old ? old->Count : 0;
+    const size_t want = std::max(count, have + have / 2);
+    size_t granted;
+    void* run = AllocateRun(RunBytes(sizeof(TXMLAttribute), want), granted);
+    auto* block = static_cast<TXMLNode::TAttributeBlock*>(run);
+    block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(TXMLAttribute));
+    block->Count = static_cast<uint32_t>(have);
+    for (size_t i = 0; i < have; ++i) {
+        new (&block->Items()[i]) TXMLAttribute(std::move(old->Items()[i]));
+        old->Items()[i].~TXMLAttribute();
+    }
+    if (old) FreeRun(old, RunBytes(sizeof(TXMLAttribute), old->Capacity));
+    node.attributes_ = block;
+}
+
+void TXMLNodeStore::ReleaseAttributes(TXMLNode& node) {
+    TXMLNode::TAttributeBlock* block = node.attributes_;
+    if (!block) return;
+    for (uint32_t i = 0; i < block->Count; ++i) block->Items()[i].~TXMLAttribute();
+    FreeRun(block, RunBytes(sizeof(TXMLAttribute), block->Capacity));
+    node.attributes_ = nullptr;
+}
+
+}  // namespace tv

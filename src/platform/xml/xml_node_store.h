@@ -1,0 +1,117 @@
+#pragma once
+// Where a document keeps its nodes: nodes side by side in blocks, names once per document, texts
+// in an arena of characters, and the lists of children and attributes in runs taken from pools by
+// size. A removed node's room is used again; the arena is packed when most of it holds texts no
+// node uses any more. Closing the document gives everything back at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/xml/xml_node.h"
+
+namespace tv {
+
+struct TXMLNode::TChildBlock {
+    uint32_t Capacity;
+    uint32_t Count;
+    TXMLNode** Items() { return reinterpret_cast<TXMLNode**>(this + 1); }
+};
+
+struct TXMLNode::TAttributeBlock {
+    uint32_t Capacity;
+    uint32_t Count;
+    TXMLAttribute* Items() { return reinterpret_cast<TXMLAttribute*>(this + 1); }
+};
+
+class TXMLNodeStore {
+public:
+    explicit TXMLNodeStore(TXMLDocument& doc);
+    ~TXMLNodeStore();
+    TXMLNodeStore(const TXMLNodeStore&) = delete;
+    TXMLNodeStore& operator=(const TXMLNodeStore&) = delete;
+
+    TXMLDocument& Document() const { return doc_; }
+    // The store of a node, found from the block the node lies in.
+    static TXMLNodeStore& Of(const TXMLNode& node);
+
+    const std::string* InternName(std::string_view name);
+    TXMLNode* NewNode(TNodeType type, const std::string* name);
+    // Frees the node with everything below it (the node must already be out of its parent's list).
+    void FreeSubtree(TXMLNode* node);
+
+    // The node's text (text, comment, instruction, or an element's own text) set to a copy of `text`.
+    void SetNodeText(TXMLNode& node, std::string_view text);
+    void ClearNodeText(TXMLNode& node);
+
+    // Room for at least `count` children or attributes; the old run's items move over.
+    void ReserveChildren(TXMLNode& node, size_t count);
+    void ReserveAttributes(TXMLNode& node, size_t count);
+    // A child list of exactly these nodes (the loader's, once an element has ended).
+    void SetChildren(TXMLNode& node, TXMLNode* const* items, size_t count);
+    void ReleaseChildren(TXMLNode& node);
+    void ReleaseAttributes(TXMLNode& node);
+
+    static constexpr size_t kBlockBytes = 64 * 1024;
+
+private:
+    struct alignas(16) TNodeBlockHeader {
+        TXMLNodeStore* Store;
+    };
+    static constexpr size_t kNodesPerBlock = (kBlockBytes - sizeof(TNodeBlockHeader)) / sizeof(TXMLNode);
+
+    void* AllocateRun(size_t bytes, size_t& granted);
+    void FreeRun(void* run, size_t bytes);
+    static size_t RunBytes(size_t itemBytes, size_t capacity) { return 8 + itemBytes * capacity; }
+    const char* StoreText(std::string_view text);
+    void ReleaseText(size_t length);
+    void PackTexts();
+    template <class F>
+    void ForEachLiveNode(F&& f);
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+    };
+
+    TXMLDocument& doc_;
+    // Node blocks, each kBlockBytes and aligned to it, the store's address at its head.
+    std::vector<void*> blocks_;
+    size_t usedInLastBlock_ = kNodesPerBlock;
+    TXMLNode* freeNodes_ = nullptr;  // linked through parent_
+    std::unordered_set<std::string, NameHash, NameEqual> names_;
+    // The names asked for lately, by where the caller keeps the text: a writer names its elements
+    // from the same few strings record after record, so most are found without hashing.
+    struct TRecentName {
+        const char* Text = nullptr;
+        size_t Size = 0;
+        const std::string* Name = nullptr;
+    };
+    TRecentName recentNames_[64];
+
+    // Texts: characters in chunks; a text never crosses a chunk.
+    std::vector<std::unique_ptr<char[]>> textChunks_;
+    size_t textChunkSize_ = 0;
+    size_t textUsed_ = 0;
+    size_t liveTextBytes_ = 0;
+    size_t deadTextBytes_ = 0;
+
+    // Runs of children and attributes: sizes of a power of two up to kLargestPooledRun from slabs,
+    // kept on a free list per size; larger ones of their own.
+    static constexpr size_t kSmallestRun = 16;
+    static constexpr size_t kLargestPooledRun = 4096;
+    static constexpr int kRunClasses = 9;  // 16 ... 4096
+    std::vector<std::unique_ptr<char[]>> slabs_;
+    size_t slabUsed_ = kBlockBytes;
+    void* freeRuns_[kRunClasses] = {};
+};
+
+}  // namespace tv

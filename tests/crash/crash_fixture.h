@@ -1,0 +1,134 @@
+#pragma once
+// The program killed at a chosen moment of a job (SIGKILL, as a power supply, an operator or an
+// out-of-memory killer ends it), then run again: an installation of its own, a company of the kit
+// stand-in, and a settings root pointed at it by the provisioning run.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win/process.h"
+#include "tests/adk/adk_test_support.h"
+#include "tests/app/program_fixture.h"
+#include "tests/support/scoped_env.h"
+
+namespace tv::test {
+
+class CrashFixture : public ProgramFixture {
+protected:
+    CrashFixture() : ProgramFixture(TV_TOLLVANE) {}
+
+    // The installation's default scripts, a company seeded with `seedSql`, the provisioning run.
+    void Install(const std::string& seedSql) {
+        std::filesystem::copy(std::string(TV_SOURCE_DIR) + "/data/scripts", dir.Path("prog/scripts"),
+                              std::filesystem::copy_options::recursive);
+        dir.MakeFolder("ftg");
+        MakeCompany(dir, Company(), seedSql);
+        dir.Write("prog/Adk.ini", "[Adk]\r\nPath=" + FolderOf(TV_KIT) + "\r\n");
+        dir.Write("start/setup.ini", "[General]\r\nVismaPath=" + Company() + "\r\n");
+        ASSERT_EQ(Run({"/setup"}), 0) << Log();
+    }
+    std::string Company() const { return dir.Path("ftg/demo"); }
+
+    // Runs the program to its end, however long a large file takes; its exit status, or -1.
+    int RunToEnd(const std::vector<std::string>& args) {
+        ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
+        auto child = TChildProcess::Start(Program(), args, dir.Path("start"));
+        const int code = child.Wait(600000);
+        if (!child.Ended()) {
+            ::kill(child.Pid(), SIGKILL);
+            return -1;
+        }
+        return code;
+    }
+
+    // Starts the program and kills it once `moment` holds (asked every millisecond or so). True
+    // when it was killed; false when it ended first.
+    bool RunAndKill(const std::vector<std::string>& args, const std::function<bool()>& moment) {
+        ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
+        auto child = TChildProcess::Start(Program(), args, dir.Path("start"));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < until) {
+            if (moment()) {
+                ::kill(child.Pid(), SIGKILL);
+                child.Wait(60000);
+                return true;
+            }
+            child.Wait(1);
+            if (child.Ended()) return false;
+        }
+        ::kill(child.Pid(), SIGKILL);
+        child.Wait(60000);
+        return false;
+    }
+
+    // One value of the company's database read beside the program (NULL and failures read "").
+    std::string Query(const std::string& sql) const {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2((Company() + "/company.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_busy_timeout(db, 5000);
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(db);
+        return out;
+    }
+    int Count(const std::string& sql) const {
+        const std::string text = Query(sql);
+        return text.empty() ? 0 : std::stoi(text);
+    }
+
+    // The names of the entries of a folder below the settings root, hidden ones included.
+    std::vector<std::string> Entries(const std::string& folder) const {
+        std::vector<std::string> names;
+        if (std::filesystem::is_directory(Root(folder)))
+            for (const auto& entry : std::filesystem::directory_iterator(Root(folder)))
+                names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Those names that are hidden work files of the program (".~tv...").
+    std::vector<std::string> Hidden(const std::string& folder) const {
+        std::vector<std::string> hidden;
+        for (const std::string& name : Entries(folder))
+            if (name.starts_with(".~tv")) hidden.push_back(name);
+        return hidden;
+    }
+
+    // The value of a settings key as the settings file holds it ("" when absent).
+    std::string Setting(const std::string& section, const std::string& key) const {
+        if (!std::filesystem::exists(Root("tollvane.ini"))) return "";
+        const std::string ini = dir.Read(Root("tollvane.ini"));
+        const size_t at = ini.find("[" + section + "]");
+        if (at == std::string::npos) return "";
+        const size_t end = ini.find("\r\n[", at + 1);
+        const size_t line = ini.find("\r\n" + key + "=", at);
+        if (line == std::string::npos || line > end) return "";
+        const size_t start = line + 2 + key.size() + 1;
+        return ini.substr(start, ini.find("\r\n", start) - start);
+    }
+    // Sets a key of a section the provisioning run wrote.
+    void Set(const std::string& section, const std::string& key, const std::string& value) {
+        std::string ini = dir.Read(Root("tollvane.ini"));
+        const size_t at = ini.find("[" + section + "]");
+        ASSERT_NE(at, std::string::npos) << section;
+        const size_t line = ini.find("\r\n" + key + "=", at);
+        ASSERT_NE(line, std::string::npos) << section << "." << key;
+        const size_t start = line + 2 + key.size() + 1;
+        ini.replace(start, ini.find("\r\n", start) - start, value);
+        dir.Write("common/Brismark/Tollvane/default/tollvane.ini", ini);
+    }
+};
+
+}  // namespace tv::test

@@ -1,0 +1,254 @@
+// The program killed (SIGKILL) at a table of moments of an import and of an export, then run again:
+// every record of the file is in the company once, every running number saved has its file, and no
+// temporary of the killed run stays. And an export that finds the disk full uses no number up.
+// `make test` runs the quick rows; TV_CRASH_TABLE=long (`make crash-table`) runs every row.
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/crash/crash_fixture.h"
+#include "tests/support/customers_file.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool LongTable() {
+    const char* table = std::getenv("TV_CRASH_TABLE");
+    return table && std::string(table) == "long";
+}
+
+// A row's name as a test name: its words run together.
+std::string RowName(std::string name) {
+    std::string out;
+    bool upper = true;
+    for (char c : name) {
+        if (c == ' ' || c == '-') {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return out;
+}
+
+// A company holding customers 1 to `count`.
+std::string CustomersSeed(int count) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(count) + ") INSERT INTO kund (kundnr, namn) SELECT i, 'Kund ' || i FROM n;\n";
+}
+
+class CrashTest : public test::CrashFixture {
+protected:
+    int FileCustomers() const { return Count("SELECT count(*) FROM kund WHERE namn LIKE 'Crash %'"); }
+    int DistinctFileCustomers() const {
+        return Count("SELECT count(DISTINCT namn) FROM kund WHERE namn LIKE 'Crash %'");
+    }
+};
+
+// ---------------------------------------------------------------- import
+
+enum class ImportMoment {
+    JournalBegun,  // the journal of the file exists, nothing committed yet perhaps
+    FirstCommit,   // the company holds the first customers of the file
+    Half,          // half of them
+    AllWritten,    // all of them (the file may be archived already)
+};
+
+struct ImportRow {
+    const char* name;
+    ImportMoment moment;
+    int customers;
+    bool quick;
+    bool mayEndFirst = false;  // the moment is so near the end that the job may be over before it
+};
+
+const ImportRow kImportRows[] = {
+    {"killed after the first commit", ImportMoment::FirstCommit, 2500, true},
+    {"killed half-way", ImportMoment::Half, 2500, true},
+    {"killed as the journal begins", ImportMoment::JournalBegun, 2500, false},
+    {"killed with every record written", ImportMoment::AllWritten, 2500, false, true},
+    {"killed half-way through a long file", ImportMoment::Half, 8000, false},
+};
+
+class ImportCrash : public CrashTest, public ::testing::WithParamInterface<ImportRow> {};
+
+TEST_P(ImportCrash, TheRerunMakesEachRecordOnce) {
+    const ImportRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    {
+        Install("");
+        dir.Write("common/Brismark/Tollvane/default/import/obehandlade/kunder.xml",
+                  test::CustomersFile("K-", "Crash", row.customers));
+        const std::string journal = Root("import/obehandlade/.~tvjournal.kunder.xml");
+        const bool killed = RunAndKill({"/import"}, [&] {
+            switch (row.moment) {
+                case ImportMoment::JournalBegun:
+                    return fs::exists(journal);
+                case ImportMoment::FirstCommit:
+                    return FileCustomers() > 0;
+                case ImportMoment::Half:
+                    return FileCustomers() >= row.customers / 2;
+                case ImportMoment::AllWritten:
+                    return FileCustomers() == row.customers;
+            }
+            return false;
+        });
+        EXPECT_TRUE(killed || row.mayEndFirst) << "the job ended before the moment came";
+        const int kept = FileCustomers();
+        EXPECT_LE(kept, row.customers);
+
+        EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+        EXPECT_EQ(FileCustomers(), row.customers) << kept << " were kept by the killed run";
+        EXPECT_EQ(DistinctFileCustomers(), row.customers);
+        EXPECT_TRUE(fs::exists(Root("import/behandlade/kunder.xml")));
+        EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ImportCrash, ::testing::ValuesIn(kImportRows),
+                         [](const ::testing::TestParamInfo<ImportRow>& info) {
+                             return RowName(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- export
+
+enum class ExportMoment {
+    TemporaryWritten,  // a file of the run waits under its temporary name
+    FirstFilePlaced,   // the first file is in place
+    NumberSaved,       // the run's numbers are saved
+};
+
+struct ExportRow {
+    const char* name;
+    ExportMoment moment;
+    bool quick;
+};
+
+const ExportRow kExportRows[] = {
+    {"killed while the files are written", ExportMoment::TemporaryWritten, true},
+    {"killed while the files are put in place", ExportMoment::FirstFilePlaced, true},
+    {"killed as the numbers are saved", ExportMoment::NumberSaved, false},
+};
+
+constexpr int kExportedCustomers = 300;
+
+class ExportCrashTest : public CrashTest {
+protected:
+    void InstallExport() {
+        Install(CustomersSeed(kExportedCustomers));
+        Set("exportcustomers", "FILE_MANAGEMENT_TYPE", "1");
+        Set("exportcustomers", "FILE_MANAGEMENT_TMPL", "k_$lopnr_kunder.xml");
+        script_ = dir.Write("jobs/kunder.pas",
+                            "begin\n  InitiateExport();\n  try\n    ExportCustomers();\n  finally\n"
+                            "    FinalizeExport();\n  end;\nend.\n");
+    }
+    int Saved() const {
+        const std::string text = Setting("identities", "LOPNR_EXPORT_KUNDER");
+        return text.empty() ? 0 : std::stoi(text);
+    }
+    // The export files, as numbers: k_<n>.xml.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> files;
+        for (const std::string& name : Entries("export/obehandlade"))
+            if (!name.starts_with(".~tv")) files.push_back(name);
+        return files;
+    }
+    // Every saved number has its file, and no file's name was moved on for a number used twice.
+    void ExpectEverySavedNumberHasItsFile() const {
+        const int saved = Saved();
+        for (int n = 0; n < saved; ++n)
+            EXPECT_TRUE(fs::exists(Root("export/obehandlade/k_" + std::to_string(n) + ".xml"))) << n;
+        for (const std::string& file : Files())
+            EXPECT_EQ(std::count(file.begin(), file.end(), '_'), 1) << file;
+    }
+    std::string script_;
+};
+
+class ExportCrash : public ExportCrashTest, public ::testing::WithParamInterface<ExportRow> {};
+
+TEST_P(ExportCrash, EverySavedNumberHasItsFileAndTheNextRunLeavesNoTemporary) {
+    const ExportRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    {
+        InstallExport();
+        const bool killed = RunAndKill({"/runscript", script_}, [&] {
+            switch (row.moment) {
+                case ExportMoment::TemporaryWritten:
+                    return !Hidden("export/obehandlade").empty();
+                case ExportMoment::FirstFilePlaced:
+                    return !Files().empty();
+                case ExportMoment::NumberSaved:
+                    return Saved() > 0;
+            }
+            return false;
+        });
+        EXPECT_TRUE(killed) << "the job ended before the moment came";
+        ExpectEverySavedNumberHasItsFile();
+
+        EXPECT_EQ(Run({"/runscript", script_}), 0) << Log();
+        ExpectEverySavedNumberHasItsFile();
+        EXPECT_EQ(Hidden("export/obehandlade"), std::vector<std::string>{});
+        EXPECT_EQ(static_cast<int>(Files().size()), Saved());
+        EXPECT_GE(Saved(), kExportedCustomers);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ExportCrash, ::testing::ValuesIn(kExportRows),
+                         [](const ::testing::TestParamInfo<ExportRow>& info) {
+                             return RowName(info.param.name);
+                         });
+
+// A full disk: the file that cannot be written takes no number, the files written before it keep
+// theirs. On a small file system of its own where the test may mount one; elsewhere the system's
+// limit on the size of a file stands in for the full disk (one file of every customer, too large).
+TEST_F(ExportCrashTest, AFullDiskUsesNoNumberUp) {
+    InstallExport();
+    const std::string folder = Root("export/obehandlade");
+    fs::create_directories(folder);
+    const bool mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") == 0;
+    // The job reports the failure at level 2 and ends (its exit status is the job runner's).
+    if (mounted) {
+        EXPECT_NE(Run({"/runscript", script_}), -1) << Log();
+        EXPECT_GT(Files().size(), 0u);
+        EXPECT_LT(static_cast<int>(Files().size()), kExportedCustomers);
+        EXPECT_EQ(static_cast<int>(Files().size()), Saved());
+        ExpectEverySavedNumberHasItsFile();
+        EXPECT_EQ(Hidden("export/obehandlade"), std::vector<std::string>{});
+        EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
+        ::umount2(folder.c_str(), MNT_DETACH);
+        return;
+    }
+    Set("exportcustomers", "FILE_MANAGEMENT_TYPE", "0");
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    struct rlimit small = before;
+    small.rlim_cur = 96 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending it
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int status = Run({"/runscript", script_});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(status, -1) << Log();
+    EXPECT_NE(Log().find("ERROR"), std::string::npos) << Log();
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+    EXPECT_EQ(Saved(), 0);
+    EXPECT_EQ(Hidden("export/obehandlade"), std::vector<std::string>{});
+    EXPECT_EQ(Run({"/runscript", script_}), 0) << Log();
+    EXPECT_EQ(Files(), std::vector<std::string>{"k_0.xml"});
+    EXPECT_EQ(Saved(), 1);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,91 @@
+// The rerun of a file whose import did not end (killed, or stopped before the archive) changes the
+// records it had made instead of making them again: the journal beside the file says which number
+// each key was given. A number the company no longer holds is made anew, a journal of another file
+// under the same name is no guide, and the archive takes the journal away.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/import_journal_file.h"
+#include "platform/rtl/files.h"
+#include "tests/import/import_world.h"
+#include "tests/support/customers_file.h"
+
+namespace tv {
+namespace {
+
+constexpr int kImportSide = 1;
+// The file as it waits in the import work folder, where a killed run leaves it to be run again.
+constexpr const char* kWaiting = "common/Brismark/Tollvane/default/import/obehandlade/kunder.xml";
+
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override { world_.Open(); }
+    void Import(const std::string& file) {
+        ASSERT_TRUE(world_.Import().LoadXML(file));
+        ASSERT_TRUE(world_.Import().CheckCustomers());
+        ASSERT_TRUE(world_.Import().ImportCustomers());
+    }
+    std::vector<std::string> Customers() {
+        return test::Dump(world_.AdminODBC(), "kundnr || ' ' || namn", "kund", "cast(kundnr as integer)");
+    }
+    test::TImportWorld world_;
+};
+
+TEST_F(JournalTest, ARerunChangesTheRecordsTheFileMadeAndTheArchiveEndsTheJournal) {
+    const std::string file = world_.WriteFile(kWaiting, test::CustomersFile("K-", "Kund", 3));
+    Import(file);
+    const std::vector<std::string> made = Customers();
+    ASSERT_EQ(made.size(), 3u);
+    // The journal is on the disk: written before the company committed the records.
+    const std::string journal = ReadFileBytes(ImportJournalOf(file));
+    EXPECT_NE(journal.find("customers\tk-3\t"), std::string::npos) << journal;
+    EXPECT_EQ(ListFolder(ExtractFilePath(file), "*", TListKind::Files),
+              std::vector<std::string>{"kunder.xml"});
+
+    Import(file);
+    EXPECT_EQ(Customers(), made);
+
+    world_.MainDM().ArchiveCompleteFile(file, "", kImportSide, true);
+    EXPECT_FALSE(FileExists(ImportJournalOf(file)));
+}
+
+TEST_F(JournalTest, ANumberTheCompanyDoesNotHoldIsMadeAnew) {
+    const std::string file = world_.WriteFile(kWaiting, test::CustomersFile("K-", "Kund", 2));
+    Import(file);
+    const std::vector<std::string> made = Customers();
+    ASSERT_EQ(made.size(), 2u);
+    // As if the company had never committed the second one.
+    const std::string second = made[1].substr(0, made[1].find(' '));
+    TAdkDataSet& customers = world_.DataSet("AdkKunder");
+    customers.SetAdkSortOrder(asKundnr);
+    ASSERT_TRUE(customers.AdkNavFind(second, true, true));
+    customers.Delete();
+
+    Import(file);
+    const std::vector<std::string> after = Customers();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], made[0]);
+    EXPECT_NE(after[1].substr(0, after[1].find(' ')), second);
+    EXPECT_EQ(after[1].substr(after[1].find(' ')), " Kund 2");
+}
+
+TEST_F(JournalTest, OnlyAFileWaitingInTheWorkFolderHasAJournal) {
+    const std::string file = world_.WriteFile("elsewhere/kunder.xml", test::CustomersFile("K-", "Kund", 2));
+    Import(file);
+    EXPECT_FALSE(FileExists(ImportJournalOf(file)));
+}
+
+TEST_F(JournalTest, AJournalOfAnotherFileUnderTheSameNameIsNoGuide) {
+    const std::string file = world_.WriteFile(kWaiting, test::CustomersFile("K-", "Kund", 2));
+    Import(file);
+    // The file was taken away without being archived; a new one came under its name.
+    world_.WriteFile(kWaiting, test::CustomersFile("K-", "Ny kund", 2));
+    Import(file);
+    EXPECT_EQ(Customers().size(), 4u);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,148 @@
+// How a document keeps its nodes: a start tag of very many attributes, an element's own text that
+// still answers as a text child, room used again when a tree is rebuilt, and values that read back
+// as they were written whatever the store did with them in between.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/xml/xml_document.h"
+#include "tests/platform/xml/xml_test_util.h"
+
+namespace tv {
+namespace {
+
+std::string ManyAttributes(int count, const char* last = "") {
+    std::string xml = "<r";
+    for (int i = 0; i < count; ++i) xml += " a" + std::to_string(i) + "=\"" + std::to_string(i % 7) + "\"";
+    return xml + last + "><c/></r>";
+}
+
+TEST(XmlStore, AStartTagOfManyAttributesIsReadWholeAndInOrder) {
+    constexpr int kCount = 200000;
+    TXMLDocument doc;
+    doc.LoadFromXML(ManyAttributes(kCount));
+    const TXMLNode* r = doc.DocumentElement();
+    ASSERT_EQ(r->Attributes().size(), static_cast<size_t>(kCount));
+    EXPECT_EQ(*r->Attributes()[0].Name, "a0");
+    EXPECT_EQ(*r->Attributes()[kCount - 1].Name, "a199999");
+    EXPECT_EQ(r->Attribute("a199998"), "1");  // 199998 % 7
+    EXPECT_EQ(r->ChildCount(), 1u);
+    // The same name once more, after all the others, is still found.
+    TXMLDocument twice;
+    try {
+        twice.LoadFromXML(ManyAttributes(kCount, " a150000=\"x\""));
+        FAIL() << "a repeated attribute was read";
+    } catch (const EXMLParseError& e) {
+        EXPECT_EQ(e.Line, 1);
+    }
+    EXPECT_FALSE(twice.Active());
+}
+
+TEST(XmlStore, AnElementsOwnTextAnswersAsOneTextChild) {
+    TXMLDocument doc;
+    doc.LoadFromXML("<r><a>x</a><b>y</b></r>");
+    TXMLNode* a = doc.DocumentElement()->FindNode("a");
+    EXPECT_TRUE(a->IsTextElement());
+    EXPECT_EQ(a->ChildCount(), 1u);
+    TXMLNode* text = a->ChildNode(0);
+    EXPECT_EQ(text->NodeType(), TNodeType::ntText);
+    EXPECT_EQ(text->ParentNode(), a);
+    EXPECT_EQ(text->Text(), "x");
+    EXPECT_EQ(a->ChildNode(0), text);  // asked again: the same node
+    text->SetText("x2");
+    EXPECT_EQ(a->Text(), "x2");
+
+    TXMLNode* b = doc.DocumentElement()->FindNode("b");
+    b->AddChild("c");  // text and an element: mixed content
+    EXPECT_FALSE(b->IsTextElement());
+    EXPECT_EQ(test::Dump(doc), "#document{r{a{\"x2\"},b{\"y\",c}}}");
+    b->RemoveChild(b->ChildNode(0));
+    b->SetText("z");
+    EXPECT_EQ(doc.SaveToXML(), "<?xml version=\"1.0\"?>\r\n<r>\r\n\t<a>x2</a>\r\n\t<b>z</b>\r\n</r>\r\n");
+}
+
+TEST(XmlStore, DocumentsKeepTheirOwnNodesWhenAnotherIsFreedOrLoaded) {
+    TXMLDocument first, second;
+    first.LoadFromXML(
+        "<quorvel><customers><atKunder key=\"1\"><NAME>A</NAME></atKunder></customers></quorvel>");
+    second.LoadFromXML(
+        "<quorvel><customers><atKunder key=\"2\"><NAME>B</NAME></atKunder></customers></quorvel>");
+    const TXMLNode* kept = second.DocumentElement()->FindNode("customers")->ChildNode(0);
+    first.SetActive(false);
+    first.LoadFromXML("<quorvel><articles/></quorvel>");
+    EXPECT_EQ(kept->NodeName(), "atKunder");
+    EXPECT_EQ(kept->Attribute("key"), "2");
+    EXPECT_EQ(kept->FindNode("NAME")->Text(), "B");
+    EXPECT_EQ(&kept->OwnerDocument(), &second);
+    EXPECT_EQ(test::Dump(first), "#document{quorvel{articles}}");
+    // Loading into a document in use replaces all it held.
+    second.LoadFromXML("<r a=\"1\">t</r>");
+    EXPECT_EQ(test::Dump(second), "#document{r @a=[1]{\"t\"}}");
+}
+
+struct ValueCase {
+    const char* name;
+    std::string value;
+};
+
+TEST(XmlStore, ValuesReadBackAsTheyWereWritten) {
+    const ValueCase cases[] = {
+        {"markup characters", "<a & b> \"c\" 'd'"},
+        {"line ends and tabs", "a\r\nb\rc\td\n"},
+        {"blanks around", "  x  "},
+        {"only blanks", "   "},
+        {"letters beyond Latin-1", "\xC3\x85sa \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a long text", std::string(100000, 'x') + "end"},
+    };
+    for (const char* encoding : {"ISO-8859-1", "UTF-8", "windows-1252"}) {
+        TXMLDocument doc;
+        doc.SetActive(true);
+        doc.SetEncoding(encoding);
+        TXMLNode* root = doc.AddChild("quorvel");
+        for (const auto& c : cases) {
+            TXMLNode* item = root->AddChild("item");
+            item->SetAttribute("v", c.value);
+            item->AddChild("text")->SetText(c.value);
+        }
+        TXMLDocument read;
+        read.LoadFromBytes(doc.SaveToBytes());
+        EXPECT_EQ(read.Encoding(), encoding);
+        const TXMLNode* readRoot = read.DocumentElement();
+        ASSERT_EQ(readRoot->ChildCount(), std::size(cases)) << encoding;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const TXMLNode* item = readRoot->ChildNode(i);
+            EXPECT_EQ(item->Attribute("v"), cases[i].value) << encoding << ": " << cases[i].name;
+            EXPECT_EQ(item->FindNode("text")->Text(), cases[i].value) << encoding << ": " << cases[i].name;
+        }
+    }
+}
+
+// An export that writes a file per record empties the tree and builds it again each time: the
+// room of the records before is used again and the texts still in the tree stay as they were.
+TEST(XmlStore, ATreeRebuiltPerRecordKeepsItsTextsAndUsesItsRoomAgain) {
+    TXMLDocument doc;
+    doc.SetActive(true);
+    TXMLNode* root = doc.AddChild("quorvel");
+    root->AddChild("companydata")->SetText("kept");
+    const std::string big(4096, 'v');
+    for (int record = 0; record < 2000; ++record) {
+        TXMLNode* customers = root->FindNode("customers");
+        if (customers) root->RemoveChild(customers);
+        customers = root->AddChild("customers");
+        TXMLNode* customer = customers->AddChild("atKunder");
+        customer->SetAttribute("key", std::to_string(record));
+        customer->AddChild("NAME")->SetText(big + std::to_string(record));
+        customer->AddChild("CITY")->SetText("Ume\xC3\xA5");
+        customer->FindNode("CITY")->SetText("G\xC3\xB6teborg");
+    }
+    EXPECT_EQ(root->FindNode("companydata")->Text(), "kept");
+    const TXMLNode* customer = root->FindNode("customers")->ChildNode(0);
+    EXPECT_EQ(customer->Attribute("key"), "1999");
+    EXPECT_EQ(customer->FindNode("NAME")->Text(), big + "1999");
+    EXPECT_EQ(customer->FindNode("CITY")->Text(), "G\xC3\xB6teborg");
+    EXPECT_EQ(root->ChildCount(), 2u);
+}
+
+}  // namespace
+}  // namespace tv
