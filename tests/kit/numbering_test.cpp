@@ -21,13 +21,14 @@ const Kit& K() {
 constexpr int kAddsPerProcess = 150;
 
 // In a child process: opens the company, waits for the start signal, adds customers without a
-// number (held writes or each on its own) and ends with the number of refused adds.
-[[noreturn]] void AddCustomers(const std::string& folder, int startSignal, int process, bool hold) {
+// number (each on its own, or held with the given AdkHoldWrites mode) and ends with the number of
+// refused adds.
+[[noreturn]] void AddCustomers(const std::string& folder, int startSignal, int process, int hold) {
     int refused = 0;
     if (K().Open("", folder.c_str()).lRc != 0) ::_exit(100);
     char go;
     if (::read(startSignal, &go, 1) != 1) ::_exit(101);
-    if (hold && K().HoldWrites(1).lRc != 0) ::_exit(102);
+    if (hold && K().HoldWrites(hold).lRc != 0) ::_exit(102);
     AdkHandle h = K().CreateData(0);
     for (int i = 0; i < kAddsPerProcess; ++i) {
         K().ResetStruct(h);
@@ -42,7 +43,8 @@ constexpr int kAddsPerProcess = 150;
 }
 
 TEST(KitNumbering, TwoProcessesAddingToOneCompanyNeverGetANumberTheOtherTook) {
-    for (bool hold : {false, true}) {
+    // Each on its own; held and committed now and then; held until the end (an import's journal).
+    for (int hold : {0, 1, 2}) {
         TempDir dir;
         const std::string folder = dir / "company";
         std::string output;
@@ -69,7 +71,7 @@ TEST(KitNumbering, TwoProcessesAddingToOneCompanyNeverGetANumberTheOtherTook) {
             int status = 0;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
             ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "adds refused (held writes: " << hold << ")";
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "adds refused (hold mode " << hold << ")";
         }
         const std::string database = folder + "/company.sqlite";
         EXPECT_EQ(QueryText(database, "SELECT count(*) - " + before + " FROM kund"),
