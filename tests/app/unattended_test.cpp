@@ -148,6 +148,8 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          true},
     };
     test::ScopedEnv wait("TOLLVANE_JOB_WAIT", "1");
+    // As a system service runs it: no runtime folder, which the toolkit warns of on its own.
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
     Set("exportsuppliers", "FILE_MANAGEMENT_TMPL", Root("export-hinder/lev.xml"));
     for (const auto& c : cases) {
         ClearWork();
