@@ -69,8 +69,8 @@ struct StatusCase {
                                                              // program's folder ("prog/...")
     std::vector<std::string> args;                           // "@company" stands for the company
     int status;
-    const char* standardError;  // a line standard error holds; "" for none at all
-    bool instanceHeld = false;  // another process holds the instance's job lock meanwhile
+    const char* standardError;       // a line standard error holds; "" for none at all
+    bool instanceHeld = false;       // another process holds the instance's job lock meanwhile
     const char* locale = "C.UTF-8";  // the program's LC_ALL
 };
 
