@@ -391,10 +391,9 @@ bool TPSExec::RunScript() {
             return false;
     }
     ++fRunDepth;
-    const bool lineHook = FOnRunLine || fWantsLineHook;
     do {
         FStatus = isRunning;
-        RunLoop(entryStatus, lineHook);
+        RunLoop(entryStatus, FOnRunLine || (fWantsLineHook && LineHookListened()));
     } while (!FExceptionStack.empty() && FStatus == isRunning);
     if (--fRunDepth == 0) fRetiredCode.clear();
     // A stop inside a script procedure that a host routine called ends the run it interrupted too:

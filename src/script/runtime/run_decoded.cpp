@@ -136,7 +136,9 @@ void TPSExec::InvalidateDecodedCode() {
 decoded::Code& TPSExec::DecodeAgain(TPSInternalProcRec& p) {
     // A run further out may still be inside the old code: it stays until the runs are over.
     if (p.Decoded) fRetiredCode.push_back(std::move(p.Decoded));
-    p.Decoded = std::make_unique<decoded::Code>(*this, p, FilteredHookPositions(&p), fDecodeGeneration);
+    p.Decoded = std::make_unique<decoded::Code>(
+        *this, p, fDecodedForHook ? FilteredHookPositions(&p) : std::span<const uint32_t>(),
+        fDecodeGeneration);
     return *p.Decoded;
 }
 
@@ -474,10 +476,19 @@ const Insn* TPSExec::Resync(decoded::Code*& code) {
 }
 
 void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
-    if (lineHook)
-        RunDecoded<true>(entryStatus);
-    else
-        RunDecoded<false>(entryStatus);
+    // Code decoded for the other kind of run is decoded again (a run further out keeps the code
+    // it is in until it is over).
+    if (lineHook != fDecodedForHook) {
+        fDecodedForHook = lineHook;
+        InvalidateDecodedCode();
+    }
+    if (!lineHook) {
+        fLineHookSkipped = fWantsLineHook;
+        if (!RunDecoded<false>(entryStatus)) return;
+        fDecodedForHook = true;
+        InvalidateDecodedCode();
+    }
+    RunDecoded<true>(entryStatus);
 }
 
 // The loop's dispatch. Where the compiler takes the address of a label (GCC, Clang) each handler
@@ -552,7 +563,7 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
 
 // Runs until the status is no longer running or an instruction fails.
 template <bool Hooked>
-void TPSExec::RunDecoded(TPSStatus entryStatus) {
+bool TPSExec::RunDecoded(TPSStatus entryStatus) {
 #if TV_DECODED_THREADED
 #define TV_DECODED_LABEL(name) &&L_##name,
     static const void* const kLabels[] = {TV_DECODED_HANDLERS(TV_DECODED_LABEL)};
@@ -585,13 +596,17 @@ resume:
                 } catch (...) {
                     HandleException(std::current_exception());
                 }
-                if (FStatus != isRunning) return;
+                if (FStatus != isRunning) return false;
                 if (fErrorSerial != before) RESUME(Resync(code));
                 if (FCurrentPosition != pos || FCurrProc != proc) ip = Resync(code);
                 fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
                 quiet = fuse && ip && code->Generation() == fDecodeGeneration;
             }
         }
+    } else if (fLineHookRequested) [[unlikely]] {
+        // A host routine asked for a step or a pause: the hook runs from this instruction on.
+        if (ip) FCurrentPosition = ip->Pos;
+        return true;
     }
     if (!ip) goto bytes;
     DISPATCH(fuse ? ip->Fast : ip->Code);
@@ -812,9 +827,9 @@ dispatch:
                 called = CallHost(*static_cast<TPSExternalProcRec*>(ip->Proc));
             if (!called) {
                 if (fErrorSerial == serial) CMD_Err(ErInternalError);
-                return;
+                return false;
             }
-            if (FStatus != isRunning) return;
+            if (FStatus != isRunning) return false;
             // The routine may have run script code, moved the position or decoded anew.
             const Insn* next = ip + 1;
             if (FCurrProc != &code->Proc() || FCurrentPosition != next->Pos ||
@@ -826,6 +841,8 @@ dispatch:
                 fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
                 quiet = fuse;
                 if (!quiet || next->HookHere) RESUME(next);
+            } else if (fLineHookRequested) [[unlikely]] {
+                RESUME(next);
             }
             // The pops of the arguments, as hPopMany makes them.
             if (next->Fast == decoded::hPopMany && PopItems(next->GroupSize, next->PlainPops))
@@ -983,7 +1000,7 @@ dispatch:
     }
 bytes:
     if (ip) FCurrentPosition = ip->Pos;
-    if (!StepBytes(entryStatus) || FStatus != isRunning) return;
+    if (!StepBytes(entryStatus) || FStatus != isRunning) return false;
     RESUME(Resync(code));
 }
 
