@@ -500,6 +500,10 @@ private:
     uint8_t fPlainPopsUpTo = decoded::kPopsPlainBelowReference;
     // Decoded code replaced while a run may still be inside it, kept until the runs are over.
     std::vector<std::unique_ptr<decoded::Code>> fRetiredCode;
+    // The loader could not make every global variable (one too large): nothing runs.
+    bool fGlobalsUnmade = false;
+    // Records "Out Of Memory" at the start of procedure p when the globals are not all made.
+    bool RefuseUnmadeGlobals(TPSInternalProcRec* p);
     uint32_t fErrorSerial = 0;  // counts recorded errors
     int fRunDepth = 0;          // nesting of RunScript
     int fErrorDepth = 0;        // the RunScript nesting at which the last error unwound
