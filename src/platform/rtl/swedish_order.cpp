@@ -66,54 +66,45 @@ const Places& AsciiPlaces() {
     return places;
 }
 
-// Whether every character of s from `from` on is one the table places.
-bool PlacedToTheEnd(std::string_view s, size_t from, const Places& places) {
-    for (size_t i = from; i < s.size(); ++i) {
-        const auto ch = static_cast<unsigned char>(s[i]);
-        if (ch >= 128 || places[ch] == 0) return false;
-    }
-    return true;
-}
-
-// The collator's order of a and b. Each ASCII character the table places stands for exactly one
-// step of the collator's order, so texts of them alone are ordered at the first character whose
-// place differs, or else by their lengths; anything else (a combining accent may change the letter
-// before it) goes to the collator.
-int SwedishOrder(std::string_view a, std::string_view b) {
+// The order of a and b: the collator's, or where it finds them equal, `same`'s (AnsiCompareText or
+// AnsiCompareStr), which alone finds texts equal.
+int SwedishCompare(std::string_view a, std::string_view b, int (*same)(std::string_view, std::string_view)) {
+    // ASCII characters the table places each stand for exactly one step of the collator's order:
+    // where both texts begin with them, the first whose place differs decides, unless a character
+    // beyond ASCII follows it (a combining accent changes the letter before it); where one text
+    // ends first, the other's next character decides when the table places it. Anything else goes
+    // to the collator.
     const Places& places = AsciiPlaces();
+    const auto at = [](std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); };
     const size_t n = std::min(a.size(), b.size());
-    size_t i = 0;
-    while (i < n) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x >= 128 || y >= 128 || places[x] != places[y] || places[x] == 0) break;
-        ++i;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = at(a, i), y = at(b, i);
+        if (x >= 128 || y >= 128 || places[x] == 0 || places[y] == 0) goto collate;
+        if (places[x] == places[y]) continue;
+        if ((i + 1 < a.size() && at(a, i + 1) >= 128) || (i + 1 < b.size() && at(b, i + 1) >= 128))
+            goto collate;
+        return places[x] < places[y] ? -1 : 1;
     }
-    if (PlacedToTheEnd(a, i, places) && PlacedToTheEnd(b, i, places)) {
-        if (i < n)
-            return places[static_cast<unsigned char>(a[i])] < places[static_cast<unsigned char>(b[i])] ? -1
-                                                                                                       : 1;
-        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-    }
+    if (a.size() == b.size()) return same(a, b);
+    if (const unsigned char next = at(a.size() > n ? a : b, n); next < 128 && places[next] != 0)
+        return a.size() < b.size() ? -1 : 1;
+collate:
+    const int equal = same(a, b);
+    if (equal == 0) return 0;
     const UCollator* c = Collator();
-    if (!c || a.size() > INT32_MAX || b.size() > INT32_MAX) return 0;
-    return Collate(c, a.data(), a.size(), b.data(), b.size());
+    if (!c || a.size() > INT32_MAX || b.size() > INT32_MAX) return equal;
+    const int order = Collate(c, a.data(), a.size(), b.data(), b.size());
+    return order != 0 ? order : equal;
 }
 
 }  // namespace
 
 int SwedishCompareText(std::string_view a, std::string_view b) {
-    const int same = AnsiCompareText(a, b);
-    if (same == 0) return 0;
-    const int order = SwedishOrder(a, b);
-    return order != 0 ? order : same;
+    return SwedishCompare(a, b, AnsiCompareText);
 }
 
 int SwedishCompareStr(std::string_view a, std::string_view b) {
-    const int same = AnsiCompareStr(a, b);
-    if (same == 0) return 0;
-    const int order = SwedishOrder(a, b);
-    return order != 0 ? order : same;
+    return SwedishCompare(a, b, AnsiCompareStr);
 }
 
 }  // namespace tv

@@ -37,6 +37,11 @@ const OrderCase kOrderCases[] = {
     {"ab", "abc", -1, "a text before the texts it begins"},
     {"åberg", "ÅBERG", 0, "equal as AnsiCompareText finds them"},
     {"Ol", "öl", -1, "O and Ö are two letters"},
+    {"b", "a\xCC\x8A", -1, "an a with a combining ring is an å"},
+    {"Zorn",
+     "A\xCC\x8A"
+     "berg",
+     -1, "also where the letters before it decide nothing"},
 };
 
 TEST(SwedishOrder, TextsSortAsASwedishReaderExpects) {
@@ -64,9 +69,9 @@ TEST(SwedishOrder, EqualTextsAreThoseTheCompanyRuleFindsEqual) {
     EXPECT_LT(SwedishCompareStr("Åsa", "äsa"), 0) << "but only after the letters";
 }
 
-// Texts of printable ASCII are ordered by a table taken from the collation. A control character the
-// collation passes over, put at the end of both texts, sends the same comparison to the collation
-// itself: the answers must agree.
+// Texts of printable ASCII are ordered by a table taken from the collation. A character beyond
+// ASCII the collation passes over, put at the start of both texts, sends the same comparison to the
+// collation itself: the answers must agree.
 TEST(SwedishOrder, TheAsciiTableOrdersAsTheCollationDoes) {
     std::mt19937 random(20261212);
     const std::string alphabet = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCXYZ[\\]^_`abcvwxyz{|}~\tåÅäÄöÖ";
@@ -82,7 +87,7 @@ TEST(SwedishOrder, TheAsciiTableOrdersAsTheCollationDoes) {
         std::string a = text(6), b = i % 3 ? text(6) : a;
         if (i % 3 == 0 && !b.empty()) b[random() % b.size()] ^= 0x20;  // mostly a change of case
         const int direct = Sign(SwedishCompareText(a, b));
-        const int collated = Sign(SwedishCompareText(a + "\x01", b + "\x01"));
+        const int collated = Sign(SwedishCompareText("\xE2\x80\x8B" + a, "\xE2\x80\x8B" + b));
         ASSERT_EQ(direct, collated) << "[" << a << "] [" << b << "]";
     }
 }
