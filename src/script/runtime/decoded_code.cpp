@@ -82,10 +82,16 @@ bool TypedWhenRun(const Operand& o) {
     return o.How == Shape::Stack || o.How == Shape::Element;
 }
 
+// Whether a stack item may be of base type `code` as far as decoding knows.
+bool MayBeOfCode(const Operand& o, uint8_t code) {
+    return o.Known == kUnknownCode || o.Known == code;
+}
+
 // An operand an Integer form may read: an Integer constant or global, or an operand typed when it
-// runs.
+// runs that decoding does not know to be of another type.
 bool MayBeInteger(const Operand& o) {
-    return TypedWhenRun(o) || (o.How == Shape::Direct && o.Type->FBaseType == btS32);
+    return (TypedWhenRun(o) && MayBeOfCode(o, btS32)) ||
+           (o.How == Shape::Direct && o.Type->FBaseType == btS32);
 }
 
 // An operand an Integer form may write: as MayBeInteger, no constant.
@@ -93,37 +99,46 @@ bool MayBeIntegerVariable(const Operand& o) {
     return MayBeInteger(o) && !o.Temp;
 }
 
+// The base type an operand is of as far as decoding knows it: a constant's or global's own, a stack
+// item's Known; kUnknownCode otherwise.
+uint8_t CodeKnown(const Operand& o) {
+    if (o.How == Shape::Direct) return o.Type->FBaseType;
+    return o.How == Shape::Stack ? o.Known : kUnknownCode;
+}
+
 // An operand a number form with a temporary of type `temp` (Int64 or Double) may read: one typed
 // when it runs, or a constant or global of Integer, Int64 or (for Double) Double type.
 bool MayBeNumberFor(const Operand& o, uint8_t temp) {
-    if (TypedWhenRun(o)) return true;
-    if (o.How != Shape::Direct) return false;
-    const uint8_t t = o.Type->FBaseType;
-    return t == btS32 || t == btS64 || (temp == btDouble && t == btDouble);
+    if (!TypedWhenRun(o) && o.How != Shape::Direct) return false;
+    const uint8_t t = CodeKnown(o);
+    return t == kUnknownCode || t == btS32 || t == btS64 || (temp == btDouble && t == btDouble);
 }
 
 // A destination of such a form: a stack item or a global of the temporary's type.
 bool MayBeNumberVariableFor(const Operand& o, uint8_t temp) {
-    return TypedWhenRun(o) || (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == temp);
+    return (TypedWhenRun(o) && MayBeOfCode(o, temp)) ||
+           (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == temp);
 }
 
 // An operand the Extended form of numbers computed aside may read: a stack item, or a constant or
 // global of a real or integer type (no character).
 bool MayBeRealOperand(const Operand& o) {
-    if (TypedWhenRun(o)) return true;
-    if (o.How != Shape::Direct) return false;
-    const uint8_t t = o.Type->FBaseType;
-    return quick::IsFloatCode(t) || IsIntegerCode(t);
+    if (!TypedWhenRun(o) && o.How != Shape::Direct) return false;
+    const uint8_t t = CodeKnown(o);
+    return t == kUnknownCode || quick::IsFloatCode(t) || IsIntegerCode(t);
 }
 
 // Its destination: a stack item or a global of a real type.
 bool MayBeRealVariable(const Operand& o) {
-    return TypedWhenRun(o) || (o.How == Shape::Direct && !o.Temp && quick::IsFloatCode(o.Type->FBaseType));
+    if (!TypedWhenRun(o) && (o.How != Shape::Direct || o.Temp)) return false;
+    const uint8_t t = CodeKnown(o);
+    return t == kUnknownCode || quick::IsFloatCode(t);
 }
 
 // A Boolean destination: a stack item or a global of a byte type.
 bool MayBeBooleanVariable(const Operand& o) {
-    return TypedWhenRun(o) || (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == btU8);
+    return (TypedWhenRun(o) && MayBeOfCode(o, btU8)) ||
+           (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == btU8);
 }
 
 // An element of a global dynamic array: the array's value and the element type, which never change
@@ -155,6 +170,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
            uint32_t generation)
     : fProc(proc), fGeneration(generation) {
     Decode(exec);
+    KnowStackTypes(exec.PointerType());
     Group(hookPositions);
     ChooseIntegerForms();
     ChooseRealForms();
@@ -355,6 +371,74 @@ void ForEachFramePart(const uint8_t* data, const Insn& push, F&& f) {
 }
 
 }  // namespace
+
+void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
+    // The items above the base, from the first: each the type of the push that made it. A jump's
+    // target takes the items as the first jump there has them; code that only a jump reaches, as
+    // its target has them. Nothing here is relied on but to choose forms.
+    using Items = std::vector<const TPSTypeRec*>;
+    const auto* data = reinterpret_cast<const uint8_t*>(fProc.FData.data());
+    const size_t n = fInsns.size();
+    std::vector<std::unique_ptr<Items>> atTarget(n);
+    const auto reach = [&](const Insn* target, const Items& items) {
+        if (!target) return;
+        std::unique_ptr<Items>& slot = atTarget[static_cast<size_t>(target - fInsns.data())];
+        if (!slot) slot = std::make_unique<Items>(items);
+    };
+    Items items;
+    bool fallsThrough = true;
+    for (size_t i = 0; i < n; ++i) {
+        Insn& insn = fInsns[i];
+        if (!fallsThrough && atTarget[i]) items = *atTarget[i];
+        fallsThrough = true;
+        for (Operand* o : {&insn.A, &insn.B, &insn.C}) {
+            if (o->How != Shape::Stack || o->Base.Offset < 1 || size_t(o->Base.Offset) > items.size())
+                continue;
+            const TPSTypeRec* const t = items[size_t(o->Base.Offset) - 1];
+            o->Known = t && t->FBaseType != btPointer ? t->FBaseType : kUnknownCode;
+        }
+        switch (insn.Opcode) {
+            case opPushNew:
+                if (!insn.Type) return;
+                items.push_back(insn.Type);
+                break;
+            case opPushReference:
+                items.push_back(pointerType);
+                break;
+            case opPop:
+                if (!items.empty()) items.pop_back();
+                break;
+            case opPopPopJump:
+                if (!items.empty()) items.pop_back();
+                [[fallthrough]];
+            case opPopJump:
+                if (!items.empty()) items.pop_back();
+                reach(insn.Target, items);
+                fallsThrough = false;
+                break;
+            case opJump:
+                reach(insn.Target, items);
+                fallsThrough = false;
+                break;
+            case opJumpIfZero:
+            case opJumpIfNotZero:
+            case opJumpIfFlag:
+                reach(insn.Target, items);
+                break;
+            case opPushFrame:
+                // An exception part begins with the stack as the frame was set up.
+                ForEachFramePart(data, insn, [&](int64_t at) {
+                    if (at >= 0 && at < fProc.FLength) reach(At(static_cast<uint32_t>(at)), items);
+                });
+                break;
+            case opReturn:
+                fallsThrough = false;
+                break;
+            default:
+                break;
+        }
+    }
+}
 
 void Code::Group(std::span<const uint32_t> hookPositions) {
     // Positions where the line hook may be due: the hook's own, every jump target (exception

@@ -58,11 +58,19 @@ enum class Shape : uint8_t {
 // Operand::Index of a VariableIndex whose variable is a global of type Integer, which never changes.
 inline constexpr uint32_t kGlobalInteger = 1;
 
+// Operand::Known of a stack item whose type decoding could not tell.
+inline constexpr uint8_t kUnknownCode = 0xFF;
+
 struct Operand {
     Shape How = Shape::Other;
     Var Base;
     Selector Select = Selector::None;
     bool Temp = false;  // a constant
+    // A stack item of Shape::Stack: the base type decoding expects it to have (the type of the push
+    // that made it, as the code's pushes and pops stand where the instruction is), kUnknownCode
+    // where it cannot tell (a parameter, a Pointer's target). It only chooses a form: every form
+    // still reads the item's own type when it runs.
+    uint8_t Known = kUnknownCode;
     uint32_t Index = 0;  // the field number or element position of ConstantIndex; VariableIndex:
                          // kGlobalInteger when IndexVar is a global of type Integer (read in place)
     Var IndexVar;        // the variable holding the position of VariableIndex
@@ -327,6 +335,9 @@ public:
 
 private:
     void Decode(const TPSExec& exec);
+    // Operand::Known of the stack items the instructions read: the stack followed through the
+    // code's pushes and pops, in code order and along its jumps.
+    void KnowStackTypes(const TPSTypeRec* pointerType);
     void Group(std::span<const uint32_t> hookPositions);
     void ChooseIntegerForms();
     // For-loop steps and real expressions with operands resolved when decoded (hForStepInt ...).
