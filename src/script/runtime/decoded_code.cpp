@@ -135,6 +135,18 @@ bool MayBeRealVariable(const Operand& o) {
     return t == kUnknownCode || quick::IsFloatCode(t);
 }
 
+// An operand decoding knows to be of a real type: a constant or global of one, or a stack item
+// pushed as one.
+bool IsReal(const Operand& o) {
+    const uint8_t t = CodeKnown(o);
+    return t != kUnknownCode && quick::IsFloatCode(t);
+}
+
+// Such an operand that is a variable.
+bool IsRealVariable(const Operand& o) {
+    return IsReal(o) && !o.Temp;
+}
+
 // A Boolean destination: a stack item or a global of a byte type.
 bool MayBeBooleanVariable(const Operand& o) {
     return (TypedWhenRun(o) && MayBeOfCode(o, btU8)) ||
@@ -947,17 +959,25 @@ void Code::ChooseIntegerForms() {
     for (Insn& insn : fInsns) {
         switch (insn.Fast) {
             case hAssign:
-                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B)) insn.Fast = hAssignInt;
+                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B))
+                    insn.Fast = hAssignInt;
+                else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
+                    insn.Fast = hAssignReal;
                 break;
             case hCalculate:
-                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B)) insn.Fast = hCalculateInt;
+                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B))
+                    insn.Fast = hCalculateInt;
+                else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
+                    insn.Fast = hCalculateReal;
                 break;
             case hCompare:
             case hCompareJump:
-                if (insn.Op <= cmpEqual && MayBeBooleanVariable(insn.A) && MayBeInteger(insn.B) &&
-                    MayBeInteger(insn.C)) {
+                if (insn.Op > cmpEqual || !MayBeBooleanVariable(insn.A)) break;
+                if (MayBeInteger(insn.B) && MayBeInteger(insn.C)) {
                     insn.Fast = insn.Fast == hCompare ? hCompareInt : hCompareJumpInt;
                     insn.Orders = OrdersOf(insn.Op);
+                } else if (IsReal(insn.B) && MayBeRealOperand(insn.C)) {
+                    insn.Fast = insn.Fast == hCompare ? hCompareReal : hCompareJumpReal;
                 }
                 break;
             case hCompareFlag:
@@ -1105,25 +1125,30 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         Insn& insn = fInsns[i];
         if (insn.Code != hPushNew || (insn.Fast != hElementPointer && insn.Fast != insn.Code)) continue;
         uint32_t most = 0;
-        const size_t end = FieldExprEnd(i, barrier, most);
+        int32_t at = 0;
+        const size_t end = FieldExprEnd(i, barrier, most, at);
         if (end == 0) continue;
         insn.Fast = hFieldExpr;
         insn.GroupSize = static_cast<uint8_t>(end + 1 - i);
         insn.GroupNext = fInsns[end].FastNext;
         insn.C.Index = most;
-        insn.C.Base.Offset = fInsns[i + 1].A.Base.Offset;
+        insn.C.Base.Offset = at;
     }
 }
 
-size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most) {
-    // From the push at `first` to the pop that balances it: pushes of number temporaries and of
-    // pointers led to a field or element (each taken as hFieldUse takes it, its position pushed
-    // after it if any), assignments and calculations into the temporaries, one last assignment or
-    // calculation into a temporary's target or a variable, then pops only. Each push is set by the
+size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at) {
+    // From the push at `first` to the pop that balances it: pushes of number and Boolean
+    // temporaries and of pointers led to a field or element (each taken as hFieldUse takes it, its
+    // position pushed after it if any), assignments, calculations and comparisons into the
+    // temporaries, one last assignment, calculation or comparison into a temporary's target or a
+    // variable, then pops only; a pointer among them. Each push is set by the
     // instruction after it (the pointer's steps leave it where the path leads).
     const size_t n = fInsns.size();
-    if (first + 1 >= n || !IsPlainStackItem(fInsns[first + 1].A)) return 0;
-    const int32_t at = fInsns[first + 1].A.Base.Offset;
+    // The first instruction after the pushes the group begins with sets the last of them.
+    size_t set = first;
+    while (set < n && fInsns[set].Code == hPushNew) ++set;
+    if (set >= n || !IsPlainStackItem(fInsns[set].A)) return 0;
+    at = fInsns[set].A.Base.Offset - static_cast<int32_t>(set - first - 1);
     // Whether an operand reads an item at or above the group's first (a variable index included).
     const auto above = [at](const Operand& o) {
         const auto from = [at](const Var& v) { return !v.Item && v.Offset >= at; };
@@ -1174,21 +1199,23 @@ size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32
                 continue;
             }
             const uint8_t bt = t->FBaseType;
-            if (t->IsManaged() || t->FRealSize > kTempBytes || (bt != btS32 && bt != btS64 && bt != btDouble))
+            if (t->IsManaged() || t->FRealSize > kTempBytes ||
+                (bt != btS32 && bt != btS64 && bt != btDouble && bt != btU8))
                 return 0;
             pointer[depth++] = false;
             ++k;
             continue;
         }
-        if (x.Code != hAssign && x.Code != hCalculate) return 0;
+        const bool compare = x.Code == hCompare && x.Op <= cmpEqual;
+        if (x.Code != hAssign && x.Code != hCalculate && !compare) return 0;
         // The item an operand is, or -1 for an operand of no item of the group.
         const auto item = [&](const Operand& o) {
             for (uint32_t d = 0; d < depth; ++d)
                 if (IsStackItemAt(o, at + int32_t(d))) return int32_t(d);
             return above(o) ? -2 : -1;
         };
-        const int32_t a = item(x.A), b = item(x.B);
-        if (a == -2 || b == -2 || x.A.Temp) return 0;
+        const int32_t a = item(x.A), b = item(x.B), c = compare ? item(x.C) : -1;
+        if (a == -2 || b == -2 || c == -2 || x.A.Temp) return 0;
         wrote = a < 0 || pointer[a];
         ++k;
     }
@@ -1220,6 +1247,12 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
         const Insn* head = back.Target;
         if (head == &fInsns.front() || head + 2 >= fInsns.data() + n || head->HookHere || head[-1].Code != hPushNew)
             continue;
+        if (const size_t compare = ComputedBoundHead(check, head, barrier)) {
+            check.Fast = hForStepBoundInt;
+            check.GroupNext = head;
+            check.GroupSize = static_cast<uint8_t>(compare);
+            continue;
+        }
         const Insn& exitIfOut = head[1];
         const uint8_t order = count.Code == hIncrement ? cmpLessEqual : cmpGreaterEqual;
         if (head->Code != hCompare || head->Op != order || !SameOperand(head->A, check.A) ||
@@ -1237,6 +1270,35 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
             continue;
         check.GroupNext = head;
     }
+}
+
+size_t Code::ComputedBoundHead(const Insn& check, const Insn* head, const std::vector<bool>& barrier) const {
+    // head: push T; T := x; T op= y ...; b := counter <= T (>= counting down); pop; jump if not b
+    // to exit, every operand an Integer, T read by nothing but the comparison.
+    const Insn* const end = fInsns.data() + fInsns.size();
+    const Insn& count = (&check)[2];
+    if (count.Code != hIncrement || head->Code != hPushNew || head->Type->FBaseType != btS32 ||
+        head + 1 >= end || head[1].Code != hAssign || !IsPlainStackItem(head[1].A) ||
+        check.C.Type->FBaseType != btS32 || !MayBeIntegerVariable(check.B) || !MayBeBooleanVariable(check.A))
+        return 0;
+    const int32_t at = head[1].A.Base.Offset;
+    const auto readsOnly = [at](const Operand& o) { return MayBeInteger(o) && !UsesStackItem(o, at); };
+    if (!readsOnly(head[1].B) || UsesStackItem(check.B, at) || UsesStackItem(check.A, at)) return 0;
+    size_t m = 2;
+    while (head + m < end && head[m].Code == hCalculate && IsStackItemAt(head[m].A, at) &&
+           readsOnly(head[m].B) && m < kMaxTempGroup)
+        ++m;
+    if (head + m + 2 >= end) return 0;
+    const Insn& compare = head[m];
+    const Insn& exitIfOut = head[m + 2];
+    if (compare.Code != hCompare || compare.Op != cmpLessEqual || !SameOperand(compare.A, check.A) ||
+        !SameOperand(compare.B, check.B) || !IsStackItemAt(compare.C, at) || head[m + 1].Code != hPop ||
+        exitIfOut.Code != hJumpIfZero || !SameOperand(exitIfOut.A, check.A) ||
+        exitIfOut.Target != (&check)[1].Target)
+        return 0;
+    for (size_t k = 1; k <= m + 2; ++k)
+        if (barrier[head[k].Pos]) return 0;
+    return m;
 }
 
 namespace {

@@ -436,6 +436,7 @@ private:
     // For-loop steps and real expressions with operands resolved when decoded (run_decoded_arith.h).
     template <class Counter>
     const decoded::Insn* ForStep(const decoded::Insn& check) const;
+    const decoded::Insn* ForStepBound(const decoded::Insn& check);
     bool RealExprDirect(const decoded::Insn& push) const;
     // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its
     // arguments where they are, a string assigned from a constant, text appended to a string.

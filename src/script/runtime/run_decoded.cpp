@@ -110,6 +110,37 @@ bool IsWideCode(uint8_t c) {
     return true;
 }
 
+// The real forms (hAssignReal ...): x := y, x op= y and the order of x against y for a real x, as
+// AssignQuick, CalculateQuick and CompareQuick compute them for a real x; false, changing nothing,
+// for any other x or y (or a fault).
+[[gnu::always_inline]] inline bool AssignReal(void* x, uint8_t xc, const void* y, uint8_t yc) {
+    if (xc == btDouble) {
+        if (yc == btDouble) {
+            Store(x, Load<double>(y));
+            return true;
+        }
+        if (yc == btS32 || yc == btS64) {
+            const int64_t v = yc == btS32 ? Load<int32_t>(y) : Load<int64_t>(y);
+            Store(x, static_cast<double>(static_cast<long double>(v)));
+            return true;
+        }
+    }
+    return quick::IsFloatCode(xc) && quick::Assign(x, xc, y, yc);
+}
+
+[[gnu::always_inline]] inline bool CalculateReal(uint8_t op, void* x, uint8_t xc, const void* y, uint8_t yc) {
+    long double v = 0;
+    return quick::IsFloatCode(xc) && quick::LoadReal(y, yc, v) && quick::CalculateRealBy(op, x, xc, v);
+}
+
+[[gnu::always_inline]] inline bool CompareReal(uint8_t op, const void* x, uint8_t xc, const void* y,
+                                               uint8_t yc, bool& result) {
+    long double a = 0, b = 0;
+    if (!quick::IsFloatCode(xc) || !quick::LoadReal(x, xc, a) || !quick::LoadReal(y, yc, b)) return false;
+    result = quick::FromOrder(op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2)));
+    return true;
+}
+
 // s := s + text for a string s of kind S: in place when nothing else holds s's characters.
 template <class S>
 void AppendTo(void* s, typename S::View text) {
@@ -666,6 +697,35 @@ dispatch:
             const Insn* jump = ip->GroupNext;
             NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
         }
+        CASE(hAssignReal): {
+            uint8_t xc = 0, yc = 0;
+            void* const x = NumberPlace(ip->A, xc);
+            const void* const y = x ? NumberPlace(ip->B, yc) : nullptr;
+            if (!y || !AssignReal(x, xc, y, yc)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT_ON();
+        }
+        CASE(hCalculateReal): {
+            uint8_t xc = 0, yc = 0;
+            void* const x = NumberPlace(ip->A, xc);
+            const void* const y = x ? NumberPlace(ip->B, yc) : nullptr;
+            if (!y || !CalculateReal(ip->Op, x, xc, y, yc)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT_ON();
+        }
+        CASE(hCompareReal):
+        CASE(hCompareJumpReal): {
+            uint8_t xc = 0, yc = 0;
+            bool result = false;
+            void* const dest = TypedPlace<btU8>(ip->A);
+            const void* const x = dest ? NumberPlace(ip->B, xc) : nullptr;
+            const void* const y = x ? NumberPlace(ip->C, yc) : nullptr;
+            if (!y || !CompareReal(ip->Op, x, xc, y, yc, result)) RUN_AS(decoded::IntegerGeneral(h));
+            Store<uint8_t>(dest, result ? 1 : 0);
+            if (h == decoded::hCompareReal) {
+                NEXT_ON();
+            }
+            const Insn* jump = ip->GroupNext;
+            NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
+        }
         CASE(hIncrementInt):
         CASE(hDecrementInt): {
             void* const x = TypedPlace<btS32>(ip->A);
@@ -713,6 +773,9 @@ dispatch:
                 RUN_AS(decoded::IntegerGeneral(h));
             }
             NEXT(ip->GroupNext);
+        CASE(hForStepBoundInt):
+            if (const Insn* next = ForStepBound(*ip)) NEXT(next);
+            RUN_AS(ip->Code);
         CASE(hForStepInt):
         CASE(hForStepInt64):
             if (const Insn* next = h == decoded::hForStepInt ? ForStep<int32_t>(*ip) : ForStep<int64_t>(*ip))

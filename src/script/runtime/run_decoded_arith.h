@@ -48,6 +48,41 @@ template <class Counter>
     return within ? &head + 2 : (&head)[1].Target;
 }
 
+// hForStepInt with a head that computes its bound aside (push T; T := x; T op= y ...; compare; pop;
+// jump): the bound computed in a register after the count, as the head computes it. Nil when it
+// cannot be (an operand of another type, a division by zero): the count is undone, and the
+// instructions run one by one from the check.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::ForStepBound(const decoded::Insn& check) {
+    const decoded::Insn* const head = check.GroupNext;
+    const size_t compare = check.GroupSize;
+    TPSVariant* const flagItem = FStack.ItemAt(FCurrStackBase, check.A.Base.Offset);
+    void* const flag = flagItem && flagItem->FType->FBaseType == btU8 ? flagItem->Data() : nullptr;
+    void* const counter = flag ? TypedPlace<btS32>(check.B) : nullptr;
+    // T would be pushed where the head names it, and must have room.
+    if (!counter || !NextItemAt(FStack, FCurrStackBase, head[1].A.Base.Offset) ||
+        !FStack.FitsBytes(head->PushBytes))
+        return nullptr;
+    const int32_t value = Load<int32_t>(counter);
+    if (value == Load<int32_t>(check.C.Data)) {
+        Store<uint8_t>(flag, 1);
+        return (&check)[1].Target;
+    }
+    const int32_t next = static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
+    Store(counter, next);
+    const void* y = TypedPlace<btS32>(head[1].B);
+    int32_t bound = y ? Load<int32_t>(y) : 0;
+    for (size_t k = 2; y && k < compare; ++k)
+        if (!(y = TypedPlace<btS32>(head[k].B)) || !quick::LaneOp32(head[k].Op, bound, Load<int32_t>(y)))
+            y = nullptr;
+    if (!y) {
+        Store(counter, value);
+        return nullptr;
+    }
+    const bool within = next <= bound;
+    Store<uint8_t>(flag, within ? 1 : 0);
+    return within ? head + compare + 3 : head[compare + 2].Target;
+}
+
 namespace decoded_arith {
 
 // A constant or global of a number type, its type seen when decoded, as the real the operators

@@ -64,8 +64,8 @@ namespace tv::script {
 }
 
 // push; ... pop as hFieldExpr (decoded_code.h): every item held here instead of pushed, each
-// pointer's path found as hFieldUse finds it, each assignment and calculation done as its own
-// quick form does it, an item of the group read and written where it is held. Only the last
+// pointer's path found as hFieldUse finds it, each assignment, calculation and comparison done as
+// its own quick form does it, an item of the group read and written where it is held. Only the last
 // assignment or calculation changes anything outside the items, so that anything that cannot be
 // done the quick way leaves everything as it was: the instructions then run one by one from the
 // push.
@@ -110,9 +110,20 @@ namespace tv::script {
             b = items[db].ref;
         else if (!Resolve(k->B, true, b))
             return false;
-        if (!(k->Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
-                                    : CalculateQuick(k->Op, a.Data, a.Type->FBaseType, b)))
+        if (k->Opcode == opCompare) {
+            TPSOperandRef c;
+            const uint32_t dc = static_cast<uint32_t>(k->C.Base.Offset) - static_cast<uint32_t>(at);
+            if (k->C.How == decoded::Shape::Stack && dc < depth)
+                c = items[dc].ref;
+            else if (!Resolve(k->C, true, c))
+                return false;
+            bool result = false;
+            if (a.Type->FBaseType != btU8 || !CompareQuick(k->Op, b, c, result)) return false;
+            Store<uint8_t>(a.Data, result ? 1 : 0);
+        } else if (!(k->Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
+                                           : CalculateQuick(k->Op, a.Data, a.Type->FBaseType, b))) {
             return false;
+        }
         ++k;
     }
 }

@@ -1343,6 +1343,55 @@ TEST(DebugExecDecoded, RealsOfLocalsAndVarParametersMatchARunThatSeesEveryInstru
     ExpectGroupedRunsAsEveryInstruction(kLocalRealScript, whole, 15);
 }
 
+// Reals of every kind on locals assigned, computed and compared (a Double against an Extended
+// constant, an Integer, a Single; Booleans and-ed); for-loops whose bound is computed each turn (it
+// changes inside the loop, and its division fails in the last turn after the first count); fields
+// of elements compared.
+constexpr const char* kBoundScript = R"(type TRow = record Key: Integer; Price: Double; end;
+var i, k, s: Integer; t: string; x: Double; rows: array of TRow; n, z: Integer;
+procedure Mix(p: Integer);
+var d, e: Double; f: Single; g: Extended; q: Int64; b: Boolean;
+begin
+  d := p * 0.5; f := d; g := d / 3; q := p;
+  e := d; e := e * f; e := e + q; e := e - g;
+  b := (e > 2.5) and (d <= f);
+  if b then s := s + 1;
+  if d < g then s := s + 10;
+  if e >= 3 then s := s + 100;
+  x := x + e;
+end;
+begin
+  s := 0; t := ''; x := 0; n := 6; z := 3;
+  SetLength(rows, 6);
+  for i := 0 to 5 do begin rows[i].Key := i mod 2; rows[i].Price := 7 - i * 1.5; end;
+  for i := 0 to 4 do
+  begin
+    Mix(i);
+    for k := i + 1 to n - 1 do
+    begin
+      if rows[i].Key = rows[k].Key then s := s + k;
+      if rows[i].Price < rows[k].Price then x := x + 1;
+      if k = 4 then n := n - 1;
+    end;
+    for k := 1 to n div z do
+    begin
+      s := s + 1000;
+      if i = 4 then z := 0;
+    end;
+    t := t + 'b';
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, RealsComputedBoundsAndComparedFieldsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kBoundScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "n div z fails when z is 0";
+    EXPECT_EQ(whole.error, "divide by Zero");
+    EXPECT_EQ(whole.t, u"bbbb");
+    ExpectGroupedRunsAsEveryInstruction(kBoundScript, whole, 27);
+}
+
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
     // x when every turn runs.
     double x = 0.5, d = 0.75;
