@@ -1444,17 +1444,23 @@ void Code::ChooseHostCalls(const std::vector<bool>& barrier) {
 
 void Code::ChooseTextForms() {
     // s := 'text' and s := s + x for a string s: a global of a string type, or a local variable or
-    // parameter, a field or element, whose type is seen when run.
+    // parameter, a field or element, whose type is seen when run (x text, or s a stack item pushed
+    // as a string).
     const auto text = [](const Operand& o) {
         return o.How == Shape::Direct && (IsStringType(o.Type) || o.Type->FBaseType == btChar ||
                                           o.Type->FBaseType == btWideChar);
+    };
+    const auto knownString = [](const Operand& o) {
+        const uint8_t t = CodeKnown(o);
+        return t == btString || t == btWideString || t == btUnicodeString;
     };
     for (Insn& insn : fInsns) {
         if (insn.Fast == hAssign && insn.B.Temp && text(insn.B) && !insn.A.Temp &&
             (TypedWhenRun(insn.A) || (insn.A.How == Shape::Direct && IsStringType(insn.A.Type))))
             insn.Fast = hAssignTextConstant;
         else if (insn.Fast == hCalculate && insn.Op == calcAdd && !insn.A.Temp &&
-                 ((insn.A.How == Shape::Direct && IsStringType(insn.A.Type)) || (TypedWhenRun(insn.A) && text(insn.B))))
+                 ((insn.A.How == Shape::Direct && IsStringType(insn.A.Type)) ||
+                  (TypedWhenRun(insn.A) && (text(insn.B) || knownString(insn.A)))))
             insn.Fast = hAppendText;
     }
 }
