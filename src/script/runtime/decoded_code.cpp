@@ -961,6 +961,8 @@ void Code::ChooseIntegerForms() {
             case hAssign:
                 if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B))
                     insn.Fast = hAssignInt;
+                else if (CodeKnown(insn.A) == btS64 && !insn.A.Temp && MayBeNumberFor(insn.B, btS64))
+                    insn.Fast = hAssignInt64;
                 else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
                     insn.Fast = hAssignReal;
                 break;

@@ -130,6 +130,7 @@ struct Operand {
     /* The same for reals: the destination (of a comparison, its left operand) of a real type, */ \
     /* Double the common one, the other operands numbers, each read in place and computed as the */ \
     /* general forms compute them. Anything else runs the general form (IntegerGeneral). */ \
+    X(hAssignInt64) /* an Int64 destination, an Integer or Int64 source */ \
     X(hAssignReal) \
     X(hCalculateReal) \
     X(hCompareReal) \
@@ -195,6 +196,7 @@ inline constexpr size_t kHandlerCount = 0
 constexpr Handler IntegerGeneral(Handler h) {
     switch (h) {
         case hAssignInt:
+        case hAssignInt64:
         case hAssignReal:
             return hAssign;
         case hCalculateInt:

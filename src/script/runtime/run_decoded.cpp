@@ -697,6 +697,16 @@ dispatch:
             const Insn* jump = ip->GroupNext;
             NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
         }
+        CASE(hAssignInt64): {
+            // As AssignQuick: an Int64 copied, an Integer widened.
+            uint8_t yc = 0;
+            int64_t v = 0;
+            void* const x = TypedPlace<btS64>(ip->A);
+            const void* const y = x ? NumberPlace(ip->B, yc) : nullptr;
+            if (!y || !LoadInt64(y, yc, v)) RUN_AS(decoded::IntegerGeneral(h));
+            Store(x, v);
+            NEXT_ON();
+        }
         CASE(hAssignReal): {
             uint8_t xc = 0, yc = 0;
             void* const x = NumberPlace(ip->A, xc);
