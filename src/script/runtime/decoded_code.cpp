@@ -1143,8 +1143,9 @@ size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32
     // temporaries and of pointers led to a field or element (each taken as hFieldUse takes it, its
     // position pushed after it if any), assignments, calculations and comparisons into the
     // temporaries, one last assignment, calculation or comparison into a temporary's target or a
-    // variable, then pops only; a pointer among them. Each push is set by the
-    // instruction after it (the pointer's steps leave it where the path leads).
+    // variable, or the setting of the jump flag from a first item of a Boolean, then pops only; a
+    // pointer among them. Each push is set by the instruction after it (the pointer's steps leave it
+    // where the path leads).
     const size_t n = fInsns.size();
     // The first instruction after the pushes the group begins with sets the last of them.
     size_t set = first;
@@ -1205,6 +1206,14 @@ size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32
                 (bt != btS32 && bt != btS64 && bt != btDouble && bt != btU8))
                 return 0;
             pointer[depth++] = false;
+            ++k;
+            continue;
+        }
+        if (x.Code == hSetFlag) {
+            // The flag set from the first item, a Boolean, once every item above it is popped.
+            if (depth != 1 || pointer[0] || fInsns[first].Type->FBaseType != btU8 || !IsStackItemAt(x.A, at))
+                return 0;
+            wrote = true;
             ++k;
             continue;
         }

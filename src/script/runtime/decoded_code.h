@@ -163,8 +163,10 @@ struct Operand {
     /* Numbers computed aside with fields or elements among the operands: from a push to the pop */ \
     /* that balances it, pushes of number and Boolean temporaries and of pointers led to a field or */ \
     /* element (as hFieldUse finds them, A and B each pointer's path), calculations and comparisons */ \
-    /* into the temporaries, one last assignment, calculation or comparison into anything, pops. */ \
-    /* None of the items is made. On the first push: C.Base.Offset the first item's place, C.Index */ \
+    /* into the temporaries, one last assignment, calculation or comparison into anything, pops; */ \
+    /* or, where the first item is a Boolean, its comparison, the pops above it and the setting of */ \
+    /* the jump flag from it as the last step. None of the items is made. On the first push: */ \
+    /* C.Base.Offset the first item's place, C.Index */ \
     /* the most bytes the items take at once. */ \
     X(hFieldExpr) \
     /* String forms (run_decoded_text.h). */ \

@@ -66,9 +66,9 @@ namespace tv::script {
 // push; ... pop as hFieldExpr (decoded_code.h): every item held here instead of pushed, each
 // pointer's path found as hFieldUse finds it, each assignment, calculation and comparison done as
 // its own quick form does it, an item of the group read and written where it is held. Only the last
-// assignment or calculation changes anything outside the items, so that anything that cannot be
-// done the quick way leaves everything as it was: the instructions then run one by one from the
-// push.
+// assignment or calculation (or the setting of the jump flag) changes anything outside the items,
+// so that anything that cannot be done the quick way leaves everything as it was: the instructions
+// then run one by one from the push.
 [[gnu::always_inline]] inline bool TPSExec::FieldExpr(const decoded::Insn& push) {
     const int32_t at = push.C.Base.Offset;
     if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.FitsBytes(push.C.Index)) return false;
@@ -95,6 +95,12 @@ namespace tv::script {
         }
         if (k->Code == decoded::hPop) {
             if (--depth == 0) return true;
+            ++k;
+            continue;
+        }
+        if (k->Code == decoded::hSetFlag) {
+            // The first item, a Boolean (decoding saw to it), as hSetFlag reads it.
+            FJumpFlag = (Load<uint8_t>(items[0].bytes) != 0) != (k->Op != 0);
             ++k;
             continue;
         }

@@ -1392,6 +1392,37 @@ TEST(DebugExecDecoded, RealsComputedBoundsAndComparedFieldsMatchARunThatSeesEver
     ExpectGroupedRunsAsEveryInstruction(kBoundScript, whole, 27);
 }
 
+// Fields of two elements compared to decide a jump, as the comparison alone and with its outcome
+// inverted; the second element lies beyond the array in the third turn.
+constexpr const char* kFieldFlagScript = R"(type TRow = record Key: Integer; Price: Double; end;
+var rows: array of TRow; i, s: Integer; t: string; x: Double; j, k: Integer;
+begin
+  SetLength(rows, 4); s := 0; x := 0; t := '';
+  for i := 0 to 3 do begin rows[i].Key := i mod 2; rows[i].Price := i * 0.5; end;
+  for i := 0 to 3 do
+  begin
+    t := t + 'f';
+    for k := 0 to 3 do
+    begin
+      j := k + i div 2;
+      if rows[i].Key = rows[k].Key then s := s + 1;
+      if not (rows[i].Price < rows[k].Price) then x := x + 1;
+      if rows[i].Key <> rows[j].Key then s := s + 100;
+    end;
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, ComparedFieldsDecidingAJumpMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kFieldFlagScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "rows[4] is beyond the array";
+    EXPECT_EQ(whole.t, u"fff");
+    EXPECT_EQ(whole.s, 202 + 202 + 202);
+    EXPECT_EQ(whole.x, 1 + 2 + 3);
+    ExpectGroupedRunsAsEveryInstruction(kFieldFlagScript, whole, 14);
+}
+
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
     // x when every turn runs.
     double x = 0.5, d = 0.75;
