@@ -9,6 +9,9 @@
 //
 // Run it with --benchmark_repetitions=N for minimum and median over N pairs. TV_BENCH_PSRUN and
 // TV_BENCH_TOLLVANE name other builds of the two programs to measure instead of this tree's.
+// TV_BENCH_BEFORE_PSRUN and TV_BENCH_BEFORE_TOLLVANE (both) name an earlier build measured beside
+// this one in each iteration, so that a change is read as the ratios before and after it from one
+// run (before_psrun/lua, before_tollvane/lua).
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +131,17 @@ const EntryPoint kTollvane{
         return std::vector<std::string>{ProgramPath("TV_BENCH_TOLLVANE", TV_TOLLVANE), "/runscript", f};
     },
     ".pas"};
+const EntryPoint kPsrunBefore{"earlier psrun",
+                              [](const std::string& f) {
+                                  return std::vector<std::string>{std::getenv("TV_BENCH_BEFORE_PSRUN"), f};
+                              },
+                              ".pas"};
+const EntryPoint kTollvaneBefore{
+    "earlier tollvane",
+    [](const std::string& f) {
+        return std::vector<std::string>{std::getenv("TV_BENCH_BEFORE_TOLLVANE"), "/runscript", f};
+    },
+    ".pas"};
 const EntryPoint kLua{"lua",
                       [](const std::string& f) {
                           return std::vector<std::string>{TV_LUA, f};
@@ -152,13 +166,22 @@ double NetSeconds(const EntryPoint& entry, const std::string& program, std::stri
     return std::max(run.cpu - empty.cpu, 1e-6);
 }
 
+bool MeasuresEarlierBuild() {
+    const char* psrun = std::getenv("TV_BENCH_BEFORE_PSRUN");
+    const char* tollvane = std::getenv("TV_BENCH_BEFORE_TOLLVANE");
+    return psrun && *psrun && tollvane && *tollvane;
+}
+
 void Job(benchmark::State& state, const char* program) {
-    double psrun = 0, tollvane = 0, lua = 0;
+    const bool earlier = MeasuresEarlierBuild();
+    double psrun = 0, tollvane = 0, lua = 0, psrunBefore = 0, tollvaneBefore = 0;
     for (auto _ : state) {
         std::string error;
         const double p = NetSeconds(kPsrun, program, error);
         const double t = p < 0 ? -1 : NetSeconds(kTollvane, program, error);
-        const double l = t < 0 ? -1 : NetSeconds(kLua, program, error);
+        const double pb = !earlier || t < 0 ? t : NetSeconds(kPsrunBefore, program, error);
+        const double tb = !earlier || pb < 0 ? pb : NetSeconds(kTollvaneBefore, program, error);
+        const double l = tb < 0 ? -1 : NetSeconds(kLua, program, error);
         if (l < 0) {
             state.SkipWithError(error.c_str());
             return;
@@ -166,6 +189,8 @@ void Job(benchmark::State& state, const char* program) {
         state.SetIterationTime(t);
         psrun += p;
         tollvane += t;
+        psrunBefore += pb;
+        tollvaneBefore += tb;
         lua += l;
     }
     state.counters["psrun_ms"] = psrun * 1000 / state.iterations();
@@ -173,6 +198,10 @@ void Job(benchmark::State& state, const char* program) {
     state.counters["lua_ms"] = lua * 1000 / state.iterations();
     state.counters["psrun/lua"] = psrun / lua;
     state.counters["tollvane/lua"] = tollvane / lua;
+    if (earlier) {
+        state.counters["before_psrun/lua"] = psrunBefore / lua;
+        state.counters["before_tollvane/lua"] = tollvaneBefore / lua;
+    }
 }
 
 double Minimum(const std::vector<double>& v) {
