@@ -147,10 +147,15 @@ bool IsRealVariable(const Operand& o) {
     return IsReal(o) && !o.Temp;
 }
 
+// An operand a Boolean form may read: a stack item, field or element decoding does not know to be of
+// another type, or a constant or global of a byte type.
+bool MayBeBoolean(const Operand& o) {
+    return (TypedWhenRun(o) && MayBeOfCode(o, btU8)) || (o.How == Shape::Direct && o.Type->FBaseType == btU8);
+}
+
 // A Boolean destination: a stack item or a global of a byte type.
 bool MayBeBooleanVariable(const Operand& o) {
-    return (TypedWhenRun(o) && MayBeOfCode(o, btU8)) ||
-           (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == btU8);
+    return MayBeBoolean(o) && !o.Temp;
 }
 
 // An element of a global dynamic array: the array's value and the element type, which never change
@@ -183,9 +188,10 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     : fProc(proc), fGeneration(generation) {
     Decode(exec);
     KnowStackTypes(exec.PointerType());
-    Group(hookPositions);
+    const std::vector<bool> barrier = Group(hookPositions);
     ChooseIntegerForms();
     ChooseRealForms();
+    ChooseRealTrees(barrier);
     ChooseTextForms();
     ChooseReturns();
 }
@@ -452,7 +458,7 @@ void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
     }
 }
 
-void Code::Group(std::span<const uint32_t> hookPositions) {
+std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
     // Positions where the line hook may be due: the hook's own, every jump target (exception
     // frames' parts included) and where a call returns to, when its procedure changed.
     const auto* data = reinterpret_cast<const uint8_t*>(fProc.FData.data());
@@ -634,6 +640,7 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
     ChooseCalls(barrier);
     ChooseHostCallSetUps(barrier);
     ChooseCalculatePops(barrier);
+    return barrier;
 }
 
 void Code::ChooseHostCallSetUps(const std::vector<bool>& barrier) {
@@ -969,6 +976,9 @@ void Code::ChooseIntegerForms() {
             case hCalculate:
                 if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B))
                     insn.Fast = hCalculateInt;
+                else if ((insn.Op == calcAnd || insn.Op == calcOr || insn.Op == calcXor) &&
+                         CodeKnown(insn.A) == btU8 && !insn.A.Temp && MayBeBoolean(insn.B))
+                    insn.Fast = hCalculateBool;
                 else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
                     insn.Fast = hCalculateReal;
                 break;
@@ -1379,27 +1389,37 @@ uint8_t OneStepForm(const Insn& push) {
     return IntegerStepSafe(copy.B, step.B, step.Op) ? form | real_form::kSafe : form;
 }
 
+// An operand a real expression held aside in a temporary of type `temp` (Double or Extended) reads:
+// a local variable or parameter (its type read when run), or a constant or global of Integer,
+// Int64 or a real type (a Double temporary: no Single or Extended).
+bool RealExprOperand(const Operand& o, uint8_t temp) {
+    if (o.How == Shape::Stack) return true;
+    if (o.How != Shape::Direct) return false;
+    const uint8_t t = o.Type->FBaseType;
+    return t == btS32 || t == btS64 || t == btDouble || (temp == btExtended && quick::IsFloatCode(t));
+}
+
+// Its destination: a local variable or parameter, or a global of a real type (a Double temporary: a
+// Double).
+bool RealExprDestination(const Operand& o, uint8_t temp) {
+    if (o.How == Shape::Stack) return true;
+    return o.How == Shape::Direct && !o.Temp &&
+           (temp == btExtended ? quick::IsFloatCode(o.Type->FBaseType) : o.Type->FBaseType == btDouble);
+}
+
+bool IsRealOperator(uint8_t op) {
+    return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
+}
+
 }  // namespace
 
 void Code::ChooseRealForms() {
     // A Double or Extended temporary whose operands are all constants and globals of Integer, Int64
-    // or a real type (a Double temporary: no Single or Extended), or local variables and parameters
-    // (their types read when run), the destination a global of a real type (a Double temporary: a
-    // Double) or a local variable or parameter, and only the four real operators.
-    const auto number = [](const Operand& o, uint8_t temp) {
-        if (o.How == Shape::Stack) return true;
-        if (o.How != Shape::Direct) return false;
-        const uint8_t t = o.Type->FBaseType;
-        return t == btS32 || t == btS64 || t == btDouble || (temp == btExtended && quick::IsFloatCode(t));
-    };
-    const auto variable = [](const Operand& o, uint8_t temp) {
-        if (o.How == Shape::Stack) return true;
-        return o.How == Shape::Direct && !o.Temp &&
-               (temp == btExtended ? quick::IsFloatCode(o.Type->FBaseType) : o.Type->FBaseType == btDouble);
-    };
-    const auto realOp = [](uint8_t op) {
-        return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
-    };
+    // or a real type, or local variables and parameters, the destination a real variable, and only
+    // the four real operators.
+    const auto number = RealExprOperand;
+    const auto variable = RealExprDestination;
+    const auto realOp = IsRealOperator;
     for (Insn& insn : fInsns) {
         if (insn.Fast != hTempExprDouble && insn.Fast != hTempExprExtended) continue;
         const uint8_t temp = insn.Type->FBaseType;
@@ -1414,6 +1434,64 @@ void Code::ChooseRealForms() {
         bool frame = (&insn)[1].B.How == Shape::Stack || use->A.How == Shape::Stack;
         for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
         insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
+    }
+}
+
+void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
+    // push T; T := x; then T op= y and inner real expressions computed aside one level deeper
+    // (hRealExprDirect) whose result T takes by a real operator, in any order; then z := T, z op= T
+    // or a Boolean b := T against y; pop. T a Double or Extended temporary, every operand as
+    // RealExprOperand takes it, none an item at or above T's place.
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    for (size_t i = 0; i + 3 < n; ++i) {
+        Insn& push = fInsns[i];
+        if (push.Code != hPushNew || (push.Fast != hPushNew && push.Fast != hPushAssign)) continue;
+        const uint8_t temp = push.Type->FBaseType;
+        const Insn& copy = fInsns[i + 1];
+        if ((temp != btDouble && temp != btExtended) || !open(i + 1) || copy.Code != hAssign ||
+            !IsPlainStackItem(copy.A))
+            continue;
+        const int32_t at = copy.A.Base.Offset;
+        const auto operand = [at, temp](const Operand& o) {
+            return RealExprOperand(o, temp) && !UsesStackItem(o, at) && !UsesStackItem(o, at + 1);
+        };
+        if (!operand(copy.B)) continue;
+        uint32_t innerBytes = 0;
+        bool inner = false;
+        size_t k = i + 2;
+        while (open(k) && k - i < 250) {
+            const Insn& step = fInsns[k];
+            if (step.Code == hCalculate && SameOperand(step.A, copy.A) && IsRealOperator(step.Op) &&
+                operand(step.B)) {
+                ++k;
+                continue;
+            }
+            if (step.Fast != hRealExprDirect || !IsStackItemAt((&step)[1].A, at + 1)) break;
+            const Insn* const use = &step + step.GroupSize - 2;
+            bool ok = use->Opcode == opCalculate && SameOperand(use->A, copy.A) && operand((&step)[1].B);
+            for (const Insn* s = &step + 2; ok && s != use; ++s) ok = operand(s->B);
+            for (size_t q = k + 1; ok && q < k + step.GroupSize; ++q) ok = open(q);
+            if (!ok) break;
+            innerBytes = std::max(innerBytes, step.PushBytes);
+            inner = true;
+            k += step.GroupSize;
+        }
+        if (!open(k) || !open(k + 1) || fInsns[k + 1].Code != hPop) continue;
+        const Insn& use = fInsns[k];
+        const bool compare = use.Code == hCompare && use.Op <= cmpEqual && SameOperand(use.B, copy.A) &&
+                             use.A.How != Shape::Element && MayBeBooleanVariable(use.A) &&
+                             !UsesStackItem(use.A, at) && RealExprOperand(use.C, btExtended) &&
+                             !UsesStackItem(use.C, at);
+        const bool store = (use.Code == hAssign || (use.Code == hCalculate && IsRealOperator(use.Op))) &&
+                           SameOperand(use.B, copy.A) && RealExprDestination(use.A, temp) &&
+                           !UsesStackItem(use.A, at);
+        // Without an inner expression or a comparison the forms chosen already do as well.
+        if (!(compare || (store && inner)) || k + 2 - i > 255) continue;
+        push.Fast = hRealTree;
+        push.GroupSize = static_cast<uint8_t>(k + 2 - i);
+        push.GroupNext = fInsns[k + 1].FastNext;
+        push.C.Index = push.PushBytes + innerBytes;
     }
 }
 

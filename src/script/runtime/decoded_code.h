@@ -131,6 +131,7 @@ struct Operand {
     /* Double the common one, the other operands numbers, each read in place and computed as the */ \
     /* general forms compute them. Anything else runs the general form (IntegerGeneral). */ \
     X(hAssignInt64) /* an Int64 destination, an Integer or Int64 source */ \
+    X(hCalculateBool) /* a Boolean or byte and-ed, or-ed or xor-ed with another */ \
     X(hAssignReal) \
     X(hCalculateReal) \
     X(hCompareReal) \
@@ -151,6 +152,10 @@ struct Operand {
     /* up to the comparison) */ \
     X(hForStepBoundInt) \
     X(hRealExprDirect) /* a number computed aside in a Double or Extended temporary, every operand fixed */ \
+    /* The same with inner ones (hRealExprDirect) computed aside a level deeper among its steps, */ \
+    /* ended by a store or a comparison into a Boolean (ChooseRealTrees); C.Index the most bytes */ \
+    /* its temporaries take at once. */ \
+    X(hRealTree) \
     /* Fields and elements used in place (run_decoded_fields.h). */ \
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
     /* each reading or writing P; pop: the field or element found once and used without P. On the */ \
@@ -203,6 +208,7 @@ constexpr Handler IntegerGeneral(Handler h) {
             return hAssign;
         case hCalculateInt:
         case hCalculatePopInt:
+        case hCalculateBool:
         case hCalculateReal:
             return hCalculate;
         case hCompareInt:
@@ -358,7 +364,8 @@ private:
     // Operand::Known of the stack items the instructions read: the stack followed through the
     // code's pushes and pops, in code order and along its jumps.
     void KnowStackTypes(const TPSTypeRec* pointerType);
-    void Group(std::span<const uint32_t> hookPositions);
+    // Positions where instructions may not run together are marked in what it gives back.
+    std::vector<bool> Group(std::span<const uint32_t> hookPositions);
     void ChooseIntegerForms();
     // For-loop steps and real expressions with operands resolved when decoded (hForStepInt ...).
     void ChooseForSteps(const std::vector<bool>& barrier);
@@ -366,6 +373,8 @@ private:
     // (hForStepBoundInt), for the check at `check`; 0 where the head is none such.
     size_t ComputedBoundHead(const Insn& check, const Insn* head, const std::vector<bool>& barrier) const;
     void ChooseRealForms();
+    // Real expressions with inner ones computed aside a level deeper (hRealTree).
+    void ChooseRealTrees(const std::vector<bool>& barrier);
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
     // The last instruction (the pop) of the hFieldExpr group at `first`, 0 where there is none;

@@ -707,6 +707,17 @@ dispatch:
             Store(x, v);
             NEXT_ON();
         }
+        CASE(hCalculateBool) : {
+            // As quick::Calculate: the bytes and-ed, or-ed or xor-ed.
+            void* const x = TypedPlace<btU8>(ip->A);
+            const void* const y = x ? TypedPlace<btU8>(ip->B) : nullptr;
+            if (!y) RUN_AS(decoded::IntegerGeneral(h));
+            const uint8_t b = Load<uint8_t>(y);
+            uint8_t v = Load<uint8_t>(x);
+            v = ip->Op == calcAnd ? v & b : ip->Op == calcOr ? v | b : v ^ b;
+            Store(x, v);
+            NEXT_ON();
+        }
         CASE(hAssignReal): {
             uint8_t xc = 0, yc = 0;
             void* const x = NumberPlace(ip->A, xc);
@@ -791,8 +802,9 @@ dispatch:
             if (const Insn* next = h == decoded::hForStepInt ? ForStep<int32_t>(*ip) : ForStep<int64_t>(*ip))
                 NEXT(next);
             RUN_AS(ip->Code);
-        CASE(hRealExprDirect):
-            if (!RealExprDirect(*ip)) {
+            CASE(hRealTree) : if (!RealTree(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+            CASE(hRealExprDirect) : if (!RealExprDirect(*ip)) {
                 RUN_AS(decoded::hTempExpr);
             }
             NEXT(ip->GroupNext);

@@ -1423,6 +1423,48 @@ TEST(DebugExecDecoded, ComparedFieldsDecidingAJumpMatchARunThatSeesEveryInstruct
     ExpectGroupedRunsAsEveryInstruction(kFieldFlagScript, whole, 14);
 }
 
+// Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
+// Double, Extended and Integer operands, sums of products stored; the last comparison divides by
+// zero.
+constexpr const char* kRealTreeScript = R"(var a, i, s: Integer; t: string; x: Double;
+function Escape(cr, ci: Double; limit: Integer): Integer;
+var zr, zi, tr, big: Double; e: Extended; k: Integer;
+begin
+  zr := 0; zi := 0; k := 0; big := 1e300; e := 0.5;
+  while (k < limit) and (zr * zr + zi * zi <= 4.0) do
+  begin
+    tr := zr * zr - zi * zi + cr;
+    zi := 2.0 * zr * zi + ci;
+    zr := tr;
+    k := k + 1;
+  end;
+  if e * e + big * 0.5 > zr * (zi + e) then x := x + 1;
+  if zr * zr + big * (limit - 40) < 1 then x := x + 1000;
+  x := x + (zr * 2 + zi * 3) * (cr - ci * 2);
+  tr := 2 * (zr - e * cr) * (zi + 0.25);
+  x := x + tr;
+  Result := k;
+end;
+begin
+  s := 0; t := ''; x := 0; a := 0;
+  for i := 0 to 5 do
+  begin
+    s := s + Escape(i / 4 - 1.5, i / 8 - 0.5, 30 + i * 2);
+    t := t + 'm';
+  end;
+  if x * 2 + (s * 1.0) / (a * 1.0) > 0 then s := 0;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, NestedRealExpressionsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kRealTreeScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "s / a fails when a is 0";
+    EXPECT_EQ(whole.error, "divide by Zero");
+    EXPECT_EQ(whole.t, u"mmmmmm");
+    ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 27);
+}
+
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
     // x when every turn runs.
     double x = 0.5, d = 0.75;
