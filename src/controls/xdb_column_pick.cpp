@@ -11,7 +11,7 @@
 #include "platform/data/data_set.h"
 #include "platform/data/field.h"
 #include "platform/rtl/format.h"
-#include "platform/rtl/text_compare.h"
+#include "platform/rtl/swedish_order.h"
 
 namespace tv {
 
@@ -193,8 +193,8 @@ void TXColumn::LoadPickText(TField* PickListField, TField* PickTextField, bool S
         std::stable_sort(pairs.begin(), pairs.end(), [byText](const auto& a, const auto& b) {
             const std::string& a1 = byText ? a.second : a.first;
             const std::string& b1 = byText ? b.second : b.first;
-            if (const int c = AnsiCompareText(a1, b1); c != 0) return c < 0;
-            return AnsiCompareText(byText ? a.first : a.second, byText ? b.first : b.second) < 0;
+            if (const int c = SwedishCompareText(a1, b1); c != 0) return c < 0;
+            return SwedishCompareText(byText ? a.first : a.second, byText ? b.first : b.second) < 0;
         });
     }
     TStringList values;

@@ -142,6 +142,21 @@ TEST_F(PickColumn, LoadingKeepsTheFirstPairOfEachValueAndLineBreaksInsideTexts) 
     EXPECT_EQ(code->PickList()->Count(), 0);  // fields of two datasets: no lists
 }
 
+// Sorted pick lists follow Swedish order, by value and by text.
+TEST_F(PickColumn, SortedPickListsFollowSwedishOrder) {
+    auto* grid = Grid();
+    auto towns = test::ClientTable({{"VALUE", TFieldType::ftString, 10}, {"TEXT", TFieldType::ftString, 20}},
+                                   {{"Örebro", "3"}, {"Zinkgruvan", "1"}, {"Ängelholm", "4"}, {"Åre", "2"}});
+    TXColumn* code = Code(*grid);
+    code->LoadPickText(&towns->FieldByName("VALUE"), &towns->FieldByName("TEXT"), true);
+    EXPECT_EQ(code->PickList()->CommaText(), "Zinkgruvan,Åre,Ängelholm,Örebro");
+    code->SetPickOptions(kDefaultPickOptions + TXPickOptions{poSortedByText});
+    code->LoadPickText(&towns->FieldByName("TEXT"), &towns->FieldByName("VALUE"), true);
+    EXPECT_EQ(code->PickText()->CommaText(), "Zinkgruvan,Åre,Ängelholm,Örebro");
+    code->LoadPickList(&towns->FieldByName("VALUE"), true);
+    EXPECT_EQ(code->PickList()->CommaText(), "Zinkgruvan,Åre,Ängelholm,Örebro");
+}
+
 TEST_F(PickColumn, LoadingFromTheGridsOwnDatasetKeepsTheCurrentRecord) {
     table = test::ClientTable({{"ID", TFieldType::ftInteger}, {"CODE", TFieldType::ftString, 4}},
                               {{"1", "b"}, {"2", "a"}, {"3", "b"}});

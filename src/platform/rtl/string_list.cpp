@@ -2,7 +2,7 @@
 
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/streams.h"
-#include "platform/rtl/text_compare.h"
+#include "platform/rtl/swedish_order.h"
 
 #include <algorithm>
 #include <numeric>
@@ -146,7 +146,7 @@ void TStrings::EndUpdate() {
 }
 
 int TStrings::CompareStrings(std::string_view a, std::string_view b) const {
-    return AnsiCompareText(a, b);
+    return SwedishCompareText(a, b);
 }
 
 std::string TStrings::GetTextStr() const {
@@ -402,7 +402,7 @@ void TStringList::SetUpdateState(bool updating) {
 }
 
 int TStringList::CompareStrings(std::string_view a, std::string_view b) const {
-    return caseSensitive_ ? AnsiCompareStr(a, b) : AnsiCompareText(a, b);
+    return caseSensitive_ ? SwedishCompareStr(a, b) : SwedishCompareText(a, b);
 }
 
 std::string TStringList::Get(int index) const {

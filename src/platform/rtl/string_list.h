@@ -129,6 +129,8 @@ protected:
     virtual void SetTextStr(std::string_view text);
     // Called when the first BeginUpdate starts and the last EndUpdate ends a batch of changes.
     virtual void SetUpdateState(bool updating) {}
+    // The order of sorted lists and the equality of look-ups: Swedish order without regard to case
+    // (SwedishCompareText).
     virtual int CompareStrings(std::string_view a, std::string_view b) const;
 
     int UpdateCount() const { return updateCount_; }

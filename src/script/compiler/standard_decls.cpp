@@ -115,7 +115,9 @@ void TPSPascalCompiler::DefineStandardProcedures() {
     AddFunction("procedure Delete(var S: AnyString; iFrom, iCount: LongInt);");
     AddFunction("procedure Insert(S: AnyString; var s2: AnyString; iPos: LongInt);");
     handMade("function GetArrayLength: Integer;", {{"Arr", pmIn, nullptr}});
-    handMade("procedure SetArrayLength;", {{"arr", pmInOut, nullptr}, {"count", pmIn, "LongInt"}});
+    // The new lengths pass in 64 bits, so that one beyond an Integer reaches the runtime, which
+    // refuses it, instead of wrapping round to a negative length that empties the array.
+    handMade("procedure SetArrayLength;", {{"arr", pmInOut, nullptr}, {"count", pmIn, "Int64"}});
     AddFunction("function StrGet(var S: string; I: Integer): Char;");
     AddFunction("function StrGet2(S: string; I: Integer): Char;");
     AddFunction("procedure StrSet(C: Char; I: Integer; var S: string);");
@@ -129,7 +131,7 @@ void TPSPascalCompiler::DefineStandardProcedures() {
     AddFunction("function LowerCase(S: AnyString): AnyString;");
     AddFunction("function Trim(S: AnyString): AnyString;");
     handMade("function Length: Integer;", {{"S", pmIn, nullptr}});
-    handMade("procedure SetLength;", {{"s", pmInOut, nullptr}, {"NewLength", pmIn, "LongInt"}});
+    handMade("procedure SetLength;", {{"s", pmInOut, nullptr}, {"NewLength", pmIn, "Int64"}});
     handMade("function Low: Int64;", {{"X", pmIn, nullptr}});
     handMade("function High: Int64;", {{"X", pmIn, nullptr}});
     handMade("procedure Dec;", {{"x", pmInOut, nullptr}});

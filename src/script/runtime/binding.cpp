@@ -1,5 +1,7 @@
 #include "script/runtime/binding.h"
 
+#include <algorithm>
+
 #include "platform/rtl/codepage.h"
 
 namespace tv::script {
@@ -12,14 +14,44 @@ void ThrowNilObject() {
     throw Exception(ErrorToText(erNullPointerException, {}));
 }
 
+namespace {
+
+bool IsUnicodeCode(uint8_t code) {
+    return code == btUnicodeString || code == btWideString;
+}
+
+// UTF-8 text as a script string; text of ASCII alone, the common case, widened as it stands.
+UnicodeString ScriptText(std::string_view utf8) {
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii || utf8.size() > static_cast<size_t>(INT32_MAX))
+        return UnicodeString(std::u16string_view(Utf8ToUtf16(utf8)));
+    UnicodeString text;
+    text.SetLength(static_cast<int32_t>(utf8.size()));
+    std::copy(utf8.begin(), utf8.end(), text.UniqueData());
+    return text;
+}
+
+// A script string as UTF-8 text; ASCII alone narrowed as it stands.
+std::string Utf8Text(std::u16string_view text) {
+    if (!std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) return Utf16ToUtf8(text);
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
 std::string ArgTraits<std::string>::Get(TPSExec&, const TPSValueRef& v) {
-    return Utf16ToUtf8(GetValueAsUnicodeString(v.Data, v.TypeRec).view());
+    // A string item read where it is; any other value converted first.
+    if (v.TypeRec && IsUnicodeCode(v.TypeRec->FBaseType)) return Utf8Text(UnicodeString::RawView(v.Data));
+    return Utf8Text(GetValueAsUnicodeString(v.Data, v.TypeRec).view());
 }
 
 void ArgTraits<std::string>::Put(TPSExec&, const TPSValueRef& v, const std::string& x) {
-    const std::u16string wide = Utf8ToUtf16(x);
-    if (!SetValueFromUnicodeString(v.Data, v.TypeRec, UnicodeString(std::u16string_view(wide))))
-        ThrowTypeMismatch();
+    if (v.TypeRec && IsUnicodeCode(v.TypeRec->FBaseType)) {
+        UnicodeString::RawSet(v.Data, ScriptText(x));
+        return;
+    }
+    if (!SetValueFromUnicodeString(v.Data, v.TypeRec, ScriptText(x))) ThrowTypeMismatch();
 }
 
 Variant ReadAsVariant(const TPSValueRef& v) {

@@ -4,7 +4,9 @@
 // IdispatchInvoke. Stack places: for a function the result is -1 and the arguments follow from -2;
 // for a procedure the first argument is -1.
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "platform/rtl/codepage.h"
@@ -492,21 +494,38 @@ bool LengthProc(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     return true;
 }
 
+// The new length of SetLength and SetArrayLength (item -2): a negative one counts as 0; one
+// beyond what a length holds (the compiler passes the length in 64 bits) is refused as more than
+// memory gives, as an array too large for it is.
+int32_t NewLength(TPSStack& s) {
+    const int64_t n = s.GetInt64(-2);
+    if (n > INT32_MAX) throw std::bad_alloc();
+    return static_cast<int32_t>(std::max<int64_t>(n, 0));
+}
+
+// A string of `length` characters of `charBytes` bytes: refused where an array of the same
+// characters is.
+void CheckStringRoom(int32_t length, size_t charBytes) {
+    ArrayBlockBytes(uint64_t(length), charBytes);
+}
+
 bool SetLengthProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     const TPSValueRef v = Arg(s, -1);
     if (!v.TypeRec) return false;
-    const int32_t n = s.GetInt(-2);
+    const int32_t n = NewLength(s);
     switch (v.TypeRec->FBaseType) {
         case btArray:
             ResizeDynamicArray(v.Data, v.TypeRec, n);
             return true;
         case btString: {
+            CheckStringRoom(n, sizeof(char));
             Borrowed<AnsiString> t(v.Data);
             t->SetLength(n);
             return true;
         }
         case btWideString:
         case btUnicodeString: {
+            CheckStringRoom(n, sizeof(char16_t));
             Borrowed<UnicodeString> t(v.Data);
             t->SetLength(n);
             return true;
@@ -617,7 +636,7 @@ bool GetArrayLengthProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 bool SetArrayLengthProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     const TPSValueRef v = Arg(s, -1);
     if (!v.TypeRec || v.TypeRec->FBaseType != btArray) return false;
-    ResizeDynamicArray(v.Data, v.TypeRec, s.GetInt(-2));
+    ResizeDynamicArray(v.Data, v.TypeRec, NewLength(s));
     return true;
 }
 

@@ -128,12 +128,11 @@ void TPSCustomDebugExec::LoadDebugData(std::string_view data) {
     }
 }
 
-bool TPSCustomDebugExec::TranslatePositionEx(uint32_t proc, uint32_t position, uint32_t& pos, uint32_t& row,
-                                             uint32_t& col, std::string& fileName) const {
-    const TPSProcDebugRecord* rec = FindDebugRecord(GetProcNo(proc));
-    if (!rec || !rec->Proc) return false;
+namespace {
+// The entry of a position table at `position`, else the last one before it; nil when there is none.
+const TPositionData* EntryAtOrBefore(const TPSProcDebugRecord& rec, uint32_t position) {
     const TPositionData* last = nullptr;
-    for (const TPositionData& d : rec->Positions) {
+    for (const TPositionData& d : rec.Positions) {
         if (d.Position < position) {
             last = &d;
             continue;
@@ -141,11 +140,33 @@ bool TPSCustomDebugExec::TranslatePositionEx(uint32_t proc, uint32_t position, u
         if (d.Position == position) last = &d;
         break;
     }
+    return last;
+}
+}  // namespace
+
+bool TPSCustomDebugExec::TranslatePositionEx(uint32_t proc, uint32_t position, uint32_t& pos, uint32_t& row,
+                                             uint32_t& col, std::string& fileName) const {
+    const TPSProcDebugRecord* rec = FindDebugRecord(GetProcNo(proc));
+    if (!rec || !rec->Proc) return false;
+    const TPositionData* last = EntryAtOrBefore(*rec, position);
     pos = last ? last->SourcePosition : 0;
     row = last ? last->Row : 0;
     col = last ? last->Col : 0;
     fileName = last ? last->FileName : std::string();
     return true;
+}
+
+void TPSCustomDebugExec::SetPositionFromCode(uint32_t position) const {
+    const TPSProcDebugRecord* rec = FCurrProc ? FindDebugRecord(FCurrProc) : nullptr;
+    const TPositionData* d = rec ? EntryAtOrBefore(*rec, position) : nullptr;
+    FCurrentSourcePos = d ? d->SourcePosition : 0;
+    FCurrentRow = d ? d->Row : 0;
+    FCurrentCol = d ? d->Col : 0;
+    if (d)
+        FCurrentFile = d->FileName;
+    else
+        FCurrentFile.clear();
+    FLastEntry = nullptr;
 }
 
 uint32_t TPSCustomDebugExec::TranslatePosition(uint32_t proc, uint32_t position) const {
@@ -280,6 +301,13 @@ inline void TPSDebugExec::SourceLine() {
 void TPSDebugExec::DoRunLine() {
     TPSExec::DoRunLine();
     if (!FDebugEnabled) return;
+    if (fLineHookSkipped) {
+        // The run went without the hook until now: the position it would have kept is the line
+        // of this instruction.
+        fLineHookSkipped = false;
+        SetPositionFromCode(FCurrentPosition);
+        FLastProc = nullptr;
+    }
     if (FCurrProc != FLastProc) {
         FLastProc = FCurrProc;
         FCurrentDebugProc = FindDebugRecord(FCurrProc);

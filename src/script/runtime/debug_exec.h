@@ -72,26 +72,49 @@ public:
 
     const std::vector<std::string>& ProcNames() const { return FProcNames; }
     const std::vector<std::string>& GlobalVarNames() const { return FGlobalVarNames; }
-    uint32_t CurrentSourcePos() const { return FCurrentSourcePos; }
-    uint32_t CurrentRow() const { return FCurrentRow; }
-    uint32_t CurrentCol() const { return FCurrentCol; }
-    const std::string& CurrentFile() const { return FCurrentFile; }
+    // The source position of the current instruction as the hook keeps it. While a run goes
+    // without the hook (nothing listens to it), it is worked out when asked: the line of the
+    // instruction that ran last (a host routine asking: its call).
+    uint32_t CurrentSourcePos() const {
+        PositionWhenAsked();
+        return FCurrentSourcePos;
+    }
+    uint32_t CurrentRow() const {
+        PositionWhenAsked();
+        return FCurrentRow;
+    }
+    uint32_t CurrentCol() const {
+        PositionWhenAsked();
+        return FCurrentCol;
+    }
+    const std::string& CurrentFile() const {
+        PositionWhenAsked();
+        return FCurrentFile;
+    }
 
 protected:
     std::span<const uint32_t> FilteredHookPositions(const TPSProcRec* p) const override;
     TPSProcDebugRecord* FindDebugRecord(const TPSProcRec* proc) const;
     std::string ParamText(const std::vector<std::string>& names, int32_t base) const;
+    // The current source position from the entry of the current procedure's table that stands
+    // at `position` or last before it (zeros and no file where there is none).
+    void SetPositionFromCode(uint32_t position) const;
+    // While the hook is skipped: the position of the instruction that ran last, which ended where
+    // the current position stands (a host routine's call, or the run's last instruction).
+    void PositionWhenAsked() const {
+        if (fLineHookSkipped) SetPositionFromCode(FCurrentPosition > 0 ? FCurrentPosition - 1 : 0);
+    }
 
     std::vector<std::unique_ptr<TPSProcDebugRecord>> FDebugDataForProcs;
     const TPSProcRec* FLastProc = nullptr;
     TPSProcDebugRecord* FCurrentDebugProc = nullptr;
     // The entry the current source position, row, column and file were last set from; nil after
     // anything else set them.
-    const TPositionData* FLastEntry = nullptr;
+    mutable const TPositionData* FLastEntry = nullptr;
     std::vector<std::string> FProcNames;
     std::vector<std::string> FGlobalVarNames;
-    uint32_t FCurrentSourcePos = 0, FCurrentRow = 0, FCurrentCol = 0;
-    std::string FCurrentFile;
+    mutable uint32_t FCurrentSourcePos = 0, FCurrentRow = 0, FCurrentCol = 0;
+    mutable std::string FCurrentFile;
 };
 
 enum TDebugMode : uint8_t { dmRun, dmStepOver, dmStepInto, dmPaused };
@@ -122,15 +145,20 @@ public:
 
 protected:
     void DoRunLine() override;
+    // Something sees the hook's work: a source-line event, or a step or pause to hold at. (The
+    // source-line event is looked at when a run starts.)
+    bool LineHookListened() const override { return FDebugMode != dmRun || OnSourceLine; }
 
 private:
     void SourceLine();
     void StepOverLine();
     // The hook has work only at positions with debug information while the run is neither stepped
-    // nor paused: the interpreter skips it elsewhere.
+    // nor paused: the interpreter skips it elsewhere. A step or pause asked for while a run goes
+    // without the hook brings it in.
     void SetDebugMode(TDebugMode mode) {
         FDebugMode = mode;
         fLineHookFiltered = FDebugEnabled && mode == dmRun;
+        fLineHookRequested = FDebugEnabled && mode != dmRun;
     }
 
     TDebugMode FDebugMode = dmRun;

@@ -82,10 +82,16 @@ bool TypedWhenRun(const Operand& o) {
     return o.How == Shape::Stack || o.How == Shape::Element;
 }
 
+// Whether a stack item may be of base type `code` as far as decoding knows.
+bool MayBeOfCode(const Operand& o, uint8_t code) {
+    return o.Known == kUnknownCode || o.Known == code;
+}
+
 // An operand an Integer form may read: an Integer constant or global, or an operand typed when it
-// runs.
+// runs that decoding does not know to be of another type.
 bool MayBeInteger(const Operand& o) {
-    return TypedWhenRun(o) || (o.How == Shape::Direct && o.Type->FBaseType == btS32);
+    return (TypedWhenRun(o) && MayBeOfCode(o, btS32)) ||
+           (o.How == Shape::Direct && o.Type->FBaseType == btS32);
 }
 
 // An operand an Integer form may write: as MayBeInteger, no constant.
@@ -93,37 +99,63 @@ bool MayBeIntegerVariable(const Operand& o) {
     return MayBeInteger(o) && !o.Temp;
 }
 
+// The base type an operand is of as far as decoding knows it: a constant's or global's own, a stack
+// item's Known; kUnknownCode otherwise.
+uint8_t CodeKnown(const Operand& o) {
+    if (o.How == Shape::Direct) return o.Type->FBaseType;
+    return o.How == Shape::Stack ? o.Known : kUnknownCode;
+}
+
 // An operand a number form with a temporary of type `temp` (Int64 or Double) may read: one typed
 // when it runs, or a constant or global of Integer, Int64 or (for Double) Double type.
 bool MayBeNumberFor(const Operand& o, uint8_t temp) {
-    if (TypedWhenRun(o)) return true;
-    if (o.How != Shape::Direct) return false;
-    const uint8_t t = o.Type->FBaseType;
-    return t == btS32 || t == btS64 || (temp == btDouble && t == btDouble);
+    if (!TypedWhenRun(o) && o.How != Shape::Direct) return false;
+    const uint8_t t = CodeKnown(o);
+    return t == kUnknownCode || t == btS32 || t == btS64 || (temp == btDouble && t == btDouble);
 }
 
 // A destination of such a form: a stack item or a global of the temporary's type.
 bool MayBeNumberVariableFor(const Operand& o, uint8_t temp) {
-    return TypedWhenRun(o) || (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == temp);
+    return (TypedWhenRun(o) && MayBeOfCode(o, temp)) ||
+           (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == temp);
 }
 
 // An operand the Extended form of numbers computed aside may read: a stack item, or a constant or
 // global of a real or integer type (no character).
 bool MayBeRealOperand(const Operand& o) {
-    if (TypedWhenRun(o)) return true;
-    if (o.How != Shape::Direct) return false;
-    const uint8_t t = o.Type->FBaseType;
-    return quick::IsFloatCode(t) || IsIntegerCode(t);
+    if (!TypedWhenRun(o) && o.How != Shape::Direct) return false;
+    const uint8_t t = CodeKnown(o);
+    return t == kUnknownCode || quick::IsFloatCode(t) || IsIntegerCode(t);
 }
 
 // Its destination: a stack item or a global of a real type.
 bool MayBeRealVariable(const Operand& o) {
-    return TypedWhenRun(o) || (o.How == Shape::Direct && !o.Temp && quick::IsFloatCode(o.Type->FBaseType));
+    if (!TypedWhenRun(o) && (o.How != Shape::Direct || o.Temp)) return false;
+    const uint8_t t = CodeKnown(o);
+    return t == kUnknownCode || quick::IsFloatCode(t);
+}
+
+// An operand decoding knows to be of a real type: a constant or global of one, or a stack item
+// pushed as one.
+bool IsReal(const Operand& o) {
+    const uint8_t t = CodeKnown(o);
+    return t != kUnknownCode && quick::IsFloatCode(t);
+}
+
+// Such an operand that is a variable.
+bool IsRealVariable(const Operand& o) {
+    return IsReal(o) && !o.Temp;
+}
+
+// An operand a Boolean form may read: a stack item, field or element decoding does not know to be of
+// another type, or a constant or global of a byte type.
+bool MayBeBoolean(const Operand& o) {
+    return (TypedWhenRun(o) && MayBeOfCode(o, btU8)) || (o.How == Shape::Direct && o.Type->FBaseType == btU8);
 }
 
 // A Boolean destination: a stack item or a global of a byte type.
 bool MayBeBooleanVariable(const Operand& o) {
-    return TypedWhenRun(o) || (o.How == Shape::Direct && !o.Temp && o.Type->FBaseType == btU8);
+    return MayBeBoolean(o) && !o.Temp;
 }
 
 // An element of a global dynamic array: the array's value and the element type, which never change
@@ -155,9 +187,11 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
            uint32_t generation)
     : fProc(proc), fGeneration(generation) {
     Decode(exec);
-    Group(hookPositions);
+    KnowStackTypes(exec.PointerType());
+    const std::vector<bool> barrier = Group(hookPositions);
     ChooseIntegerForms();
     ChooseRealForms();
+    ChooseRealTrees(barrier);
     ChooseTextForms();
     ChooseReturns();
 }
@@ -356,7 +390,75 @@ void ForEachFramePart(const uint8_t* data, const Insn& push, F&& f) {
 
 }  // namespace
 
-void Code::Group(std::span<const uint32_t> hookPositions) {
+void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
+    // The items above the base, from the first: each the type of the push that made it. A jump's
+    // target takes the items as the first jump there has them; code that only a jump reaches, as
+    // its target has them. Nothing here is relied on but to choose forms.
+    using Items = std::vector<const TPSTypeRec*>;
+    const auto* data = reinterpret_cast<const uint8_t*>(fProc.FData.data());
+    const size_t n = fInsns.size();
+    std::vector<std::unique_ptr<Items>> atTarget(n);
+    const auto reach = [&](const Insn* target, const Items& items) {
+        if (!target) return;
+        std::unique_ptr<Items>& slot = atTarget[static_cast<size_t>(target - fInsns.data())];
+        if (!slot) slot = std::make_unique<Items>(items);
+    };
+    Items items;
+    bool fallsThrough = true;
+    for (size_t i = 0; i < n; ++i) {
+        Insn& insn = fInsns[i];
+        if (!fallsThrough && atTarget[i]) items = *atTarget[i];
+        fallsThrough = true;
+        for (Operand* o : {&insn.A, &insn.B, &insn.C}) {
+            if (o->How != Shape::Stack || o->Base.Offset < 1 || size_t(o->Base.Offset) > items.size())
+                continue;
+            const TPSTypeRec* const t = items[size_t(o->Base.Offset) - 1];
+            o->Known = t && t->FBaseType != btPointer ? t->FBaseType : kUnknownCode;
+        }
+        switch (insn.Opcode) {
+            case opPushNew:
+                if (!insn.Type) return;
+                items.push_back(insn.Type);
+                break;
+            case opPushReference:
+                items.push_back(pointerType);
+                break;
+            case opPop:
+                if (!items.empty()) items.pop_back();
+                break;
+            case opPopPopJump:
+                if (!items.empty()) items.pop_back();
+                [[fallthrough]];
+            case opPopJump:
+                if (!items.empty()) items.pop_back();
+                reach(insn.Target, items);
+                fallsThrough = false;
+                break;
+            case opJump:
+                reach(insn.Target, items);
+                fallsThrough = false;
+                break;
+            case opJumpIfZero:
+            case opJumpIfNotZero:
+            case opJumpIfFlag:
+                reach(insn.Target, items);
+                break;
+            case opPushFrame:
+                // An exception part begins with the stack as the frame was set up.
+                ForEachFramePart(data, insn, [&](int64_t at) {
+                    if (at >= 0 && at < fProc.FLength) reach(At(static_cast<uint32_t>(at)), items);
+                });
+                break;
+            case opReturn:
+                fallsThrough = false;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
     // Positions where the line hook may be due: the hook's own, every jump target (exception
     // frames' parts included) and where a call returns to, when its procedure changed.
     const auto* data = reinterpret_cast<const uint8_t*>(fProc.FData.data());
@@ -538,6 +640,7 @@ void Code::Group(std::span<const uint32_t> hookPositions) {
     ChooseCalls(barrier);
     ChooseHostCallSetUps(barrier);
     ChooseCalculatePops(barrier);
+    return barrier;
 }
 
 void Code::ChooseHostCallSetUps(const std::vector<bool>& barrier) {
@@ -863,17 +966,30 @@ void Code::ChooseIntegerForms() {
     for (Insn& insn : fInsns) {
         switch (insn.Fast) {
             case hAssign:
-                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B)) insn.Fast = hAssignInt;
+                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B))
+                    insn.Fast = hAssignInt;
+                else if (CodeKnown(insn.A) == btS64 && !insn.A.Temp && MayBeNumberFor(insn.B, btS64))
+                    insn.Fast = hAssignInt64;
+                else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
+                    insn.Fast = hAssignReal;
                 break;
             case hCalculate:
-                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B)) insn.Fast = hCalculateInt;
+                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B))
+                    insn.Fast = hCalculateInt;
+                else if ((insn.Op == calcAnd || insn.Op == calcOr || insn.Op == calcXor) &&
+                         CodeKnown(insn.A) == btU8 && !insn.A.Temp && MayBeBoolean(insn.B))
+                    insn.Fast = hCalculateBool;
+                else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
+                    insn.Fast = hCalculateReal;
                 break;
             case hCompare:
             case hCompareJump:
-                if (insn.Op <= cmpEqual && MayBeBooleanVariable(insn.A) && MayBeInteger(insn.B) &&
-                    MayBeInteger(insn.C)) {
+                if (insn.Op > cmpEqual || !MayBeBooleanVariable(insn.A)) break;
+                if (MayBeInteger(insn.B) && MayBeInteger(insn.C)) {
                     insn.Fast = insn.Fast == hCompare ? hCompareInt : hCompareJumpInt;
                     insn.Orders = OrdersOf(insn.Op);
+                } else if (IsReal(insn.B) && MayBeRealOperand(insn.C)) {
+                    insn.Fast = insn.Fast == hCompare ? hCompareReal : hCompareJumpReal;
                 }
                 break;
             case hCompareFlag:
@@ -1021,25 +1137,31 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         Insn& insn = fInsns[i];
         if (insn.Code != hPushNew || (insn.Fast != hElementPointer && insn.Fast != insn.Code)) continue;
         uint32_t most = 0;
-        const size_t end = FieldExprEnd(i, barrier, most);
+        int32_t at = 0;
+        const size_t end = FieldExprEnd(i, barrier, most, at);
         if (end == 0) continue;
         insn.Fast = hFieldExpr;
         insn.GroupSize = static_cast<uint8_t>(end + 1 - i);
         insn.GroupNext = fInsns[end].FastNext;
         insn.C.Index = most;
-        insn.C.Base.Offset = fInsns[i + 1].A.Base.Offset;
+        insn.C.Base.Offset = at;
     }
 }
 
-size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most) {
-    // From the push at `first` to the pop that balances it: pushes of number temporaries and of
-    // pointers led to a field or element (each taken as hFieldUse takes it, its position pushed
-    // after it if any), assignments and calculations into the temporaries, one last assignment or
-    // calculation into a temporary's target or a variable, then pops only. Each push is set by the
-    // instruction after it (the pointer's steps leave it where the path leads).
+size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at) {
+    // From the push at `first` to the pop that balances it: pushes of number and Boolean
+    // temporaries and of pointers led to a field or element (each taken as hFieldUse takes it, its
+    // position pushed after it if any), assignments, calculations and comparisons into the
+    // temporaries, one last assignment, calculation or comparison into a temporary's target or a
+    // variable, or the setting of the jump flag from a first item of a Boolean, then pops only; a
+    // pointer among them. Each push is set by the instruction after it (the pointer's steps leave it
+    // where the path leads).
     const size_t n = fInsns.size();
-    if (first + 1 >= n || !IsPlainStackItem(fInsns[first + 1].A)) return 0;
-    const int32_t at = fInsns[first + 1].A.Base.Offset;
+    // The first instruction after the pushes the group begins with sets the last of them.
+    size_t set = first;
+    while (set < n && fInsns[set].Code == hPushNew) ++set;
+    if (set >= n || !IsPlainStackItem(fInsns[set].A)) return 0;
+    at = fInsns[set].A.Base.Offset - static_cast<int32_t>(set - first - 1);
     // Whether an operand reads an item at or above the group's first (a variable index included).
     const auto above = [at](const Operand& o) {
         const auto from = [at](const Var& v) { return !v.Item && v.Offset >= at; };
@@ -1090,21 +1212,31 @@ size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32
                 continue;
             }
             const uint8_t bt = t->FBaseType;
-            if (t->IsManaged() || t->FRealSize > kTempBytes || (bt != btS32 && bt != btS64 && bt != btDouble))
+            if (t->IsManaged() || t->FRealSize > kTempBytes ||
+                (bt != btS32 && bt != btS64 && bt != btDouble && bt != btU8))
                 return 0;
             pointer[depth++] = false;
             ++k;
             continue;
         }
-        if (x.Code != hAssign && x.Code != hCalculate) return 0;
+        if (x.Code == hSetFlag) {
+            // The flag set from the first item, a Boolean, once every item above it is popped.
+            if (depth != 1 || pointer[0] || fInsns[first].Type->FBaseType != btU8 || !IsStackItemAt(x.A, at))
+                return 0;
+            wrote = true;
+            ++k;
+            continue;
+        }
+        const bool compare = x.Code == hCompare && x.Op <= cmpEqual;
+        if (x.Code != hAssign && x.Code != hCalculate && !compare) return 0;
         // The item an operand is, or -1 for an operand of no item of the group.
         const auto item = [&](const Operand& o) {
             for (uint32_t d = 0; d < depth; ++d)
                 if (IsStackItemAt(o, at + int32_t(d))) return int32_t(d);
             return above(o) ? -2 : -1;
         };
-        const int32_t a = item(x.A), b = item(x.B);
-        if (a == -2 || b == -2 || x.A.Temp) return 0;
+        const int32_t a = item(x.A), b = item(x.B), c = compare ? item(x.C) : -1;
+        if (a == -2 || b == -2 || c == -2 || x.A.Temp) return 0;
         wrote = a < 0 || pointer[a];
         ++k;
     }
@@ -1136,6 +1268,12 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
         const Insn* head = back.Target;
         if (head == &fInsns.front() || head + 2 >= fInsns.data() + n || head->HookHere || head[-1].Code != hPushNew)
             continue;
+        if (const size_t compare = ComputedBoundHead(check, head, barrier)) {
+            check.Fast = hForStepBoundInt;
+            check.GroupNext = head;
+            check.GroupSize = static_cast<uint8_t>(compare);
+            continue;
+        }
         const Insn& exitIfOut = head[1];
         const uint8_t order = count.Code == hIncrement ? cmpLessEqual : cmpGreaterEqual;
         if (head->Code != hCompare || head->Op != order || !SameOperand(head->A, check.A) ||
@@ -1153,6 +1291,35 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
             continue;
         check.GroupNext = head;
     }
+}
+
+size_t Code::ComputedBoundHead(const Insn& check, const Insn* head, const std::vector<bool>& barrier) const {
+    // head: push T; T := x; T op= y ...; b := counter <= T (>= counting down); pop; jump if not b
+    // to exit, every operand an Integer, T read by nothing but the comparison.
+    const Insn* const end = fInsns.data() + fInsns.size();
+    const Insn& count = (&check)[2];
+    if (count.Code != hIncrement || head->Code != hPushNew || head->Type->FBaseType != btS32 ||
+        head + 1 >= end || head[1].Code != hAssign || !IsPlainStackItem(head[1].A) ||
+        check.C.Type->FBaseType != btS32 || !MayBeIntegerVariable(check.B) || !MayBeBooleanVariable(check.A))
+        return 0;
+    const int32_t at = head[1].A.Base.Offset;
+    const auto readsOnly = [at](const Operand& o) { return MayBeInteger(o) && !UsesStackItem(o, at); };
+    if (!readsOnly(head[1].B) || UsesStackItem(check.B, at) || UsesStackItem(check.A, at)) return 0;
+    size_t m = 2;
+    while (head + m < end && head[m].Code == hCalculate && IsStackItemAt(head[m].A, at) &&
+           readsOnly(head[m].B) && m < kMaxTempGroup)
+        ++m;
+    if (head + m + 2 >= end) return 0;
+    const Insn& compare = head[m];
+    const Insn& exitIfOut = head[m + 2];
+    if (compare.Code != hCompare || compare.Op != cmpLessEqual || !SameOperand(compare.A, check.A) ||
+        !SameOperand(compare.B, check.B) || !IsStackItemAt(compare.C, at) || head[m + 1].Code != hPop ||
+        exitIfOut.Code != hJumpIfZero || !SameOperand(exitIfOut.A, check.A) ||
+        exitIfOut.Target != (&check)[1].Target)
+        return 0;
+    for (size_t k = 1; k <= m + 2; ++k)
+        if (barrier[head[k].Pos]) return 0;
+    return m;
 }
 
 namespace {
@@ -1222,27 +1389,37 @@ uint8_t OneStepForm(const Insn& push) {
     return IntegerStepSafe(copy.B, step.B, step.Op) ? form | real_form::kSafe : form;
 }
 
+// An operand a real expression held aside in a temporary of type `temp` (Double or Extended) reads:
+// a local variable or parameter (its type read when run), or a constant or global of Integer,
+// Int64 or a real type (a Double temporary: no Single or Extended).
+bool RealExprOperand(const Operand& o, uint8_t temp) {
+    if (o.How == Shape::Stack) return true;
+    if (o.How != Shape::Direct) return false;
+    const uint8_t t = o.Type->FBaseType;
+    return t == btS32 || t == btS64 || t == btDouble || (temp == btExtended && quick::IsFloatCode(t));
+}
+
+// Its destination: a local variable or parameter, or a global of a real type (a Double temporary: a
+// Double).
+bool RealExprDestination(const Operand& o, uint8_t temp) {
+    if (o.How == Shape::Stack) return true;
+    return o.How == Shape::Direct && !o.Temp &&
+           (temp == btExtended ? quick::IsFloatCode(o.Type->FBaseType) : o.Type->FBaseType == btDouble);
+}
+
+bool IsRealOperator(uint8_t op) {
+    return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
+}
+
 }  // namespace
 
 void Code::ChooseRealForms() {
     // A Double or Extended temporary whose operands are all constants and globals of Integer, Int64
-    // or a real type (a Double temporary: no Single or Extended), or local variables and parameters
-    // (their types read when run), the destination a global of a real type (a Double temporary: a
-    // Double) or a local variable or parameter, and only the four real operators.
-    const auto number = [](const Operand& o, uint8_t temp) {
-        if (o.How == Shape::Stack) return true;
-        if (o.How != Shape::Direct) return false;
-        const uint8_t t = o.Type->FBaseType;
-        return t == btS32 || t == btS64 || t == btDouble || (temp == btExtended && quick::IsFloatCode(t));
-    };
-    const auto variable = [](const Operand& o, uint8_t temp) {
-        if (o.How == Shape::Stack) return true;
-        return o.How == Shape::Direct && !o.Temp &&
-               (temp == btExtended ? quick::IsFloatCode(o.Type->FBaseType) : o.Type->FBaseType == btDouble);
-    };
-    const auto realOp = [](uint8_t op) {
-        return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
-    };
+    // or a real type, or local variables and parameters, the destination a real variable, and only
+    // the four real operators.
+    const auto number = RealExprOperand;
+    const auto variable = RealExprDestination;
+    const auto realOp = IsRealOperator;
     for (Insn& insn : fInsns) {
         if (insn.Fast != hTempExprDouble && insn.Fast != hTempExprExtended) continue;
         const uint8_t temp = insn.Type->FBaseType;
@@ -1257,6 +1434,64 @@ void Code::ChooseRealForms() {
         bool frame = (&insn)[1].B.How == Shape::Stack || use->A.How == Shape::Stack;
         for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
         insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
+    }
+}
+
+void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
+    // push T; T := x; then T op= y and inner real expressions computed aside one level deeper
+    // (hRealExprDirect) whose result T takes by a real operator, in any order; then z := T, z op= T
+    // or a Boolean b := T against y; pop. T a Double or Extended temporary, every operand as
+    // RealExprOperand takes it, none an item at or above T's place.
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    for (size_t i = 0; i + 3 < n; ++i) {
+        Insn& push = fInsns[i];
+        if (push.Code != hPushNew || (push.Fast != hPushNew && push.Fast != hPushAssign)) continue;
+        const uint8_t temp = push.Type->FBaseType;
+        const Insn& copy = fInsns[i + 1];
+        if ((temp != btDouble && temp != btExtended) || !open(i + 1) || copy.Code != hAssign ||
+            !IsPlainStackItem(copy.A))
+            continue;
+        const int32_t at = copy.A.Base.Offset;
+        const auto operand = [at, temp](const Operand& o) {
+            return RealExprOperand(o, temp) && !UsesStackItem(o, at) && !UsesStackItem(o, at + 1);
+        };
+        if (!operand(copy.B)) continue;
+        uint32_t innerBytes = 0;
+        bool inner = false;
+        size_t k = i + 2;
+        while (open(k) && k - i < 250) {
+            const Insn& step = fInsns[k];
+            if (step.Code == hCalculate && SameOperand(step.A, copy.A) && IsRealOperator(step.Op) &&
+                operand(step.B)) {
+                ++k;
+                continue;
+            }
+            if (step.Fast != hRealExprDirect || !IsStackItemAt((&step)[1].A, at + 1)) break;
+            const Insn* const use = &step + step.GroupSize - 2;
+            bool ok = use->Opcode == opCalculate && SameOperand(use->A, copy.A) && operand((&step)[1].B);
+            for (const Insn* s = &step + 2; ok && s != use; ++s) ok = operand(s->B);
+            for (size_t q = k + 1; ok && q < k + step.GroupSize; ++q) ok = open(q);
+            if (!ok) break;
+            innerBytes = std::max(innerBytes, step.PushBytes);
+            inner = true;
+            k += step.GroupSize;
+        }
+        if (!open(k) || !open(k + 1) || fInsns[k + 1].Code != hPop) continue;
+        const Insn& use = fInsns[k];
+        const bool compare = use.Code == hCompare && use.Op <= cmpEqual && SameOperand(use.B, copy.A) &&
+                             use.A.How != Shape::Element && MayBeBooleanVariable(use.A) &&
+                             !UsesStackItem(use.A, at) && RealExprOperand(use.C, btExtended) &&
+                             !UsesStackItem(use.C, at);
+        const bool store = (use.Code == hAssign || (use.Code == hCalculate && IsRealOperator(use.Op))) &&
+                           SameOperand(use.B, copy.A) && RealExprDestination(use.A, temp) &&
+                           !UsesStackItem(use.A, at);
+        // Without an inner expression or a comparison the forms chosen already do as well.
+        if (!(compare || (store && inner)) || k + 2 - i > 255) continue;
+        push.Fast = hRealTree;
+        push.GroupSize = static_cast<uint8_t>(k + 2 - i);
+        push.GroupNext = fInsns[k + 1].FastNext;
+        push.C.Index = push.PushBytes + innerBytes;
     }
 }
 
@@ -1298,17 +1533,23 @@ void Code::ChooseHostCalls(const std::vector<bool>& barrier) {
 
 void Code::ChooseTextForms() {
     // s := 'text' and s := s + x for a string s: a global of a string type, or a local variable or
-    // parameter, a field or element, whose type is seen when run.
+    // parameter, a field or element, whose type is seen when run (x text, or s a stack item pushed
+    // as a string).
     const auto text = [](const Operand& o) {
         return o.How == Shape::Direct && (IsStringType(o.Type) || o.Type->FBaseType == btChar ||
                                           o.Type->FBaseType == btWideChar);
+    };
+    const auto knownString = [](const Operand& o) {
+        const uint8_t t = CodeKnown(o);
+        return t == btString || t == btWideString || t == btUnicodeString;
     };
     for (Insn& insn : fInsns) {
         if (insn.Fast == hAssign && insn.B.Temp && text(insn.B) && !insn.A.Temp &&
             (TypedWhenRun(insn.A) || (insn.A.How == Shape::Direct && IsStringType(insn.A.Type))))
             insn.Fast = hAssignTextConstant;
         else if (insn.Fast == hCalculate && insn.Op == calcAdd && !insn.A.Temp &&
-                 ((insn.A.How == Shape::Direct && IsStringType(insn.A.Type)) || (TypedWhenRun(insn.A) && text(insn.B))))
+                 ((insn.A.How == Shape::Direct && IsStringType(insn.A.Type)) ||
+                  (TypedWhenRun(insn.A) && (text(insn.B) || knownString(insn.A)))))
             insn.Fast = hAppendText;
     }
 }

@@ -58,11 +58,19 @@ enum class Shape : uint8_t {
 // Operand::Index of a VariableIndex whose variable is a global of type Integer, which never changes.
 inline constexpr uint32_t kGlobalInteger = 1;
 
+// Operand::Known of a stack item whose type decoding could not tell.
+inline constexpr uint8_t kUnknownCode = 0xFF;
+
 struct Operand {
     Shape How = Shape::Other;
     Var Base;
     Selector Select = Selector::None;
     bool Temp = false;  // a constant
+    // A stack item of Shape::Stack: the base type decoding expects it to have (the type of the push
+    // that made it, as the code's pushes and pops stand where the instruction is), kUnknownCode
+    // where it cannot tell (a parameter, a Pointer's target). It only chooses a form: every form
+    // still reads the item's own type when it runs.
+    uint8_t Known = kUnknownCode;
     uint32_t Index = 0;  // the field number or element position of ConstantIndex; VariableIndex:
                          // kGlobalInteger when IndexVar is a global of type Integer (read in place)
     Var IndexVar;        // the variable holding the position of VariableIndex
@@ -119,6 +127,15 @@ struct Operand {
     X(hCompareFlagInt) /* hCompareFlag comparing two Integers */ \
     X(hAssignCalcInt) /* x := y; x := x op z: the assignment, then the calculation into x */ \
     X(hCalculatePopInt) /* x op= t; pop, t the top item: the temporary that took a call's result */ \
+    /* The same for reals: the destination (of a comparison, its left operand) of a real type, */ \
+    /* Double the common one, the other operands numbers, each read in place and computed as the */ \
+    /* general forms compute them. Anything else runs the general form (IntegerGeneral). */ \
+    X(hAssignInt64) /* an Int64 destination, an Integer or Int64 source */ \
+    X(hCalculateBool) /* a Boolean or byte and-ed, or-ed or xor-ed with another */ \
+    X(hAssignReal) \
+    X(hCalculateReal) \
+    X(hCompareReal) \
+    X(hCompareJumpReal) \
     /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */ \
     /* (for Double) Double value read in place, the result stored into a variable of the */ \
     /* temporary's type. Any other type runs hTempExpr. */ \
@@ -130,7 +147,15 @@ struct Operand {
     /* For-loop steps and real expressions with operands resolved when decoded (decoded_arith.h). */ \
     X(hForStepInt) /* counter at its type's limit?, count, counter within the bound? jump: an Integer */ \
     X(hForStepInt64) /* the same with an Int64 counter */ \
+    /* hForStepInt where the head computes its bound aside: push T; T := x; T op= y ...; b := */ \
+    /* counter <= T; pop; jump if not b to exit, all Integers (GroupSize: the head's instructions */ \
+    /* up to the comparison) */ \
+    X(hForStepBoundInt) \
     X(hRealExprDirect) /* a number computed aside in a Double or Extended temporary, every operand fixed */ \
+    /* The same with inner ones (hRealExprDirect) computed aside a level deeper among its steps, */ \
+    /* ended by a store or a comparison into a Boolean (ChooseRealTrees); C.Index the most bytes */ \
+    /* its temporaries take at once. */ \
+    X(hRealTree) \
     /* Fields and elements used in place (run_decoded_fields.h). */ \
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
     /* each reading or writing P; pop: the field or element found once and used without P. On the */ \
@@ -141,10 +166,13 @@ struct Operand {
     /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
     X(hElementAssignCalcInt) \
     /* Numbers computed aside with fields or elements among the operands: from a push to the pop */ \
-    /* that balances it, pushes of number temporaries and of pointers led to a field or element (as */ \
-    /* hFieldUse finds them, A and B each pointer's path), calculations into the temporaries, one */ \
-    /* last assignment or calculation into anything, pops. None of the items is made. On the first */ \
-    /* push: C.Base.Offset the first item's place, C.Index the most bytes the items take at once. */ \
+    /* that balances it, pushes of number and Boolean temporaries and of pointers led to a field or */ \
+    /* element (as hFieldUse finds them, A and B each pointer's path), calculations and comparisons */ \
+    /* into the temporaries, one last assignment, calculation or comparison into anything, pops; */ \
+    /* or, where the first item is a Boolean, its comparison, the pops above it and the setting of */ \
+    /* the jump flag from it as the last step. None of the items is made. On the first push: */ \
+    /* C.Base.Offset the first item's place, C.Index */ \
+    /* the most bytes the items take at once. */ \
     X(hFieldExpr) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
@@ -175,13 +203,19 @@ inline constexpr size_t kHandlerCount = 0
 constexpr Handler IntegerGeneral(Handler h) {
     switch (h) {
         case hAssignInt:
+        case hAssignInt64:
+        case hAssignReal:
             return hAssign;
         case hCalculateInt:
         case hCalculatePopInt:
+        case hCalculateBool:
+        case hCalculateReal:
             return hCalculate;
         case hCompareInt:
+        case hCompareReal:
             return hCompare;
         case hCompareJumpInt:
+        case hCompareJumpReal:
             return hCompareJump;
         case hIncrementInt:
             return hIncrement;
@@ -327,16 +361,25 @@ public:
 
 private:
     void Decode(const TPSExec& exec);
-    void Group(std::span<const uint32_t> hookPositions);
+    // Operand::Known of the stack items the instructions read: the stack followed through the
+    // code's pushes and pops, in code order and along its jumps.
+    void KnowStackTypes(const TPSTypeRec* pointerType);
+    // Positions where instructions may not run together are marked in what it gives back.
+    std::vector<bool> Group(std::span<const uint32_t> hookPositions);
     void ChooseIntegerForms();
     // For-loop steps and real expressions with operands resolved when decoded (hForStepInt ...).
     void ChooseForSteps(const std::vector<bool>& barrier);
+    // The instructions of a for-loop's head that computes its bound aside, up to its comparison
+    // (hForStepBoundInt), for the check at `check`; 0 where the head is none such.
+    size_t ComputedBoundHead(const Insn& check, const Insn* head, const std::vector<bool>& barrier) const;
     void ChooseRealForms();
+    // Real expressions with inner ones computed aside a level deeper (hRealTree).
+    void ChooseRealTrees(const std::vector<bool>& barrier);
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
     // The last instruction (the pop) of the hFieldExpr group at `first`, 0 where there is none;
-    // `most` the most bytes its items take at once.
-    size_t FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most);
+    // `most` the most bytes its items take at once, `at` where the first lies from the base.
+    size_t FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at);
     // Calls of built-in string routines run without their temporaries (hHostCallDirect); strings
     // assigned from constants and appended to (hAssignTextConstant, hAppendText).
     void ChooseHostCalls(const std::vector<bool>& barrier);

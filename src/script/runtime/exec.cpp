@@ -51,6 +51,7 @@ void TPSExec::Clear() {
     FProcs.clear();
     for (auto& t : FTypes) t->FAttributes->FAttributes.clear();
     FTypes.clear();
+    fGlobalsUnmade = false;
     FStatus = isNotLoaded;
     FCurrProc = nullptr;
     FData = nullptr;

@@ -300,7 +300,19 @@ protected:
     virtual void DoRunLine() {
         if (FOnRunLine) FOnRunLine(*this);
     }
+    // A derived executor with a hook of its own (it keeps the current source position).
     bool fWantsLineHook = false;
+    // Whether anything sees what that hook does in the run about to start (a source-line event, a
+    // step, a pause). When nothing does, the run goes without the hook, and without breaking its
+    // code at the hook's positions.
+    virtual bool LineHookListened() const { return true; }
+    // Raised by a derived executor while a run goes without its hook, when something comes to see
+    // it (a step or pause asked for by a host routine): the run takes the hook from the next
+    // instruction after that routine on.
+    bool fLineHookRequested = false;
+    // The last run went, or the run goes, without the hook fWantsLineHook asks for: what the hook
+    // would keep is worked out when asked.
+    bool fLineHookSkipped = false;
     // Lets a derived executor's hook skip the instructions where it has nothing to do. While
     // fLineHookFiltered is set, FOnRunLine is empty and fLineHookProc is the current procedure, the
     // hook runs only at the positions whose entry in fLineHookPositions is non-zero (at none when
@@ -373,12 +385,13 @@ private:
     }
     decoded::Code& DecodeAgain(TPSInternalProcRec& p);
     // Runs until the status is no longer running or an instruction fails, with the line hook or
-    // without.
+    // without (taking it on when it is requested on the way).
     void RunLoop(TPSStatus entryStatus, bool lineHook);
     // Begins at a cache line of its own: where its hot handlers fall then depends on its own code
-    // alone, not on how long the code linked before it is.
+    // alone, not on how long the code linked before it is. Without the hook: true when it left off
+    // for the hook requested (fLineHookRequested), the current position at the next instruction.
     template <bool Hooked>
-    [[gnu::aligned(64)]] void RunDecoded(TPSStatus entryStatus);
+    [[gnu::aligned(64)]] bool RunDecoded(TPSStatus entryStatus);
     // The decoded instruction at the current procedure and position (`code` follows the procedure);
     // nil where the bytes are run.
     const decoded::Insn* Resync(decoded::Code*& code);
@@ -423,7 +436,9 @@ private:
     // For-loop steps and real expressions with operands resolved when decoded (run_decoded_arith.h).
     template <class Counter>
     const decoded::Insn* ForStep(const decoded::Insn& check) const;
+    const decoded::Insn* ForStepBound(const decoded::Insn& check);
     bool RealExprDirect(const decoded::Insn& push) const;
+    bool RealTree(const decoded::Insn& push) const;
     // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its
     // arguments where they are, a string assigned from a constant, text appended to a string.
     bool HostCallDirect(const decoded::Insn& first) const;
@@ -477,6 +492,7 @@ private:
     bool PopChecked();
 
     uint32_t fDecodeGeneration = 0;  // decoded code of another generation is decoded again
+    bool fDecodedForHook = false;  // code is decoded for a run with the line hook (its positions kept apart)
     // The most a PlainPops may be for its pops to be plain at once (PopsArePlain):
     // kPopsPlainBelowReference until a Pointer of this executor is made to own a copy
     // (DoSetPointerCopy), kPopsPlain from then on. Until then every Pointer item refers to a value
@@ -486,6 +502,10 @@ private:
     uint8_t fPlainPopsUpTo = decoded::kPopsPlainBelowReference;
     // Decoded code replaced while a run may still be inside it, kept until the runs are over.
     std::vector<std::unique_ptr<decoded::Code>> fRetiredCode;
+    // The loader could not make every global variable (one too large): nothing runs.
+    bool fGlobalsUnmade = false;
+    // Records "Out Of Memory" at the start of procedure p when the globals are not all made.
+    bool RefuseUnmadeGlobals(TPSInternalProcRec* p);
     uint32_t fErrorSerial = 0;  // counts recorded errors
     int fRunDepth = 0;          // nesting of RunScript
     int fErrorDepth = 0;        // the RunScript nesting at which the last error unwound

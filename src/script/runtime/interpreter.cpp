@@ -381,6 +381,7 @@ bool TPSExec::RunScript() {
                 FStatus = isLoaded;
                 return false;
             }
+            if (RefuseUnmadeGlobals(static_cast<TPSInternalProcRec*>(main))) return false;
             EnterProc(static_cast<TPSInternalProcRec*>(main), 0);
             FCurrStackBase = -1;
             break;
@@ -391,10 +392,9 @@ bool TPSExec::RunScript() {
             return false;
     }
     ++fRunDepth;
-    const bool lineHook = FOnRunLine || fWantsLineHook;
     do {
         FStatus = isRunning;
-        RunLoop(entryStatus, lineHook);
+        RunLoop(entryStatus, FOnRunLine || (fWantsLineHook && LineHookListened()));
     } while (!FExceptionStack.empty() && FStatus == isRunning);
     if (--fRunDepth == 0) fRetiredCode.clear();
     // A stop inside a script procedure that a host routine called ends the run it interrupted too:
@@ -404,6 +404,18 @@ bool TPSExec::RunScript() {
         if (FCallCleanup) Cleanup();
     }
     return ExEx == ErNoError;
+}
+
+bool TPSExec::RefuseUnmadeGlobals(TPSInternalProcRec* p) {
+    if (!fGlobalsUnmade) return false;
+    TPSInternalProcRec* const proc = FCurrProc;
+    const uint32_t position = FCurrentPosition;
+    FCurrProc = p;
+    FCurrentPosition = 0;
+    CMD_Err(erOutOfMemory);
+    FCurrProc = proc;
+    FCurrentPosition = position;
+    return true;
 }
 
 void TPSExec::Stop() {

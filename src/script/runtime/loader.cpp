@@ -222,18 +222,25 @@ private:
         if (!r.ReadU32(typeNo) || !r.ReadU8(flags)) return Fail(erUnexpectedEof);
         if (typeNo >= typeCount || typeNo >= x.FTypes.size()) return Fail(erInvalidType);
         const TPSTypeRec* t = x.FTypes[typeNo].get();
-        if (t->FRealSize > kMaxLoadedValueSize) return Fail(erInvalidType);
-        try {
-            x.FGlobalVars.PushType(t);
-        } catch (const std::exception&) {
-            return Fail(erInvalidType);
+        // A variable too large to make (a static array beyond what memory or the store of globals
+        // gives) leaves the script loaded, and it and the variables after it unmade: a run fails
+        // at its start with "Out Of Memory", at the row and column of the main block.
+        if (!x.fGlobalsUnmade && t->FRealSize <= kMaxLoadedValueSize) {
+            try {
+                x.FGlobalVars.PushType(t);
+            } catch (const std::exception&) {
+                x.fGlobalsUnmade = true;
+            }
+        } else {
+            x.fGlobalsUnmade = true;
         }
         if (flags & 1) {
             std::string_view name;
             if (!r.ReadString32(name, kMaxLongTextLength)) return Fail(erUnexpectedEof);
             // The variable's own number, so that a look-up by name finds this very variable.
-            x.FExportedVars.push_back(
-                {std::string(name), HashName(name), static_cast<uint32_t>(x.FGlobalVars.Count() - 1)});
+            if (!x.fGlobalsUnmade)
+                x.FExportedVars.push_back(
+                    {std::string(name), HashName(name), static_cast<uint32_t>(x.FGlobalVars.Count() - 1)});
         }
         return true;
     }

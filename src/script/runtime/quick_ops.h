@@ -254,9 +254,23 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
 }
 
 // left op= right for an Integer left and an integer right of up to 32 bits, an Int64 left and any
-// integer right, and for a real left and a real or integer right (computed in extended precision,
-// then narrowed to the left's type).
+// integer right, a real left and a real or integer right (computed in extended precision, then
+// narrowed to the left's type), and a Boolean or byte and, or or xor another.
 inline bool Calculate(uint8_t op, void* left, uint8_t lt, const void* right, uint8_t rt) {
+    if (lt == btU8 && rt == btU8) {
+        const uint8_t b = Load<uint8_t>(right);
+        uint8_t a = Load<uint8_t>(left);
+        if (op == calcAnd)
+            a &= b;
+        else if (op == calcOr)
+            a |= b;
+        else if (op == calcXor)
+            a ^= b;
+        else
+            return false;
+        Store(left, a);
+        return true;
+    }
     if (lt == btS32) {
         int64_t v = 0;
         if (rt == btS64 || !LoadInt(right, rt, v)) return false;

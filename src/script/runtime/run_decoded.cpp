@@ -110,6 +110,37 @@ bool IsWideCode(uint8_t c) {
     return true;
 }
 
+// The real forms (hAssignReal ...): x := y, x op= y and the order of x against y for a real x, as
+// AssignQuick, CalculateQuick and CompareQuick compute them for a real x; false, changing nothing,
+// for any other x or y (or a fault).
+[[gnu::always_inline]] inline bool AssignReal(void* x, uint8_t xc, const void* y, uint8_t yc) {
+    if (xc == btDouble) {
+        if (yc == btDouble) {
+            Store(x, Load<double>(y));
+            return true;
+        }
+        if (yc == btS32 || yc == btS64) {
+            const int64_t v = yc == btS32 ? Load<int32_t>(y) : Load<int64_t>(y);
+            Store(x, static_cast<double>(static_cast<long double>(v)));
+            return true;
+        }
+    }
+    return quick::IsFloatCode(xc) && quick::Assign(x, xc, y, yc);
+}
+
+[[gnu::always_inline]] inline bool CalculateReal(uint8_t op, void* x, uint8_t xc, const void* y, uint8_t yc) {
+    long double v = 0;
+    return quick::IsFloatCode(xc) && quick::LoadReal(y, yc, v) && quick::CalculateRealBy(op, x, xc, v);
+}
+
+[[gnu::always_inline]] inline bool CompareReal(uint8_t op, const void* x, uint8_t xc, const void* y,
+                                               uint8_t yc, bool& result) {
+    long double a = 0, b = 0;
+    if (!quick::IsFloatCode(xc) || !quick::LoadReal(x, xc, a) || !quick::LoadReal(y, yc, b)) return false;
+    result = quick::FromOrder(op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2)));
+    return true;
+}
+
 // s := s + text for a string s of kind S: in place when nothing else holds s's characters.
 template <class S>
 void AppendTo(void* s, typename S::View text) {
@@ -136,7 +167,9 @@ void TPSExec::InvalidateDecodedCode() {
 decoded::Code& TPSExec::DecodeAgain(TPSInternalProcRec& p) {
     // A run further out may still be inside the old code: it stays until the runs are over.
     if (p.Decoded) fRetiredCode.push_back(std::move(p.Decoded));
-    p.Decoded = std::make_unique<decoded::Code>(*this, p, FilteredHookPositions(&p), fDecodeGeneration);
+    p.Decoded = std::make_unique<decoded::Code>(
+        *this, p, fDecodedForHook ? FilteredHookPositions(&p) : std::span<const uint32_t>(),
+        fDecodeGeneration);
     return *p.Decoded;
 }
 
@@ -474,10 +507,19 @@ const Insn* TPSExec::Resync(decoded::Code*& code) {
 }
 
 void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
-    if (lineHook)
-        RunDecoded<true>(entryStatus);
-    else
-        RunDecoded<false>(entryStatus);
+    // Code decoded for the other kind of run is decoded again (a run further out keeps the code
+    // it is in until it is over).
+    if (lineHook != fDecodedForHook) {
+        fDecodedForHook = lineHook;
+        InvalidateDecodedCode();
+    }
+    if (!lineHook) {
+        fLineHookSkipped = fWantsLineHook;
+        if (!RunDecoded<false>(entryStatus)) return;
+        fDecodedForHook = true;
+        InvalidateDecodedCode();
+    }
+    RunDecoded<true>(entryStatus);
 }
 
 // The loop's dispatch. Where the compiler takes the address of a label (GCC, Clang) each handler
@@ -552,7 +594,7 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
 
 // Runs until the status is no longer running or an instruction fails.
 template <bool Hooked>
-void TPSExec::RunDecoded(TPSStatus entryStatus) {
+bool TPSExec::RunDecoded(TPSStatus entryStatus) {
 #if TV_DECODED_THREADED
 #define TV_DECODED_LABEL(name) &&L_##name,
     static const void* const kLabels[] = {TV_DECODED_HANDLERS(TV_DECODED_LABEL)};
@@ -585,13 +627,17 @@ resume:
                 } catch (...) {
                     HandleException(std::current_exception());
                 }
-                if (FStatus != isRunning) return;
+                if (FStatus != isRunning) return false;
                 if (fErrorSerial != before) RESUME(Resync(code));
                 if (FCurrentPosition != pos || FCurrProc != proc) ip = Resync(code);
                 fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
                 quiet = fuse && ip && code->Generation() == fDecodeGeneration;
             }
         }
+    } else if (fLineHookRequested) [[unlikely]] {
+        // A host routine asked for a step or a pause: the hook runs from this instruction on.
+        if (ip) FCurrentPosition = ip->Pos;
+        return true;
     }
     if (!ip) goto bytes;
     DISPATCH(fuse ? ip->Fast : ip->Code);
@@ -651,6 +697,56 @@ dispatch:
             const Insn* jump = ip->GroupNext;
             NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
         }
+        CASE(hAssignInt64): {
+            // As AssignQuick: an Int64 copied, an Integer widened.
+            uint8_t yc = 0;
+            int64_t v = 0;
+            void* const x = TypedPlace<btS64>(ip->A);
+            const void* const y = x ? NumberPlace(ip->B, yc) : nullptr;
+            if (!y || !LoadInt64(y, yc, v)) RUN_AS(decoded::IntegerGeneral(h));
+            Store(x, v);
+            NEXT_ON();
+        }
+        CASE(hCalculateBool) : {
+            // As quick::Calculate: the bytes and-ed, or-ed or xor-ed.
+            void* const x = TypedPlace<btU8>(ip->A);
+            const void* const y = x ? TypedPlace<btU8>(ip->B) : nullptr;
+            if (!y) RUN_AS(decoded::IntegerGeneral(h));
+            const uint8_t b = Load<uint8_t>(y);
+            uint8_t v = Load<uint8_t>(x);
+            v = ip->Op == calcAnd ? v & b : ip->Op == calcOr ? v | b : v ^ b;
+            Store(x, v);
+            NEXT_ON();
+        }
+        CASE(hAssignReal): {
+            uint8_t xc = 0, yc = 0;
+            void* const x = NumberPlace(ip->A, xc);
+            const void* const y = x ? NumberPlace(ip->B, yc) : nullptr;
+            if (!y || !AssignReal(x, xc, y, yc)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT_ON();
+        }
+        CASE(hCalculateReal): {
+            uint8_t xc = 0, yc = 0;
+            void* const x = NumberPlace(ip->A, xc);
+            const void* const y = x ? NumberPlace(ip->B, yc) : nullptr;
+            if (!y || !CalculateReal(ip->Op, x, xc, y, yc)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT_ON();
+        }
+        CASE(hCompareReal):
+        CASE(hCompareJumpReal): {
+            uint8_t xc = 0, yc = 0;
+            bool result = false;
+            void* const dest = TypedPlace<btU8>(ip->A);
+            const void* const x = dest ? NumberPlace(ip->B, xc) : nullptr;
+            const void* const y = x ? NumberPlace(ip->C, yc) : nullptr;
+            if (!y || !CompareReal(ip->Op, x, xc, y, yc, result)) RUN_AS(decoded::IntegerGeneral(h));
+            Store<uint8_t>(dest, result ? 1 : 0);
+            if (h == decoded::hCompareReal) {
+                NEXT_ON();
+            }
+            const Insn* jump = ip->GroupNext;
+            NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
+        }
         CASE(hIncrementInt):
         CASE(hDecrementInt): {
             void* const x = TypedPlace<btS32>(ip->A);
@@ -698,13 +794,17 @@ dispatch:
                 RUN_AS(decoded::IntegerGeneral(h));
             }
             NEXT(ip->GroupNext);
+        CASE(hForStepBoundInt):
+            if (const Insn* next = ForStepBound(*ip)) NEXT(next);
+            RUN_AS(ip->Code);
         CASE(hForStepInt):
         CASE(hForStepInt64):
             if (const Insn* next = h == decoded::hForStepInt ? ForStep<int32_t>(*ip) : ForStep<int64_t>(*ip))
                 NEXT(next);
             RUN_AS(ip->Code);
-        CASE(hRealExprDirect):
-            if (!RealExprDirect(*ip)) {
+            CASE(hRealTree) : if (!RealTree(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+            CASE(hRealExprDirect) : if (!RealExprDirect(*ip)) {
                 RUN_AS(decoded::hTempExpr);
             }
             NEXT(ip->GroupNext);
@@ -812,9 +912,9 @@ dispatch:
                 called = CallHost(*static_cast<TPSExternalProcRec*>(ip->Proc));
             if (!called) {
                 if (fErrorSerial == serial) CMD_Err(ErInternalError);
-                return;
+                return false;
             }
-            if (FStatus != isRunning) return;
+            if (FStatus != isRunning) return false;
             // The routine may have run script code, moved the position or decoded anew.
             const Insn* next = ip + 1;
             if (FCurrProc != &code->Proc() || FCurrentPosition != next->Pos ||
@@ -826,6 +926,8 @@ dispatch:
                 fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
                 quiet = fuse;
                 if (!quiet || next->HookHere) RESUME(next);
+            } else if (fLineHookRequested) [[unlikely]] {
+                RESUME(next);
             }
             // The pops of the arguments, as hPopMany makes them.
             if (next->Fast == decoded::hPopMany && PopItems(next->GroupSize, next->PlainPops))
@@ -983,7 +1085,7 @@ dispatch:
     }
 bytes:
     if (ip) FCurrentPosition = ip->Pos;
-    if (!StepBytes(entryStatus) || FStatus != isRunning) return;
+    if (!StepBytes(entryStatus) || FStatus != isRunning) return false;
     RESUME(Resync(code));
 }
 

@@ -48,6 +48,41 @@ template <class Counter>
     return within ? &head + 2 : (&head)[1].Target;
 }
 
+// hForStepInt with a head that computes its bound aside (push T; T := x; T op= y ...; compare; pop;
+// jump): the bound computed in a register after the count, as the head computes it. Nil when it
+// cannot be (an operand of another type, a division by zero): the count is undone, and the
+// instructions run one by one from the check.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::ForStepBound(const decoded::Insn& check) {
+    const decoded::Insn* const head = check.GroupNext;
+    const size_t compare = check.GroupSize;
+    TPSVariant* const flagItem = FStack.ItemAt(FCurrStackBase, check.A.Base.Offset);
+    void* const flag = flagItem && flagItem->FType->FBaseType == btU8 ? flagItem->Data() : nullptr;
+    void* const counter = flag ? TypedPlace<btS32>(check.B) : nullptr;
+    // T would be pushed where the head names it, and must have room.
+    if (!counter || !NextItemAt(FStack, FCurrStackBase, head[1].A.Base.Offset) ||
+        !FStack.FitsBytes(head->PushBytes))
+        return nullptr;
+    const int32_t value = Load<int32_t>(counter);
+    if (value == Load<int32_t>(check.C.Data)) {
+        Store<uint8_t>(flag, 1);
+        return (&check)[1].Target;
+    }
+    const int32_t next = static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
+    Store(counter, next);
+    const void* y = TypedPlace<btS32>(head[1].B);
+    int32_t bound = y ? Load<int32_t>(y) : 0;
+    for (size_t k = 2; y && k < compare; ++k)
+        if (!(y = TypedPlace<btS32>(head[k].B)) || !quick::LaneOp32(head[k].Op, bound, Load<int32_t>(y)))
+            y = nullptr;
+    if (!y) {
+        Store(counter, value);
+        return nullptr;
+    }
+    const bool within = next <= bound;
+    Store<uint8_t>(flag, within ? 1 : 0);
+    return within ? head + compare + 3 : head[compare + 2].Target;
+}
+
 namespace decoded_arith {
 
 // A constant or global of a number type, its type seen when decoded, as the real the operators
@@ -266,33 +301,107 @@ bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
     return true;
 }
 
-// RealExprDirect with locals and parameters among the operands, a var parameter followed to the
-// variable it stands for: each one's type read where it is, anything else than the form takes
-// leaving the general form to run. The stack and the temporary's place were checked.
+// The copy of x into a temporary of type T (double or long double) at `push`, x a local, parameter,
+// constant or global, a var parameter followed to the variable it stands for.
 template <class T>
-bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+[[gnu::always_inline]] inline bool RealCopy(const TPSStack& stack, int32_t base, const decoded::Insn& push,
+                                            T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-    const decoded::Insn& copy = (&push)[1];
-    const decoded::Insn* const use = &push + push.GroupSize - 2;
     uint8_t code = 0;
-    const void* const x = RealPlace(stack, base, copy.B, code);
+    const void* const x = RealPlace(stack, base, (&push)[1].B, code);
     long double v = 0;
     if (!x || !OperandReal<kTemp>(x, code, v)) return false;
     // A Double operand is copied into a Double temporary as it stands (its bits kept).
-    T acc = kTemp == btDouble && code == btDouble ? Load<double>(x) : static_cast<T>(v);
-    if (!RunRealSteps(stack, base, &push + 2, use, acc)) return false;
-    void* const z = RealPlace(stack, base, use->A, code);
+    acc = kTemp == btDouble && code == btDouble ? Load<double>(x) : static_cast<T>(v);
+    return true;
+}
+
+// The copy and the steps after it up to `use`.
+template <class T>
+[[gnu::always_inline]] inline bool RealTemp(const TPSStack& stack, int32_t base, const decoded::Insn& push,
+                                            const decoded::Insn* use, T& acc) {
+    return RealCopy(stack, base, push, acc) && RunRealSteps(stack, base, &push + 2, use, acc);
+}
+
+// z := temp or z op= temp for the local, parameter or global z of `use`, the temporary of type T.
+template <class T>
+[[gnu::always_inline]] inline bool UseTemp(const TPSStack& stack, int32_t base, const decoded::Insn& use,
+                                           T acc) {
+    uint8_t code = 0;
+    void* const z = RealPlace(stack, base, use.A, code);
     if (!z) return false;
-    if constexpr (kTemp == btDouble) {
+    if constexpr (std::is_same_v<T, double>) {
         if (code != btDouble) return false;
-        if (use->Opcode == opAssign) {
+        if (use.Opcode == opAssign) {
             Store(z, acc);
             return true;
         }
-        return CalculateInto<double>(z, use->Op, acc);
+        return CalculateInto<double>(z, use.Op, acc);
     } else {
-        return UseReal(*use, z, code, acc);
+        return UseReal(use, z, code, acc);
     }
+}
+
+// RealExprDirect with locals and parameters among the operands: each one's type read where it is,
+// anything else than the form takes leaving the general form to run. The stack and the
+// temporary's place were checked.
+template <class T>
+bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    T acc;
+    return RealTemp(stack, base, push, use, acc) && UseTemp(stack, base, *use, acc);
+}
+
+// The value of the inner expression at `push` (hRealExprDirect, a level deeper in hRealTree) as
+// the real its use computes with, its temporary held aside.
+[[gnu::always_inline]] inline bool InnerReal(const TPSStack& stack, int32_t base, const decoded::Insn& push,
+                                             long double& v) {
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    if (push.Type->FBaseType == btDouble) {
+        double acc;
+        if (!RealTemp(stack, base, push, use, acc)) return false;
+        v = acc;
+        return true;
+    }
+    return RealTemp(stack, base, push, use, v);
+}
+
+// hRealTree (decoded_code.h) with a temporary of type T: each step, an inner expression's use
+// included, computed as RunRealSteps computes it, the use as RealExprFrame's, a comparison as
+// hCompareReal's; the temporaries held aside. The stack and the temporary's place were checked.
+template <class T>
+bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+    constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    T acc;
+    if (!RealCopy(stack, base, push, acc)) return false;
+    uint8_t code = 0;
+    for (const decoded::Insn* step = &push + 2; step != use;) {
+        long double y = 0;
+        uint8_t op = 0;
+        if (step->Code == decoded::hPushNew) {
+            if (!InnerReal(stack, base, *step, y)) return false;
+            op = step[step->GroupSize - 2].Op;
+            step += step->GroupSize;
+        } else {
+            const void* const p = RealPlace(stack, base, step->B, code);
+            if (!p || !OperandReal<kTemp>(p, code, y)) return false;
+            op = step->Op;
+            ++step;
+        }
+        const long double r = RealOp(op, acc, y);
+        if (!RealFits<T>(r, op, y)) return false;
+        acc = static_cast<T>(r);
+    }
+    if (use->Code != decoded::hCompare) return UseTemp(stack, base, *use, acc);
+    const void* const right = RealPlace(stack, base, use->C, code);
+    long double b = 0;
+    if (!right || !quick::LoadReal(right, code, b)) return false;
+    void* const flag = RealPlace(stack, base, use->A, code);
+    if (!flag || code != btU8) return false;
+    const long double a = acc;
+    Store<uint8_t>(flag, quick::FromOrder(use->Op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2))) ? 1 : 0);
+    return true;
 }
 
 // RealExprDirect's forms other than the one-step ones.
@@ -344,6 +453,15 @@ constexpr std::array<RealForm, 256> AllRealForms() {
 inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
 
 }  // namespace decoded_arith
+
+[[gnu::always_inline]] inline bool TPSExec::RealTree(const decoded::Insn& push) const {
+    using namespace decoded_arith;
+    if (FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} != FStack.Count() ||
+        !FStack.FitsBytes(push.C.Index))
+        return false;
+    return push.Type->FBaseType == btDouble ? RealTreeOf<double>(FStack, FCurrStackBase, push)
+                                            : RealTreeOf<long double>(FStack, FCurrStackBase, push);
+}
 
 // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with a Double or Extended
 // temporary and every operand a constant or global of a number type, or a local variable or

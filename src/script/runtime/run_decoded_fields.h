@@ -64,11 +64,11 @@ namespace tv::script {
 }
 
 // push; ... pop as hFieldExpr (decoded_code.h): every item held here instead of pushed, each
-// pointer's path found as hFieldUse finds it, each assignment and calculation done as its own
-// quick form does it, an item of the group read and written where it is held. Only the last
-// assignment or calculation changes anything outside the items, so that anything that cannot be
-// done the quick way leaves everything as it was: the instructions then run one by one from the
-// push.
+// pointer's path found as hFieldUse finds it, each assignment, calculation and comparison done as
+// its own quick form does it, an item of the group read and written where it is held. Only the last
+// assignment or calculation (or the setting of the jump flag) changes anything outside the items,
+// so that anything that cannot be done the quick way leaves everything as it was: the instructions
+// then run one by one from the push.
 [[gnu::always_inline]] inline bool TPSExec::FieldExpr(const decoded::Insn& push) {
     const int32_t at = push.C.Base.Offset;
     if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.FitsBytes(push.C.Index)) return false;
@@ -98,6 +98,12 @@ namespace tv::script {
             ++k;
             continue;
         }
+        if (k->Code == decoded::hSetFlag) {
+            // The first item, a Boolean (decoding saw to it), as hSetFlag reads it.
+            FJumpFlag = (Load<uint8_t>(items[0].bytes) != 0) != (k->Op != 0);
+            ++k;
+            continue;
+        }
         // An operand: an item of the group where it is held, anything else as the quick forms read it.
         TPSOperandRef a, b;
         const uint32_t da = static_cast<uint32_t>(k->A.Base.Offset) - static_cast<uint32_t>(at);
@@ -110,9 +116,20 @@ namespace tv::script {
             b = items[db].ref;
         else if (!Resolve(k->B, true, b))
             return false;
-        if (!(k->Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
-                                    : CalculateQuick(k->Op, a.Data, a.Type->FBaseType, b)))
+        if (k->Opcode == opCompare) {
+            TPSOperandRef c;
+            const uint32_t dc = static_cast<uint32_t>(k->C.Base.Offset) - static_cast<uint32_t>(at);
+            if (k->C.How == decoded::Shape::Stack && dc < depth)
+                c = items[dc].ref;
+            else if (!Resolve(k->C, true, c))
+                return false;
+            bool result = false;
+            if (a.Type->FBaseType != btU8 || !CompareQuick(k->Op, b, c, result)) return false;
+            Store<uint8_t>(a.Data, result ? 1 : 0);
+        } else if (!(k->Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
+                                           : CalculateQuick(k->Op, a.Data, a.Type->FBaseType, b))) {
             return false;
+        }
         ++k;
     }
 }

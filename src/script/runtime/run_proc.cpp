@@ -33,6 +33,7 @@ bool TPSExec::RunProc(const std::vector<TPSVariant*>* params, uint32_t procNo) {
         CMD_Err(erOutOfProcRange);
         return false;
     }
+    if (!p->IsExternal() && RefuseUnmadeGlobals(static_cast<TPSInternalProcRec*>(p))) return false;
     // Everything is put back as found, also when the procedure ends with an error.
     const int32_t height = FStack.Count();
     TPSInternalProcRec* const proc = FCurrProc;

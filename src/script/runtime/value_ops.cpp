@@ -11,12 +11,8 @@ namespace tv::script {
 
 namespace {
 
-// Largest dynamic-array block the runtime allocates.
-constexpr uint64_t kMaxArrayBytes = uint64_t{1} << 31;
-
 void* AllocateArrayBlock(int32_t length, uint32_t elemSize) {
-    const uint64_t bytes = sizeof(DynArrayHeader) + uint64_t(length) * elemSize;
-    if (bytes > kMaxArrayBytes) throw std::bad_alloc();
+    const uint64_t bytes = ArrayBlockBytes(uint64_t(length), elemSize);
     auto* h = static_cast<DynArrayHeader*>(::operator new(static_cast<size_t>(bytes)));
     h->RefCount = 1;
     h->Length = length;
@@ -253,8 +249,7 @@ void ResizeDynamicArray(void* value, const TPSTypeRec* t, int32_t newLength) {
             Store<void*>(value, nullptr);
             return;
         }
-        const uint64_t bytes = sizeof(DynArrayHeader) + uint64_t(newLength) * elemSize;
-        if (bytes > kMaxArrayBytes) throw std::bad_alloc();
+        const uint64_t bytes = ArrayBlockBytes(uint64_t(newLength), elemSize);
         // Elements are moved bit by bit: a value keeps no pointers to its own storage.
         auto* grown = static_cast<DynArrayHeader*>(::operator new(static_cast<size_t>(bytes)));
         std::memcpy(grown, ArrayHeader(elements),

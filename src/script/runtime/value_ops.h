@@ -4,6 +4,7 @@
 // shared), pointer values, heap values and bit sets.
 
 #include <cstdint>
+#include <new>
 
 #include "script/runtime/raw_value.h"
 #include "script/runtime/type_rec.h"
@@ -18,6 +19,15 @@ void FinalizeValue(void* p, const TPSTypeRec* t);
 // copy fails (the values copied so far stay).
 bool CopyValues(void* dest, const void* src, uint32_t count, const TPSTypeRec* t);
 bool CopyRecordValue(void* dest, const void* src, const TPSTypeRec_Record* t);
+
+// The bytes a dynamic-array block of `length` elements takes, refused with std::bad_alloc (which a
+// run records as "Out Of Memory") beyond the most one block may take.
+inline uint64_t ArrayBlockBytes(uint64_t length, uint64_t elemSize) {
+    constexpr uint64_t kMaxArrayBytes = uint64_t{1} << 31;
+    const uint64_t bytes = sizeof(DynArrayHeader) + length * elemSize;
+    if (bytes > kMaxArrayBytes) throw std::bad_alloc();
+    return bytes;
+}
 
 // Dynamic arrays; both raise "Invalid array" for another type.
 int32_t DynamicArrayLength(const void* value, const TPSTypeRec* t);

@@ -275,6 +275,28 @@ TEST(StringList, FindGivesTheIndexOrWhereTheLineWouldGo) {
     EXPECT_EQ(list.IndexOf("b"), -1);
 }
 
+// Sorted lists follow Swedish order (Z, Å, Ä, Ö; accents beside their letters); Find and IndexOf
+// match without regard to case as before, sorted or not.
+TEST(StringList, SortedListsFollowSwedishOrder) {
+    TStringList sorted;
+    sorted.SetSorted(true);
+    Fill(sorted, {"Öberg", "Zorn", "Ärlig", "Åberg", "Östen", "adam", "Éva", "Eva", "Ulla", "Yngve", "Über"});
+    EXPECT_THAT(Lines(sorted), ElementsAre("adam", "Eva", "Éva", "Ulla", "Über", "Yngve", "Zorn", "Åberg",
+                                           "Ärlig", "Öberg", "Östen"));
+    int index = -1;
+    EXPECT_TRUE(sorted.Find("ÅBERG", index));
+    EXPECT_EQ(index, 7);
+    EXPECT_FALSE(sorted.Find("Ålund", index));
+    EXPECT_EQ(index, 8);
+    EXPECT_EQ(sorted.IndexOf("ärlig"), 8);
+
+    TStringList unsorted;
+    Fill(unsorted, {"Öberg", "Zorn", "Ärlig", "Åberg"});
+    EXPECT_EQ(unsorted.IndexOf("åBERG"), 3);
+    unsorted.Sort();
+    EXPECT_THAT(Lines(unsorted), ElementsAre("Zorn", "Åberg", "Ärlig", "Öberg"));
+}
+
 TEST(StringList, TurningSortingOnSortsButKeepsExistingDuplicates) {
     TStringList list;
     Fill(list, {"b", "C", "a", "b"});

@@ -83,6 +83,46 @@ TEST(Builtins, TheEdgeCasesOfTheLibrary) {
     }
 }
 
+// A length beyond what a value may take is a run-time error at the row and column of the call, as
+// an array too large for memory is; a negative length counts as 0. A global too large to make fails
+// the run at its start.
+TEST(Builtins, LengthsBeyondWhatAValueTakesFailWhereTheyAreAsked) {
+    struct Case {
+        const char* script;
+        const char* output;  // what it prints
+        const char* error;   // the run-time error with its place, "" for none
+    };
+    const Case cases[] = {
+        {"var s: string;\nbegin\n  s := 'abc';\n  SetLength(s, 2147483647);\nend.\n", "",
+         "(4:3): Out Of Memory"},
+        {"var s: AnsiString;\nbegin\n  s := 'abc';\n  SetLength(s, 2147483647);\nend.\n", "",
+         "(4:3): Out Of Memory"},
+        {"var a: array of Integer;\nbegin\n  SetLength(a, 2147483647);\nend.\n", "", "(3:3): Out Of Memory"},
+        {"var a: array of Integer;\nbegin\n  SetLength(a, 2);\n  SetArrayLength(a, 2147483648);\n"
+         "  Print(IntToStr(Length(a)));\nend.\n",
+         "", "(4:3): Out Of Memory"},
+        {"var a: array of Byte; c: Cardinal;\nbegin\n  c := 3000000000;\n  SetLength(a, 1);\n"
+         "  SetLength(a, c);\nend.\n",
+         "", "(5:3): Out Of Memory"},
+        {"var a: array of Byte; s: string; n: Int64;\nbegin\n  SetLength(a, 3);\n  s := 'abc';\n"
+         "  n := -5000000000;\n  SetLength(a, -1);\n  SetLength(s, n);\n  SetArrayLength(a, 2);\n"
+         "  Print(IntToStr(Length(a)) + IntToStr(Length(s)));\nend.\n",
+         "20\n", ""},
+        {"var i: Integer;\n  big: array[0..199999999] of Integer;\nbegin\n  i := 1;\n  big[i] := 2;\nend.\n",
+         "", "(4:3): Out Of Memory"},
+        {"var big: array[0..399999999] of Integer;\nbegin\n  Print('never');\nend.\n", "",
+         "(3:3): Out Of Memory"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        const TScriptRun run = RunScriptText(c.script, out);
+        ASSERT_TRUE(run.Compiled) << c.script << "\n" << (run.Messages.empty() ? "" : run.Messages.front());
+        EXPECT_EQ(run.Ran, !*c.error) << c.script;
+        EXPECT_EQ(run.Error, c.error) << c.script;
+        EXPECT_EQ(out.str(), c.output) << c.script;
+    }
+}
+
 using test::Code;
 using test::Operand;
 using test::Program;

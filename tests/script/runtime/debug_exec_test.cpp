@@ -310,7 +310,9 @@ TEST_F(DebugExec, WithoutDebuggingTheHookDoesNothing) {
 
 // A call into a procedure without debug information runs the hook at once (no row stands inside it),
 // as a run that sees every instruction does: the hook's table of the caller says nothing of the
-// callee, whose first instruction it does not mark.
+// callee, whose first instruction it does not mark. With nothing listening to the hook the run goes
+// without it, and the row is worked out when asked: none inside the callee, and back in main the
+// row of the entry the call stands after.
 TEST(DebugExecCalls, EnteringAProcedureWithoutDebugInformationRunsTheHookAtOnce) {
     const Compiled compiled = CompileText(R"(procedure Inner(X: Integer);
 var k: Integer;
@@ -323,8 +325,18 @@ begin
   Where;
 end.
 )");
-    for (const bool everyInstruction : {false, true}) {
-        SCOPED_TRACE(everyInstruction ? "every instruction" : "filtered hook");
+    struct Run {
+        const char* what;
+        bool everyInstruction, sourceLines;
+        std::vector<uint32_t> rows;
+    };
+    const Run runs[] = {
+        {"every instruction", true, false, {0, 0}},
+        {"filtered hook", false, true, {0, 0}},
+        {"nothing listening", false, false, {0, 8}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.what);
         TPSDebugExec exec;
         std::vector<uint32_t> rows;
         RegisterNativeCallable(exec, "Print", [](const std::string&) {});
@@ -336,9 +348,75 @@ end.
         names[inner] = "INNER";
         // Main's first line only (row 8): no row stands anywhere else.
         exec.LoadDebugData(Code(0) + Names(names) + Position("a.pas", 0, 0, 80, 8, 3));
-        if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
+        if (r.everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
+        if (r.sourceLines)
+            exec.OnSourceLine = [](TPSDebugExec&, const std::string&, uint32_t, uint32_t, uint32_t) {};
         ASSERT_TRUE(exec.RunScript());
-        EXPECT_EQ(rows, (std::vector<uint32_t>{0, 0}));
+        EXPECT_EQ(rows, r.rows);
+    }
+}
+
+// The hook of a debugging executor runs only while something sees what it does: a source-line
+// event, a step or a pause. A host routine that asks for a pause brings it in for the rest of the
+// run; the current row is that of the line running, whether the hook kept it or not.
+TEST(DebugExecLines, TheHookRunsOnlyWhileSomethingListens) {
+    class CountingExec : public TPSDebugExec {
+    public:
+        int hooks = 0;
+
+    protected:
+        void DoRunLine() override {
+            ++hooks;
+            TPSDebugExec::DoRunLine();
+        }
+    };
+    const Compiled compiled = CompileText(R"(var i, s: Integer;
+begin
+  s := 0;
+  for i := 1 to 50 do s := s + i;
+  Where;
+  s := s * 2;
+  Print('x');
+end.
+)");
+    struct Case {
+        const char* what;
+        bool sourceLines, pauseInWhere;
+        bool hooked;                 // the hook ran
+        std::vector<uint32_t> rows;  // CurrentRow in Where, in Print and after the run
+    };
+    const Case cases[] = {
+        {"nothing listening", false, false, false, {5, 7, 8}},
+        {"source lines", true, false, true, {5, 7, 8}},
+        {"a pause asked for in Where", false, true, true, {5, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingExec exec;
+        std::vector<uint32_t> rows;
+        int idle = 0, sourceLines = 0;
+        RegisterNativeCallable(exec, "Print", [&](const std::string&) { rows.push_back(exec.CurrentRow()); });
+        RegisterNativeCallable(exec, "Where", [&]() {
+            rows.push_back(exec.CurrentRow());
+            if (c.pauseInWhere) exec.Pause();
+        });
+        ASSERT_TRUE(exec.LoadData(compiled.container));
+        exec.LoadDebugData(compiled.debug);
+        if (c.sourceLines)
+            exec.OnSourceLine = [&sourceLines](TPSDebugExec&, const std::string&, uint32_t, uint32_t,
+                                               uint32_t) { ++sourceLines; };
+        exec.OnIdleCall = [&idle](TPSDebugExec& e) {
+            ++idle;
+            EXPECT_EQ(e.CurrentRow(), 6u) << "held before the next instruction, the first of the next line";
+            e.Run();
+        };
+        ASSERT_TRUE(exec.RunScript());
+        rows.push_back(exec.CurrentRow());
+        EXPECT_EQ(Load<int32_t>(exec.GetGlobalVar(1)->Data()), 2550);
+        EXPECT_EQ(exec.hooks > 0, c.hooked);
+        EXPECT_EQ(idle, c.pauseInWhere ? 1 : 0);
+        EXPECT_EQ(sourceLines > 0, c.sourceLines);
+        EXPECT_EQ(rows, c.rows);
     }
 }
 
@@ -935,6 +1013,10 @@ std::string WithStatement(const char* script, const char* statement) {
 // once the run is over (may be empty).
 using LoopSetUp = std::function<std::function<void()>(TPSDebugExec&)>;
 
+// `stopAfter` of a run without a source-line handler: nothing listens to the hook but a pause a
+// host routine asks for.
+constexpr size_t kNothingListens = SIZE_MAX;
+
 // Runs the compiled script; `stopAfter` lines in, the line handler stops the run; `pauseAt` lines in
 // it pauses, and the run steps into the next `steps` lines before it runs on.
 LoopRun RunCompiledLoop(const Compiled& compiled, bool everyInstruction, size_t stopAfter, size_t pauseAt, int steps,
@@ -947,12 +1029,13 @@ LoopRun RunCompiledLoop(const Compiled& compiled, bool everyInstruction, size_t 
     EXPECT_TRUE(exec.LoadData(compiled.container));
     exec.LoadDebugData(compiled.debug);
     if (everyInstruction) exec.FOnRunLine = [](TPSExec&) {};
-    exec.OnSourceLine = [&](TPSDebugExec& e, const std::string&, uint32_t, uint32_t row, uint32_t col) {
-        run.lines.push_back(std::to_string(row) + ":" + std::to_string(col) +
-                            (e.DebugMode() == dmPaused ? " paused" : ""));
-        if (run.lines.size() == pauseAt) e.Pause();
-        if (run.lines.size() == stopAfter) e.Stop();
-    };
+    if (stopAfter != kNothingListens)
+        exec.OnSourceLine = [&](TPSDebugExec& e, const std::string&, uint32_t, uint32_t row, uint32_t col) {
+            run.lines.push_back(std::to_string(row) + ":" + std::to_string(col) +
+                                (e.DebugMode() == dmPaused ? " paused" : ""));
+            if (run.lines.size() == pauseAt) e.Pause();
+            if (run.lines.size() == stopAfter) e.Stop();
+        };
     exec.OnIdleCall = [&steps, &run](TPSDebugExec& e) {
         uint32_t items = 0;
         while (e.GetProcVar(items)) ++items;
@@ -985,6 +1068,16 @@ LoopRun RunLoopScript(const char* script, bool everyInstruction, size_t stopAfte
 using LoopRunner = LoopRun (*)(const char* script, bool everyInstruction, size_t stopAfter, size_t pauseAt,
                                int steps);
 
+// The values a run leaves and the error it ends with, as the reference run has them.
+void ExpectSameOutcome(const LoopRun& run, const LoopRun& reference) {
+    EXPECT_EQ(run.errorRow, reference.errorRow);
+    EXPECT_EQ(run.errorCol, reference.errorCol);
+    EXPECT_EQ(run.x, reference.x);
+    EXPECT_EQ(run.s, reference.s);
+    EXPECT_EQ(run.t, reference.t);
+    EXPECT_EQ(run.error, reference.error);
+}
+
 // Runs the script whole, stopped and paused, grouped and one instruction at a time (each run made by
 // `run`); the whole run fails at `errorRow`.
 void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whole, uint32_t errorRow,
@@ -992,14 +1085,22 @@ void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whol
     EXPECT_EQ(whole.errorRow, errorRow);
     const LoopRun reference = run(script, true, 0, 0, 0);
     EXPECT_EQ(whole.lines, reference.lines);
-    EXPECT_EQ(whole.errorRow, reference.errorRow);
-    EXPECT_EQ(whole.errorCol, reference.errorCol);
-    EXPECT_EQ(whole.x, reference.x);
-    EXPECT_EQ(whole.s, reference.s);
-    EXPECT_EQ(whole.t, reference.t);
-    EXPECT_EQ(whole.error, reference.error);
+    ExpectSameOutcome(whole, reference);
     EXPECT_EQ(whole.held, reference.held);
     ASSERT_GT(whole.lines.size(), 12u);
+    // Nothing listening: the run goes without the hook (and without its positions kept apart)
+    // until a host routine asks for a pause, to the same end.
+    const LoopRun quiet = run(script, false, kNothingListens, 0, 0);
+    EXPECT_TRUE(quiet.lines.empty());
+    EXPECT_EQ(quiet.ok, reference.ok);
+    EXPECT_EQ(quiet.printed, reference.printed);
+    ExpectSameOutcome(quiet, reference);
+    const auto itemsHeld = [](const std::vector<std::string>& held) {
+        std::vector<std::string> items;
+        for (const std::string& h : held) items.push_back(h.substr(h.find(':')));
+        return items;
+    };
+    EXPECT_EQ(itemsHeld(quiet.held), itemsHeld(reference.held));
     for (size_t stopAfter : {size_t{3}, size_t{7}, size_t{11}}) {
         const LoopRun stopped = run(script, false, stopAfter, 0, 0);
         const LoopRun expected = run(script, true, stopAfter, 0, 0);
@@ -1240,6 +1341,128 @@ TEST(DebugExecDecoded, RealsOfLocalsAndVarParametersMatchARunThatSeesEveryInstru
     }
     EXPECT_EQ(whole.x, x);
     ExpectGroupedRunsAsEveryInstruction(kLocalRealScript, whole, 15);
+}
+
+// Reals of every kind on locals assigned, computed and compared (a Double against an Extended
+// constant, an Integer, a Single; Booleans and-ed); for-loops whose bound is computed each turn (it
+// changes inside the loop, and its division fails in the last turn after the first count); fields
+// of elements compared.
+constexpr const char* kBoundScript = R"(type TRow = record Key: Integer; Price: Double; end;
+var i, k, s: Integer; t: string; x: Double; rows: array of TRow; n, z: Integer;
+procedure Mix(p: Integer);
+var d, e: Double; f: Single; g: Extended; q: Int64; b: Boolean;
+begin
+  d := p * 0.5; f := d; g := d / 3; q := p;
+  e := d; e := e * f; e := e + q; e := e - g;
+  b := (e > 2.5) and (d <= f);
+  if b then s := s + 1;
+  if d < g then s := s + 10;
+  if e >= 3 then s := s + 100;
+  x := x + e;
+end;
+begin
+  s := 0; t := ''; x := 0; n := 6; z := 3;
+  SetLength(rows, 6);
+  for i := 0 to 5 do begin rows[i].Key := i mod 2; rows[i].Price := 7 - i * 1.5; end;
+  for i := 0 to 4 do
+  begin
+    Mix(i);
+    for k := i + 1 to n - 1 do
+    begin
+      if rows[i].Key = rows[k].Key then s := s + k;
+      if rows[i].Price < rows[k].Price then x := x + 1;
+      if k = 4 then n := n - 1;
+    end;
+    for k := 1 to n div z do
+    begin
+      s := s + 1000;
+      if i = 4 then z := 0;
+    end;
+    t := t + 'b';
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, RealsComputedBoundsAndComparedFieldsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kBoundScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "n div z fails when z is 0";
+    EXPECT_EQ(whole.error, "divide by Zero");
+    EXPECT_EQ(whole.t, u"bbbb");
+    ExpectGroupedRunsAsEveryInstruction(kBoundScript, whole, 27);
+}
+
+// Fields of two elements compared to decide a jump, as the comparison alone and with its outcome
+// inverted; the second element lies beyond the array in the third turn.
+constexpr const char* kFieldFlagScript = R"(type TRow = record Key: Integer; Price: Double; end;
+var rows: array of TRow; i, s: Integer; t: string; x: Double; j, k: Integer;
+begin
+  SetLength(rows, 4); s := 0; x := 0; t := '';
+  for i := 0 to 3 do begin rows[i].Key := i mod 2; rows[i].Price := i * 0.5; end;
+  for i := 0 to 3 do
+  begin
+    t := t + 'f';
+    for k := 0 to 3 do
+    begin
+      j := k + i div 2;
+      if rows[i].Key = rows[k].Key then s := s + 1;
+      if not (rows[i].Price < rows[k].Price) then x := x + 1;
+      if rows[i].Key <> rows[j].Key then s := s + 100;
+    end;
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, ComparedFieldsDecidingAJumpMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kFieldFlagScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "rows[4] is beyond the array";
+    EXPECT_EQ(whole.t, u"fff");
+    EXPECT_EQ(whole.s, 202 + 202 + 202);
+    EXPECT_EQ(whole.x, 1 + 2 + 3);
+    ExpectGroupedRunsAsEveryInstruction(kFieldFlagScript, whole, 14);
+}
+
+// Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
+// Double, Extended and Integer operands, sums of products stored; the last comparison divides by
+// zero.
+constexpr const char* kRealTreeScript = R"(var a, i, s: Integer; t: string; x: Double;
+function Escape(cr, ci: Double; limit: Integer): Integer;
+var zr, zi, tr, big: Double; e: Extended; k: Integer;
+begin
+  zr := 0; zi := 0; k := 0; big := 1e300; e := 0.5;
+  while (k < limit) and (zr * zr + zi * zi <= 4.0) do
+  begin
+    tr := zr * zr - zi * zi + cr;
+    zi := 2.0 * zr * zi + ci;
+    zr := tr;
+    k := k + 1;
+  end;
+  if e * e + big * 0.5 > zr * (zi + e) then x := x + 1;
+  if zr * zr + big * (limit - 40) < 1 then x := x + 1000;
+  x := x + (zr * 2 + zi * 3) * (cr - ci * 2);
+  tr := 2 * (zr - e * cr) * (zi + 0.25);
+  x := x + tr;
+  Result := k;
+end;
+begin
+  s := 0; t := ''; x := 0; a := 0;
+  for i := 0 to 5 do
+  begin
+    s := s + Escape(i / 4 - 1.5, i / 8 - 0.5, 30 + i * 2);
+    t := t + 'm';
+  end;
+  if x * 2 + (s * 1.0) / (a * 1.0) > 0 then s := 0;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, NestedRealExpressionsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kRealTreeScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "s / a fails when a is 0";
+    EXPECT_EQ(whole.error, "divide by Zero");
+    EXPECT_EQ(whole.t, u"mmmmmm");
+    ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 27);
 }
 
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {

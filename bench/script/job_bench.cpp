@@ -1,0 +1,240 @@
+// Job scripts as the jobs run them, against the same programs in Lua 5.4: each program of jobs/ runs
+// as a whole process through psrun and through `tollvane /runscript` (the script component with its
+// line hook on, as a job has it), and its Lua twin through lua5.4. What is measured is the CPU time
+// (user and system) the process used, less that of the same entry point on an empty program, so the
+// start-up of each program is not counted. The three run in turn within each iteration, so a
+// machine that changes speed changes all three; the ratios to Lua are the figures to read
+// (psrun/lua, tollvane/lua; below 1 the script is the faster). Each program checks its own result
+// and fails the run when it is wrong.
+//
+// Run it with --benchmark_repetitions=N for minimum and median over N pairs. TV_BENCH_PSRUN and
+// TV_BENCH_TOLLVANE name other builds of the two programs to measure instead of this tree's.
+// TV_BENCH_BEFORE_PSRUN and TV_BENCH_BEFORE_TOLLVANE (both) name an earlier build measured beside
+// this one in each iteration, so that a change is read as the ratios before and after it from one
+// run (before_psrun/lua, before_tollvane/lua).
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The CPU seconds a finished child used and whether it ended with status 0.
+struct ChildRun {
+    double cpu = 0;
+    bool ok = false;
+};
+
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& folder,
+                  const std::string& errorFile) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ChildRun run;
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+std::string FirstLines(const std::string& file) {
+    std::ifstream in(file);
+    std::string text, line;
+    for (int i = 0; i < 3 && std::getline(in, line); ++i) text += line + " ";
+    return text;
+}
+
+// A settings root of its own for the program (which the build tree already installs beside its
+// tables and logging set-up), a start folder, and the empty programs whose cost is the start-up.
+class Installation {
+public:
+    Installation() {
+        char pattern[] = "/tmp/tv-job-bench-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+        root_ = pattern;
+        fs::create_directories(root_ / "start");
+        std::ofstream(root_ / "empty.pas") << "begin\nend.\n";
+        std::ofstream(root_ / "empty.lua") << "\n";
+        setenv("TOLLVANE_COMMON_APPDATA", (root_ / "common").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ~Installation() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    std::string Start() const { return (root_ / "start").string(); }
+    std::string Empty(const char* extension) const { return (root_ / "empty").string() + extension; }
+    std::string ErrorFile() const { return (root_ / "stderr.txt").string(); }
+
+private:
+    fs::path root_;
+};
+
+Installation& Install() {
+    static Installation installation;
+    return installation;
+}
+
+// One entry point: the CPU seconds of the program less those of the empty program.
+struct EntryPoint {
+    const char* name;
+    std::vector<std::string> (*command)(const std::string& file);
+    const char* extension;
+};
+
+std::string ProgramPath(const char* variable, const char* built) {
+    const char* other = std::getenv(variable);
+    return other && *other ? other : built;
+}
+
+const EntryPoint kPsrun{"psrun",
+                        [](const std::string& f) {
+                            return std::vector<std::string>{ProgramPath("TV_BENCH_PSRUN", TV_PSRUN), f};
+                        },
+                        ".pas"};
+const EntryPoint kTollvane{
+    "tollvane",
+    [](const std::string& f) {
+        return std::vector<std::string>{ProgramPath("TV_BENCH_TOLLVANE", TV_TOLLVANE), "/runscript", f};
+    },
+    ".pas"};
+const EntryPoint kPsrunBefore{"earlier psrun",
+                              [](const std::string& f) {
+                                  return std::vector<std::string>{std::getenv("TV_BENCH_BEFORE_PSRUN"), f};
+                              },
+                              ".pas"};
+const EntryPoint kTollvaneBefore{
+    "earlier tollvane",
+    [](const std::string& f) {
+        return std::vector<std::string>{std::getenv("TV_BENCH_BEFORE_TOLLVANE"), "/runscript", f};
+    },
+    ".pas"};
+const EntryPoint kLua{"lua",
+                      [](const std::string& f) {
+                          return std::vector<std::string>{TV_LUA, f};
+                      },
+                      ".lua"};
+
+// The net CPU seconds of `program` through `entry`; negative (with the reason in `error`) when a run
+// failed.
+double NetSeconds(const EntryPoint& entry, const std::string& program, std::string& error) {
+    Installation& in = Install();
+    const ChildRun empty = RunChild(entry.command(in.Empty(entry.extension)), in.Start(), in.ErrorFile());
+    if (!empty.ok) {
+        error = std::string(entry.name) + " does not run an empty program: " + FirstLines(in.ErrorFile());
+        return -1;
+    }
+    const std::string file = std::string(TV_JOBS_DIR) + "/" + program + entry.extension;
+    const ChildRun run = RunChild(entry.command(file), in.Start(), in.ErrorFile());
+    if (!run.ok) {
+        error = std::string(entry.name) + " " + file + " failed: " + FirstLines(in.ErrorFile());
+        return -1;
+    }
+    return std::max(run.cpu - empty.cpu, 1e-6);
+}
+
+bool MeasuresEarlierBuild() {
+    const char* psrun = std::getenv("TV_BENCH_BEFORE_PSRUN");
+    const char* tollvane = std::getenv("TV_BENCH_BEFORE_TOLLVANE");
+    return psrun && *psrun && tollvane && *tollvane;
+}
+
+void Job(benchmark::State& state, const char* program) {
+    const bool earlier = MeasuresEarlierBuild();
+    double psrun = 0, tollvane = 0, lua = 0, psrunBefore = 0, tollvaneBefore = 0;
+    for (auto _ : state) {
+        std::string error;
+        const double p = NetSeconds(kPsrun, program, error);
+        const double t = p < 0 ? -1 : NetSeconds(kTollvane, program, error);
+        const double pb = !earlier || t < 0 ? t : NetSeconds(kPsrunBefore, program, error);
+        const double tb = !earlier || pb < 0 ? pb : NetSeconds(kTollvaneBefore, program, error);
+        const double l = tb < 0 ? -1 : NetSeconds(kLua, program, error);
+        if (l < 0) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(t);
+        psrun += p;
+        tollvane += t;
+        psrunBefore += pb;
+        tollvaneBefore += tb;
+        lua += l;
+    }
+    state.counters["psrun_ms"] = psrun * 1000 / state.iterations();
+    state.counters["tollvane_ms"] = tollvane * 1000 / state.iterations();
+    state.counters["lua_ms"] = lua * 1000 / state.iterations();
+    state.counters["psrun/lua"] = psrun / lua;
+    state.counters["tollvane/lua"] = tollvane / lua;
+    if (earlier) {
+        state.counters["before_psrun/lua"] = psrunBefore / lua;
+        state.counters["before_tollvane/lua"] = tollvaneBefore / lua;
+    }
+}
+
+double Minimum(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+#define TV_JOB(program)                       \
+    BENCHMARK_CAPTURE(Job, program, #program) \
+        ->Unit(benchmark::kMillisecond)       \
+        ->UseManualTime()                     \
+        ->Iterations(1)                       \
+        ->ComputeStatistics("min", Minimum)
+
+// Programs written for this measurement.
+TV_JOB(mandelbrot);
+TV_JOB(calls);
+TV_JOB(fib);
+TV_JOB(record_pairs);
+TV_JOB(string_tree);
+TV_JOB(sorted_find);
+TV_JOB(csv);
+TV_JOB(host_methods);
+TV_JOB(appends);
+// The engine benchmark's pairs (bench/script_runtime), repeated to run long enough to measure as
+// whole processes.
+TV_JOB(pair_loop);
+TV_JOB(pair_int64_loop);
+TV_JOB(pair_recursion);
+TV_JOB(pair_calls);
+TV_JOB(pair_arrays);
+TV_JOB(pair_records);
+TV_JOB(pair_real);
+TV_JOB(pair_string_routines);
+TV_JOB(pair_strings);
+
+}  // namespace
