@@ -1,6 +1,7 @@
 // The program killed (SIGKILL) at a table of moments of an import and of an export, then run again:
-// every record of the file is in the company once, every running number saved has its file, and no
-// temporary of the killed run stays. And an export that finds the disk full uses no number up.
+// every record of the file is in the company once (customers, and documents with their rows),
+// every running number saved has its file, and no temporary of the killed run stays. And an export
+// that finds the disk full uses no number up.
 // `make test` runs the quick rows; TV_CRASH_TABLE=long (`make crash-table`) runs every row.
 
 #include <gtest/gtest.h>
@@ -119,6 +120,134 @@ TEST_P(ImportCrash, TheRerunMakesEachRecordOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ImportCrash, ::testing::ValuesIn(kImportRows),
                          [](const ::testing::TestParamInfo<ImportRow>& info) {
+                             return RowName(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- import of documents
+
+// A file of one new customer and article and `count` documents of each kind that a rerun could make
+// twice: orders and invoices of three rows, keyed by numbers no document of the company has (searched
+// for, not found, made under the company's next number), a payment of each invoice, and manual stock
+// receipts. Each document carries "Crash-<kind>-<n>" in a field of its own.
+std::string DocumentsFile(int count) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel>\r\n"
+        "<customers><atKunder key=\"K-1\"><CUSTOMER_NAME>Crash</CUSTOMER_NAME></atKunder>"
+        "</customers>\r\n<articles><atArtiklar key=\"A-1\"><ARTICLE_NUMBER>CRASH1</ARTICLE_NUMBER>"
+        "<ARTICLE_NAME>Crash</ARTICLE_NAME></atArtiklar></articles>\r\n";
+    auto documents = [&](const char* container, const char* item, const char* head, const char* kind,
+                         int keys) {
+        xml += std::string("<") + container + ">\r\n";
+        for (int i = 1; i <= count; ++i) {
+            const std::string n = std::to_string(i);
+            xml += std::string("<") + item + "><" + head + " key=\"" + std::to_string(keys + i) +
+                   "\" customerkey=\"K-1\"><OOI_HEAD_CUSTOMER_ORDER_NUMBER>Crash-" + kind + "-" + n +
+                   "</OOI_HEAD_CUSTOMER_ORDER_NUMBER></" + head + "><rows>";
+            for (int row = 1; row <= 3; ++row)
+                xml += "<row artkey=\"A-1\"><OOI_ROW_QUANTITY2>" + std::to_string(row) +
+                       "</OOI_ROW_QUANTITY2></row>";
+            xml += std::string("</rows></") + item + ">\r\n";
+        }
+        xml += std::string("</") + container + ">\r\n";
+    };
+    constexpr int kOrderKeys = 500000;
+    constexpr int kInvoiceKeys = 600000;
+    documents("orders", "order", "atOrder", "O", kOrderKeys);
+    documents("invoices", "invoice", "atFakturor", "F", kInvoiceKeys);
+    xml += "<customerpayments>\r\n";
+    for (int i = 1; i <= count; ++i)
+        xml += "<payment invoiceKey=\"" + std::to_string(kInvoiceKeys + i) + "\"><CUSTOMERPAYMENT_AMOUNT>" +
+               std::to_string(i) + "</CUSTOMERPAYMENT_AMOUNT></payment>\r\n";
+    xml += "</customerpayments>\r\n<manualDeliveryIn>\r\n";
+    for (int i = 1; i <= count; ++i)
+        xml += "<item key=\"M-" + std::to_string(i) +
+               "\" artkey=\"A-1\"><MANUAL_DELIVERY_IN_QUANTITY>1</MANUAL_DELIVERY_IN_QUANTITY>"
+               "<MANUAL_DELIVERY_IN_TEXT>Crash-M-" +
+               std::to_string(i) + "</MANUAL_DELIVERY_IN_TEXT></item>\r\n";
+    return xml + "</manualDeliveryIn>\r\n</quorvel>\r\n";
+}
+
+// Where a killed run of the documents file stands.
+enum class DocumentMoment {
+    OrdersHalf,    // half of the orders
+    InvoicesHalf,  // half of the invoices, every order
+    PaymentsHalf,  // half of the payments
+    ReceiptsHalf,  // half of the stock receipts
+};
+
+struct DocumentRow {
+    const char* name;
+    DocumentMoment moment;
+    bool quick;
+};
+
+const DocumentRow kDocumentRows[] = {
+    {"killed half-way through the orders", DocumentMoment::OrdersHalf, true},
+    {"killed half-way through the payments", DocumentMoment::PaymentsHalf, true},
+    {"killed half-way through the invoices", DocumentMoment::InvoicesHalf, false},
+    {"killed half-way through the stock receipts", DocumentMoment::ReceiptsHalf, false},
+};
+
+constexpr int kDocuments = 150;
+
+class DocumentImportCrash : public CrashTest, public ::testing::WithParamInterface<DocumentRow> {
+protected:
+    // How many documents of the file a head table holds, and how many of them are different.
+    int Heads(const std::string& table, const std::string& column, const std::string& kind) const {
+        return Count("SELECT count(*) FROM " + table + " WHERE " + column + " LIKE 'Crash-" + kind + "-%'");
+    }
+    int DistinctHeads(const std::string& table, const std::string& column, const std::string& kind) const {
+        return Count("SELECT count(DISTINCT " + column + ") FROM " + table + " WHERE " + column +
+                     " LIKE 'Crash-" + kind + "-%'");
+    }
+    int Rows(const std::string& head, const std::string& rows, const std::string& kind) const {
+        return Count("SELECT count(*) FROM " + rows + " WHERE doknr IN (SELECT doknr FROM " + head +
+                     " WHERE ertordernr LIKE 'Crash-" + kind + "-%')");
+    }
+    int Payments() const { return Count("SELECT count(*) FROM kundinbet"); }
+    int PaidInvoices() const { return Count("SELECT count(DISTINCT fakturanr) FROM kundinbet"); }
+};
+
+TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
+    const DocumentRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    {
+        Install("");
+        dir.Write("common/Brismark/Tollvane/default/import/obehandlade/dokument.xml",
+                  DocumentsFile(kDocuments));
+        const bool killed = RunAndKill({"/import"}, [&] {
+            switch (row.moment) {
+                case DocumentMoment::OrdersHalf:
+                    return Heads("orderhuvud", "ertordernr", "O") >= kDocuments / 2;
+                case DocumentMoment::InvoicesHalf:
+                    return Heads("fakturahuvud", "ertordernr", "F") >= kDocuments / 2;
+                case DocumentMoment::PaymentsHalf:
+                    return Payments() >= kDocuments / 2;
+                case DocumentMoment::ReceiptsHalf:
+                    return Heads("manin", "text", "M") >= kDocuments / 2;
+            }
+            return false;
+        });
+        EXPECT_TRUE(killed) << "the job ended before the moment came";
+
+        EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+        EXPECT_EQ(Heads("orderhuvud", "ertordernr", "O"), kDocuments);
+        EXPECT_EQ(DistinctHeads("orderhuvud", "ertordernr", "O"), kDocuments);
+        EXPECT_EQ(Rows("orderhuvud", "orderrad", "O"), 3 * kDocuments);
+        EXPECT_EQ(Heads("fakturahuvud", "ertordernr", "F"), kDocuments);
+        EXPECT_EQ(DistinctHeads("fakturahuvud", "ertordernr", "F"), kDocuments);
+        EXPECT_EQ(Rows("fakturahuvud", "fakturarad", "F"), 3 * kDocuments);
+        EXPECT_EQ(Payments(), kDocuments);
+        EXPECT_EQ(PaidInvoices(), kDocuments);
+        EXPECT_EQ(Heads("manin", "text", "M"), kDocuments);
+        EXPECT_EQ(DistinctHeads("manin", "text", "M"), kDocuments);
+        EXPECT_TRUE(fs::exists(Root("import/behandlade/dokument.xml")));
+        EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DocumentImportCrash, ::testing::ValuesIn(kDocumentRows),
+                         [](const ::testing::TestParamInfo<DocumentRow>& info) {
                              return RowName(info.param.name);
                          });
 
