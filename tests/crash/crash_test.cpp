@@ -1,7 +1,7 @@
 // The program killed (SIGKILL) at a table of moments of an import and of an export, then run again:
 // every record of the file is in the company once (customers, and documents with their rows),
-// every running number saved has its file, and no temporary of the killed run stays. And an export
-// that finds the disk full uses no number up.
+// every running number saved has its file, every document marked as exported has its file, and no
+// temporary of the killed run stays. And an export that finds the disk full uses no number up.
 // `make test` runs the quick rows; TV_CRASH_TABLE=long (`make crash-table`) runs every row.
 
 #include <gtest/gtest.h>
@@ -336,6 +336,99 @@ TEST_P(ExportCrash, EverySavedNumberHasItsFileAndTheNextRunLeavesNoTemporary) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ExportCrash, ::testing::ValuesIn(kExportRows),
                          [](const ::testing::TestParamInfo<ExportRow>& info) {
+                             return RowName(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- export of documents that are marked
+
+// Where a killed export of orders, one file each, marked printed as they go out, stands.
+enum class MarkMoment {
+    TemporaryWritten,  // a file of the run waits under its temporary name
+    FirstFilePlaced,   // the first file is in place
+    FirstMarked,       // the company holds the first order marked printed
+};
+
+struct MarkRow {
+    const char* name;
+    MarkMoment moment;
+    bool quick;
+};
+
+const MarkRow kMarkRows[] = {
+    {"killed as the first order is marked", MarkMoment::FirstMarked, true},
+    {"killed while the files are written", MarkMoment::TemporaryWritten, false},
+    {"killed while the files are put in place", MarkMoment::FirstFilePlaced, false},
+};
+
+constexpr int kExportedOrders = 400;
+
+// Orders 1 to `count` of customer 1, each of one row, none printed.
+std::string OrdersSeed(int count) {
+    const std::string n = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(count) + ") ";
+    return "INSERT INTO kund (kundnr, namn) VALUES ('1', 'Kund');\n" + n +
+           "INSERT INTO orderhuvud (doknr, kundnr, datum, utskriven, antalrader) "
+           "SELECT i, '1', '2024-01-15', 0, 1 FROM n;\n" +
+           n + "INSERT INTO orderrad (doknr, radnr, text) SELECT i, 1, 'Rad ' || i FROM n;\n";
+}
+
+class MarkCrash : public CrashTest, public ::testing::WithParamInterface<MarkRow> {
+protected:
+    void InstallExport() {
+        Install(OrdersSeed(kExportedOrders));
+        Set("exportorders", "ORDER_FILE_MANAGEMENT_TYPE", "1");
+        Set("exportorders", "ORDER_FILE_MANAGEMENT_TMPL", "o_$ordernr.xml");
+        Set("exportorders", "ORDER_PRINT_ON_EXPORT", "1");
+        Set("exportorders", "ORDER_SELECTION_TYPE", "SQL");
+        Set("exportorders", "ORDER_SELECTION_SQL", "select doknr from orderhuvud where utskriven = 0");
+        script_ = dir.Write("jobs/order.pas",
+                            "begin\n  InitiateExport();\n  try\n    ExportOrders();\n  finally\n"
+                            "    FinalizeExport();\n  end;\nend.\n");
+    }
+    int Marked() const { return Count("SELECT count(*) FROM orderhuvud WHERE utskriven = 1"); }
+    // Every order marked printed has its file, which holds it.
+    void ExpectEveryMarkedOrderHasItsFile() const {
+        for (int n = 1; n <= kExportedOrders; ++n) {
+            const std::string number = std::to_string(n);
+            if (Query("SELECT utskriven FROM orderhuvud WHERE doknr = " + number) != "1") continue;
+            const std::string file = Root("export/obehandlade/o_" + number + ".xml");
+            ASSERT_TRUE(fs::exists(file)) << "order " << number << " is marked printed without its file";
+            EXPECT_NE(dir.Read(file).find("<OOI_HEAD_DOCUMENT_NUMBER>" + number + "<"), std::string::npos)
+                << file;
+        }
+    }
+    std::string script_;
+};
+
+TEST_P(MarkCrash, AnOrderIsMarkedOnlyOnceItsFileIsInPlace) {
+    const MarkRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    {
+        InstallExport();
+        const bool killed = RunAndKill({"/runscript", script_}, [&] {
+            switch (row.moment) {
+                case MarkMoment::TemporaryWritten:
+                    return !Hidden("export/obehandlade").empty();
+                case MarkMoment::FirstFilePlaced:
+                    return Entries("export/obehandlade").size() > Hidden("export/obehandlade").size();
+                case MarkMoment::FirstMarked:
+                    return Marked() > 0;
+            }
+            return false;
+        });
+        EXPECT_TRUE(killed) << "the job ended before the moment came";
+        ExpectEveryMarkedOrderHasItsFile();
+
+        // The rerun exports every order the killed run did not mark, and marks it.
+        EXPECT_EQ(Run({"/runscript", script_}), 0) << Log();
+        ExpectEveryMarkedOrderHasItsFile();
+        EXPECT_EQ(Marked(), kExportedOrders) << Log();
+        EXPECT_EQ(Hidden("export/obehandlade"), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MarkCrash, ::testing::ValuesIn(kMarkRows),
+                         [](const ::testing::TestParamInfo<MarkRow>& info) {
                              return RowName(info.param.name);
                          });
 
