@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/crash/crash_fixture.h"
@@ -125,40 +126,67 @@ INSTANTIATE_TEST_SUITE_P(Moments, ImportCrash, ::testing::ValuesIn(kImportRows),
 
 // ---------------------------------------------------------------- import of documents
 
-// A file of one new customer and article and `count` documents of each kind that a rerun could make
-// twice: orders and invoices of three rows, keyed by numbers no document of the company has (searched
-// for, not found, made under the company's next number), a payment of each invoice, and manual stock
-// receipts. Each document carries "Crash-<kind>-<n>" in a field of its own.
+// The kinds of documents a rerun could make twice, one of each family, as the company stores them:
+// the head table, the column that carries "Crash-<kind>-<n>" and the rows table (none: no rows).
+// The payments, which carry no text of their own, are counted apart.
+struct DocumentFamily {
+    const char* head;
+    const char* column;
+    const char* rows;
+    const char* kind;
+};
+
+const DocumentFamily kOrders{"orderhuvud", "ertordernr", "orderrad", "O"};
+const DocumentFamily kInvoices{"fakturahuvud", "ertordernr", "fakturarad", "F"};
+const DocumentFamily kSupplierInvoices{"levfakturahuvud", "fakturanr", "levfakturarad", "S"};
+const DocumentFamily kReceipts{"manin", "text", nullptr, "M"};
+const DocumentFamily* const kFamilies[] = {&kOrders, &kInvoices, &kSupplierInvoices, &kReceipts};
+
+// A file of one new customer, supplier and article and `count` documents of each family: orders
+// and invoices of three rows, keyed by numbers no document of the company has (searched for, not
+// found, made under the company's next number), a payment of each invoice, supplier invoices of
+// three rows, and manual stock receipts.
 std::string DocumentsFile(int count) {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel>\r\n"
         "<customers><atKunder key=\"K-1\"><CUSTOMER_NAME>Crash</CUSTOMER_NAME></atKunder>"
-        "</customers>\r\n<articles><atArtiklar key=\"A-1\"><ARTICLE_NUMBER>CRASH1</ARTICLE_NUMBER>"
-        "<ARTICLE_NAME>Crash</ARTICLE_NAME></atArtiklar></articles>\r\n";
-    auto documents = [&](const char* container, const char* item, const char* head, const char* kind,
-                         int keys) {
+        "</customers>\r\n<suppliers><atLeverantorer key=\"L-1\"><SUPPLIER_NAME>Crash"
+        "</SUPPLIER_NAME></atLeverantorer></suppliers>\r\n<articles><atArtiklar key=\"A-1\">"
+        "<ARTICLE_NUMBER>CRASH1</ARTICLE_NUMBER><ARTICLE_NAME>Crash</ARTICLE_NAME></atArtiklar>"
+        "</articles>\r\n";
+    // `count` documents of three rows; `key` makes the attributes of the n-th head.
+    auto documents = [&](const char* container, const char* item, const char* head, const char* element,
+                         const char* quantity, const DocumentFamily& family,
+                         const std::function<std::string(int)>& key) {
         xml += std::string("<") + container + ">\r\n";
         for (int i = 1; i <= count; ++i) {
-            const std::string n = std::to_string(i);
-            xml += std::string("<") + item + "><" + head + " key=\"" + std::to_string(keys + i) +
-                   "\" customerkey=\"K-1\"><OOI_HEAD_CUSTOMER_ORDER_NUMBER>Crash-" + kind + "-" + n +
-                   "</OOI_HEAD_CUSTOMER_ORDER_NUMBER></" + head + "><rows>";
+            xml += std::string("<") + item + "><" + head + key(i) + "><" + element + ">Crash-" + family.kind +
+                   "-" + std::to_string(i) + "</" + element + "></" + head + "><rows>";
             for (int row = 1; row <= 3; ++row)
-                xml += "<row artkey=\"A-1\"><OOI_ROW_QUANTITY2>" + std::to_string(row) +
-                       "</OOI_ROW_QUANTITY2></row>";
+                xml += std::string("<row artkey=\"A-1\"><") + quantity + ">" + std::to_string(row) + "</" +
+                       quantity + "></row>";
             xml += std::string("</rows></") + item + ">\r\n";
         }
         xml += std::string("</") + container + ">\r\n";
     };
     constexpr int kOrderKeys = 500000;
     constexpr int kInvoiceKeys = 600000;
-    documents("orders", "order", "atOrder", "O", kOrderKeys);
-    documents("invoices", "invoice", "atFakturor", "F", kInvoiceKeys);
+    auto customerDocument = [](int keys) {
+        return [keys](int i) { return " key=\"" + std::to_string(keys + i) + "\" customerkey=\"K-1\""; };
+    };
+    documents("orders", "order", "atOrder", "OOI_HEAD_CUSTOMER_ORDER_NUMBER", "OOI_ROW_QUANTITY2", kOrders,
+              customerDocument(kOrderKeys));
+    documents("invoices", "invoice", "atFakturor", "OOI_HEAD_CUSTOMER_ORDER_NUMBER", "OOI_ROW_QUANTITY2",
+              kInvoices, customerDocument(kInvoiceKeys));
     xml += "<customerpayments>\r\n";
     for (int i = 1; i <= count; ++i)
         xml += "<payment invoiceKey=\"" + std::to_string(kInvoiceKeys + i) + "\"><CUSTOMERPAYMENT_AMOUNT>" +
                std::to_string(i) + "</CUSTOMERPAYMENT_AMOUNT></payment>\r\n";
-    xml += "</customerpayments>\r\n<manualDeliveryIn>\r\n";
+    xml += "</customerpayments>\r\n";
+    documents("supplierinvoices", "supplierinvoice", "atLevFakturor", "SUP_INV_HEAD_INVOICE_NUMBER",
+              "OOI_ROW_QUANTITY1", kSupplierInvoices,
+              [](int) { return std::string(" supplierkey=\"L-1\""); });
+    xml += "<manualDeliveryIn>\r\n";
     for (int i = 1; i <= count; ++i)
         xml += "<item key=\"M-" + std::to_string(i) +
                "\" artkey=\"A-1\"><MANUAL_DELIVERY_IN_QUANTITY>1</MANUAL_DELIVERY_IN_QUANTITY>"
@@ -167,45 +195,45 @@ std::string DocumentsFile(int count) {
     return xml + "</manualDeliveryIn>\r\n</quorvel>\r\n";
 }
 
-// Where a killed run of the documents file stands.
-enum class DocumentMoment {
-    OrdersHalf,    // half of the orders
-    InvoicesHalf,  // half of the invoices, every order
-    PaymentsHalf,  // half of the payments
-    ReceiptsHalf,  // half of the stock receipts
-};
-
+// A killed run of the documents file stops half-way through the documents of a family (none: the
+// payments).
 struct DocumentRow {
     const char* name;
-    DocumentMoment moment;
+    const DocumentFamily* family;
     bool quick;
 };
 
 const DocumentRow kDocumentRows[] = {
-    {"killed half-way through the orders", DocumentMoment::OrdersHalf, true},
-    {"killed half-way through the payments", DocumentMoment::PaymentsHalf, true},
-    {"killed half-way through the invoices", DocumentMoment::InvoicesHalf, false},
-    {"killed half-way through the stock receipts", DocumentMoment::ReceiptsHalf, false},
+    {"killed half-way through the orders", &kOrders, true},
+    {"killed half-way through the invoices", &kInvoices, true},
+    {"killed half-way through the payments", nullptr, true},
+    {"killed half-way through the supplier invoices", &kSupplierInvoices, true},
+    {"killed half-way through the stock receipts", &kReceipts, true},
 };
 
-constexpr int kDocuments = 150;
+constexpr int kDocuments = 100;
 
 class DocumentImportCrash : public CrashTest, public ::testing::WithParamInterface<DocumentRow> {
 protected:
-    // How many documents of the file a head table holds, and how many of them are different.
-    int Heads(const std::string& table, const std::string& column, const std::string& kind) const {
-        return Count("SELECT count(*) FROM " + table + " WHERE " + column + " LIKE 'Crash-" + kind + "-%'");
+    // How many documents of the file a family's head table holds, and how many of them differ.
+    int Heads(const DocumentFamily& family) const {
+        return Count(std::string("SELECT count(*) FROM ") + family.head + OfTheFile(family));
     }
-    int DistinctHeads(const std::string& table, const std::string& column, const std::string& kind) const {
-        return Count("SELECT count(DISTINCT " + column + ") FROM " + table + " WHERE " + column +
-                     " LIKE 'Crash-" + kind + "-%'");
+    int DistinctHeads(const DocumentFamily& family) const {
+        return Count(std::string("SELECT count(DISTINCT ") + family.column + ") FROM " + family.head +
+                     OfTheFile(family));
     }
-    int Rows(const std::string& head, const std::string& rows, const std::string& kind) const {
-        return Count("SELECT count(*) FROM " + rows + " WHERE doknr IN (SELECT doknr FROM " + head +
-                     " WHERE ertordernr LIKE 'Crash-" + kind + "-%')");
+    int Rows(const DocumentFamily& family) const {
+        return Count(std::string("SELECT count(*) FROM ") + family.rows +
+                     " WHERE doknr IN (SELECT doknr FROM " + family.head + OfTheFile(family) + ")");
     }
     int Payments() const { return Count("SELECT count(*) FROM kundinbet"); }
     int PaidInvoices() const { return Count("SELECT count(DISTINCT fakturanr) FROM kundinbet"); }
+
+private:
+    static std::string OfTheFile(const DocumentFamily& family) {
+        return std::string(" WHERE ") + family.column + " LIKE 'Crash-" + family.kind + "-%'";
+    }
 };
 
 TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
@@ -215,32 +243,18 @@ TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
         Install("");
         dir.Write("common/Brismark/Tollvane/default/import/obehandlade/dokument.xml",
                   DocumentsFile(kDocuments));
-        const bool killed = RunAndKill({"/import"}, [&] {
-            switch (row.moment) {
-                case DocumentMoment::OrdersHalf:
-                    return Heads("orderhuvud", "ertordernr", "O") >= kDocuments / 2;
-                case DocumentMoment::InvoicesHalf:
-                    return Heads("fakturahuvud", "ertordernr", "F") >= kDocuments / 2;
-                case DocumentMoment::PaymentsHalf:
-                    return Payments() >= kDocuments / 2;
-                case DocumentMoment::ReceiptsHalf:
-                    return Heads("manin", "text", "M") >= kDocuments / 2;
-            }
-            return false;
-        });
+        const bool killed = RunAndKill(
+            {"/import"}, [&] { return (row.family ? Heads(*row.family) : Payments()) >= kDocuments / 2; });
         EXPECT_TRUE(killed) << "the job ended before the moment came";
 
         EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
-        EXPECT_EQ(Heads("orderhuvud", "ertordernr", "O"), kDocuments);
-        EXPECT_EQ(DistinctHeads("orderhuvud", "ertordernr", "O"), kDocuments);
-        EXPECT_EQ(Rows("orderhuvud", "orderrad", "O"), 3 * kDocuments);
-        EXPECT_EQ(Heads("fakturahuvud", "ertordernr", "F"), kDocuments);
-        EXPECT_EQ(DistinctHeads("fakturahuvud", "ertordernr", "F"), kDocuments);
-        EXPECT_EQ(Rows("fakturahuvud", "fakturarad", "F"), 3 * kDocuments);
+        for (const DocumentFamily* family : kFamilies) {
+            EXPECT_EQ(Heads(*family), kDocuments) << family->head;
+            EXPECT_EQ(DistinctHeads(*family), kDocuments) << family->head;
+            if (family->rows) EXPECT_EQ(Rows(*family), 3 * kDocuments) << family->rows;
+        }
         EXPECT_EQ(Payments(), kDocuments);
         EXPECT_EQ(PaidInvoices(), kDocuments);
-        EXPECT_EQ(Heads("manin", "text", "M"), kDocuments);
-        EXPECT_EQ(DistinctHeads("manin", "text", "M"), kDocuments);
         EXPECT_TRUE(fs::exists(Root("import/behandlade/dokument.xml")));
         EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
     }
