@@ -171,6 +171,9 @@ function(tv_test name)
     if(ARG_LABELS)
         set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
+    # The tests assume the C locale (numbers with ".", the system's texts in English) unless a test
+    # sets another itself, so that a machine set to LANG=sv_SE.UTF-8 runs them as any other.
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION "LC_ALL=set:C.UTF-8;LANGUAGE=unset:")
 endfunction()
 
 # tv_gui_test(<name> [SCREENSHOT] [DEPS <targets...>] [SOURCES <files...>])

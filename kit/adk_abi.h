@@ -16,7 +16,7 @@ typedef struct AdkErrorRec {
     int32_t lDbTable;      // kit table number, or ADK_NO_TABLE
     int32_t lField;        // field number, or ADK_NO_FIELD
     int32_t lFunction;     // the export's number (AdkFunction)
-    int32_t lProgramPart;  // always 0
+    int32_t lProgramPart;  // 0, or for 116, 312 and 316 the cause the system could act on (ADK_CAUSE_*)
 } AdkErrorRec;
 
 // A structure (record, rows container or row) handed out by the kit. Unknown, freed or NULL
@@ -129,6 +129,10 @@ enum AdkFunction {
     ADKF_COMMIT,
     ADKF_SYNC
 };
+
+// Why the company's storage failed, in lProgramPart of 116, 312 and 316; AdkGetErrorText's
+// message says so after its own text.
+enum { ADK_CAUSE_NONE = 0, ADK_CAUSE_DISK_FULL = 1, ADK_CAUSE_NO_PERMISSION = 2, ADK_CAUSE_DISK_ERROR = 3 };
 
 // AdkGetErrorText kinds.
 enum { ADK_TEXT_MESSAGE = 0, ADK_TEXT_TABLE = 1, ADK_TEXT_FIELD = 2 };

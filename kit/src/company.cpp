@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "catalogue.h"
 #include "dates.h"
+#include "errors.h"
 #include "kit_text.h"
 
 namespace tv::kit {
@@ -361,10 +363,16 @@ int32_t Company::Create(const std::string& folder, const std::string& name, int 
 }
 
 int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_ptr<Company>& company,
-                      std::string& message) {
+                      std::string& message, int32_t* cause) {
+    int32_t noCause = ADK_CAUSE_NONE;
+    int32_t& why = cause ? *cause : noCause;
+    why = ADK_CAUSE_NONE;
     std::string path = Join(folder, ADK_COMPANY_DATABASE_NAME);
     if (folder.empty() || !IsDirectory(folder) || !IsFile(path)) {
         message = "no company database in " + folder;
+        // A folder or database that is there but may not be read is not a missing company.
+        struct stat st;
+        if (!folder.empty() && ::stat(path.c_str(), &st) != 0) why = FailureCause(0, errno);
         return ADK_ERR_NO_COMPANY;
     }
     sqlite3* db = nullptr;
@@ -372,6 +380,7 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         message = db ? sqlite3_errmsg(db) : "out of memory";
+        if (db) why = FailureCause(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
         sqlite3_close_v2(db);
         return ADK_ERR_NO_COMPANY;
     }
@@ -382,6 +391,7 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
     if (st) sqlite3_reset(st);
     if (version < 0) {
         message = sqlite3_errmsg(db);
+        why = FailureCause(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
         return ADK_ERR_NO_COMPANY;
     }
     if (version != kCompanySchemaVersion) {
@@ -397,11 +407,13 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         !(c->release_ = c->Prepare("RELEASE kit_write")) ||
         !(c->rollbackTo_ = c->Prepare("ROLLBACK TO kit_write"))) {
         message = c->lastError_;
+        why = c->lastCause_;
         return ADK_ERR_STORAGE;
     }
     st = c->Prepare("SELECT variant, program FROM kit_company LIMIT 1");
     if (!st) {
         message = c->lastError_;
+        why = c->lastCause_;
         return ADK_ERR_STORAGE;
     }
     if (sqlite3_step(st) == SQLITE_ROW) {
@@ -413,6 +425,7 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
     st = c->Prepare("SELECT function, code, ifnull(message, ''), skip, times FROM kit_faults");
     if (!st) {
         message = c->lastError_;
+        why = c->lastCause_;
         return ADK_ERR_STORAGE;
     }
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -443,6 +456,7 @@ sqlite3_stmt* Company::Prepare(const std::string& sql) {
 
 int32_t Company::Fail(int rc) {
     lastError_ = sqlite3_errmsg(db_);
+    lastCause_ = FailureCause(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
     if (NoticeHeldUndone()) return HeldWritesLost();
     return (rc & 0xff) == SQLITE_CONSTRAINT ? ADK_ERR_DUPLICATE_KEY : ADK_ERR_STORAGE;
 }
@@ -452,6 +466,7 @@ int32_t Company::Exec(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
     if (rc == SQLITE_OK) return ADK_OK;
     lastError_ = error ? error : sqlite3_errmsg(db_);
+    lastCause_ = FailureCause(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
     sqlite3_free(error);
     NoticeHeldUndone();
     return ADK_ERR_STORAGE;
@@ -923,8 +938,21 @@ void Company::EffectiveValues(const Record& r, std::vector<Value>& out) {
     }
 }
 
+int64_t Company::DataVersion() {
+    sqlite3_stmt* st = Prepare("PRAGMA data_version");
+    if (!st) return -1;
+    const int64_t version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return version;
+}
+
 int32_t Company::NextNumber(const TableDef& t, Value& key) {
     const FieldDef& f = *FindField(t, t.pk[0]);
+    // Another process may have stored numbers since they were counted.
+    if (const int64_t version = DataVersion(); version != numbersVersion_ || version < 0) {
+        lastNumbers_.clear();
+        numbersVersion_ = version;
+    }
     auto it = lastNumbers_.find(t.no);
     if (it == lastNumbers_.end()) {
         double highest = 0;
@@ -1137,6 +1165,7 @@ int32_t Company::EndHeld() {
         if (written && !heldLost_) {
             heldLost_ = true;
             heldLostReason_ = why;
+            heldLostCause_ = lastCause_;
         }
         return rc;
     }
@@ -1148,6 +1177,7 @@ bool Company::NoticeHeldUndone() {
         if (batchUndone_ || !sqlite3_get_autocommit(db_)) return false;
         batchUndone_ = true;
         heldLostReason_ = sqlite3_errmsg(db_);
+        heldLostCause_ = FailureCause(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
         lastNumbers_.clear();
         return true;
     }
@@ -1156,6 +1186,7 @@ bool Company::NoticeHeldUndone() {
     if (lost) {
         heldLost_ = true;
         heldLostReason_ = sqlite3_errmsg(db_);
+        heldLostCause_ = FailureCause(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
     }
     held_ = heldForWrite_ = heldWritten_ = false;
     heldCalls_ = 0;
@@ -1165,6 +1196,7 @@ bool Company::NoticeHeldUndone() {
 }
 
 int32_t Company::HeldWritesLost() {
+    lastCause_ = heldLostCause_;
     lastError_ = std::string("the database undid the ") + (batch_ || batchUndone_ ? "batch" : "held transaction") +
                  " after a failure (" + heldLostReason_ + "): writes answered as done since the last commit are not stored";
     return ADK_ERR_HELD_WRITES_LOST;
@@ -1179,10 +1211,8 @@ int32_t Company::Sync() {
     }
     // Nothing to wait for when neither this connection nor another committed since the last sync:
     // an export that saves a file per record asks before every file.
-    sqlite3_stmt* st = Prepare("PRAGMA data_version");
-    if (!st) return ADK_ERR_STORAGE;
-    const int64_t version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_reset(st);
+    const int64_t version = DataVersion();
+    if (version < 0) return ADK_ERR_STORAGE;
     if (!unsynced_ && version == syncedVersion_) return ADK_OK;
     // Every commit is in the write-ahead log (a checkpoint syncs what it copies into the database
     // before the log starts again), so the log on the disk is everything committed.
@@ -1193,6 +1223,7 @@ int32_t Company::Sync() {
         if (int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK) {
             lastError_ = "the company's write-ahead log could not be written to the disk (SQLite code " +
                          std::to_string(rc) + ")";
+            lastCause_ = FailureCause(rc, sqlite3_system_errno(db_));
             return ADK_ERR_STORAGE;
         }
     }
@@ -1214,15 +1245,12 @@ int32_t Company::Add(Record& r) {
         if (found) return ADK_ERR_DUPLICATE_KEY;
     }
     if (t.pkCount) {
-        size_t key = static_cast<size_t>(t.pk[0]);
-        const FieldDef& kf = *FindField(t, t.pk[0]);
-        if (t.numbering && IsEmptyKey(kf, values[key])) {
-            if (int32_t rc = NextNumber(t, values[key])) return rc;
-        }
         bool allEmpty = true;
         for (uint8_t i = 0; i < t.pkCount; ++i)
             allEmpty &= IsEmptyKey(*FindField(t, t.pk[i]), values[static_cast<size_t>(t.pk[i])]);
-        if (allEmpty || values[key].isNull) return ADK_ERR_KEY_MISSING;
+        const size_t key = static_cast<size_t>(t.pk[0]);
+        const bool numbered = t.numbering && IsEmptyKey(*FindField(t, t.pk[0]), values[key]);
+        if (!numbered && (allEmpty || values[key].isNull)) return ADK_ERR_KEY_MISSING;
     }
     if (t.stampField >= 0) values[static_cast<size_t>(t.stampField)] = Now();
     if (t.rowsTable >= 0) {
@@ -1233,6 +1261,12 @@ int32_t Company::Add(Record& r) {
     }
     Transaction tx(*this, t.rowsTable >= 0 ? Statements::Several : Statements::One);
     if (!tx.Begun()) return tx.Refused();
+    // The number is counted once the write holds the company, never before.
+    if (t.pkCount && t.numbering) {
+        const size_t key = static_cast<size_t>(t.pk[0]);
+        if (IsEmptyKey(*FindField(t, t.pk[0]), values[key]))
+            if (int32_t rc = NextNumber(t, values[key])) return rc;
+    }
     int64_t rowid;
     if (int32_t rc = InsertRecord(t, values, nullptr, 0, rowid)) return rc;
     if (t.rowsTable >= 0)

@@ -52,10 +52,11 @@ public:
     // made.
     static int32_t Create(const std::string& folder, const std::string& name, int variant,
                           std::string& message);
-    // Opens the company in `folder`: ADK_ERR_NO_COMPANY when the folder or its database is missing,
-    // ADK_ERR_COMPANY_NEWER/OLDER when the database was made for another kit.
+    // Opens the company in `folder`: ADK_ERR_NO_COMPANY when the folder or its database is missing
+    // or cannot be opened, ADK_ERR_COMPANY_NEWER/OLDER when the database was made for another kit.
+    // A failure's cause (ADK_CAUSE_*) goes to `cause` when given.
     static int32_t Open(const std::string& folder, Handles& handles, std::unique_ptr<Company>& company,
-                        std::string& message);
+                        std::string& message, int32_t* cause = nullptr);
 
     sqlite3* Db() const { return db_; }
     const std::string& Folder() const { return folder_; }
@@ -63,6 +64,8 @@ public:
     const std::string& ProgramName() const { return programName_; }
     // The last database failure, for logs and adkctl.
     const std::string& LastError() const { return lastError_; }
+    // Why the last failure of the database happened, as far as it tells (ADK_CAUSE_*).
+    int32_t LastCause() const { return lastCause_; }
 
     int32_t Navigate(Record& r, Move move);
     int32_t Find(Record& r);
@@ -179,7 +182,12 @@ private:
                          int position, int64_t& rowid);
     int32_t InsertRows(const std::vector<Value>& head, size_t from,
                        const std::vector<std::unique_ptr<Record>>& rows);
+    // The next number of a numbered table: the highest stored + 1. Asked inside the write's
+    // transaction, which holds the company's write lock, so that no other process can store the
+    // same number before this write does.
     int32_t NextNumber(const TableDef& t, Value& key);
+    // The data version of the company: it changes when another connection commits.
+    int64_t DataVersion();
     void NoteNumber(const TableDef& t, const Value& key);
     int32_t SetRowCount(const Record& head, int64_t headRowid);
     int32_t StampHead(const TableDef& t, int64_t rowid);
@@ -210,9 +218,15 @@ private:
     int variant_ = kDefaultVariant;
     std::string programName_;
     std::string lastError_;
+    int32_t lastCause_ = ADK_CAUSE_NONE;
+    int32_t heldLostCause_ = ADK_CAUSE_NONE;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::unordered_map<int, std::unique_ptr<TableSql>> tableSql_;
+    // The highest number of each numbered table, as this connection last counted it, and the data
+    // version (other connections' commits) it was counted at: another process's commit makes the
+    // count stale.
     std::unordered_map<int, double> lastNumbers_;
+    int64_t numbersVersion_ = -1;
     std::vector<Value> addValues_;  // the record an Add stores, kept between calls for its storage
     struct FaultRule {
         int32_t code;

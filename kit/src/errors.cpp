@@ -1,5 +1,10 @@
 #include "errors.h"
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <iterator>
+
 #include "catalogue.h"
 
 namespace tv::kit {
@@ -9,7 +14,20 @@ AdkErrorRec Error(int32_t code, int32_t function, int32_t table, int32_t field) 
                        function, 0};
 }
 
-std::string ErrorMessage(int32_t code) {
+int32_t FailureCause(int sqliteCode, int systemError) {
+    const int primary = sqliteCode & 0xff;
+    if (primary == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT) return ADK_CAUSE_DISK_FULL;
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH ||
+        systemError == EACCES || systemError == EPERM || systemError == EROFS)
+        return ADK_CAUSE_NO_PERMISSION;
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) return ADK_CAUSE_DISK_ERROR;
+    return ADK_CAUSE_NONE;
+}
+
+namespace {
+
+// The message of a code alone.
+std::string CodeText(int32_t code) {
     struct Text {
         int32_t code;
         const char* text;
@@ -46,6 +64,18 @@ std::string ErrorMessage(int32_t code) {
     for (const Text& t : kTexts)
         if (t.code == code) return t.text;
     return "Okänt fel " + std::to_string(code);
+}
+
+}  // namespace
+
+std::string ErrorMessage(int32_t code, int32_t cause) {
+    static constexpr const char* kCauses[] = {"", "disken är full",
+                                              "behörighet saknas till företagets mapp eller filer",
+                                              "läs- eller skrivfel på disken"};
+    std::string text = CodeText(code);
+    if (cause > ADK_CAUSE_NONE && cause < static_cast<int32_t>(std::size(kCauses)))
+        text += std::string(": ") + kCauses[cause];
+    return text;
 }
 
 std::string TableFileName(int32_t table) {

@@ -14,8 +14,10 @@ inline AdkErrorRec Ok(int32_t function) {
     return Error(ADK_OK, function);
 }
 
-// The message of a code (UTF-8, at most 100 characters).
-std::string ErrorMessage(int32_t code);
+// The message of a code (UTF-8, at most 100 characters), with the cause (ADK_CAUSE_*) after it.
+std::string ErrorMessage(int32_t code, int32_t cause = ADK_CAUSE_NONE);
+// The cause of a failure of SQLite (its extended result code) and of the system (errno) below it.
+int32_t FailureCause(int sqliteCode, int systemError);
 // The file name the kit reports for a table ("<sql name>.tbl"), empty for no table.
 std::string TableFileName(int32_t table);
 

@@ -49,6 +49,7 @@ AdkErrorRec Call(int32_t function, const char* name, Body&& body) {
     KitState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.lastMessage.clear();
+    s.lastCause = ADK_CAUSE_NONE;
     Company::Fault fault;
     if (s.company && s.company->NextFault(name, fault)) {
         AdkErrorRec e = Error(fault.code, function);
@@ -66,6 +67,11 @@ AdkErrorRec Call(int32_t function, const char* name, Body&& body) {
     }
     if ((e.lRc == ADK_ERR_STORAGE || e.lRc == ADK_ERR_HELD_WRITES_LOST) && s.company && s.lastMessage.empty())
         s.lastMessage = s.company->LastError();
+    // Why the storage failed travels with the record, for the message the system shows.
+    if (e.lRc == ADK_ERR_STORAGE || e.lRc == ADK_ERR_HELD_WRITES_LOST || e.lRc == ADK_ERR_NO_COMPANY) {
+        if (!s.lastCause && s.company) s.lastCause = s.company->LastCause();
+        e.lProgramPart = s.lastCause;
+    }
     Log(name, e);
     return e;
 }
@@ -147,7 +153,7 @@ AdkErrorRec OpenCompany(int32_t function, const char* name, const char* companyF
         if (s.company) return Error(ADK_ERR_ALREADY_OPEN, function);
         if (!companyFolder) return Error(ADK_ERR_NO_COMPANY, function);
         std::string folder = ApiToStored(companyFolder);
-        int32_t rc = Company::Open(folder, s.handles, s.company, s.lastMessage);
+        int32_t rc = Company::Open(folder, s.handles, s.company, s.lastMessage, &s.lastCause);
         if (rc) {
             s.company.reset();
             return Error(rc, function);
@@ -545,7 +551,8 @@ ADK_EXPORT AdkErrorRec AdkGetErrorText(const AdkErrorRec* error, int32_t kind, c
         if (!error || !buffer || size < 0) return Error(ADK_ERR_BUFFER, ADKF_GET_ERROR_TEXT);
         switch (kind) {
             case ADK_TEXT_MESSAGE:
-                return CopyText(ErrorMessage(error->lRc), buffer, size, ADKF_GET_ERROR_TEXT);
+                return CopyText(ErrorMessage(error->lRc, error->lProgramPart), buffer, size,
+                                ADKF_GET_ERROR_TEXT);
             case ADK_TEXT_TABLE:
                 return CopyText(error->lDbTable == ADK_NO_TABLE ? "" : TableFileName(error->lDbTable), buffer,
                                 size, ADKF_GET_ERROR_TEXT);

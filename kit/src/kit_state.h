@@ -18,6 +18,7 @@ struct KitState {
     std::unique_ptr<Company> company;
     std::FILE* log = nullptr;  // the call log "adk.log" in the company folder, when asked for
     std::string lastMessage;   // what the last failure was about, for the log
+    int32_t lastCause = 0;     // why the company's storage failed (ADK_CAUSE_*), when it tells
     ~KitState();
 };
 

@@ -162,6 +162,8 @@ private:
     void RunTransformStep(bool first_run, int side);
     void RunPutStep(int side);
     void RunEventStep();
+    // The folder of the rule, made when missing: what a run holds against other processes.
+    std::string RuleLockFolder(const std::string& rulename) const;
     std::string UnprocessedFolder(int side) const;
 
     TPluginsContext context_;

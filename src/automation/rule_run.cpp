@@ -2,6 +2,7 @@
 // each step (get, xform, put, onEvent) with its reports and file moves.
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,9 @@
 
 #include "automation/dm_plugins.h"
 #include "automation/folder_tree.h"
+#include "automation/rule_folders.h"
 #include "core/app_logger.h"
+#include "core/job_lock.h"
 #include "core/left_temporaries.h"
 #include "core/string_utils.h"
 #include "core/work_folders.h"
@@ -56,6 +59,10 @@ constexpr std::string_view kPutSending = "Skickar filer: ";
 constexpr std::string_view kPutSendingFile = "Skickar fil: [%s]";
 constexpr std::string_view kPutNotSent = "Skickades inte";
 constexpr std::string_view kEvent = "Event";
+constexpr std::string_view kWaitingForRule =
+    "Regeln %s körs av en annan process; körningen väntar på den i högst %d s";
+constexpr std::string_view kRuleHeldOff =
+    "Regeln %s kördes inte: en annan process körde den fortfarande efter %d s (regelmapp %s)";
 constexpr std::string_view kCloseFailed = "The rule run's event item could not be closed: ";
 
 // Whatever ends a rule run: the module timer goes on (so that loading is allowed again once it has
@@ -103,6 +110,13 @@ private:
 
 }  // namespace
 
+std::string TDMPlugins::RuleLockFolder(const std::string& rulename) const {
+    CheckRuleFolderName(rulename);
+    const std::string folder = IncludeTrailingPathDelimiter(context_.getRuleFolder()) + rulename;
+    ForceDirectories(folder);
+    return folder;
+}
+
 std::string TDMPlugins::UnprocessedFolder(int side) const {
     return IncludeTrailingPathDelimiter(context_.getWorkFolder(side, kFolderUnprocessed));
 }
@@ -118,6 +132,17 @@ void TDMPlugins::RunRule(const std::string& rulename) {
 
     if (!Rules().Locate("RuleName", Variant::FromUtf8(rulename), loCaseInsensitive))
         throw Exception(std::string(kRuleNotFound) + QuotedStr(rulename));
+    // Another process's run of this rule (an instance sharing the rule folder) ends first.
+    TJobLock ruleLock(RuleLockFolder(rulename));
+    const auto limit = JobWaitLimit();
+    const int seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+    if (!ruleLock.Acquire(
+            limit,
+            [&](const std::string&) {
+                events_.reportError(Format(kWaitingForRule, {rulename, seconds}), elWarning);
+            },
+            [] { ProcessMessages(); }))
+        throw Exception(Format(kRuleHeldOff, {rulename, seconds, ruleLock.Path()}));
     const int side =
         Rules().FieldByName("RULE_IMPORT_OR_EXPORT").AsInteger() == WORK_IMPORT ? WORK_IMPORT : WORK_EXPORT;
     bool first = true;

@@ -8,8 +8,11 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "core/log4d_properties.h"
@@ -23,6 +26,8 @@
 namespace tv {
 namespace {
 
+constexpr std::string_view kLogFileNotOpened =
+    "Loggfilen %s kan inte öppnas (%s); fel skrivs ändå till standard error";
 constexpr std::string_view kStartLine = "----------------------------------------------------";  // 52
 
 void InitializeLibrary() {
@@ -67,18 +72,39 @@ void ConfigureStandardError() {
     log4cplus::Logger::getRoot().setLogLevel(log4cplus::INFO_LOG_LEVEL);
 }
 
-bool& TerminalEchoFlag() {
+bool& ErrorEchoFlag() {
     static bool on = false;
     return on;
 }
 
 // The error lines of the logger, to standard error as well, whatever the file's appenders are.
-void AddTerminalEcho() {
+void AddErrorEcho() {
     log4cplus::SharedAppenderPtr appender(new log4cplus::ConsoleAppender(true, true));
-    appender->setName(LOG4CPLUS_TEXT("TerminalEcho"));
+    appender->setName(LOG4CPLUS_TEXT("ErrorEcho"));
     appender->setThreshold(log4cplus::ERROR_LOG_LEVEL);
     appender->setLayout(std::make_unique<log4cplus::PatternLayout>("%-5p %m%n"));
     TheLogger().addAppender(appender);
+}
+
+// The library's file appenders say only that a file could not be opened; whoever started the
+// program learns on standard error which file and why, and that its error lines still come there.
+void ReportUnwritableLogFiles(const std::vector<std::pair<std::string, std::string>>& properties) {
+    for (const auto& [key, file] : properties) {
+        if (key.find("appender.") == std::string::npos || !key.ends_with(".File")) continue;
+        int error = 0;
+        try {
+            ForceDirectories(ExtractFileDir(file));
+            const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                error = errno;
+            else
+                ::close(fd);
+        } catch (const std::exception& e) {
+            std::cerr << Format(kLogFileNotOpened, {file, e.what()}) << std::endl;
+            continue;
+        }
+        if (error) std::cerr << Format(kLogFileNotOpened, {file, std::strerror(error)}) << std::endl;
+    }
 }
 
 std::unique_ptr<TAppLogger>& GlobalLogger() {
@@ -104,7 +130,10 @@ TAppLogger::TAppLogger(const std::string& configFile) {
     log4cplus::Logger::getDefaultHierarchy().resetConfiguration();
     log4cplus::PropertyConfigurator configurator(properties);
     configurator.configure();
-    if (TerminalEcho()) AddTerminalEcho();
+    if (ErrorEcho()) {
+        AddErrorEcho();
+        ReportUnwritableLogFiles(translation.Properties);
+    }
     warnings_ = std::move(translation.Warnings);
     for (const auto& warning : warnings_) LogWarn(configFile + ": " + warning);
 }
@@ -213,16 +242,12 @@ void SetAppLogger(std::unique_ptr<TAppLogger> logger) {
     GlobalLogger() = std::move(logger);
 }
 
-void SetTerminalEcho(bool on) {
-    TerminalEchoFlag() = on;
+void SetErrorEcho(bool on) {
+    ErrorEchoFlag() = on;
 }
 
-bool TerminalEcho() {
-    return TerminalEchoFlag();
-}
-
-void EchoErrorsWhenOnTerminal() {
-    SetTerminalEcho(::isatty(STDERR_FILENO) == 1);
+bool ErrorEcho() {
+    return ErrorEchoFlag();
 }
 
 void CreateStartupLogger() {

@@ -41,9 +41,14 @@ public:
 
     // When the updater exists in `programFolder`, runs "checkversion" there on a new thread,
     // waiting at most `waitMs`, and posts the exit code to `onResult`; true when the thread was
-    // started. A failure on the thread is logged and nothing is posted.
+    // started. A failure on the thread is logged and nothing is posted. A check already running is
+    // stopped first.
     static bool Start(const std::string& programFolder, TResultHandler onResult,
                       int waitMs = kUpdateCheckWaitMs);
+    // Ends a check still running, with the program: its updater (and whatever it started) is
+    // stopped, the thread ended, and nothing is posted. An update run ("update") is no check: it is
+    // left to finish while the program ends.
+    static void Stop();
 };
 
 }  // namespace tv

@@ -28,11 +28,26 @@ constexpr TSwitchHelp kSwitchHelp[] = {
     {"/setup", "läser in setup.ini i aktuell mapp, sparar inställningarna och avslutar"},
     {"/workfolder MAPP", "använder MAPP som inställningsmapp (utan instansmapp)"},
     {"/appinstance NAMN", "använder instansen NAMN (även /appinst, /profile); annars \"default\""},
-    {"/forcedot", "decimaltecken \".\" och blanksteg som tusentalsavgränsare"},
+    {"/forcedot",
+     "decimaltecken \".\" och blanksteg som tusentalsavgränsare (annars enligt språkinställningen, sv_SE: "
+     "\",\")"},
     {"/adklog", "ber affärssystemets integrationsdel logga när företaget öppnas"},
     {"/ftg /register /id /prg /gemfiler", "skickas av affärssystemets integrationsmeny"},
     {"--help, /?", "visar den här texten"},
 };
+
+// What the exit status of a command-line job tells.
+constexpr std::string_view kExitStatusHelp[] = {
+    "0  jobbet kördes och rapporterade inga fel",
+    "1  scriptet kunde inte kompileras, misslyckades eller kunde inte startas",
+    "2  jobbet kördes till slut men rapporterade fel",
+    "3  ett annat jobb i samma instans pågick längre än väntetiden",
+};
+// How jobs of one instance keep out of each other's way.
+constexpr std::string_view kOneJobAtATime =
+    "Ett jobb i taget per instans, även från olika processer: ett jobb som startar medan ett annat\n"
+    "pågår väntar på det i högst $TOLLVANE_JOB_WAIT sekunder (annars 600) och avslutas sedan med\n"
+    "status 3.\n";
 
 // The log file the instance's "log4d.props" names for its file appender, or where a first start
 // points it.
@@ -90,10 +105,10 @@ std::string UsageText() {
     text += "  Logg             " + LogFile(root) + "\n";
     text += "  Arbetsmappar     " + workRoot + std::string(kImportSideFolder) + "/ och " + workRoot +
             std::string(kExportSideFolder) + "/\n";
-    text +=
-        "\nEtt jobb från kommandoraden avslutar programmet med status 0 när det lyckades och 1 när det\n"
-        "misslyckades. Körs programmet från en terminal skrivs de rader som loggas som fel också till\n"
-        "standard error.\n";
+    text += "\nEtt jobb från kommandoraden avslutar programmet med status\n";
+    for (const auto& row : kExitStatusHelp) text += "  " + std::string(row) + "\n";
+    text += "De rader som loggas som fel skrivs också till standard error.\n";
+    text += kOneJobAtATime;
     return text;
 }
 

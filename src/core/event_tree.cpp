@@ -192,6 +192,7 @@ uint32_t TEventTree::AddLine(std::string_view message, int level) {
 
 void TEventTree::Mark(int level, std::string_view message, bool showMarkers) {
     if (level != elError && level != elWarning) return;
+    if (level == elError) ++fErrorReports;
     if (showMarkers) {
         bool& marker = level == elError ? fErrorsShown : fWarningsShown;
         if (!marker) {

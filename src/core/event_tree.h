@@ -164,6 +164,10 @@ public:
     int StepPicture() const { return fStepPicture; }
     int ProgressMax() const { return fProgressMax; }
     int ProgressPosition() const { return fProgressPosition; }
+    // The reports at level 2 (errors) since the last reset, shown or only logged, lines of
+    // logOrderMessage included; a command-line job that reported any ends with exit status 2.
+    int ErrorReports() const { return fErrorReports; }
+    void ResetErrorReports() { fErrorReports = 0; }
 
     void SetView(IEventTreeView* view) { fView = view; }
 
@@ -239,6 +243,7 @@ private:
     int fStepPicture = 0;
     int fProgressMax = 100;
     int fProgressPosition = 0;
+    int fErrorReports = 0;
 };
 
 }  // namespace tv

@@ -51,10 +51,11 @@ void TFileArchiver::Archive(const std::string& fileName, const std::string& subf
                 MoveFileReplace(fileName, target);
             else
                 MoveFile(fileName, target);
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
             if (!overwriteExisting && FileExists(target))
                 throw Exception(std::string(kFileExists) + target + "]");
-            throw Exception(std::string(kMoveManually) + fileName);
+            // Why it could not, so that the operator knows what to mend before moving it.
+            throw Exception(std::string(kMoveManually) + " " + fileName + " (" + e.what() + ")");
         }
         events_.reportError(std::string(kArchivedFile) + target + "]", elExcessive);
         // The file's import is over: its journal goes with it.

@@ -2,13 +2,15 @@
 
 #include "core/app_logger.h"
 #include "core/job_guard.h"
+#include "core/job_lock.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/win/main_thread.h"
 
 namespace tv {
 
-TJobRunner::TJobRunner(IJobDataModule& dm, IJobWindow& window, IEventSink& events, TScriptHostFactory hosts,
+TJobRunner::TJobRunner(IJobDataModule& dm, IJobWindow& window, TEventTree& events, TScriptHostFactory hosts,
                        IDialogService* dialogs)
     : fDM(dm),
       fWindow(window),
@@ -52,16 +54,19 @@ void TJobRunner::HandleCommand(const TXmlCommandHelper& command) {
     fDM.SetLastCommand(command.Clone());
     for (const std::string& argument : command.Ignored()) {
         const bool switchForm = argument.starts_with('/') || argument.starts_with('-');
-        AppLogger().LogWarn(std::string(switchForm ? kLogUnknownSwitch : kLogArgumentIgnored) + argument);
+        AppLogger().LogError(Format(switchForm ? kLogUnknownSwitch : kLogArgumentIgnored, {argument}));
     }
     TCommandChoice choice = ChooseScript(command);
-    if (!choice.Script.empty()) {
+    if (!command.Ignored().empty()) {
+        // What was meant is unclear (a mistyped switch may have been "/nevershutdown" or a path
+        // split by an unquoted blank): better no job than the wrong one.
+        JobEnded(TJobStatus::Failed);
+    } else if (!choice.Script.empty()) {
         AppLogger().LogDebug(std::string(kLogLoadingScript) + choice.Script + "]");
         DefaultImport(choice.Script, false);
     } else if (command.IndexOf("/runscript") >= 0) {
         AppLogger().LogError(kLogNoScriptNamed);
-        fLastJobFailed = true;
-        fAnyJobFailed = true;
+        JobEnded(TJobStatus::Failed);
     }
     if (choice.CloseAfterwards) {
         fTerminateRequested = true;
@@ -94,10 +99,16 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
         return false;
     }
     fAnyJobRan = true;
+    fEvents.ResetErrorReports();
     if (!keepList) fWindow.CollapseScriptList();
     std::unique_ptr<IScriptHost> host;
     bool failed = true;
     try {
+        TJobLock instance(fDM.JobLockFile());
+        if (!instance.Path().empty() && !AcquireInstance(instance)) {
+            JobEnded(TJobStatus::Locked);
+            return true;
+        }
         host = fHosts();
         const bool ran = RunJob(*host, script);
         // Ending with status 0 reports the job's work done.
@@ -110,8 +121,9 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
                 {std::string(kErrorMessagePrefix) + e.what(), "", TMsgButtons::Ok, TMsgIcon::Error});
     }
     host.reset();
-    fLastJobFailed = failed;
-    fAnyJobFailed = fAnyJobFailed || failed;
+    JobEnded(failed                       ? TJobStatus::Failed
+             : fEvents.ErrorReports() > 0 ? TJobStatus::ReportedErrors
+                                          : TJobStatus::Succeeded);
     // Commands that came in meanwhile run once this job has unwound.
     if (!fPending.empty())
         PostToMainThread([self = fSelf] {
@@ -120,8 +132,33 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
     return true;
 }
 
+bool TJobRunner::AcquireInstance(TJobLock& lock) {
+    const auto limit = JobWaitLimit();
+    const int seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+    auto holderText = [](const std::string& holder) {
+        return holder.empty() ? std::string(kUnknownHolder) : holder;
+    };
+    if (lock.Acquire(
+            limit,
+            [&](const std::string& holder) {
+                AppLogger().LogWarn(Format(kLogWaitingForJob, {holderText(holder), seconds}));
+            },
+            [] { ProcessMessages(); }))
+        return true;
+    AppLogger().LogError(
+        Format(kLogJobHeldOff, {seconds, holderText(TJobLock::Holder(lock.Path())), lock.Path()}));
+    return false;
+}
+
 bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
-    host.LoadScript(script);
+    try {
+        host.LoadScript(script);
+    } catch (const std::exception&) {
+        if (FileExists(script)) throw;
+        // A relative name was looked for in the script folder, then as written.
+        if (script.starts_with('/')) throw Exception(Format(kScriptNotFound, {script}));
+        throw Exception(Format(kScriptNotFoundIn, {script, fDM.getScriptFolder(), GetCurrentDir()}));
+    }
     if (!host.Compile()) {
         // Every message, so that an unattended run tells why its script did not compile.
         for (const auto& message : host.CompilerMessages()) AppLogger().LogError(message);
@@ -138,6 +175,16 @@ bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
         Dialogs().MessageBox({std::string(kExecutionFailedMessage), "", TMsgButtons::Ok, TMsgIcon::Error});
     AppLogger().LogError(host.ExecErrorToString());
     return false;
+}
+
+void TJobRunner::JobEnded(TJobStatus status) {
+    fLastStatus = status;
+    fLastJobFailed = status == TJobStatus::Failed;
+    fAnyJobFailed = fAnyJobFailed || fLastJobFailed;
+    // A failure outweighs a job held off, which outweighs reported errors; by status value.
+    constexpr int kWeight[] = {0, 3, 1, 2};
+    auto weight = [&](TJobStatus s) { return kWeight[static_cast<int>(s)]; };
+    if (weight(status) > weight(fRunStatus)) fRunStatus = status;
 }
 
 void TJobRunner::RunPendingCommands() {
@@ -178,6 +225,8 @@ void TJobRunner::InitiateImport() {
 }
 
 void TJobRunner::FinalizeImport() {
+    if (const std::string unhandled = fDM.UnhandledMenuSelection(); !unhandled.empty())
+        fEvents.reportError(unhandled, elError);
     fDM.closeADK();
     fDM.disconnectODBC();
     fDM.disconnectSPCSSRC();

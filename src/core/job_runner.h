@@ -6,7 +6,9 @@
 // runs (and is tested) without any of them.
 //
 // Only one job runs at a time (TJobGuard): a command that arrives while one runs, for example
-// handed over by a second start while a report pumps messages, waits and runs after it.
+// handed over by a second start while a report pumps messages, waits and runs after it. Across
+// processes each job holds its instance's job lock (TJobLock): a job of another process waits for
+// it, up to JobWaitLimit(), and otherwise does not run.
 
 #include <deque>
 #include <memory>
@@ -14,11 +16,14 @@
 #include <string_view>
 
 #include "core/event_sink.h"
+#include "core/event_tree.h"
 #include "core/script_host.h"
 #include "core/xml_command_helper.h"
 #include "platform/rtl/dialog_service.h"
 
 namespace tv {
+
+class TJobLock;
 
 inline constexpr std::string_view kImportScript = "import/default_import.pas";
 inline constexpr std::string_view kExportScript = "export/default_export.pas";
@@ -33,10 +38,27 @@ inline constexpr std::string_view kStartItem = "Start ";
 inline constexpr std::string_view kConnectingCaption = "Ansluter till Visma";
 inline constexpr std::string_view kVismaTidLine = "Visma tid";
 inline constexpr std::string_view kFinishedItem = "Avslutad";
-// Logged for a command's arguments that it did not take, and for a job switch without its value.
-inline constexpr std::string_view kLogUnknownSwitch = "Unknown switch ignored: ";
-inline constexpr std::string_view kLogArgumentIgnored = "Argument ignored: ";
+// Logged for a command's arguments that it did not take (the command then runs no job), and for
+// a job switch without its value.
+inline constexpr std::string_view kLogUnknownSwitch =
+    "Okänd växel %s (tollvane --help visar växlarna); kommandot körs inte";
+inline constexpr std::string_view kLogArgumentIgnored =
+    "Argumentet %s hör inte till någon växel; kommandot körs inte";
 inline constexpr std::string_view kLogNoScriptNamed = "/runscript names no script to run";
+// Logged while a job waits for another job of its instance, and when it gave up waiting.
+inline constexpr std::string_view kLogWaitingForJob =
+    "Ett annat jobb i instansen pågår (%s); jobbet väntar på det i högst %d s";
+inline constexpr std::string_view kLogJobHeldOff =
+    "Jobbet kördes inte: ett annat jobb i instansen pågick fortfarande efter %d s (%s, låsfil %s)";
+inline constexpr std::string_view kUnknownHolder = "okänd process";
+// Raised for a job script that is not there: where it was looked for.
+inline constexpr std::string_view kScriptNotFound = "Scriptet %s hittades inte";
+inline constexpr std::string_view kScriptNotFoundIn =
+    "Scriptet %s hittades inte, varken i scriptmappen %s eller i %s";
+// Reported at level 2 when a job ends that read the integration menu's selection but not of the
+// register the menu was opened on: the record was not exported.
+inline constexpr std::string_view kMenuRegisterNotHandled =
+    "Posten %s i register %d exporterades inte: jobbets script hanterar inte det registret";
 
 // What the job commands use of the central data module.
 class IJobDataModule {
@@ -58,6 +80,13 @@ public:
     // Puts everything written to the company on the disk before a job reports its end; raises
     // when it cannot.
     virtual void MakeWritesDurable() {}
+    // The lock file that keeps other processes' jobs of the instance out while one runs; "" for
+    // none.
+    virtual std::string JobLockFile() { return ""; }
+    // When the job asked for the integration menu's selection (the last command's "/id") of
+    // registers, but never of the command's own: what it left undone (kMenuRegisterNotHandled),
+    // else "".
+    virtual std::string UnhandledMenuSelection() { return ""; }
 };
 
 // What the job commands use of the main window.
@@ -74,10 +103,19 @@ public:
     virtual void CloseAndTerminate() = 0;
 };
 
+// How a job ended, as the exit status of a command-line run tells it to whoever started it.
+enum class TJobStatus {
+    Succeeded = 0,       // ran and reported no error
+    Failed = 1,          // did not compile, failed in execution or raised, or could not start
+    ReportedErrors = 2,  // ran to its end but reported an event at level 2
+    Locked = 3,          // another job of the instance held it past the wait
+};
+
 class TJobRunner {
 public:
-    // Without `dialogs` the process-wide dialog service is asked each time.
-    TJobRunner(IJobDataModule& dm, IJobWindow& window, IEventSink& events, TScriptHostFactory hosts,
+    // Without `dialogs` the process-wide dialog service is asked each time. The event tree is the
+    // jobs' sink and tells whether a job reported errors.
+    TJobRunner(IJobDataModule& dm, IJobWindow& window, TEventTree& events, TScriptHostFactory hosts,
                IDialogService* dialogs = nullptr);
     ~TJobRunner();
     TJobRunner(const TJobRunner&) = delete;
@@ -86,8 +124,9 @@ public:
     // The OnNewCommand handler: keeps a copy of the command, runs the script that "/export",
     // "/import" or "/runscript" names (the last of them that is present wins), then closes the
     // program when one of them was given, unless "/nevershutdown" was. A command that arrives while
-    // a job runs is kept and handled when that job has ended. Arguments the command did not take
-    // are logged as warnings; a "/runscript" that names no script is a failed job.
+    // a job runs is kept and handled when that job has ended. A command holding arguments it did
+    // not take (an unknown switch, text before the first switch) is an error: each is logged, and
+    // it runs no job and counts as a failed one, as does a "/runscript" that names no script.
     void HandleCommand(const TXmlCommandHelper& command);
     // The script list's and "Kör annat script"'s run: without a name, and only from the window, the
     // open dialog asks for one. A failure outside the script is reported at level 2.
@@ -115,6 +154,11 @@ public:
     // a command-line run then ends with exit status 1.
     bool LastJobFailed() const { return fLastJobFailed; }
     bool AnyJobFailed() const { return fAnyJobFailed; }
+    // How the last job ended.
+    TJobStatus LastJobStatus() const { return fLastStatus; }
+    // The exit status of a command-line run, from every job it ran: 1 when one failed, else 3 when
+    // one was held off by another job, else 2 when one reported errors, else 0.
+    int ExitStatus() const { return static_cast<int>(fRunStatus); }
     // True once a job has run (whatever its outcome).
     bool AnyJobRan() const { return fAnyJobRan; }
     // True once a command asked the program to close.
@@ -123,10 +167,14 @@ public:
 private:
     void RunPendingCommands();
     bool RunJob(IScriptHost& host, const std::string& script);
+    // Takes the instance's job lock, waiting as long as allowed; false (logged) when another
+    // process's job held it all that time.
+    bool AcquireInstance(TJobLock& lock);
+    void JobEnded(TJobStatus status);
 
     IJobDataModule& fDM;
     IJobWindow& fWindow;
-    IEventSink& fEvents;
+    TEventTree& fEvents;
     TScriptHostFactory fHosts;
     IDialogService& Dialogs() const { return fDialogs ? *fDialogs : DialogService(); }
 
@@ -134,6 +182,8 @@ private:
     std::deque<std::unique_ptr<TXmlCommandHelper>> fPending;
     bool fLastJobFailed = false;
     bool fAnyJobFailed = false;
+    TJobStatus fLastStatus = TJobStatus::Succeeded;
+    TJobStatus fRunStatus = TJobStatus::Succeeded;
     bool fAnyJobRan = false;
     bool fTerminateRequested = false;
     std::shared_ptr<TJobRunner*> fSelf;  // what posted work finds; nil once the runner is gone

@@ -5,6 +5,7 @@
 #include "adk/connection_strings.h"
 #include "core/app_logger.h"
 #include "core/app_names.h"
+#include "core/job_lock.h"
 #include "core/settings_folders.h"
 #include "core/settings_root.h"
 #include "core/shell_helper.h"
@@ -297,6 +298,10 @@ void TMainDM::disconnectSPCSSRC() {
     adkDBSRC_->SetConnected(false);
 }
 
+std::string TMainDM::JobLockFile() {
+    return InstanceJobLockFile();
+}
+
 void TMainDM::MakeWritesDurable() {
     adkDBSRC_->CommitWrites(true);
 }
@@ -410,11 +415,20 @@ std::unique_ptr<TStringList> TMainDM::GetChunk(const TStrings& source, int chunk
     return tv::GetChunk(source, chunkno, size);
 }
 
-std::unique_ptr<TStringList> TMainDM::getCommandLineSelection(int registry) const {
+std::unique_ptr<TStringList> TMainDM::getCommandLineSelection(int registry) {
     auto selection = std::make_unique<TStringList>();
-    if (lastCommand_ && (registry == -1 || registry == lastCommand_->Register()))
+    menuSelectionAsked_ = true;
+    if (lastCommand_ && (registry == -1 || registry == lastCommand_->Register())) {
+        menuRegisterAsked_ = true;
         selection->Add(lastCommand_->UniqueID());
+    }
     return selection;
+}
+
+std::string TMainDM::UnhandledMenuSelection() {
+    if (!lastCommand_ || lastCommand_->UniqueID().empty() || !menuSelectionAsked_ || menuRegisterAsked_)
+        return "";
+    return Format(kMenuRegisterNotHandled, {lastCommand_->UniqueID(), lastCommand_->Register()});
 }
 
 TDateTime TMainDM::GetTimestampByName(std::string_view tname, TDateTime defValue) const {

@@ -123,6 +123,8 @@ public:
     void connectSPCS() override;
     void disconnectSPCSSRC() override;
     void MakeWritesDurable() override;
+    // "job.lock" in the settings root.
+    std::string JobLockFile() override;
     // Closes the kit datasets, then opens those the company offers in a fixed order; a failure is
     // reported into the event tree, and raised again for the first five.
     void openADK() override;
@@ -160,7 +162,8 @@ public:
                     const std::string& directory);
     static std::unique_ptr<TStringList> GetChunk(const TStrings& source, int chunkno, int size);
     // The "/id" of the last command when `registry` is -1 or its "/register" number; else empty.
-    std::unique_ptr<TStringList> getCommandLineSelection(int registry) const;
+    // Which registers were asked for is kept for UnhandledMenuSelection.
+    std::unique_ptr<TStringList> getCommandLineSelection(int registry);
     std::unique_ptr<TStringList> GetExtraParams() const { return std::make_unique<TStringList>(); }
     bool getCancelling() const { return cancelling_; }
     void setCancelling(bool cancel) { cancelling_ = cancel; }
@@ -182,7 +185,9 @@ public:
     // ---- The job commands' view of the module.
     void SetLastCommand(std::unique_ptr<TXmlCommandHelper> command) override {
         lastCommand_ = std::move(command);
+        menuSelectionAsked_ = menuRegisterAsked_ = false;
     }
+    std::string UnhandledMenuSelection() override;
     const TXmlCommandHelper* LastCommand() const { return lastCommand_.get(); }
     bool TidActivated() override;
 
@@ -220,6 +225,8 @@ private:
     TADOQuery* tidUsers_ = nullptr;
     std::unique_ptr<TXMLDocument> xmlDocument1_;
     std::unique_ptr<TXmlCommandHelper> lastCommand_;
+    bool menuSelectionAsked_ = false;  // a job asked for the last command's selection of a register
+    bool menuRegisterAsked_ = false;   // ... of the command's own register (or of any)
     bool cancelling_ = false;
     std::unique_ptr<TPostedTimer> timer1_;
 };

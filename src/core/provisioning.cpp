@@ -1,11 +1,15 @@
 #include "core/provisioning.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/app_logger.h"
 #include "core/app_params.h"
 #include "core/default_scripts.h"
 #include "core/settings_folders.h"
 #include "core/settings_root.h"
 #include "platform/ini/ini_file.h"
+#include "platform/rtl/ascii_case.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/number_text.h"
@@ -27,6 +31,34 @@ constexpr SetupKey kSetupKeys[] = {
     {"CompanySQLPassword", "AdminSQLPassword", false},
 };
 
+// The keys of "setup.ini", for the messages.
+std::string SetupKeyNames() {
+    std::string names;
+    for (const auto& k : kSetupKeys) names += (names.empty() ? "" : ", ") + std::string(k.key);
+    return names;
+}
+
+// Whether "setup.ini" is one the run can take whole: it sets one of its keys at least, and only
+// those; what is amiss is logged at error level.
+bool SetupIniUsable(const TIniFile& ini) {
+    bool usable = true;
+    for (const auto& [key, value] : ini.ReadSectionValues(kSetupSection)) {
+        const bool known = std::any_of(std::begin(kSetupKeys), std::end(kSetupKeys),
+                                       [&](const SetupKey& k) { return SameTextAscii(k.key, key); });
+        if (known) continue;
+        AppLogger().LogError(Format(kLogSetupUnknownKey, {key, SetupKeyNames()}));
+        usable = false;
+    }
+    const bool setsAny = std::any_of(std::begin(kSetupKeys), std::end(kSetupKeys), [&](const SetupKey& k) {
+        return ini.ValueExists(kSetupSection, k.key);
+    });
+    if (!setsAny) {
+        AppLogger().LogError(Format(kLogSetupSetsNothing, {SetupKeyNames()}));
+        usable = false;
+    }
+    return usable;
+}
+
 }  // namespace
 
 bool IsProvisioningRun() {
@@ -40,8 +72,10 @@ bool RunProvisioning(IProvisioningSettings& settings) {
     const std::string setupFile = IncludeTrailingPathDelimiter(GetCurrentDir()) + std::string(kSetupFileName);
     try {
         const bool merge = FileExists(setupFile);
+        bool usable = true;
         if (merge) {
             TIniFile ini(setupFile);
+            usable = SetupIniUsable(ini);
             for (const auto& k : kSetupKeys) {
                 std::string value = ini.ReadString(kSetupSection, k.key, settings.GeneralText(k.field));
                 if (k.numeric) {
@@ -58,6 +92,7 @@ bool RunProvisioning(IProvisioningSettings& settings) {
         settings.SaveSettings();
         CopyMissingDefaultScripts(InstalledDefaultScriptsFolder(ProgramFolder()),
                                   GetPrefsRoot() + std::string(kScriptFolderName));
+        if (!usable) return false;
         // Deleted only once its values are saved: a failed run keeps them for the next one.
         if (merge) {
             // The file holds passwords in plain text: a copy that cannot be deleted is reported.

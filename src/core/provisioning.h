@@ -16,6 +16,12 @@ inline constexpr std::string_view kLogSetupFailed = "Failed to perform setup";
 // A value of "setup.ini" longer than its settings field is cut to the field's size and reported by
 // its key (never by the value, which may be a password).
 inline constexpr std::string_view kLogSetupValueCut = "Värdet av %s i setup.ini var för långt och kortades";
+// Logged at error level for a "setup.ini" that would set nothing or holds a key of no setting (a
+// misspelt "VismaPath", say): the run fails and the file is kept for the operator to mend.
+inline constexpr std::string_view kLogSetupUnknownKey =
+    "setup.ini: nyckeln %s i avsnittet [General] är ingen inställning (nycklarna är %s); filen behålls";
+inline constexpr std::string_view kLogSetupSetsNothing =
+    "setup.ini sätter ingen inställning: avsnittet [General] saknar alla nycklarna %s; filen behålls";
 
 // What the provisioning run needs of the central data module's settings.
 class IProvisioningSettings {
@@ -38,8 +44,11 @@ bool IsProvisioningRun();
 // folder into the general settings, saves the settings, copies the installation's default scripts
 // that the settings root lacks into its "scripts" folder and then deletes "setup.ini". A failure of
 // the merge, the save or a copy is logged as "Failed to perform setup" and answers false;
-// "setup.ini" is then kept, so that nothing it held is lost and the run can be repeated. A failure
-// of the load raises. True when the settings were saved and the scripts are in place.
+// "setup.ini" is then kept, so that nothing it held is lost and the run can be repeated. So it is,
+// and the answer is false, when the file sets none of its keys or holds a key that is none of them
+// (logged at error level); its known keys are merged and saved all the same. A failure of the load
+// raises. True when the settings were saved, the scripts are in place and "setup.ini", if any, was
+// used whole.
 bool RunProvisioning(IProvisioningSettings& settings);
 
 }  // namespace tv

@@ -4,6 +4,14 @@
 #include "platform/rtl/format.h"
 
 namespace tv {
+namespace {
+
+// The failure's text and why the system refused, so that the operator knows what to mend.
+std::string WithReason(const std::string& failure, const std::exception& reason) {
+    return failure + " (" + reason.what() + ")";
+}
+
+}  // namespace
 
 std::string TRuleFileMoves::Target(int side, std::string_view subfolder, std::string_view prefix,
                                    const std::string& name) const {
@@ -17,8 +25,8 @@ void TRuleFileMoves::Move(const std::string& source, const std::string& target,
                           const std::string& failure) const {
     try {
         MoveFileReplace(source, target);
-    } catch (const Exception&) {
-        throw Exception(failure);
+    } catch (const Exception& e) {
+        throw Exception(WithReason(failure, e));
     }
 }
 
@@ -26,8 +34,8 @@ void TRuleFileMoves::Copy(const std::string& source, const std::string& target,
                           const std::string& failure) const {
     try {
         CopyFile(source, target, true);
-    } catch (const Exception&) {
-        throw Exception(failure);
+    } catch (const Exception& e) {
+        throw Exception(WithReason(failure, e));
     }
 }
 

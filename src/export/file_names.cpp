@@ -69,6 +69,23 @@ constexpr TFileNameDef kDefs[] = {
      "SUPINV_FILE_IDENTITY_FORMAT", "", None, kSupplierInvoice, "$lopnr_order", "LOPNR_EXPORT_SUPINV"},
 };
 
+// The settings pages of the templates, in TFileNameKind order (the chart of accounts has none).
+constexpr std::string_view kSettingsPages[] = {
+    "",
+    "Export - Artiklar",
+    "Export - Beställningar",
+    "Export - Kontakter",
+    "Export - Kunder",
+    "Export - Fakturor",
+    "Export - Offert",
+    "Export - Order",
+    "Export - Prislistor",
+    "Export - SQL",
+    "Export - Leverantörer",
+    "Export - Lev.fakturor",
+};
+static_assert(std::size(kSettingsPages) == static_cast<size_t>(SupplierInvoice) + 1);
+
 constexpr bool DefsInKindOrder() {
     for (size_t i = 0; i < std::size(kDefs); ++i)
         if (static_cast<size_t>(kDefs[i].Kind) != i) return false;
@@ -95,6 +112,10 @@ std::string WithSlashes(std::string name) {
 
 const TFileNameDef& FileNameDef(TFileNameKind kind) {
     return kDefs[static_cast<int>(kind)];
+}
+
+std::string_view FileNameSettingsPage(TFileNameKind kind) {
+    return kSettingsPages[static_cast<int>(kind)];
 }
 
 std::string TExportFileNames::WithFolder(std::string name) const {
@@ -135,6 +156,12 @@ std::string TExportFileNames::Expand(TFileNameKind kind, const TFileNameInputs& 
     if ((def.DefaultRule == WhenBlank && TrimView(name).empty()) ||
         (def.DefaultRule == WhenEmpty && name.empty()))
         name = def.Default;
+    // A name without a file would be the export folder itself, which no file can replace.
+    if (def.DefaultRule == None && TrimView(name).empty()) {
+        const std::string_view page = FileNameSettingsPage(kind);
+        throw Exception(page.empty() ? Format(kEmptyTemplateNoPage, {def.TemplateField})
+                                     : Format(kEmptyTemplate, {def.TemplateField, page}));
+    }
     name = WithSlashes(std::move(name));
     // The query export puts the folder in front before it replaces the export date.
     if (kind == SQL) name = WithFolder(std::move(name));

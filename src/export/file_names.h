@@ -89,6 +89,15 @@ inline constexpr std::string_view kDefaultNameNumberFormat = "0";
 inline constexpr std::string_view kUnprocessedFolder = "obehandlade";
 // Raised instead of putting -1 into a name when the identities table lacks the kind's field.
 inline constexpr std::string_view kNoRunningNumber = "Löpnummer %s saknas bland identiteterna";
+// Raised for a kind without a default of its own whose template is empty, with the template's
+// setting and the settings page that holds it.
+inline constexpr std::string_view kEmptyTemplate =
+    "Filnamnsmallen är tom: ange inställningen %s på sidan \"%s\" i inställningarna";
+inline constexpr std::string_view kEmptyTemplateNoPage =
+    "Filnamnsmallen är tom: ange inställningen %s i inställningsfilen";
+
+// The settings page that holds a kind's file-name template ("Export - Kunder").
+std::string_view FileNameSettingsPage(TFileNameKind kind);
 
 // How many names in a row, each with the next running number, may find their file already there
 // before the name is kept as it is (a format that writes no digit names every number alike).

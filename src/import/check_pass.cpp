@@ -61,6 +61,15 @@ std::string At(std::string_view noun, int position, std::string_view text) {
     return line;
 }
 
+// Which key, in which document (and row) of the file, a check did not know, counted from 1:
+// " [okand] (Order nr 1 i filen, rad 2)". `noun` is the check's ("Order #").
+std::string UnknownIn(std::string_view key, std::string_view noun, int position, int row = -1) {
+    while (!noun.empty() && (noun.back() == '#' || noun.back() == ' ')) noun.remove_suffix(1);
+    std::string where = Format(" [%s] (%s nr %d i filen", {key, noun, position + 1});
+    if (row >= 0) where += Format(", rad %d", {row + 1});
+    return where + ")";
+}
+
 // The "option" attribute: lower-cased for the registries of the module, as written for typed keys.
 std::string LowerOption(const TXMLNode& item) {
     return LowerKey(item.Attribute("option"));
@@ -482,19 +491,23 @@ bool TDMImport::WalkDocuments(const TXMLNode& container) {
             events.reportError(At(check.ReferenceNoun, position, check.BestKeyMissingText), elError);
             return false;
         }
-        if (!(this->*check.ReferenceRegistry).Locate(Trim(head->Attribute(check.Reference))))
-            throw EImportError(std::string(check.ReferenceUnknownText));
+        if (const std::string reference = Trim(head->Attribute(check.Reference));
+            !(this->*check.ReferenceRegistry).Locate(reference))
+            throw EImportError(std::string(check.ReferenceUnknownText) +
+                               UnknownIn(reference, check.Noun, position));
         if (check.KeyRegistry && check.KeyBeforeRows) registerKey(*head, position);
         const TXMLNode* rows = item.FindNode(kRowsElement);
         if (!rows) {
             events.reportError(check.NoRowsText, elWarning);
             return check.GoOnWithoutRows;
         }
-        ForEachItem(*rows, [&](const TXMLNode& row, int) {
+        ForEachItem(*rows, [&](const TXMLNode& row, int rowPosition) {
             if (!row.HasAttribute("artkey")) return true;
             const std::string article = Trim(row.Attribute("artkey"));
             if (article.empty() && check.SkipEmptyArticleKey) return true;
-            if (!ValidArticleKeys.Locate(article)) throw EImportError(std::string(kArticleKeyUnknown));
+            if (!ValidArticleKeys.Locate(article))
+                throw EImportError(std::string(kArticleKeyUnknown) +
+                                   UnknownIn(article, check.Noun, position, rowPosition));
             return true;
         });
         if (check.KeyRegistry && !check.KeyBeforeRows) registerKey(*head, position);

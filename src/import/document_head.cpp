@@ -26,8 +26,9 @@ std::string GetHeadDocumentKey(const TXMLNode& head) {
 bool ResolveDocumentReference(TXMLNode& head, std::string_view attribute, const TKeyRegistry& registry,
                               std::string_view element, std::string_view unknownText) {
     if (!head.HasAttribute(attribute)) return false;
-    const TKeyRecord* record = registry.Locate(Trim(head.Attribute(attribute)));
-    if (!record) throw EImportError(std::string(unknownText));
+    const std::string key = Trim(head.Attribute(attribute));
+    const TKeyRecord* record = registry.Locate(key);
+    if (!record) throw EImportError(std::string(unknownText) + " [" + key + "]");
     ElementOf(head, element).SetText(record->KEY_VALUE_IN_VISMA);
     return true;
 }

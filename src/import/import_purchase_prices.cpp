@@ -96,8 +96,7 @@ void TDMImport::ImportPurchasePriceItems(TXMLNode& container, bool ignoreFailure
                 // What the item leaves out keeps its stored value.
                 const std::string number =
                     GetXMLNodeText(supplierArticle, prices.FieldByAdkIndex(ppSupplierArticle).AsString());
-                const double value =
-                    GetXMLNodeFloat(price, prices.FieldByAdkIndex(ppPrice).AsFloat(), numbers);
+                const double value = ElementNumber(price, prices.FieldByAdkIndex(ppPrice).AsFloat(), numbers);
                 try {
                     prices.Edit();
                     prices.FieldByAdkIndex(ppArticle).SetAsString(article);
@@ -116,7 +115,7 @@ void TDMImport::ImportPurchasePriceItems(TXMLNode& container, bool ignoreFailure
                 if (setting == 0) {
                     events.reportError(std::string(kAdding) + article, elExcessive);
                     const std::string number = GetXMLNodeText(supplierArticle, "");
-                    const double value = GetXMLNodeFloat(price, 0, numbers);
+                    const double value = ElementNumber(price, 0, numbers);
                     try {
                         helper.AddPurchasePrice(article, supplier, number, value);
                     } catch (const std::exception& e) {
@@ -134,9 +133,9 @@ void TDMImport::ImportPurchasePriceItems(TXMLNode& container, bool ignoreFailure
                     if (!IsElement(bracket) || !AnsiSameText(bracket.NodeName(), kBracketElement))
                         return true;
                     const double quantity =
-                        GetXMLNodeFloat(ChildElement(bracket, kQuantityElement), 0, numbers);
+                        ElementNumber(ChildElement(bracket, kQuantityElement), 0, numbers);
                     if (quantity == 0) throw EImportError(std::string(kInvalidQuantity));
-                    const double value = GetXMLNodeFloat(ChildElement(bracket, kPriceElement), 0, numbers);
+                    const double value = ElementNumber(ChildElement(bracket, kPriceElement), 0, numbers);
                     // The bracket of that quantity is replaced, never doubled.
                     if (helper.FindStafflPrice(article, supplier, quantity)) prices.Delete();
                     try {

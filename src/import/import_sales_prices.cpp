@@ -110,7 +110,7 @@ struct TSalesPriceRun {
     IEventSink& Events;
 
     double Number(const TXMLNode& row, std::string_view element, double defaultValue) const {
-        return GetXMLNodeFloat(ChildElement(row, element), defaultValue, Numbers);
+        return ElementNumber(ChildElement(row, element), defaultValue, Numbers);
     }
 };
 

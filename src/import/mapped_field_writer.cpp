@@ -42,4 +42,8 @@ void TMappedFieldWriter::Write(const TXMLNode& item, bool keepNumber) {
     });
 }
 
+std::string_view TMappedFieldWriter::ElementText(const TXMLNode& element) {
+    return element.Text();
+}
+
 }  // namespace tv

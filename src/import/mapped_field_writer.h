@@ -36,11 +36,19 @@ public:
 
     // Calls `visit(row, field, element)` for every mapping row the writer writes whose element
     // the item has (its first of that name), in the mapping's order.
+    // A value the field cannot take raises EImportError(kValueNotConvertible) naming the element.
     template <class Visit>
     void ForEachMapped(const TXMLNode& item, Visit&& visit) {
         Match(item);
-        for (size_t row = 0; row < fields_.size(); ++row)
-            if (found_[row]) visit(*rows_[row], *fields_[row], *found_[row]);
+        for (size_t row = 0; row < fields_.size(); ++row) {
+            if (!found_[row]) continue;
+            try {
+                visit(*rows_[row], *fields_[row], *found_[row]);
+            } catch (const std::exception& e) {
+                RaiseIfNotConvertible(e, *fields_[row], rows_[row]->Element, ElementText(*found_[row]));
+                throw;
+            }
+        }
     }
 
     // Reports each text of the last Write that the company cannot hold as written at the warning
@@ -50,6 +58,7 @@ public:
     }
 
 private:
+    static std::string_view ElementText(const TXMLNode& element);
     void Resolve();
     // Finds the item's element of each written row.
     void Match(const TXMLNode& item);

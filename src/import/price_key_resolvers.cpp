@@ -63,7 +63,7 @@ TResolvedKey ResolvePriceRowPriceList(const TXMLNode& row, const TKeyHelperDM& k
 
 std::string ArticleKeyToVisma(std::string_view key, const TKeyRegistry& articles) {
     const TKeyRecord* record = articles.Locate(key);
-    if (!record) throw EImportError(std::string(kArticleKeyNotInSystem));
+    if (!record) throw EImportError(std::string(kArticleKeyNotInSystem) + " [" + std::string(key) + "]");
     return record->KEY_VALUE_IN_VISMA;
 }
 

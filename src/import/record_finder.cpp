@@ -1,5 +1,6 @@
 #include "import/record_finder.h"
 
+#include <utility>
 #include <vector>
 
 #include "adk/adk_dataset.h"
@@ -9,6 +10,8 @@
 #include "import/key_helper_dm.h"
 #include "import/key_text.h"
 #include "platform/db/ado_query.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 
 namespace tv {
 
@@ -35,7 +38,36 @@ void BindElements(TParameters& parameters, const TXMLNode* item) {
     }
 }
 
+// The settings page of each import kind's settings table, named with a search setting that cannot
+// be used, so that the operator knows where to set it.
+constexpr std::pair<std::string_view, std::string_view> kSettingsPages[] = {
+    {"CDSImportAgreementPrefs", "Import - Avtal"},
+    {"CDSImportArticlesPrefs", "Import - Artiklar"},
+    {"CDSImportBestPrefs", "Import - Beställning"},
+    {"CDSImportCustomersPrefs", "Import - Kunder"},
+    {"CDSImportSuppliersPrefs", "Import - Leverantörer"},
+    {"CDSImportOffersPrefs", "Import - Offert"},
+    {"CDSImportOrderPrefs", "Import - Order"},
+    {"CDSImportInvoicesPrefs", "Import - Fakturor"},
+    {"CDSImportCustomerPaymentsPrefs", "Import - Kundinbetalningar"},
+    {"CDSImportContacts", "Import - Kontakter"},
+    {"CDSImportManualDeliveryIn", "Import - Manuella inleveranser"},
+    {"CDSImportManualDeliveryOut", "Import - Manuella utleveranser"},
+    {"CDSImportInkFS", "Import - Följesedel"},
+};
+
 }  // namespace
+
+std::string_view ImportSettingsPage(std::string_view settingsTable) {
+    for (const auto& [table, page] : kSettingsPages)
+        if (table == settingsTable) return page;
+    return {};
+}
+
+std::string SearchSettingHint(const TDataSet& settings, std::string_view field) {
+    const std::string_view page = ImportSettingsPage(settings.Name());
+    return page.empty() ? Format(kSettingHint, {field}) : Format(kSettingOnPageHint, {field, page});
+}
 
 TRecordFinder::TRecordFinder(const TFinderDef& def, const TDataSet& settings, TAdkDataSet& dataSet,
                              TADOQuery& query, TADOConnection* connection, IEventSink& events)
@@ -51,7 +83,7 @@ bool TRecordFinder::Find(const std::string& key, std::string& number, const TXML
     try {
         mode = ReadIntegerSetting(settings_, def_.ModeField);
     } catch (const std::exception&) {
-        throw EImportError(std::string(def_.NoModeText));
+        throw EImportError(std::string(def_.NoModeText) + SearchSettingHint(settings_, def_.ModeField));
     }
     if (def_.LowByteMode) mode &= 0xFF;
     if (!def_.UnknownModeText.empty() && mode != 0 && mode != 1)
@@ -62,13 +94,17 @@ bool TRecordFinder::Find(const std::string& key, std::string& number, const TXML
 }
 
 int TRecordFinder::SortOrderSetting() const {
+    const std::string hint = SearchSettingHint(settings_, def_.CdxField);
     if (!def_.EmptyCdxText.empty() && ReadTextSetting(settings_, def_.CdxField).empty())
-        throw EImportError(std::string(def_.EmptyCdxText));
+        throw EImportError(std::string(def_.EmptyCdxText) + hint);
     try {
         return ReadRequiredIntegerSetting(settings_, def_.CdxField);
+    } catch (const EConvertError& e) {
+        if (def_.UnreadableCdxText.empty()) throw EConvertError(e.what() + hint);
+        throw EImportError(std::string(def_.UnreadableCdxText) + hint);
     } catch (const std::exception&) {
         if (def_.UnreadableCdxText.empty()) throw;
-        throw EImportError(std::string(def_.UnreadableCdxText));
+        throw EImportError(std::string(def_.UnreadableCdxText) + hint);
     }
 }
 
@@ -90,7 +126,8 @@ bool TRecordFinder::FindByIndex(const std::string& key, std::string& number) {
 
 bool TRecordFinder::FindBySql(const std::string& key, std::string& number, const TXMLNode* item) {
     const std::string statement = Trim(ReadTextSetting(settings_, def_.SqlField));
-    if (statement.empty()) throw EImportError(std::string(def_.EmptySqlText));
+    if (statement.empty())
+        throw EImportError(std::string(def_.EmptySqlText) + SearchSettingHint(settings_, def_.SqlField));
     bool found = false;
     try {
         query_.Close();

@@ -25,6 +25,16 @@ inline constexpr std::string_view kNoSqlStatement = "Inget SQL uttryck satt";
 // Raised for a parameter the item has no element for, followed by its name.
 inline constexpr std::string_view kNoElementForParameter = "Saknar nod för parameter ";
 
+// Added to a search setting's error: the setting, and the settings page that holds it.
+inline constexpr std::string_view kSettingHint = " (inställningen %s)";
+inline constexpr std::string_view kSettingOnPageHint = " (inställningen %s på sidan \"%s\")";
+
+// The settings page of an import kind's settings table ("CDSImportContacts": "Import - Kontakter");
+// empty for a table without one.
+std::string_view ImportSettingsPage(std::string_view settingsTable);
+// kSettingOnPageHint (or kSettingHint) for `field` of the kind's settings table.
+std::string SearchSettingHint(const TDataSet& settings, std::string_view field);
+
 // What differs between the kinds: setting names, texts and the number column.
 struct TFinderDef {
     std::string_view ModeField;       // SEARCH_CUSTOMER_MODE ...

@@ -15,10 +15,36 @@ namespace tv {
 class IEventSink;
 class TAdkDataSet;
 class TField;
+class TXMLNode;
+struct TFormatSettings;
 
 // The record, the element, and the text as stored.
 inline constexpr std::string_view kUnstorableText =
     "%s, %s: tecken som Visma inte kan lagra sparas som \"?\" (\"%s\")";
+
+// Raised for a value a field cannot take: the value, the element it came from, the field and what
+// the field holds; a number field also says which decimal separator is read and what "/forcedot"
+// does.
+inline constexpr std::string_view kValueNotConvertible =
+    "Värdet '%s' i elementet %s kan inte sparas i fältet %s, som tar %s";
+// The same for a text a writer converts itself: the value, the element and what it must be.
+inline constexpr std::string_view kValueNotReadable = "Värdet '%s' i elementet %s kan inte läsas som %s";
+inline constexpr std::string_view kDateFormatHint = "; datum skrivs %s";
+inline constexpr std::string_view kDecimalSeparatorHint =
+    "; decimaltecknet är '%s' (startat med /forcedot läser programmet '.' som decimaltecken)";
+
+// Sets `field` from the text of `element` by the field's type, as TField::SetAsString does; a text
+// the type cannot take raises EImportError(kValueNotConvertible).
+void SetElementText(TField& field, std::string_view element, std::string_view text);
+// When `failure` is the field's refusal of a text, raises EImportError(kValueNotConvertible); when
+// it is the run-time library's failure to convert the text (a writer that converts it itself),
+// EImportError(kValueNotReadable); otherwise returns.
+void RaiseIfNotConvertible(const std::exception& failure, const TField& field, std::string_view element,
+                           std::string_view text);
+
+// The number an element holds, read in `formats` (GetXMLNodeFloat); `defaultValue` without the
+// element. A text that is no number raises EImportError(kValueNotReadable) with the element.
+double ElementNumber(const TXMLNode* element, double defaultValue, const TFormatSettings& formats);
 
 // The texts written into one record. The company keeps text in Windows-1252: a character it lacks
 // is stored as "?", which is reported rather than passed over. Every import kind sets its texts

@@ -12,102 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/adk/adk_test_support.h"
-#include "tests/app/program_fixture.h"
+#include "tests/app/installation_fixture.h"
 #include "tests/support/scoped_env.h"
 
 namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Count;
+using test::Fixture;
+using test::WriteFile;
 
-std::string Fixture(const std::string& relative) {
-    return std::string(TV_FIXTURES_DIR) + "/" + relative;
-}
-
-// Writes `bytes` to the file at `path`, creating its folder.
-void WriteFile(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Occurrences of `part` in `text`.
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
-class DefaultJobsTest : public test::ProgramFixture {
-protected:
-    DefaultJobsTest() : ProgramFixture(TV_TOLLVANE) {}
-
-    // The installation's default scripts, a company seeded with `seedSql`, and a settings root
-    // pointed at it by the provisioning run.
-    void Install(const std::string& seedSql) {
-        fs::copy(std::string(TV_SOURCE_DIR) + "/data/scripts", dir.Path("prog/scripts"),
-                 fs::copy_options::recursive);
-        dir.MakeFolder("ftg");
-        test::MakeCompany(dir, Company(), seedSql);
-        dir.Write("prog/Adk.ini", "[Adk]\r\nPath=" + test::FolderOf(TV_KIT) + "\r\n");
-        dir.Write("start/setup.ini", "[General]\r\nVismaPath=" + Company() + "\r\n");
-        ASSERT_EQ(Run({"/setup"}), 0) << Log();
-    }
-    std::string Company() const { return dir.Path("ftg/demo"); }
-
-    // Sets `key` of the settings section `section`, which the provisioning run has written.
-    void Set(const std::string& section, const std::string& key, const std::string& value) {
-        const std::string path = Root("tollvane.ini");
-        std::string ini = dir.Read(path), out;
-        bool inside = false, found = false;
-        for (size_t at = 0; at < ini.size();) {
-            size_t end = ini.find("\r\n", at);
-            end = end == std::string::npos ? ini.size() : end + 2;
-            std::string line = ini.substr(at, end - at);
-            at = end;
-            if (line.starts_with("[")) inside = line.starts_with("[" + section + "]");
-            if (inside && line.starts_with(key + "=")) {
-                line = key + "=" + value + "\r\n";
-                found = true;
-            }
-            out += line;
-        }
-        ASSERT_TRUE(found) << section << "." << key;
-        WriteFile(path, out);
-    }
-
-    // The records of a kit table of the company (by default the installed one) as adkctl prints
-    // them.
-    std::string Dump(const std::string& table, const std::string& company = "") {
-        const std::string log = dir.Path("dump.txt");
-        EXPECT_EQ(test::RunAdkctl({"dump", company.empty() ? Company() : company, table}, log), 0) << table;
-        return dir.Read(log);
-    }
-    // The number of records of a kit table (rows of documents are indented).
-    size_t Records(const std::string& table) {
-        std::istringstream dump(Dump(table));
-        size_t n = 0;
-        for (std::string line; std::getline(dump, line);)
-            if (!line.empty() && line[0] != ' ') ++n;
-        return n;
-    }
-
-    // The names of the files in a work folder below the settings root.
-    std::vector<std::string> Files(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Root(folder))) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    // The settings the demo interchange file needs beyond a fresh installation's: contacts found
-    // by name, delivery notes by number, and a purchase order not in the company created.
-    void ImportSettings() {
-        Set("importcontacts", "SEARCH_CDX", "190");
-        Set("importdeliverynote", "SEARCH_CDX", "146");
-        Set("importbest", "ON_BEST_DOES_NOT_EXIST", "0");
-    }
-};
+class DefaultJobsTest : public test::InstallationFixture {};
 
 // The kit tables the import kinds write.
 const char* const kKindTables[] = {
@@ -117,9 +33,10 @@ const char* const kKindTables[] = {
     "atManuellinleverans", "atManuellutleverans",
 };
 
-TEST_F(DefaultJobsTest, AnImportOfAFileHoldingEveryKindCreatesItsRecordsAndArchivesItAsProcessed) {
+// A fresh installation, nothing set by hand: the import of a file holding every kind, then the
+// export of every kind.
+TEST_F(DefaultJobsTest, AFreshInstallationImportsAFileOfEveryKindAndExportsEveryKind) {
     Install(dir.Read(Fixture("kit/demo_company.sql")));
-    ImportSettings();
     std::vector<size_t> before;
     for (const char* table : kKindTables) before.push_back(Records(table));
     WriteFile(Root("import/obehandlade/demo.xml"), dir.Read(std::string(TV_SOURCE_DIR) + "/tools/demo/demo_import.xml"));
@@ -132,9 +49,12 @@ TEST_F(DefaultJobsTest, AnImportOfAFileHoldingEveryKindCreatesItsRecordsAndArchi
     EXPECT_TRUE(Files("import/obehandlade").empty());
     EXPECT_TRUE(Files("import/felaktiga").empty());
 
-    // One new record of every kind: the file's new records and the ones written for them.
+    // One new record of every kind: the file's new records and the ones written for them. A
+    // purchase order not in the company is skipped ("Om beställning inte existerar": "Hoppa över").
     for (size_t i = 0; i < std::size(kKindTables); ++i)
-        EXPECT_EQ(Records(kKindTables[i]), before[i] + 1) << kKindTables[i];
+        EXPECT_EQ(Records(kKindTables[i]),
+                  before[i] + (kKindTables[i] == std::string("atBestallningar") ? 0 : 1))
+            << kKindTables[i];
     // The changed customer, and the new records refer to one another by their new numbers.
     EXPECT_NE(Dump("atKunder").find("KUNDNR=1002; NAMN=Bengt Berg AB"), std::string::npos);
     EXPECT_NE(Dump("atKunder").find("KUNDNR=1003; NAMN=Cecilia Ek; ORT=Gävle"), std::string::npos) << "aux";
@@ -142,6 +62,18 @@ TEST_F(DefaultJobsTest, AnImportOfAFileHoldingEveryKindCreatesItsRecordsAndArchi
     EXPECT_NE(Dump("atKontakter").find("KUNDNR=1004"), std::string::npos) << Dump("atKontakter");
     EXPECT_NE(Dump("atOrder").find("KUNDNR=1004"), std::string::npos);
     EXPECT_NE(Dump("atOrder").find("ARTNR=D100"), std::string::npos);
+
+    fs::remove_all(Root("logs"));
+    EXPECT_EQ(Run({"/export"}), 0) << Log();
+    EXPECT_EQ(Log().find(" ERROR "), std::string::npos) << Log();
+    std::vector<std::string> written = Files("export/obehandlade");
+    const std::string date = Log().substr(0, 10);  // the export's date, as its log lines begin
+    EXPECT_EQ(written, (std::vector<std::string>{"Best_" + date + ".xml", "Invoice_" + date,
+                                                 "Levfakturor_" + date + ".xml", "Offert_" + date,
+                                                 "Order_" + date, "artiklar.xml", "export.xml",
+                                                 "kontakter.xml", "kunder.xml", "leverantorer.xml"}));
+    EXPECT_NE(dir.Read(Root("export/obehandlade/kunder.xml")).find("<CUSTOMER_NUMBER>1004</CUSTOMER_NUMBER>"),
+              std::string::npos);
 }
 
 TEST_F(DefaultJobsTest, AFileWhoseOnlyKindFailsItsCheckGoesToFailedAndChangesNothing) {
@@ -155,7 +87,7 @@ TEST_F(DefaultJobsTest, AFileWhoseOnlyKindFailsItsCheckGoesToFailedAndChangesNot
               "<rows><row artkey=\"A100\"><OOI_ROW_QUANTITY2>1</OOI_ROW_QUANTITY2></row></rows>\n"
               "</order></orders></quorvel>\n");
 
-    EXPECT_EQ(Run({"/import"}), 0) << Log();
+    EXPECT_EQ(Run({"/import"}), 2) << Log();
     const std::string log = Log();
     EXPECT_NE(log.find("ERROR  Kundnyckel fanns ej i systemet"), std::string::npos) << log;
     EXPECT_EQ(log.find("Importerar"), std::string::npos) << "nothing is imported after a failed check\n" << log;
@@ -317,7 +249,8 @@ TEST_F(DefaultJobsTest, AnExportWritesTheFilesTheExportSettingsSelect) {
 }
 
 // The integration menu's job exports the one record its command line names, for each register the
-// script knows; a register it does not know, or one without an export from a list, exports nothing.
+// script knows; a register it does not know, or one without an export from a list, exports nothing
+// and says so at level 2 (exit status 2).
 struct MenuCase {
     const char* registerNumber;
     const char* id;
@@ -329,8 +262,6 @@ struct MenuCase {
 TEST_F(DefaultJobsTest, TheIntegrationMenuJobExportsExactlyTheRecordItNames) {
     Install(dir.Read(Fixture("export/company.sql")) + dir.Read(Fixture("export/documents.sql")) +
             dir.Read(Fixture("export/purchases.sql")));
-    Set("exportcustomers", "FILE_MANAGEMENT_TMPL", "kunder.xml");
-    Set("exportarticles", "FILE_MANAGEMENT_TMPL", "artiklar.xml");
     Set("exportorders", "ORDER_FILE_MANAGEMENT_TMPL", "order.xml");
     Set("exportoffers", "FILE_MANAGEMENT_TMPL", "offerter.xml");
     Set("exportinvoices", "INVOICE_FILE_MANAGEMENT_TMPL", "fakturor.xml");
@@ -350,21 +281,27 @@ TEST_F(DefaultJobsTest, TheIntegrationMenuJobExportsExactlyTheRecordItNames) {
     for (const MenuCase& c : cases) {
         fs::remove_all(Root("export/obehandlade"));
         fs::create_directories(Root("export/obehandlade"));
+        fs::remove_all(Root("logs"));
         EXPECT_EQ(Run({"/ftg", Company(), "/register", c.registerNumber, "/id", c.id, "/runscript",
                        "export\\default_smart.pas"}),
-                  0)
-            << c.registerNumber << "\n" << Log();
+                  *c.file ? 0 : 2)
+            << c.registerNumber << "\n"
+            << Log();
         if (!*c.file) {
             EXPECT_TRUE(Files("export/obehandlade").empty()) << c.registerNumber;
+            EXPECT_NE(Log().find(std::string("ERROR  Posten ") + c.id + " i register " + c.registerNumber +
+                                 " exporterades inte: jobbets script hanterar inte det registret"),
+                      std::string::npos)
+                << Log();
             continue;
         }
+        EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
         ASSERT_EQ(Files("export/obehandlade"), std::vector<std::string>{c.file}) << c.registerNumber;
         const std::string written = dir.Read(Root("export/obehandlade/") + c.file);
         EXPECT_EQ(Count(written, std::string(c.record) + ">") + Count(written, std::string(c.record) + " "), 1u)
             << c.registerNumber << "\n" << written;
         EXPECT_NE(written.find(c.number), std::string::npos) << c.registerNumber << "\n" << written;
     }
-    EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
 }
 
 }  // namespace

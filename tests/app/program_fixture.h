@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -15,6 +22,13 @@
 #include "tests/support/temp_dir.h"
 
 namespace tv::test {
+
+// What a run of the program left: its exit status and what it wrote.
+struct TRunOutput {
+    int Status = -1;  // the exit status; -1 when the program did not end by itself
+    std::string Out;
+    std::string Err;
+};
 
 class ProgramFixture : public ::testing::Test {
 protected:
@@ -47,6 +61,64 @@ protected:
             return -1;
         }
         return code;
+    }
+
+    // Runs the program in the start folder with standard output on a pipe and standard error on a
+    // pipe or, with `errorOnTerminal`, on a pseudo-terminal; collects both until it ends.
+    TRunOutput Capture(const std::vector<std::string>& args, bool errorOnTerminal = false) {
+        ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
+        TRunOutput result;
+        int out[2], err[2];
+        if (::pipe(out) != 0) return result;
+        if (errorOnTerminal) {
+            err[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
+            if (err[0] < 0 || ::grantpt(err[0]) != 0 || ::unlockpt(err[0]) != 0) return result;
+            err[1] = ::open(::ptsname(err[0]), O_RDWR | O_NOCTTY);
+        } else if (::pipe(err) != 0) {
+            return result;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        const std::string start = dir.Path("start");
+        posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
+        const std::string program = Program();
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(err[1]);
+        if (rc == 0) {
+            // Read both until each is closed (a terminal's end reads as an error), 60 s at most.
+            pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+            std::string* into[2] = {&result.Out, &result.Err};
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while ((fds[0].fd >= 0 || fds[1].fd >= 0) && std::chrono::steady_clock::now() < until) {
+                if (::poll(fds, 2, 1000) <= 0) continue;
+                for (int i = 0; i < 2; ++i) {
+                    if (fds[i].fd < 0 || !fds[i].revents) continue;
+                    char buffer[4096];
+                    const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                    if (n > 0)
+                        into[i]->append(buffer, size_t(n));
+                    else
+                        fds[i].fd = -1;
+                }
+            }
+            int status = 0;
+            if (fds[0].fd >= 0 || fds[1].fd >= 0) ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            if (WIFEXITED(status) && fds[0].fd < 0 && fds[1].fd < 0) result.Status = WEXITSTATUS(status);
+        }
+        ::close(out[0]);
+        ::close(err[0]);
+        return result;
     }
 
     TempDir dir;

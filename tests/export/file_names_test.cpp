@@ -114,10 +114,6 @@ TEST_F(FileNameTest, TemplatesBecomeNamesByTheKindsRules) {
          K::Customer,
          {"ut\\k$kundnr.xml", "", "", "", {{"1", 0}}},
          "ut/k1.xml"},
-        {"empty template without default: the folder itself",
-         K::Customer,
-         {"", "", "", "", {{"1", 0}}},
-         "/work/export/obehandlade/"},
         {"price list named by an empty code",
          K::Pricelist,
          {"$prislista", "", "", "", {{"", 0}}},
@@ -156,6 +152,31 @@ TEST_F(FileNameTest, TemplatesBecomeNamesByTheKindsRules) {
     for (const NameCase& c : cases) EXPECT_EQ(names_.Expand(c.kind, c.inputs), c.name) << c.rule;
     // None of them consumed a running number.
     EXPECT_EQ(identities_.FieldByName("LOPNR_EXPORT_ORDER").AsString(), "");
+}
+
+// A kind without a default of its own and an empty (or blank) template names no file: the export
+// is told which setting on which settings page to fill in, instead of failing to replace its folder.
+TEST_F(FileNameTest, AnEmptyTemplateWithoutADefaultNamesItsSettingAndPage) {
+    using K = TFileNameKind;
+    const struct {
+        TFileNameKind kind;
+        const char* templateText;
+        const char* message;
+    } cases[] = {
+        {K::Customer, "",
+         "Filnamnsmallen är tom: ange inställningen FILE_MANAGEMENT_TMPL på sidan \"Export - Kunder\" i "
+         "inställningarna"},
+        {K::SupplierInvoice, "  ",
+         "Filnamnsmallen är tom: ange inställningen SUPINV_FILE_MANAGEMENT_TMPL på sidan \"Export - "
+         "Lev.fakturor\" i inställningarna"},
+        {K::AccountingYear, "",
+         "Filnamnsmallen är tom: ange inställningen FILE_MANAGEMENT_TMPL i inställningsfilen"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::MessageOf([&] {
+                      names_.Expand(c.kind, {c.templateText, "", "", "", {{"1", 0}}});
+                  }),
+                  c.message);
 }
 
 struct NumberCase {

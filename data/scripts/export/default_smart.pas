@@ -10,7 +10,8 @@
      8  supplier invoices   ExportSupplierInvoicesFromList
     32  purchase orders     ExportBestFromList
   Suppliers (12) have no export from a list, so a supplier's menu exports nothing, as does a
-  register not in this table. The files are named by each kind's export settings. }
+  register not in this table: the job then ends with an error at level 2 saying that the record was
+  not exported (exit status 2). The files are named by each kind's export settings. }
 program DefaultSmart;
 
 { Exports the record the command line names when it names one of this register. }

@@ -19,16 +19,38 @@
 #include "platform/gui/application.h"
 #include "platform/gui/gui_dialog_service.h"
 #include "platform/gui/main_thread_bridge.h"
+#include "platform/gui/toolkit_messages.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format_settings.h"
 
 namespace tv {
 namespace {
 
+// The toolkit's own messages go to the log at their level: only its critical and fatal ones are
+// errors, and reach standard error as every error line does.
+void LogToolkitMessage(TToolkitMessageLevel level, const std::string& text) {
+    const std::string message = "Qt: " + text;
+    switch (level) {
+        case TToolkitMessageLevel::Debug:
+            AppLogger().LogDebug(message);
+            break;
+        case TToolkitMessageLevel::Warning:
+            AppLogger().LogWarn(message);
+            break;
+        case TToolkitMessageLevel::Critical:
+            AppLogger().LogError(message);
+            break;
+        case TToolkitMessageLevel::Fatal:
+            AppLogger().LogFatal(message);
+            break;
+    }
+}
+
 // What the entry routine installs for the length of the run, taken back at its end.
 struct TRunServices {
     TGuiDialogService dialogs;
     TRunServices() {
+        SetToolkitMessageSink(LogToolkitMessage);
         Application().Initialize();
         // The toolkit took the user's locale for the C library; numbers never go through it.
         std::setlocale(LC_NUMERIC, "C");
@@ -50,6 +72,7 @@ struct TRunServices {
         HeadlessDialogService().SetReport(nullptr);
         SetDialogService(nullptr);
         DisconnectMainThreadQueue();
+        SetToolkitMessageSink(nullptr);
     }
 };
 
@@ -70,7 +93,7 @@ int RunEntryRoutine(const std::vector<std::string>& args, const TMainFormService
     SetAppProductName(kAppProductName);
     SetApplicationTitle(kAppProductName);
     if (AsksForUsage(args)) return PrintUsage();
-    EchoErrorsWhenOnTerminal();
+    SetErrorEcho(true);
     CreateStartupLogger();
     InitAppStartup(args);
 
@@ -125,7 +148,7 @@ int RunEntryRoutine(const std::vector<std::string>& args, const TMainFormService
         mainDM.reset();
     } catch (const std::exception& e) {
         AppLogger().LogFatal(kLogFailed, e);
-        if (!TerminalEcho()) std::cerr << kLogFailed << ": " << e.what() << std::endl;
+        if (!ErrorEcho()) std::cerr << kLogFailed << ": " << e.what() << std::endl;
         exitCode = 1;
     }
     return exitCode;

@@ -16,11 +16,12 @@ inline constexpr std::string_view kLogFailed = "Failed";
 inline constexpr std::string_view kLogNoDisplay = "Ingen skärm att visa fönstret på; programmet avslutas";
 
 // Runs the program with `args` (the parameters after the program's name). Returns the process's exit
-// status: 0, or 1 when a command-line job failed to compile, failed in execution or raised, when a
-// provisioning run could not save the settings, or when the start itself failed ("Failed" is
-// logged at fatal level and the reason written to standard error). Without a display the main
-// window is never waited on: the program ends after its start-up command (with that job's status,
-// or 1 when no job ran).
+// status: a command-line job's (0, 1 when it failed to compile, failed in execution or raised, 2
+// when it reported errors, 3 when another job of the instance held it off), 1 when a provisioning
+// run could not save the settings, or when the start itself failed ("Failed" is logged at fatal
+// level, and standard error has it as every error line). Without a display the main window is
+// never waited on: the program ends after its start-up command (with that job's status, or 1 when
+// no job ran).
 int RunEntryRoutine(const std::vector<std::string>& args,
                     const TMainFormServices& services = MainFormServices());
 

@@ -67,6 +67,8 @@ TMainForm::TMainForm(TComponent* AOwner, TMainDM& dm, TDMPipes& pipes, TEventTre
 
 TMainForm::~TMainForm() {
     *fSelf = nullptr;
+    // A version check still asking the updater ends with the program.
+    TCheckUpdateThread::Stop();
     fPipes.OnNewCommand = nullptr;
     JobGuard().OnBusyChanged = nullptr;
     DockTabSet1->OnChange = nullptr;
@@ -271,7 +273,7 @@ void TMainForm::FormCreate() {
 }
 
 int TMainForm::ExitCode() const {
-    return fRunner->AnyJobFailed() ? 1 : 0;
+    return fRunner->ExitStatus();
 }
 
 std::string TMainForm::ScriptPath(std::string_view relative) const {

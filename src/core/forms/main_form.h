@@ -86,8 +86,9 @@ public:
     void CloseAndTerminate() override;
 
     TJobRunner& Runner() const { return *fRunner; }
-    // The process's exit status after a command asked it to close: 1 when a job failed (or the
-    // settings could not be loaded for it), else 0.
+    // The process's exit status after a command asked it to close: the job runner's (0, 1 when a
+    // job failed or the settings could not be loaded for it, 2 when one reported errors, 3 when
+    // one was held off by another job of the instance).
     int ExitCode() const;
     bool TerminateRequested() const { return fRunner->TerminateRequested(); }
     // The settings could not be loaded at creation; jobs are refused.

@@ -12,6 +12,8 @@
 #include "core/work_folders.h"
 #include "platform/rtl/files.h"
 #include "tests/automation/plugins/rule_trace.h"
+#include "tests/support/other_process_lock.h"
+#include "tests/support/scoped_env.h"
 
 namespace tv {
 namespace {
@@ -176,6 +178,30 @@ TEST(RuleRun, AFetchedFileThatCannotMoveIsReported) {
     EXPECT_EQ(world.events.Lines.back(), "=> ok (modules 1)");
     EXPECT_EQ(world.plugins.dir.Read(from), "a");
     EXPECT_EQ(world.plugins.dir.Read("export/obehandlade/b.xml"), "b");
+}
+
+// Another process (an instance sharing the rule folder) runs the rule: the run waits for it,
+// saying so, and raises once the wait has run out; afterwards the rule runs again.
+TEST(RuleRun, ARuleAnotherProcessRunsIsWaitedForAndOtherwiseNotRun) {
+    RuleWorld world;
+    world.plugins.dir.Write("export/skickas/a.xml", "a");
+    world.AddRule("Skicka", WORK_EXPORT,
+                  {{1, 1, "plugin_put_folder", {{"TargetFolder", world.Root() + "/target"}}}});
+    test::ScopedEnv wait("TOLLVANE_JOB_WAIT", "0");
+    {
+        test::TOtherProcessLock other(world.Root() + "/rules/Skicka");
+        ASSERT_TRUE(other.Held());
+        world.Run("Skicka");
+    }
+    EXPECT_EQ(world.events.Lines.back(),
+              "=> raised: Regeln Skicka kördes inte: en annan process körde den "
+              "fortfarande efter 0 s (regelmapp " +
+                  world.Root() + "/rules/Skicka) (modules 0)")
+        << test::JoinedLines(world.events.Lines);
+    EXPECT_TRUE(world.plugins.dir.Exists("export/skickas/a.xml")) << "nothing moved";
+    world.Run("Skicka");
+    EXPECT_EQ(world.events.Lines.back(), "=> ok (modules 1)") << test::JoinedLines(world.events.Lines);
+    EXPECT_EQ(world.plugins.dir.Read("target/a.xml"), "a");
 }
 
 // An event tree that fails as the run opens its item: the run raises, and the next one is not

@@ -194,17 +194,20 @@ TEST_F(MainFormTest, TheUpdateCheckAtCreationShowsTheUpdatersAnswer) {
     }
 }
 
-TEST_F(MainFormTest, AnAnswerOfTheUpdaterAfterTheWindowWentIsDropped) {
-    // The updater answers on its own thread while the window is already gone; the answer reaches
-    // the main thread later and must find nothing to touch (the sanitizer sees any use of it).
+TEST_F(MainFormTest, AVersionCheckStillRunningEndsWithTheWindow) {
+    // The window goes while the updater is still being asked: the updater is stopped with it, and
+    // no answer comes back to a window that is gone (the sanitizer sees any use of it).
     std::string answered = folders.dir.Path("answered");
+    std::string asked = folders.dir.Path("asked");
     std::string updater = folders.dir.Write(
-        "prog/QuorvelUpdater", "#!/bin/sh\nsleep 0.3\necho done > \"" + answered + "\"\nexit 1\n");
+        "prog/QuorvelUpdater",
+        "#!/bin/sh\necho yes > \"" + asked + "\"\nsleep 0.3\necho done > \"" + answered + "\"\nexit 1\n");
     ::chmod(updater.c_str(), 0755);
     Make();
+    ASSERT_TRUE(test::PumpUntil([&] { return folders.dir.Exists("asked"); }));
     form.reset();
-    ASSERT_TRUE(test::PumpUntil([&] { return folders.dir.Exists("answered"); }));
-    test::PumpFor(300);
+    test::PumpFor(600);
+    EXPECT_FALSE(folders.dir.Exists("answered")) << "the updater was left running";
     EXPECT_EQ(MainForm(), nullptr);
 }
 

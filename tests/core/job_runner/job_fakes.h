@@ -39,6 +39,8 @@ struct FakeJobDataModule : IJobDataModule {
     void disconnectODBC() override { Call("disconnectODBC"); }
     void disconnectSPCSSRC() override { Call("disconnectSPCSSRC"); }
     void MakeWritesDurable() override { Call("MakeWritesDurable"); }
+    std::string lockFile;
+    std::string JobLockFile() override { return lockFile; }
 };
 
 struct FakeJobWindow : IJobWindow {

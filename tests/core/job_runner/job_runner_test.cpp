@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/event_tree.h"
 #include "core/job_guard.h"
+#include "core/job_lock.h"
+#include "platform/rtl/files.h"
 #include "tests/core/job_runner/job_fakes.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/main_thread_pump.h"
+#include "tests/support/other_process_lock.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace tv {
@@ -108,9 +113,13 @@ TEST_F(JobRunnerTest, AJobSwitchWithoutItsValueFailsAndWhatTheCommandIgnoredIsLo
     TJobRunner other{dm, window, events, [this] { return std::make_unique<test::FakeScriptHost>(script); },
                      &dialogs};
     other.HandleCommand(TXmlCommandHelper("stray /import /frobnicate"));
-    EXPECT_FALSE(other.AnyJobFailed());
-    EXPECT_NE(log.Text().find("WARN Argument ignored: stray\n"), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find("WARN Unknown switch ignored: /frobnicate\n"), std::string::npos) << log.Text();
+    EXPECT_TRUE(script.calls.empty()) << "a command with arguments it did not take runs no job";
+    EXPECT_EQ(other.ExitStatus(), 1);
+    EXPECT_TRUE(other.TerminateRequested()) << "the job switch still closes the program";
+    EXPECT_NE(log.Text().find("ERROR Argumentet stray hör inte till någon växel; kommandot körs inte\n"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find("ERROR Okänd växel /frobnicate"), std::string::npos) << log.Text();
 }
 
 TEST_F(JobRunnerTest, AFailedCompileOfAnUnattendedRunLogsEveryMessageAndCountsAsFailed) {
@@ -184,12 +193,85 @@ TEST_F(JobRunnerTest, AJobEndsWithStatus0OnlyOnceItsWritesAreOnTheDisk) {
     EXPECT_TRUE(dm.calls.empty());
 }
 
+// What each job's end makes of the exit status of the run: the job's own status, and for the run
+// the weightiest so far (a failure, then a job held off, then reported errors).
+TEST_F(JobRunnerTest, EachJobEndsWithTheStatusOfWhatItReported) {
+    struct StatusCase {
+        const char* rule;
+        std::function<void()> during;
+        bool executes;
+        TJobStatus status;
+        int runStatus;
+    };
+    const StatusCase cases[] = {
+        {"a job that reported nothing", [] {}, true, TJobStatus::Succeeded, 0},
+        {"a warning is no error", [&] { events.reportError("Saknar namn", elWarning); }, true,
+         TJobStatus::Succeeded, 0},
+        {"an error only logged, as a document's message is",
+         [&] { events.logOrderMessage("Artikelnyckeln fanns ej i systemet", elError); }, true,
+         TJobStatus::ReportedErrors, 2},
+        {"the next job starts counting afresh", [] {}, true, TJobStatus::Succeeded, 2},
+        {"an error line with a file", [&] { events.reportFilename("Kunde inte skriva", elError, "a.xml"); },
+         true, TJobStatus::ReportedErrors, 2},
+        {"a failed run outweighs its reported errors", [&] { events.reportError("Fel", elError); }, false,
+         TJobStatus::Failed, 1},
+        {"and stays the run's status", [] {}, true, TJobStatus::Succeeded, 1},
+    };
+    for (const auto& c : cases) {
+        script.duringExecute = c.during;
+        script.executes = c.executes;
+        runner.RunScript(Script("mine.pas"), false);
+        EXPECT_EQ(runner.LastJobStatus(), c.status) << c.rule;
+        EXPECT_EQ(runner.ExitStatus(), c.runStatus) << c.rule;
+    }
+}
+
+TEST_F(JobRunnerTest, AJobOfAnotherProcessIsWaitedForAndOtherwiseHoldsThisOneOff) {
+    test::CapturedLog log;
+    test::ScopedEnv wait("TOLLVANE_JOB_WAIT", "0");
+    dm.lockFile = dir.Path("job.lock");
+    bool heldWhileRunning = false;
+    script.duringExecute = [&] { heldWhileRunning = JobLockHeld(dm.lockFile); };
+    {
+        test::TOtherProcessLock other(dm.lockFile);
+        ASSERT_TRUE(other.Held());
+        runner.HandleCommand(TXmlCommandHelper("/import"));
+        EXPECT_EQ(runner.LastJobStatus(), TJobStatus::Locked);
+        EXPECT_EQ(runner.ExitStatus(), 3);
+        EXPECT_TRUE(script.calls.empty()) << "the script is not even loaded";
+        EXPECT_NE(log.Text().find(
+                      "ERROR Jobbet kördes inte: ett annat jobb i instansen pågick fortfarande efter 0 s "
+                      "(process " +
+                      std::to_string(other.Pid()) + " since "),
+                  std::string::npos)
+            << log.Text();
+    }
+    runner.HandleCommand(TXmlCommandHelper("/import"));
+    EXPECT_EQ(runner.LastJobStatus(), TJobStatus::Succeeded);
+    EXPECT_TRUE(heldWhileRunning) << "the job holds the lock while it runs";
+    EXPECT_FALSE(JobLockHeld(dm.lockFile)) << "and lets it go at its end";
+}
+
+TEST_F(JobRunnerTest, AScriptThatIsNotThereNamesWhereItWasLookedFor) {
+    test::CapturedLog log;
+    script.loadFails = true;
+    runner.HandleCommand(TXmlCommandHelper("/runscript saknas.pas"));
+    EXPECT_TRUE(runner.LastJobFailed());
+    EXPECT_NE(log.Text().find("Scriptet saknas.pas hittades inte, varken i scriptmappen " + dm.scriptFolder +
+                              " eller i " + GetCurrentDir()),
+              std::string::npos)
+        << log.Text();
+    runner.HandleCommand(TXmlCommandHelper("/runscript /srv/jobb/saknas.pas"));
+    EXPECT_NE(log.Text().find("Scriptet /srv/jobb/saknas.pas hittades inte\n"), std::string::npos)
+        << log.Text();
+}
+
 TEST_F(JobRunnerTest, AnExceptionDuringTheJobIsLoggedShownAndTheHostStillFreed) {
     test::CapturedLog log;
     script.loadFails = true;
     window.interactive = true;
-    runner.RunScript(Script("gone.pas"), false);
-    std::string message = "Cannot open file \"" + Script("gone.pas") + "\"";
+    runner.RunScript(Script("mine.pas"), false);
+    std::string message = "Cannot open file \"" + Script("mine.pas") + "\"";
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Fel" + message});
     EXPECT_NE(log.Text().find("ERROR Fel uppstod vid script: "), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find(message), std::string::npos);

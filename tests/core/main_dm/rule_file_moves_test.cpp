@@ -99,7 +99,10 @@ TEST_F(RuleFileMoves, SingleMovesReplaceAndFailWithTheirOwnTexts) {
             row.call();
             ADD_FAILURE() << row.name << " did not fail";
         } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), row.message) << row.name;
+            // The operation's text, then why the system refused.
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with(row.message + " (")) << row.name << ": " << what;
+            EXPECT_TRUE(what.ends_with(". No such file or directory)")) << row.name << ": " << what;
         }
     }
 }

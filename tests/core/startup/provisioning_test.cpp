@@ -99,6 +99,17 @@ TEST_F(Provisioning, AFailedMergeOrSaveIsLoggedAndKeepsSetupIni) {
         {"a save that fails", "[General]\r\nIntegrationPassword=hemligt\r\n",
          "Cannot write file \"tollvane.ini\"", "empty,load,post,save,",
          "ERROR Failed to perform setup: EInOutError: Cannot write file \"tollvane.ini\"\n"},
+        // A misspelt key would set nothing and lose the company path unnoticed; what it does set
+        // is still merged and saved.
+        {"a key that is no setting", "[General]\r\nVismaPth=/srv/adm\r\nIntegrationUsername=kalle\r\n", "",
+         "empty,load,post,save,",
+         "ERROR setup.ini: nyckeln VismaPth i avsnittet [General] är ingen inställning (nycklarna är "
+         "VismaPath, IntegrationUsername, IntegrationPassword, AdminSQLAuthMode, AdminSQLUsername, "
+         "AdminSQLPassword); filen behålls\n"},
+        {"a file that sets nothing", "[Allmant]\r\nVismaPath=/srv/adm\r\n", "", "empty,load,post,save,",
+         "ERROR setup.ini sätter ingen inställning: avsnittet [General] saknar alla nycklarna VismaPath, "
+         "IntegrationUsername, IntegrationPassword, AdminSQLAuthMode, AdminSQLUsername, AdminSQLPassword; "
+         "filen behålls\n"},
     };
     for (const auto& c : cases) {
         test::CapturedLog rowLog;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -83,6 +84,31 @@ TEST(UpdateCheck, AnUpdaterThatRunsTooLongReadsAsStillActiveAndKeepsRunning) {
     int pid = std::stoi(dir.Read("prog/pid"));
     EXPECT_EQ(::kill(pid, 0), 0) << "the updater is left running";
     ::kill(pid, SIGKILL);
+}
+
+// Whether the process runs (a zombie waiting for its parent has ended).
+bool Running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t state = line.rfind(')');
+    return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z';
+}
+
+TEST(UpdateCheck, ACheckStillRunningEndsWithTheProgramAndPostsNothing) {
+    test::TempDir dir;
+    std::string folder = WithUpdater(dir, "sleep 30 & echo $! > child; echo $$ > pid; wait");
+    bool answered = false;
+    ASSERT_TRUE(TCheckUpdateThread::Start(folder, [&](int) { answered = true; }));
+    test::PumpUntil([&] { return dir.Exists("prog/pid") && dir.Exists("prog/child"); }, 20000);
+    const int updater = std::stoi(dir.Read("prog/pid")), child = std::stoi(dir.Read("prog/child"));
+    ASSERT_TRUE(Running(updater));
+    TCheckUpdateThread::Stop();
+    test::PumpFor(100);
+    EXPECT_FALSE(Running(updater));
+    for (int i = 0; i < 100 && Running(child); ++i) test::PumpFor(20);
+    EXPECT_FALSE(Running(child)) << "what the updater started ends too";
+    EXPECT_FALSE(answered);
 }
 
 TEST(ShellHelper, AProgramThatCannotStartRaisesTheLaunchTextAndLogsWhy) {

@@ -98,7 +98,7 @@ ImportArticles false
 step Importerar artiklar (9)
 + Importerar artiklar
   count 1
-  [2] '' is not a valid integer value
+  [2] '' is not a valid integer value (inställningen SEARCH_ARTICLE_CDX på sidan "Import - Artiklar")
 ImportArticles false
 )"},
     {"a search by SQL without a statement",
@@ -109,7 +109,7 @@ ImportArticles false
 step Importerar artiklar (9)
 + Importerar artiklar
   count 1
-  [2] Inget SQL uttryck satt
+  [2] Inget SQL uttryck satt (inställningen SEARCH_ARTICLE_SQL på sidan "Import - Artiklar")
 ImportArticles false
 )"},
     {"a statement that fails counts as not found",

@@ -28,7 +28,7 @@ step Importerar övriga register (9)
   [8] Lägger till atKunder/
   [4] VISMA AuxNyckel [1004]
   [8] Ändrar atKunder/1001
-  [2] 'tolv' is not a valid floating point value for field 'KREDITGRANS'
+  [2] Värdet 'tolv' i elementet CUSTOMER_CREDIT_LIMIT kan inte sparas i fältet KREDITGRANS, som tar ett tal
   [8] Ändrar atLeverantorer/L20
   [4] VISMA AuxNyckel [L20]
   [2] Kunde inte öppna tabell :  (atXyz)

@@ -75,7 +75,7 @@ CheckInvoices true
   [8] Avtal  #0 saknar nyckelattribut
   [3] Inga rader på detta avtal
   [8] Avtal  #3 saknar nyckelattribut
-  [2] Artikelnyckeln fanns ej i systemet
+  [2] Artikelnyckeln fanns ej i systemet [nope] (Avtal nr 5 i filen, rad 1)
 CheckAgreements false
 )",
      R"(
@@ -192,13 +192,13 @@ CheckOrders true
   [2] Offert #0 saknar huvud (atOffert)
 CheckOffers false
 + Kontrollerar fakturor
-  [2] Kundnyckel fanns ej i systemet
+  [2] Kundnyckel fanns ej i systemet [nobody] (Faktura nr 1 i filen)
 CheckInvoices false
 + Kontrollerar leverantörsfakturor
-  [2] Leverantörsnyckel fanns ej i systemet
+  [2] Leverantörsnyckel fanns ej i systemet [nobody] (Leverantörsfaktura nr 1 i filen)
 CheckSupplierInvoices false
 + Kontrollerar beställningar
-  [2] Leverantörsnyckel @supplierkey fanns ej i systemet
+  [2] Leverantörsnyckel @supplierkey fanns ej i systemet [x] (Beställning nr 1 i filen)
 CheckBest false
 + Kontrollerar följesedlar
   [2] Följesedel #0 saknar supplierkey attribut

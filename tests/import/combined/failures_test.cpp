@@ -55,7 +55,7 @@ step Importerar artiklar (9)
   [8] Lägger till 
   [4] VISMA Artikel [B200]
   [8] Lägger till 
-  [2] 'tung' is not a valid floating point value for field 'VIKT'
+  [2] Värdet 'tung' i elementet ARTICLE_WEIGHT kan inte sparas i fältet VIKT, som tar ett tal
   [2] Artikel existerar redan a100
 ImportArticles false
 step Importerar övriga register (9)
@@ -190,36 +190,36 @@ TEST(CombinedFailures, AValueThatDoesNotConvertLeavesNoKindHalfWritten) {
     for (const std::string& line : ImportLines(Visible(world.Events().Take())))
         if (line.find("[2] ") != std::string::npos || line.find(" false") != std::string::npos) failures.push_back(line);
     EXPECT_EQ(failures, Lines(R"(
-  [2] Fel vid uppläggning av kund: 'mycket' is not a valid floating point value for field 'KREDITGRANS'
-  [2] 'mycket' is not a valid floating point value for field 'KREDITGRANS'
+  [2] Fel vid uppläggning av kund: Värdet 'mycket' i elementet CUSTOMER_CREDIT_LIMIT kan inte sparas i fältet KREDITGRANS, som tar ett tal
+  [2] Värdet 'mycket' i elementet CUSTOMER_CREDIT_LIMIT kan inte sparas i fältet KREDITGRANS, som tar ett tal
 ImportCustomers false
-  [2] 'tung' is not a valid floating point value for field 'VIKT'
-  [2] 'x' is not a valid floating point value for field 'KREDITGRANS'
-  [2] 'igår' is not a valid date and time
+  [2] Värdet 'tung' i elementet ARTICLE_WEIGHT kan inte sparas i fältet VIKT, som tar ett tal
+  [2] Värdet 'x' i elementet CUSTOMER_CREDIT_LIMIT kan inte sparas i fältet KREDITGRANS, som tar ett tal
+  [2] Värdet 'igår' i elementet CONTACTS_TIMESTAMP kan inte läsas som ett datum; datum skrivs yyyy-mm-dd
 ImportContacts false
-  [2] 'dyr' is not a valid floating point value
+  [2] Värdet 'dyr' i elementet ARTICLE_PURCHASE_PRICE_PRICE kan inte läsas som ett tal
 ImportPurchasePrices2 false
-  [2] 'dyr' is not a valid floating point value
+  [2] Värdet 'dyr' i elementet PRICE_PRICE kan inte läsas som ett tal
 ImportSalesPrices false
-  [2] 'igår' is not a valid date
+  [2] Värdet 'igår' i elementet OOI_HEAD_DOCUMENT_DATE1 kan inte läsas som ett datum; datum skrivs yyyy-mm-dd
 ImportOrders false
-  [2] 'x' is not a valid floating point value for field 'APRIS'
+  [2] Värdet 'x' i elementet OOI_ROW_PRICE kan inte sparas i fältet APRIS, som tar ett tal
 ImportOffers false
-  [2] 'igår' is not a valid date
+  [2] Värdet 'igår' i elementet OOI_HEAD_DOCUMENT_DATE1 kan inte läsas som ett datum; datum skrivs yyyy-mm-dd
 ImportInvoices false
-  [2] 'x' is not a valid floating point value for field 'BESTANTAL'
+  [2] Värdet 'x' i elementet OOI_ROW_QUANTITY2 kan inte sparas i fältet BESTANTAL, som tar ett tal
 ImportAgreements false
-  [2] Ett fel uppstod för key [1]: 'dyr' is not a valid floating point value for field 'BELOPP'
+  [2] Ett fel uppstod för key [1]: Värdet 'dyr' i elementet CUSTOMERPAYMENT_AMOUNT kan inte sparas i fältet BELOPP, som tar ett tal
 ImportCustomerPayments false
-  [2] 'x' is not a valid floating point value for field 'BESTANTAL'
+  [2] Värdet 'x' i elementet OOI_ROW_QUANTITY2 kan inte sparas i fältet BESTANTAL, som tar ett tal
 ImportBest false
-  [2] 'x' is not a valid floating point value for field 'LEVANTAL'
+  [2] Värdet 'x' i elementet OOI_ROW_QUANTITY1 kan inte sparas i fältet LEVANTAL, som tar ett tal
 ImportSupplierInvoices false
-  [2] Misslyckades att skapa följesedel: 'x' is not a valid floating point value for field 'LEVANTAL'
+  [2] Misslyckades att skapa följesedel: Värdet 'x' i elementet OOI_ROW_QUANTITY1 kan inte sparas i fältet LEVANTAL, som tar ett tal
 ImportDeliveryNotes false
-  [2] Ett fel uppstod för key [in-å]: 'x' is not a valid floating point value for field 'ANTAL'
+  [2] Ett fel uppstod för key [in-å]: Värdet 'x' i elementet MANUAL_DELIVERY_IN_QUANTITY kan inte sparas i fältet ANTAL, som tar ett tal
 ImportManualDeliveryIn false
-  [2] Ett fel uppstod för key [ut-ö]: 'x' is not a valid floating point value for field 'ANTAL'
+  [2] Ett fel uppstod för key [ut-ö]: Värdet 'x' i elementet MANUAL_DELIVERY_OUT_QUANTITY kan inte sparas i fältet ANTAL, som tar ett tal
 ImportManualDeliveryOut false
   [2] Kunde inte hitta kundnr: 
 TID_ImportCustomers false

@@ -351,14 +351,14 @@ step Importerar kontakter. (12)
 ImportContacts true
 )"},
     {"a contact key searched with no sort order set",
-     {},
+     {{"CDSImportContacts", "SEARCH_CDX", ""}},
      "<contacts><atKontakter key='k1'/></contacts>",
      {"CheckContacts", "ImportContacts"},
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
   - KONTAKTER - #1
-  [2] Kontrollera sökinställningar för import av kontakter.
+  [2] Kontrollera sökinställningar för import av kontakter. (inställningen SEARCH_CDX på sidan "Import - Kontakter")
 ImportContacts false
 )"},
     {"a contact key the check did not register is found",
@@ -380,7 +380,7 @@ ImportContacts false
 step Importerar kontakter. (12)
 + Importerar kontakter.
   - KONTAKTER - #1
-  [2] Inget SQL uttryck satt
+  [2] Inget SQL uttryck satt (inställningen SEARCH_SQL på sidan "Import - Kontakter")
 ImportContacts false
 )"},
     {"a failing statement finds nothing; the contact's CONTACTS_ID still identifies it",

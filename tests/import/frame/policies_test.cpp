@@ -160,17 +160,21 @@ TEST_F(FinderTest, ByIndexTheNumberIsFieldZeroOfTheRecordFound) {
 
 TEST_F(FinderTest, AnEmptySortOrderIsAConversionErrorUnlessTheKindNamesItsOwnText) {
     Set("SEARCH_CUSTOMER_CDX", "");
-    EXPECT_EQ(test::MessageOf([&] { Find("1001"); }), "'' is not a valid integer value");
+    EXPECT_EQ(
+        test::MessageOf([&] { Find("1001"); }),
+        "'' is not a valid integer value (inställningen SEARCH_CUSTOMER_CDX på sidan \"Import - Kunder\")");
     TFinderDef supplierLike = kFinder;
     supplierLike.EmptyCdxText = "Inställningen för urval av leverantörer är inte satt";
     EXPECT_EQ(test::MessageOf([&] { Find("1001", supplierLike); }),
-              "Inställningen för urval av leverantörer är inte satt");
+              "Inställningen för urval av leverantörer är inte satt (inställningen SEARCH_CUSTOMER_CDX på "
+              "sidan \"Import - Kunder\")");
 }
 
 TEST_F(FinderTest, AModeThatCannotBeReadRaisesTheKindsText) {
     TFinderDef noMode = kFinder;
     noMode.ModeField = "SEARCH_MODE";  // not a field of the customers' table
-    EXPECT_EQ(test::MessageOf([&] { Find("1001", noMode); }), "no mode");
+    EXPECT_EQ(test::MessageOf([&] { Find("1001", noMode); }),
+              "no mode (inställningen SEARCH_MODE på sidan \"Import - Kunder\")");
 }
 
 struct SqlCase {
@@ -241,7 +245,8 @@ TEST_F(FinderTest, BySqlACompoundKeyBindsItsPartsInOrder) {
 TEST_F(FinderTest, AnEmptyStatementRaises) {
     Set("SEARCH_CUSTOMER_MODE", "1");
     Set("SEARCH_CUSTOMER_SQL", "   ");
-    EXPECT_EQ(test::MessageOf([&] { Find("1001"); }), "Inget SQL uttryck satt");
+    EXPECT_EQ(test::MessageOf([&] { Find("1001"); }),
+              "Inget SQL uttryck satt (inställningen SEARCH_CUSTOMER_SQL på sidan \"Import - Kunder\")");
 }
 
 }  // namespace

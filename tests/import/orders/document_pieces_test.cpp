@@ -90,9 +90,16 @@ const FormatCase kFormatCases[] = {
     {"sv_SE", false, "2024-03-15", "2,5", "ImportOffers true", "2024-03-15", "2.5"},
     {"sv_SE", true, "2024-03-15", "2.5", "ImportOffers true", "2024-03-15", "2.5"},
     {"en_US", false, "3/15/2024", "2.5", "ImportOffers true", "2024-03-15", "2.5"},
-    {"sv_SE", false, "2024-03-15", "2.5", "  [2] '2.5' is not a valid floating point value", "", ""},
-    {"sv_SE", true, "2024-03-15", "2,5", "  [2] '2,5' is not a valid floating point value", "", ""},
-    {"sv_SE", false, "3/15/2024", "2,5", "  [2] '3/15/2024' is not a valid date", "", ""},
+    {"sv_SE", false, "2024-03-15", "2.5",
+     "  [2] Värdet '2.5' i elementet OOI_ROW_QUANTITY2 kan inte läsas som ett tal; decimaltecknet är ',' "
+     "(startat med /forcedot läser programmet '.' som decimaltecken)",
+     "", ""},
+    {"sv_SE", true, "2024-03-15", "2,5",
+     "  [2] Värdet '2,5' i elementet OOI_ROW_QUANTITY2 kan inte läsas som ett tal", "", ""},
+    {"sv_SE", false, "3/15/2024", "2,5",
+     "  [2] Värdet '3/15/2024' i elementet OOI_HEAD_DOCUMENT_DATE1 kan inte läsas som ett datum; datum "
+     "skrivs yyyy-mm-dd",
+     "", ""},
 };
 
 std::string OfferFile(const FormatCase& c) {

@@ -393,7 +393,7 @@ step Importerar order (5)
   - Order - #1
   [4] Skapade order : 3
   - Order - #2
-  [2] 'ja' is not a valid boolean value
+  [2] Värdet 'ja' i elementet OOI_HEAD_DELIVERED kan inte läsas som True eller False
 ImportOrders false
 )",
      R"(
@@ -566,7 +566,7 @@ step Importerar order (5)
   - Order - #2
   [8] Lägger till rad.
   [8] Lägger till rad.
-  [2] 'x' is not a valid floating point value for field 'BESTANTAL'
+  [2] Värdet 'x' i elementet OOI_ROW_QUANTITY2 kan inte sparas i fältet BESTANTAL, som tar ett tal
 ImportOrders false
 step Importerar order (5)
 + Importerar order
@@ -576,7 +576,7 @@ step Importerar order (5)
   - Order - #2
   [8] Lägger till rad.
   [8] Lägger till rad.
-  [2] 'x' is not a valid floating point value for field 'BESTANTAL'
+  [2] Värdet 'x' i elementet OOI_ROW_QUANTITY2 kan inte sparas i fältet BESTANTAL, som tar ett tal
 ImportOrders false
 )",
      R"(

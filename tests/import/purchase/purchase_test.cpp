@@ -241,7 +241,7 @@ step Importerar beställningar (5)
   - Beställning - #2
   [4] Skapade beställning : 1
   - Beställning - #3
-  [2] Leverantörsnyckeln fanns ej i systemet
+  [2] Leverantörsnyckeln fanns ej i systemet [L99]
 ImportBest false
 )",
      R"(

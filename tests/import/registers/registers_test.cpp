@@ -288,8 +288,8 @@ step Importerar kunder (4)
   [4] VISMA Kundnr [1004]
   - Kund/nyckel : c2
   [8] Lägger till 
-  [2] Fel vid uppläggning av kund: 'tolv' is not a valid floating point value for field 'KREDITGRANS'
-  [2] 'tolv' is not a valid floating point value for field 'KREDITGRANS'
+  [2] Fel vid uppläggning av kund: Värdet 'tolv' i elementet CUSTOMER_CREDIT_LIMIT kan inte sparas i fältet KREDITGRANS, som tar ett tal
+  [2] Värdet 'tolv' i elementet CUSTOMER_CREDIT_LIMIT kan inte sparas i fältet KREDITGRANS, som tar ett tal
 ImportCustomers false
 )",
      R"(
