@@ -648,6 +648,16 @@ bool TAdkDataSet::MatchOnKeyField(const std::string& searchTxt) {
     return AdkNavigate(anFirst, true);
 }
 
+bool TAdkDataSet::MatchOnField(int adkIndex, const std::string& text) {
+    if (!Active() || !AdkFunctionBound(TAdkExport::AdkSetFilter)) return false;
+    SetAdkSortOrder(sortOrder_);
+    AdkErr = AdkSetFilter(AdkStruct, adkIndex, "=" + text, 0);
+    HandleError();
+    const bool found = AdkNavigate(anFirst, true);
+    SetAdkSortOrder(sortOrder_);
+    return found;
+}
+
 void TAdkDataSet::PostFetched(const std::function<void()>& fill) {
     try {
         fill();

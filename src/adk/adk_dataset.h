@@ -94,6 +94,9 @@ public:
     bool AdkNavFind2(bool fetchRows);
     // Reads the first record whose key field equals the text.
     bool MatchOnKeyField(const std::string& searchTxt);
+    // Reads the first record, in the current sort order, whose kit field `adkIndex` equals the text;
+    // false, reading nothing, where the kit cannot filter. The filter is cleared afterwards.
+    bool MatchOnField(int adkIndex, const std::string& text);
     virtual void FetchAllNow(bool fetchRows);
     // FetchAllNow without rows, reading only the field of kit field `adkIndex` into each row: a pass
     // that needs only the records' keys. The fields read afterwards are those read before.

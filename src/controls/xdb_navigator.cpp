@@ -23,14 +23,14 @@ void Line(TCanvas* c, TColor color, const TRect& r) {
 void Edge(TCanvas* c, const TRect& r, bool sunken) {
     const TColor light = sunken ? clBtnShadow : clBtnHighlight;
     const TColor dark = sunken ? clBtnHighlight : clBtnShadow;
-    Line(c, light, TRect(r.Left, r.Top, r.Right, r.Top + 1));
-    Line(c, light, TRect(r.Left, r.Top, r.Left + 1, r.Bottom));
-    Line(c, dark, TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
-    Line(c, dark, TRect(r.Right - 1, r.Top, r.Right, r.Bottom));
+    Line(c, light, TRect{r.Left, r.Top, r.Right, r.Top + 1});
+    Line(c, light, TRect{r.Left, r.Top, r.Left + 1, r.Bottom});
+    Line(c, dark, TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom});
+    Line(c, dark, TRect{r.Right - 1, r.Top, r.Right, r.Bottom});
 }
 
 TRect Shrunk(const TRect& r, int by) {
-    return TRect(r.Left + by, r.Top + by, r.Right - by, r.Bottom - by);
+    return TRect{r.Left + by, r.Top + by, r.Right - by, r.Bottom - by};
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ int TXDBNavButton::GlyphIndex(bool enabled) {
         const TRect r = GlyphPart(part);
         TBitmap image;
         image.SetSize(r.Width(), r.Height());
-        image.Canvas()->CopyRect(TRect(0, 0, r.Width(), r.Height()), Glyph()->Canvas(), r);
+        image.Canvas()->CopyRect(TRect{0, 0, r.Width(), r.Height()}, Glyph()->Canvas(), r);
         fGlyphList = GlyphCache().GetList(r.Width(), r.Height());
         fGlyphIndexes[part] = fGlyphList->AddMasked(image, Glyph()->TransparentColor());
     }

@@ -37,7 +37,7 @@ void FillFlat(TCanvas* canvas, const TRect& rect, TColor color) {
 }
 
 TRect Inset(const TRect& r, int by) {
-    return TRect(r.Left + by, r.Top + by, r.Right - by, r.Bottom - by);
+    return TRect{r.Left + by, r.Top + by, r.Right - by, r.Bottom - by};
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ void TXFGradient::FillBack(TCanvas* canvas, const TRect& rect, bool offset, bool
     // What the canvas shows there stays on top of the gradient, but for the back colour.
     TBitmap kept;
     kept.SetSize(content.Width(), content.Height());
-    kept.Canvas()->CopyRect(TRect(0, 0, content.Width(), content.Height()), canvas, content);
+    kept.Canvas()->CopyRect(TRect{0, 0, content.Width(), content.Height()}, canvas, content);
     FillRect(canvas, outer, down, hot, backColor);
     kept.SetTransparentColor(backColor);
     kept.SetTransparent(true);

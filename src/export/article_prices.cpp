@@ -30,8 +30,9 @@ TArticlePrices TArticlePriceExportHelper::GetPriceForArticles(const TStrings& ar
     TArticlePrices result;
     for (int i = 0; i < articles.Count(); ++i) result.try_emplace(articles.Strings(i));
     prices.SetAdkSortOrder(asForsaljningspriserArtNr);
-    for (auto& [article, list] : result) {
-        ForEachRecordOfArticle(prices, article, 1, [&] {
+    for (auto& entry : result) {
+        std::vector<TArticlePrice>& list = entry.second;
+        ForEachRecordOfArticle(prices, entry.first, 1, [&] {
             std::string code = prices.FieldByAdkIndex(0).AsString();
             if (!AnsiSameText(code, priceList)) return;
             list.push_back(

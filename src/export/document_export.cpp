@@ -191,14 +191,12 @@ void TDocumentExport::Export(const TDocumentKind& kind, TDataSet& selection) {
         (nodes_.*kind.WriteNode)(*(doc.*kind.Container));
         if (mode == kFilePerRecord) {
             WriteIncludes(kind, prefs, true);
-            Save(kind, position, true);
-            Mark(kind, selection, 1);
+            Save(kind, selection, position, true);
         }
     }
     if (mode == kOneFile) {
         WriteIncludes(kind, prefs, false);
-        Save(kind, position, false);
-        Mark(kind, selection, 0);
+        Save(kind, selection, position, false);
     }
     // A caller that moves on after the files (the invoices' start value) learns when they failed.
     run.Finish();
@@ -259,41 +257,57 @@ void TDocumentExport::WriteIncludes(const TDocumentKind& kind, const TDataSet& p
     }
 }
 
-void TDocumentExport::Save(const TDocumentKind& kind, int position, bool perDocument) {
+void TDocumentExport::Save(const TDocumentKind& kind, TDataSet& selection, int position, bool perDocument) {
     if (perDocument && !kind.FetchingText.empty()) module_.Events().reportError(kMakingFileName, elInfo);
     const std::string name = (module_.*kind.FileName)(position);
     if (!perDocument && !kind.EmptyNameText.empty() && Trim(name).empty())
         throw Exception(std::string(kind.EmptyNameText));
-    module_.SaveDocument(name);
+    // A mark says the document went out: it follows its file into place, so that a run that ends
+    // before the file is there leaves the document unmarked, to be exported again.
+    std::optional<TMarks> marks = MarksOf(kind, selection, perDocument ? 1 : 0);
+    if (!marks) {
+        module_.SaveDocument(name);
+        return;
+    }
+    module_.SaveDocument(name, [this, &kind, marks = std::move(*marks)] { SetMarks(kind, marks); });
 }
 
 void TDocumentExport::Mark(const TDocumentKind& kind, TDataSet& selection, int single) {
+    if (const std::optional<TMarks> marks = MarksOf(kind, selection, single)) SetMarks(kind, *marks);
+}
+
+std::optional<TDocumentExport::TMarks> TDocumentExport::MarksOf(const TDocumentKind& kind,
+                                                                TDataSet& selection, int single) {
     const TDataSet& prefs = module_.Settings(kind.SettingsTable);
-    std::array<bool, 3> flagsOn{};
-    bool marks = !kind.MarkSetting.empty() && prefs.FieldByName(kind.MarkSetting).AsInteger() != 0;
+    TMarks marks;
+    bool marked = !kind.MarkSetting.empty() && prefs.FieldByName(kind.MarkSetting).AsInteger() != 0;
     for (size_t i = 0; i < kind.MarkFlags.size(); ++i) {
         const TMarkFlag& flag = kind.MarkFlags[i];
         if (flag.Setting.empty() && !flag.Always) continue;
-        flagsOn[i] = flag.Always || SwitchIsOn(prefs, flag.Setting);
-        if (kind.MarkSetting.empty()) marks = marks || flagsOn[i];
+        marks.FlagsOn[i] = flag.Always || SwitchIsOn(prefs, flag.Setting);
+        if (kind.MarkSetting.empty()) marked = marked || marks.FlagsOn[i];
     }
-    if (!marks) return;
-    TAdkDataSet& head = module_.KitDataSet(kind.Head);
+    if (!marked) return std::nullopt;
     if (single == 1) {
-        MarkDocument(kind, head, selection.Fields(0).AsString(), flagsOn);
-        return;
+        marks.Numbers.push_back(selection.Fields(0).AsString());
+        return marks;
     }
     selection.First();
     selection.SetFiltered(false);
-    for (; !selection.Eof(); selection.Next())
-        MarkDocument(kind, head, selection.Fields(0).AsString(), flagsOn);
+    for (; !selection.Eof(); selection.Next()) marks.Numbers.push_back(selection.Fields(0).AsString());
+    return marks;
+}
+
+void TDocumentExport::SetMarks(const TDocumentKind& kind, const TMarks& marks) {
+    TAdkDataSet& head = module_.KitDataSet(kind.Head);
+    for (const std::string& number : marks.Numbers) MarkDocument(kind, head, number, marks.FlagsOn);
 }
 
 void TDocumentExport::MarkDocument(const TDocumentKind& kind, TAdkDataSet& head, const std::string& number,
                                    const std::array<bool, 3>& flagsOn) {
-    if (!head.AdkNavFind(number, true, true)) return;
     IEventSink& events = module_.Events();
     try {
+        if (!head.AdkNavFind(number, true, true)) return;
         head.Edit();
         events.reportError(std::string(kMarkingFlags) + std::string(kind.MarkNoun) + " [" + number + "]",
                            elExcessive);
@@ -301,7 +315,7 @@ void TDocumentExport::MarkDocument(const TDocumentKind& kind, TAdkDataSet& head,
             if (flagsOn[i]) head.FieldByAdkIndex(kind.MarkFlags[i].KitField).SetAsBoolean(true);
         head.Post();
     } catch (const std::exception& e) {
-        head.Cancel();
+        if (head.IsEditing()) head.Cancel();
         events.reportError(std::string(kMarkingFailed) + std::string(kind.MarkNoun) + " " + number +
                                std::string(kMarkingFailedReason) + e.what(),
                            elWarning);

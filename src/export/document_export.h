@@ -2,13 +2,15 @@
 // The document exports of the central data module: a selection of documents written into one file
 // or one file per document, with the customers or suppliers, articles (and package components) and
 // company information they refer to, and the documents marked in the company once their file is
-// saved.
+// in place.
 // One run serves every kind; what a kind differs in (its settings, datasets, texts, file name,
 // node writer and marks) is one row of data (TDocumentKind).
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/document_nodes.h"
 
@@ -97,10 +99,22 @@ public:
     void Mark(const TDocumentKind& kind, TDataSet& selection, int single);
 
 private:
+    // The marks one file's documents get: the flags the settings turn on, and the documents.
+    struct TMarks {
+        std::array<bool, 3> FlagsOn{};
+        std::vector<std::string> Numbers;
+    };
+    // The marks of the selection's current document (single = 1) or of every one (any other value);
+    // none when the settings mark nothing.
+    std::optional<TMarks> MarksOf(const TDocumentKind& kind, TDataSet& selection, int single);
+    void SetMarks(const TDocumentKind& kind, const TMarks& marks);
+
     // The document's line and progress step, or its event item.
     void ReportDocument(const TDocumentKind& kind, const std::string& number);
     void WriteIncludes(const TDocumentKind& kind, const TDataSet& prefs, bool perDocument);
-    void Save(const TDocumentKind& kind, int position, bool perDocument);
+    // Saves the file of the documents; they are marked once the file is in place (`single` as
+    // for Mark).
+    void Save(const TDocumentKind& kind, TDataSet& selection, int position, bool perDocument);
     void MarkDocument(const TDocumentKind& kind, TAdkDataSet& head, const std::string& number,
                       const std::array<bool, 3>& flagsOn);
 

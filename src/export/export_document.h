@@ -81,8 +81,7 @@ public:
     // From here on the files saved are grouped: written beside their names and put in place
     // together by SaveFiles, with one wait for the disk for all of them instead of one per file.
     void GroupFiles();
-    // Puts the grouped files in place (the group stays open for more). A writer that marks
-    // documents in the business system once their file is saved calls it before marking.
+    // Puts the grouped files in place (the group stays open for more), telling each its settle.
     void SaveFiles();
 
     TXMLNode& Container(TExportContainer container) const;

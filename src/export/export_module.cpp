@@ -88,17 +88,19 @@ TADOQuery& TExportModule::ADOArbitrarySQL() const {
     return Required(context_.ADOArbitrarySQL, "ADOArbitrarySQL");
 }
 
-void TExportModule::SaveDocument(const std::string& madeName) {
+void TExportModule::SaveDocument(const std::string& madeName, std::function<void()> afterPlaced) {
     const std::vector<TTakenNumber> numbers = numbers_.TakeUnattached();
     try {
         const std::string fileName = FreeName(madeName);
         Events().reportFilename(std::string(kWritingFile) + fileName + "]", elInfo, fileName);
         MakeWritesDurable();
-        document_.Save(fileName, [this, numbers](bool placed) {
-            if (placed)
-                numbers_.Confirm(numbers);
-            else
+        document_.Save(fileName, [this, numbers, afterPlaced = std::move(afterPlaced)](bool placed) {
+            if (!placed) {
                 numbers_.GiveBack(numbers);
+                return;
+            }
+            numbers_.Confirm(numbers);
+            if (afterPlaced) afterPlaced();
         });
     } catch (...) {
         numbers_.GiveBack(numbers);

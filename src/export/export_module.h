@@ -59,8 +59,9 @@ public:
     // the folder's leftover temporaries removed on the run's first save into it; the next free name
     // when a file already waits under this one (said at level 3); "Skriver fil : [" + name + "]"
     // with the file attached; the file's folder made; the document saved. The numbers are saved
-    // once the file is in place (PutFilesInPlace) and given back when it never comes to be.
-    void SaveDocument(const std::string& fileName);
+    // once the file is in place (PutFilesInPlace) and given back when it never comes to be;
+    // `afterPlaced` (which must not raise) runs once the file is in place, never when it is not.
+    void SaveDocument(const std::string& fileName, std::function<void()> afterPlaced = {});
     // The name a file made as `madeName` is saved under: the next free one when a file already
     // waits there (said at level 3). The folder's leftover temporaries go on the run's first use.
     std::string FreeName(const std::string& madeName);

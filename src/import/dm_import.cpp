@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "adk/adk_dataset.h"
 #include "core/left_temporaries.h"
 #include "core/work_folders.h"
 #include "import/key_text.h"
+#include "import/record_write.h"
 #include "platform/db/ado_query.h"
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text_compare.h"
 
 namespace tv {
@@ -17,6 +20,25 @@ inline constexpr std::string_view kUnprocessedFolder = "obehandlade";
 // Faults of the host's wiring, not of a file.
 inline constexpr std::string_view kNoEventSink = "The import has no event tree to report into";
 inline constexpr std::string_view kNoWorkFolders = "The import has no work folders";
+// Level 8: the number a killed run of the same file gave an item's record, which the company holds.
+inline constexpr std::string_view kKeyMadeBefore = "Nyckeln [%s] fick nummer [%s] av en avbruten körning";
+inline constexpr std::string_view kItemMadeBefore = "Post #%d fick nummer [%s] av en avbruten körning";
+
+// The journal's key of an item known by its position in its container.
+std::string PositionKey(int position) {
+    return "#" + std::to_string(position);
+}
+
+// The number the journal keeps for the item, when the company holds it: `dataSet` then stands on it.
+std::string HeldNumberMadeBefore(TImportJournal& journal, std::string_view container, std::string_view key,
+                                 TAdkDataSet& dataSet) {
+    journal.ItemDone();
+    const std::optional<std::string> number = journal.NumberOf(container, key);
+    if (!number || number->empty()) return {};
+    // A number the company does not hold was never committed: the record is made anew.
+    if (!FindByNumber(dataSet, *number)) return {};
+    return *number;
+}
 }  // namespace
 
 const TClassInfo& TDMImport::StaticClassInfo() {
@@ -87,6 +109,30 @@ bool TDMImport::LoadXML(const std::string& filename) {
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------- the journal of the file
+
+std::string TDMImport::NumberMadeBefore(std::string_view container, std::string_view key,
+                                        TAdkDataSet& dataSet) {
+    std::string number = HeldNumberMadeBefore(journal_, container, key, dataSet);
+    if (!number.empty())
+        Events().reportError(Format(kKeyMadeBefore, {std::string(key), number}), elExcessive);
+    return number;
+}
+
+std::string TDMImport::NumberMadeBefore(std::string_view container, int position, TAdkDataSet& dataSet) {
+    std::string number = HeldNumberMadeBefore(journal_, container, PositionKey(position), dataSet);
+    if (!number.empty()) Events().reportError(Format(kItemMadeBefore, {position + 1, number}), elExcessive);
+    return number;
+}
+
+void TDMImport::RecordMade(std::string_view container, std::string_view key, const std::string& number) {
+    journal_.Record(container, key, number);
+}
+
+void TDMImport::RecordMade(std::string_view container, int position, const std::string& number) {
+    journal_.Record(container, PositionKey(position), number);
 }
 
 // ---------------------------------------------------------------- imported items

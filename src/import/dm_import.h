@@ -255,7 +255,7 @@ private:
     void ImportAuxElements(TXMLNode& container);
     void OpenAuxTable(TAdkDataSet& aux, const std::string& name);
     void WriteAuxRecord(TAdkDataSet& aux, TMappedFieldWriter& writer, const std::string& name,
-                        const std::string& key, TXMLNode& element);
+                        const std::string& key, TXMLNode& element, int position);
     void ImportInventoryLines(TXMLNode& container);
     bool WalkInventory(const TXMLNode& container);
 
@@ -288,6 +288,8 @@ private:
                                TXMLNode& head, const std::string& number, bool exists);
     // Manual stock receipts or issues, as the kind's row says (import/import_delivery.cpp).
     bool RunManualDeliveryImport(const TManualDeliveryKind& kind);
+    // A written manual document into the imported items, the event tree and the loaded file.
+    void ReportManualDocument(const TManualDeliveryKind& kind, TXMLNode& document, const std::string& number);
 
     // The price lists and purchase prices of the loaded file (import_sales_prices.cpp,
     // import_purchase_prices.cpp).
@@ -307,9 +309,22 @@ private:
     void WriteInvoiceAgain(TInvoiceRun& run, const TXMLNode& head, const std::string& number);
     void ImportPaymentItems(TXMLNode& container, bool& everyPayment);
 
-    // For a record the search did not find: the number a killed run of the same file gave its
-    // key, when the company still holds it; the record is then changed, not made again.
-    void ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet, TKeyRecord& record);
+    // The record a killed run of this file made for an item of `container`, found by the journal
+    // (import/import_journal.h): a register item by its key, an item of the other kinds by its
+    // position. Its number when the company holds it (`dataSet` then stands on it); empty when the
+    // journal names none, or one the company never committed, which is then made anew. Each item
+    // of a journaled walk begins here: the company's writes are committed first when they have
+    // waited long enough.
+    std::string NumberMadeBefore(std::string_view container, std::string_view key, TAdkDataSet& dataSet);
+    std::string NumberMadeBefore(std::string_view container, int position, TAdkDataSet& dataSet);
+    // The record of the item was made under `number`: the journal keeps it, on the disk before the
+    // company commits the record. Called right after the record's post, before anything else
+    // reaches the company.
+    void RecordMade(std::string_view container, std::string_view key, const std::string& number);
+    void RecordMade(std::string_view container, int position, const std::string& number);
+    // A register item's record made before: its number stored with its key as a search would store
+    // it. True when there is one.
+    bool ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet, TKeyRecord& record);
 
     TImportContext& context_;
     TKeyHelperDM& keyHelper_;

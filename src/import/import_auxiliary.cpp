@@ -21,7 +21,8 @@ constexpr TImportFrame kAuxFrame{.Caption = "Importerar övriga register",
                                  .StepPicture = 9,
                                  .Container = "aux",
                                  .NoContainerText = "Ingen information i denna fil",
-                                 .EmptyText = "Inga övriga att importera"};
+                                 .EmptyText = "Inga övriga att importera",
+                                 .Journaled = true};
 
 inline constexpr std::string_view kTablePrefix = "at";
 inline constexpr std::string_view kUnreadable = "Felaktigt XML format saknar AUX nod";
@@ -67,7 +68,7 @@ void TDMImport::ImportAuxElements(TXMLNode& container) {
             key = element.ChildNode(0)->Text();
         else
             throw EImportError(std::string(kNoKeyNoChild) + name + " (" + std::to_string(position) + ")");
-        WriteAuxRecord(aux, *table.Writer, name, key, element);
+        WriteAuxRecord(aux, *table.Writer, name, key, element, position);
         return true;
     });
 }
@@ -87,12 +88,16 @@ void TDMImport::OpenAuxTable(TAdkDataSet& aux, const std::string& name) {
 }
 
 void TDMImport::WriteAuxRecord(TAdkDataSet& aux, TMappedFieldWriter& writer, const std::string& name,
-                               const std::string& key, TXMLNode& element) {
+                               const std::string& key, TXMLNode& element, int position) {
     IEventSink& events = Events();
     try {
-        aux.EmptyDataSet();
-        bool changing = false;
-        if (!key.empty()) {
+        // A record a killed run of this file made is this run's, changed rather than made again.
+        // Only a table whose records are known by their number alone keeps them in the journal:
+        // the company refuses a second record of a longer key by itself.
+        const bool made = !NumberMadeBefore(kAuxFrame.Container, position, aux).empty();
+        if (!made) aux.EmptyDataSet();
+        bool changing = made;
+        if (!made && !key.empty()) {
             // The table's own first order: the one its records are known by.
             aux.SetAdkSortOrder(GetValidSortOrder(aux.AdkTable(), asIngen));
             changing = aux.AdkNavFind(key, true, true);
@@ -107,8 +112,9 @@ void TDMImport::WriteAuxRecord(TAdkDataSet& aux, TMappedFieldWriter& writer, con
         }
         writer.Write(element, changing);
         aux.Post();
-        writer.ReportUnstorableTexts(events, record);
         const std::string number = ReadBackNumber(aux);
+        if (!changing && KnownByNumber(aux.AdkTable())) RecordMade(kAuxFrame.Container, position, number);
+        writer.ReportUnstorableTexts(events, record);
         AddImportedItem(number);
         events.reportError(std::string(kAuxNumber) + number + "]", elResult);
         element.SetAttribute(kNumberAttribute, number);

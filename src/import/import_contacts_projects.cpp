@@ -6,6 +6,7 @@
 // number before every mapped element is written. Neither kind adds to the imported items.
 
 #include "adk/adk_dataset.h"
+#include "import/import_frame.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -155,25 +156,15 @@ bool TDMImport::ImportProjects() {
 }
 
 bool TDMImport::RunContactProjectImport(const TContactProjectKind& kind) {
-    IEventSink& events = Events();
     const std::string caption = Format(kImportingWord, {kind.Word});
-    events.nextEvent(caption, kind.StepPicture);
-    events.addEventItem(caption, true);
-    bool result = true;
-    try {
-        TXMLNode* root = DocumentElement();
-        if (TXMLNode* items = root ? root->FindNode(kind.Container) : nullptr) {
-            if (items->HasChildNodes())
-                ImportContactProjectItems(kind, *items);
-            else
-                events.reportError(Format(kNothingToImport, {kind.Word}), elInfo);
-        }
-    } catch (const std::exception& e) {
-        events.reportError(e.what(), elError);
-        result = false;
-    }
-    events.CloseNestedEventItem();
-    return result;
+    const std::string empty = Format(kNothingToImport, {kind.Word});
+    return RunImportFrame({.Caption = caption,
+                           .StepPicture = kind.StepPicture,
+                           .Container = kind.Container,
+                           .EmptyText = empty,
+                           .CountsItems = false,
+                           .Journaled = true},
+                          [&](TXMLNode& items) { ImportContactProjectItems(kind, items); });
 }
 
 void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLNode& container) {
@@ -187,21 +178,27 @@ void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLN
         const std::string itemText = itemLine + std::to_string(position + 1);
         Events().addEventItem(itemText, false);
         const std::string key = Trim(item.Attribute("key"));
-        std::string number;
-        if (!kind.SearchesKey)
-            number = key;
-        else if (!key.empty() && FindContact(run, keyHelper_, key, item))
-            number = keyHelper_.GetVismaValue(key, TKnownKey_Contacts);
-        // Taken from this item alone: an item without either never names an earlier one's record.
-        if (number.empty()) number = ChildText(item, kind.NumberElement);
+        // A record a killed run of this file made is this run's: decided as that run decided it
+        // (missing) and changed, not made again, whatever a search would find.
+        std::string number = NumberMadeBefore(kind.Container, position, dataSet);
+        const bool made = !number.empty();
+        if (!made) {
+            if (!kind.SearchesKey)
+                number = key;
+            else if (!key.empty() && FindContact(run, keyHelper_, key, item))
+                number = keyHelper_.GetVismaValue(key, TKnownKey_Contacts);
+            // Taken from this item alone: an item without either never names an earlier one's record.
+            if (number.empty()) number = ChildText(item, kind.NumberElement);
+        }
         FillCustomerNumber(item, kind.CustomerNumberElement, ValidCustomerKyes);
 
         // Read records are dropped first: the dataset holds only the record being written.
         dataSet.EmptyDataSet();
         dataSet.SetAdkSortOrder(kind.NumberOrder);
         const bool exists = !number.empty() && dataSet.AdkNavFind(number, true, true);
-        const int policy = ReadIntegerSetting(settings, exists ? kind.ExistsSetting : kind.MissingSetting);
-        const std::string failText = Format(exists ? kExistsAlready : kDoesNotExist, {kind.Word, number});
+        const bool found = exists && !made;
+        const int policy = ReadIntegerSetting(settings, found ? kind.ExistsSetting : kind.MissingSetting);
+        const std::string failText = Format(found ? kExistsAlready : kDoesNotExist, {kind.Word, number});
         if (ApplyExistencePolicy(policy, failText, "") == TExistenceAction::Skip) return true;
 
         if (kind.CarriesNumber) {
@@ -210,6 +207,7 @@ void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLN
         }
         const bool change = exists && SameKeyText(dataSet.FieldByAdkIndex(0).AsString(), number);
         const std::string written = WriteRecord(run, item, change);
+        if (!change) RecordMade(kind.Container, position, written);
         run.Writer.ReportUnstorableTexts(Events(), itemText);
         Events().reportError(Format(kWritten, {kind.Word}) + written, elResult);
         item.SetAttribute(kWrittenAttribute, written);

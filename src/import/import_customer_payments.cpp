@@ -46,7 +46,8 @@ constexpr TImportFrame kPaymentsFrame{.Caption = "Importerar kundinbetalningar",
                                       .StepPicture = 5,
                                       .Container = "customerpayments",
                                       .EmptyText = "Inga kundinbetalningar att importera",
-                                      .CountsItems = false};
+                                      .CountsItems = false,
+                                      .Journaled = true};
 
 // FindInvoiceForPayment: the invoice finder, read from the payments' own settings.
 constexpr TFinderDef kPaymentInvoiceFinder{
@@ -89,6 +90,8 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
     ForEachItem(container, [&](TXMLNode& payment, int position) {
         Events().addEventItem(std::string(kItemText) + std::to_string(position + 1), false);
         if (!IsElement(payment)) throw EImportError(std::string(kUnreadable));
+        // A payment a killed run of this file made is this run's: reported as made, never made twice.
+        const std::string made = NumberMadeBefore(kPaymentsFrame.Container, position, payments);
         std::string key;
         std::string invoice;
         if (payment.HasAttribute("invoiceKey")) {
@@ -119,10 +122,15 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
         if (!invoice.empty()) ElementOf(payment, kInvoiceNumberElement).SetText(invoice);
 
         try {
-            payments.Append();
-            writer.Write(payment);
-            payments.Post();
-            AddImportedItem(ReadBackNumber(payments));
+            std::string number = made;
+            if (number.empty()) {
+                payments.Append();
+                writer.Write(payment);
+                payments.Post();
+                number = ReadBackNumber(payments);
+                RecordMade(kPaymentsFrame.Container, position, number);
+            }
+            AddImportedItem(number);
             Events().reportError(std::string(kCreated) + invoice, elResult);
             payment.SetAttribute(kWrittenDocumentAttribute, invoice);
         } catch (const std::exception& e) {

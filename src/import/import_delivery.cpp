@@ -45,7 +45,8 @@ constexpr TImportFrame kDeliveryNotesFrame{.Caption = "Importerar följesedlar",
                                            .EmptyText = "Inga följesedlar att importera",
                                            .CountsItems = false,
                                            .ShowsStep = false,
-                                           .NoDocumentText = "Felaktigt XML dokument. Rootnoden är tom"};
+                                           .NoDocumentText = "Felaktigt XML dokument. Rootnoden är tom",
+                                           .Journaled = true};
 inline constexpr std::string_view kNoteItem = "Följesedel - #";
 inline constexpr std::string_view kNoteUnreadable = "Felaktigt XML format. Följesedel saknar innehåll.";
 // After the note's position: a note without its head has nothing to write.
@@ -72,7 +73,8 @@ constexpr TManualDeliveryKind kManualIn{
               .StepPicture = 4,
               .Container = "manualDeliveryIn",
               .NoContainerText = "Inga dokument i denna fil",
-              .EmptyText = "Inga inleveranser att importera"},
+              .EmptyText = "Inga inleveranser att importera",
+              .Journaled = true},
     .SettingsTable = "CDSImportManualDeliveryIn",
     .DataSet = &TImportDataSets::ADKManuellIn,
     .DataSetName = "ADKManuellIn",
@@ -99,7 +101,8 @@ constexpr TManualDeliveryKind kManualOut{
               .StepPicture = 4,
               .Container = "manualDeliveryOut",
               .NoContainerText = "Inga dokument i denna fil",
-              .EmptyText = "Inga utleveranser att importera"},
+              .EmptyText = "Inga utleveranser att importera",
+              .Journaled = true},
     .SettingsTable = "CDSImportManualDeliveryOut",
     .DataSet = &TImportDataSets::AdkManuellUt,
     .DataSetName = "AdkManuellUt",
@@ -151,15 +154,20 @@ bool TDMImport::ImportDeliveryNotes() {
                                    std::string(kNoteHeadMissing));
             const std::string key = TImportInkFsHelper::GetDocumentKey(*head);
             const std::string supplierKey = TImportInkFsHelper::GetSupplierKey(*head);
-            std::string number = key.empty() ? std::string() : helper.Find(key);
+            // A note a killed run of this file made is this run's: decided as that run decided it
+            // (missing), and reported as written without being written again.
+            std::string number = NumberMadeBefore(kDeliveryNotesFrame.Container, position, notes);
+            const bool made = !number.empty();
+            if (!made && !key.empty()) number = helper.Find(key);
 
             // Read notes are dropped first: the dataset holds only the note looked at.
             notes.EmptyDataSet();
             notes.SetAdkSortOrder(asInkommandefoljesedelNr);
             const bool exists = !number.empty() && notes.AdkNavFind(number, true, true);
-            if (ApplyExistencePolicy(exists ? onExist : onMissing, exists ? kExistsText : kMissingText,
+            const bool found = exists && !made;
+            if (ApplyExistencePolicy(found ? onExist : onMissing, found ? kExistsText : kMissingText,
                                      number) == TExistenceAction::Skip) {
-                if (exists) Events().reportError(Format(kNoteSkipped, {number}), elInfo);
+                if (found) Events().reportError(Format(kNoteSkipped, {number}), elInfo);
                 return true;
             }
             std::string supplier;
@@ -169,10 +177,12 @@ bool TDMImport::ImportDeliveryNotes() {
                 supplier = keyHelper_.GetVismaValue(supplierKey, TKnownKey_Supplier);
             }
             // An existing note is never written, yet it is reported and numbered as if it were.
-            if (!exists)
+            if (!exists) {
                 number =
                     std::to_string(supplier.empty() ? helper.ImportDocument(note)
                                                     : helper.ImportDocumentFromSupplier(note, supplierKey));
+                RecordMade(kDeliveryNotesFrame.Container, position, number);
+            }
             AddImportedItem(number);
             Events().reportError(std::string(kNoteWritten) + number, elResult);
             note.SetAttribute(kWrittenDocumentAttribute, number);
@@ -203,11 +213,17 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
         const TFieldMapping mapping = TFieldMapping::For(*context_.FieldDefinitions, kind.Mapping);
         TMappedFieldWriter writer(mapping, dataSet);
         int count = 0;
-        ForEachItem(container, [&](TXMLNode& document, int) {
+        ForEachItem(container, [&](TXMLNode& document, int position) {
             if (!IsElement(document)) throw EImportError(std::string(kManualUnreadable));
             Events().addEventItem(Format(kManualItem, {++count}), false);
             const std::string key = Trim(document.Attribute("key"));
-            std::string number;
+            // A document a killed run of this file made is this run's: reported as written, never
+            // written again.
+            std::string number = NumberMadeBefore(kind.Frame.Container, position, dataSet);
+            if (!number.empty()) {
+                ReportManualDocument(kind, document, number);
+                return true;
+            }
             std::string option;
             if (!key.empty()) {
                 option = keyHelper_.GetOptionFor(key, kind.KeyType);
@@ -240,6 +256,7 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
                     writer.Write(document);
                     dataSet.Post();
                     number = ReadBackNumber(dataSet);
+                    RecordMade(kind.Frame.Container, position, number);
                 });
             } catch (const std::exception& e) {
                 everyDocument = false;
@@ -248,13 +265,18 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
                 if (onErrorContinue == kErrorReported) Events().reportError(message, elError);
                 return true;
             }
-            AddImportedItem(number);
-            Events().reportError(std::string(kind.WrittenText) + number, elInfo);
-            document.SetAttribute(kWrittenDocumentAttribute, number);
+            ReportManualDocument(kind, document, number);
             return true;
         });
     });
     return ran && everyDocument;
+}
+
+void TDMImport::ReportManualDocument(const TManualDeliveryKind& kind, TXMLNode& document,
+                                     const std::string& number) {
+    AddImportedItem(number);
+    Events().reportError(std::string(kind.WrittenText) + number, elInfo);
+    document.SetAttribute(kWrittenDocumentAttribute, number);
 }
 
 }  // namespace tv

@@ -18,6 +18,9 @@ struct TImportFrame {
     bool CountsItems = true;          // the container's children as the step count
     bool ShowsStep = true;            // false: the nesting item alone, the step caption stays as it was
     std::string_view NoDocumentText;  // level 2 for a file without document element; empty: silent
+    // The walk makes records the file's journal keeps (import/import_journal.h): while it runs the
+    // company commits its writes only when the import asks, after the journal is on the disk.
+    bool Journaled = false;
 };
 
 }  // namespace tv

@@ -119,7 +119,8 @@ constexpr TInvoiceKind kInvoices{
               .StepPicture = 5,
               .Container = "invoices",
               .EmptyText = "Inga fakturor att importera",
-              .CountsItems = false},
+              .CountsItems = false,
+              .Journaled = true},
     .ItemText = "Faktura - #",
     .Noun = "Faktura #",
     .UnreadableText = "Felaktigt XML format: saknar fakturainformation",
@@ -156,7 +157,8 @@ constexpr TInvoiceKind kAgreements{
               .StepPicture = 5,
               .Container = "agreements",
               .EmptyText = "Inga avtal att importera",
-              .CountsItems = false},
+              .CountsItems = false,
+              .Journaled = true},
     .ItemText = "Avtal - #",
     .Noun = "Avtal #",
     .UnreadableText = "Felaktigt XML format: saknar avtalsinformation",
@@ -231,6 +233,10 @@ struct TInvoiceRun {
           SkipsPrinted(kind.Invoice && ReadIntegerSetting(settings, "UPDATE_IGNORES_PRINTED") == 1),
           RowsRemembered(kind.Invoice && Maps(RowMapping, Rows, kRowDate3)) {}
 
+    // The row management of the document being written: a document a killed run of the file made
+    // has its rows replaced by the file's, so that none is made twice.
+    int DocumentRows() const { return Made ? kReplaceRows : RowsManagement; }
+
     const TDataSet& Settings;
     TAdkDataSet& Head;
     TAdkDataSet& Rows;
@@ -246,6 +252,10 @@ struct TInvoiceRun {
     // A row carrying its third date is remembered for the second pass.
     const bool RowsRemembered;
     TUpdateHelper Remembered;
+    // The document being written: its position in the container, and whether a killed run of the
+    // file made it.
+    int Position = 0;
+    bool Made = false;
 };
 
 bool TDMImport::ImportInvoices() {
@@ -293,26 +303,32 @@ bool TDMImport::ImportInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run
     // empty names no document: it is never searched.
     const TXMLNode* keyElement = head.HasAttribute("key") ? nullptr : ChildElement(head, kind.KeyElement);
     const std::string key = Trim(keyElement ? keyElement->Text() : head.Attribute("key"));
-    std::string number;
-    if (!key.empty()) run.Finder.Find(key, number);
+    // A document a killed run of this file made is this run's: decided as that run decided it
+    // (missing) and written again into the same document, whatever a search would find.
+    TAdkDataSet& dataSet = run.Head;
+    std::string number = NumberMadeBefore(kind.Frame.Container, position, dataSet);
+    run.Position = position;
+    run.Made = !number.empty();
+    if (!run.Made && !key.empty()) run.Finder.Find(key, number);
 
     // Read documents are dropped first: the dataset holds only the document being written.
-    TAdkDataSet& dataSet = run.Head;
     dataSet.EmptyDataSet();
     dataSet.SetAdkSortOrder(kind.NumberOrder);
     const bool exists = !number.empty();
     if (exists) {
         if (!dataSet.AdkNavFind(number, false, true)) throw EImportError(Format(kind.GoneText, {number}));
-        if (run.SkipsPrinted && dataSet.FieldByAdkIndex(kPrintedField).AsBoolean()) {
+        if (run.Made) {
+            if (ApplyExistencePolicy(run.OnMissing, kind.MissingText, key) == TExistenceAction::Skip)
+                return true;
+        } else if (run.SkipsPrinted && dataSet.FieldByAdkIndex(kPrintedField).AsBoolean()) {
             Events().reportError(std::string(kind.SkipText) + number + std::string(kAlreadyInvoiced),
                                  elResult);
             return true;
-        }
-        if (ApplyExistencePolicy(run.OnExist, kind.ExistsText, number) == TExistenceAction::Skip) {
+        } else if (ApplyExistencePolicy(run.OnExist, kind.ExistsText, number) == TExistenceAction::Skip) {
             Events().reportError(std::string(kind.SkipText) + number, elResult);
             return true;
         }
-        if (kind.Invoice && run.RowsManagement == kReplaceRows)
+        if (kind.Invoice && run.DocumentRows() == kReplaceRows)
             GuardDocument(dataSet, [&] { EmptyExistingInvoice(kind, run, number); });
     } else if (ApplyExistencePolicy(run.OnMissing, kind.MissingText, key) == TExistenceAction::Skip) {
         return true;
@@ -372,10 +388,10 @@ void TDMImport::WriteInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run,
             }
             field.SetAsString(text);
         });
-    if (!kind.Invoice && exists && run.RowsManagement == kReplaceRows) DeleteDocumentRows(dataSet);
+    if (!kind.Invoice && exists && run.DocumentRows() == kReplaceRows) DeleteDocumentRows(dataSet);
 
     TXMLNode* rows = ChildElement(document, kRowsElement);
-    if (rows && !(exists && run.RowsManagement == kKeepRows)) {
+    if (rows && !(exists && run.DocumentRows() == kKeepRows)) {
         ForEachItem(*rows, [&](TXMLNode& row, int position) {
             if (!IsElement(row)) throw EImportError(std::string(kInvalidRow) + std::to_string(position));
             ResolveRowArticle(row, ValidArticleKeys);
@@ -393,10 +409,12 @@ void TDMImport::WriteInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run,
 
     dataSet.Post();
     number = ReadBackNumber(dataSet);
+    if (!changing) RecordMade(kind.Frame.Container, run.Position, number);
     if (clearsEndDate) ClearAgreementEndDate(number, formats);
     dataSet.EmptyDataSet();
     AddImportedItem(number);
-    Events().reportError(std::string(changing ? kind.ChangedText : kind.CreatedText) + number, elResult);
+    const bool created = !changing || run.Made;
+    Events().reportError(std::string(created ? kind.CreatedText : kind.ChangedText) + number, elResult);
     document.SetAttribute(kWrittenDocumentAttribute, number);
     if (!key.empty())
         if (TKeyRecord* record = (this->*kind.Registry).Locate(key)) record->KEY_VALUE_IN_VISMA = number;

@@ -5,9 +5,11 @@
 // the company kept, the number its key was given; the rerun of the file reads it and changes those records
 // instead of creating them again. The journal goes when the file is archived.
 //
-// The import calls it at a few places: Open when a file is loaded, Resolve before a record is
-// searched, Record after a record was created, Scope around a walk that creates records, and
-// ItemDone after each item, which commits the company's writes when they have waited long enough.
+// The import calls it at a few places: Open when a file is loaded, Scope around the walk of a
+// container that makes records, NumberOf and ItemDone as each item begins (TDMImport::
+// NumberMadeBefore), and Record after a record was made. Register items are known by their keys,
+// the items of the other kinds by their positions in their containers: the journal belongs to one
+// content of the file.
 
 #include <chrono>
 #include <functional>
@@ -48,7 +50,7 @@ public:
     void Record(std::string_view kind, std::string_view key, const std::string& number);
     // Puts what was recorded on the disk; raises when it cannot.
     void Flush();
-    // After each item: commits the company's writes when they have waited long enough.
+    // Between items: commits the company's writes when they have waited long enough.
     void ItemDone();
 
     // While alive, every commit of the company's held writes puts the journal on the disk first,

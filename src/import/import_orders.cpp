@@ -51,7 +51,8 @@ constexpr TOrderKind kOrders{
               .StepPicture = 5,
               .Container = "orders",
               .EmptyText = "Inga order att importera",
-              .CountsItems = false},
+              .CountsItems = false,
+              .Journaled = true},
     .ItemText = "Order - #",
     .Noun = "Order #",
     .Head = "atOrder",
@@ -100,7 +101,8 @@ constexpr TOrderKind kOffers{
               .StepPicture = 5,
               .Container = "offers",
               .EmptyText = "Inga offert att importera",
-              .CountsItems = false},
+              .CountsItems = false,
+              .Journaled = true},
     .ItemText = "Offer - #",
     .Noun = "Offert #",
     .Head = "atOffert",
@@ -209,6 +211,10 @@ struct TOrderRun {
           SetsDelivered(!kind.DeliveredSetting.empty() &&
                         settings.FieldByName(kind.DeliveredSetting).AsBoolean()) {}
 
+    // The row management of the document being written: a document a killed run of the file made
+    // has its rows replaced by the file's, so that none is made twice.
+    int DocumentRows(bool made) const { return made ? kReplaceRows : RowsManagement; }
+
     TAdkDataSet& Head;
     TAdkDataSet& Rows;
     TFieldMapping HeadMapping;
@@ -228,6 +234,10 @@ struct TOrderRun {
     const bool SetsPrinted;
     const bool SetsDelivered;
     TOrderFileFlags Flags;
+    // The document being written: its position in the container, and whether a killed run of the
+    // file made it.
+    int Position = 0;
+    bool Made = false;
 };
 
 namespace {
@@ -280,8 +290,12 @@ bool TDMImport::ImportOrderDocument(const TOrderKind& kind, TOrderRun& run, TXML
     if (!head) throw EImportError(Format(kHeadMissing, {kind.Noun, position, kind.Head}));
     // Blanks around a key name no other document: the check registered the key trimmed.
     const std::string key = Trim(GetHeadDocumentKey(*head));
-    std::string number;
-    if (!key.empty()) run.Finder.Find(key, number);
+    // A document a killed run of this file made is this run's: decided as that run decided it
+    // (missing) and written again into the same document, whatever a search would find.
+    std::string number = NumberMadeBefore(kind.Frame.Container, position, run.Head);
+    run.Position = position;
+    run.Made = !number.empty();
+    if (!run.Made && !key.empty()) run.Finder.Find(key, number);
     if (run.ChecksCustomer && !ResolveDocumentCustomer(*head, ValidCustomerKyes, kHeadCustomerNumber)) {
         Events().reportError(
             std::string(kind.Noun) + std::to_string(position) + std::string(kCustomerKeyMissing), elError);
@@ -292,11 +306,11 @@ bool TDMImport::ImportOrderDocument(const TOrderKind& kind, TOrderRun& run, TXML
     run.Head.EmptyDataSet();
     run.Head.SetAdkSortOrder(kind.NumberOrder);
     const bool exists = !number.empty() && run.Head.AdkNavFind(number, true, true);
-    if (ApplyExistencePolicy(exists ? run.OnExist : run.OnMissing,
-                             exists ? kind.ExistsText : kind.MissingText,
-                             exists ? number : key) == TExistenceAction::Skip) {
-        Events().reportError(exists ? std::string(kind.FoundSkipText) + number + std::string(kSkipAfterNumber)
-                                    : kind.MissingSkipText,
+    const bool found = exists && !run.Made;
+    if (ApplyExistencePolicy(found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText,
+                             found ? number : key) == TExistenceAction::Skip) {
+        Events().reportError(found ? std::string(kind.FoundSkipText) + number + std::string(kSkipAfterNumber)
+                                   : kind.MissingSkipText,
                              elExcessive);
         return true;
     }
@@ -327,7 +341,7 @@ void TDMImport::WriteOrderDocument(const TOrderKind& kind, TOrderRun& run, TXMLN
     // rows are appended.
     int rowsWritten = 0;
     TXMLNode* rows = ChildElement(document, kRowsElement);
-    if (rows && !(exists && run.RowsManagement == kKeepRows)) {
+    if (rows && !(exists && run.DocumentRows(run.Made) == kKeepRows)) {
         ForEachItem(*rows, [&](TXMLNode& row, int position) {
             if (!IsElement(row)) throw EImportError(std::string(kInvalidRow) + std::to_string(position));
             ResolveRowArticle(row, ValidArticleKeys);
@@ -348,6 +362,7 @@ void TDMImport::WriteOrderDocument(const TOrderKind& kind, TOrderRun& run, TXMLN
 
     dataSet.Post();
     number = ReadBackNumber(dataSet);
+    if (!changing) RecordMade(kind.Frame.Container, run.Position, number);
     AddImportedItem(number);
     dataSet.AdkNavFind(number, true, true);
     if (run.Rows.RecordCount() != rowsWritten)
@@ -390,7 +405,7 @@ void TDMImport::PrepareExistingDocument(const TOrderKind& kind, TOrderRun& run, 
         (this->*kind.RemovePrinted)(number);
         findAgain();
     }
-    if (run.RowsManagement != kReplaceRows) return;
+    if (run.DocumentRows(run.Made) != kReplaceRows) return;
     Events().reportError(kDeletingRows, elExcessive);
     run.Rows.First();
     int deleted = 0;
@@ -401,7 +416,10 @@ void TDMImport::PrepareExistingDocument(const TOrderKind& kind, TOrderRun& run, 
         dataSet.Post();
     }
     Events().reportError(Format(kRowsDeleted, {deleted}), elExcessive);
-    WaitWithMessages(context_.Sleeper ? *context_.Sleeper : ProgramSleeper(), kind.DeletionWait, kWaitStep);
+    // A document the killed run made is written again without the pause: a rerun may take up many.
+    if (!run.Made)
+        WaitWithMessages(context_.Sleeper ? *context_.Sleeper : ProgramSleeper(), kind.DeletionWait,
+                         kWaitStep);
     Events().reportError(kind.RefetchText, elExcessive);
     findAgain();
     run.Rows.First();
@@ -409,9 +427,9 @@ void TDMImport::PrepareExistingDocument(const TOrderKind& kind, TOrderRun& run, 
 
 // Puts the rows dataset on the existing row a file row changes by the row management, if any.
 bool TDMImport::MatchExistingRow(const TOrderKind& kind, TOrderRun& run, const TXMLNode& row) {
-    if (run.RowsManagement == kMatchArticle)
-        return FindExistingRow(run.Rows, "artnr", row, kRowArticleNumber);
-    if (run.RowsManagement == kMatchRowNumber && kind.MatchesRowNumber)
+    const int rowsManagement = run.DocumentRows(run.Made);
+    if (rowsManagement == kMatchArticle) return FindExistingRow(run.Rows, "artnr", row, kRowArticleNumber);
+    if (rowsManagement == kMatchRowNumber && kind.MatchesRowNumber)
         return FindExistingRow(run.Rows, "radnr", row, kRowNumber);
     return false;
 }

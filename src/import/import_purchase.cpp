@@ -78,7 +78,8 @@ constexpr TPurchaseKind kBookings{
               .StepPicture = 5,
               .Container = "bests",
               .EmptyText = "Inga beställningar att importera",
-              .CountsItems = false},
+              .CountsItems = false,
+              .Journaled = true},
     .ItemText = "Beställning - #",
     .Noun = "Beställning #",
     .UnreadableText = "Felaktigt XML format saknar huvud",
@@ -118,7 +119,8 @@ constexpr TPurchaseKind kSupplierInvoices{
               .Container = "supplierinvoices",
               .EmptyText = "Inga leverantörsfakturor att importera",
               .CountsItems = false,
-              .ShowsStep = false},
+              .ShowsStep = false,
+              .Journaled = true},
     .ItemText = "Leverantörsfaktura - #",
     .Noun = "Leverantörsfaktura #",
     .UnreadableText = "Felaktigt XML format saknar kundinformation",
@@ -170,6 +172,10 @@ struct TPurchaseRun {
             Guess.emplace(*bookings, ReadIntegerSetting(settings, kind.ArticleBasisSetting), events);
     }
 
+    // The row management of the document being written: a document a killed run of the file made
+    // has its rows replaced by the file's, so that none is made twice.
+    int DocumentRows() const { return Made ? kReplaceRows : RowsManagement; }
+
     TAdkDataSet& Head;
     TAdkDataSet& Rows;
     TFieldMapping HeadMapping;
@@ -182,6 +188,10 @@ struct TPurchaseRun {
     const int RowsManagement;
     const bool IgnoreEmptyTextRows;
     std::optional<TBookingRowGuess> Guess;
+    // The document being written: its position in the container, and whether a killed run of the
+    // file made it.
+    int Position = 0;
+    bool Made = false;
 };
 
 bool TDMImport::ImportBest() {
@@ -215,11 +225,17 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
     TXMLNode* head = ChildElement(document, kind.Head);
     if (!head) throw EImportError(Format(kHeadMissing, {kind.Noun, position, kind.Head}));
     const std::string key = kind.FindsByKey ? Trim(document.Attribute("key")) : std::string();
-    std::string number;
-    if (!key.empty())
-        run.FindBooking.Find(key, number);
-    else
-        number = ChildText(*head, kind.NumberElement);
+    // A document a killed run of this file made is this run's: decided as that run decided it
+    // (missing) and written again into the same document, whatever a search would find.
+    std::string number = NumberMadeBefore(kind.Frame.Container, position, run.Head);
+    run.Position = position;
+    run.Made = !number.empty();
+    if (!run.Made) {
+        if (!key.empty())
+            run.FindBooking.Find(key, number);
+        else
+            number = ChildText(*head, kind.NumberElement);
+    }
     if (!ResolveDocumentReference(*head, kSupplierKey, ValidSuppliers, kind.SupplierElement,
                                   kind.SupplierUnknownText) &&
         kind.SupplierRequired) {
@@ -232,10 +248,11 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
     run.Head.EmptyDataSet();
     run.Head.SetAdkSortOrder(kind.NumberOrder);
     const bool exists = !number.empty() && run.Head.AdkNavFind(number, true, true);
+    const bool found = exists && !run.Made;
     // Raises for a key the check did not register.
-    if (exists && !key.empty()) keyHelper_.SetKnowVismaKeyValue(key, number, TKnownKey_Booking);
-    if (ApplyExistencePolicy(exists ? run.OnExist : run.OnMissing,
-                             exists ? kind.ExistsText : kind.MissingText, number) == TExistenceAction::Skip)
+    if (found && !key.empty()) keyHelper_.SetKnowVismaKeyValue(key, number, TKnownKey_Booking);
+    if (ApplyExistencePolicy(found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText,
+                             number) == TExistenceAction::Skip)
         return true;
     GuardDocument(run.Head, [&] { WritePurchaseDocument(kind, run, document, *head, number, exists); });
     return true;
@@ -257,7 +274,7 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
                                      field.SetAsString(element.Text());
                                  });
 
-    if (exists && run.RowsManagement == kReplaceRows) {
+    if (exists && run.DocumentRows() == kReplaceRows) {
         DeleteDocumentRows(dataSet);
         dataSet.Post();
         dataSet.AdkNavFind(number, true, true);
@@ -267,7 +284,7 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
     // An existing document's rows stay as they are with row management 0; otherwise the file's
     // rows are appended.
     TXMLNode* rows = ChildElement(document, kRowsElement);
-    if (rows && !(exists && run.RowsManagement == 0)) {
+    if (rows && !(exists && run.DocumentRows() == 0)) {
         ForEachItem(*rows, [&](TXMLNode& row, int position) {
             if (!IsElement(row)) throw EImportError(std::string(kInvalidRow) + std::to_string(position));
             ResolveRowArticle(row, ValidArticleKeys);
@@ -282,6 +299,7 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
 
     dataSet.Post();
     const std::string written = ReadBackNumber(dataSet);
+    if (!changing) RecordMade(kind.Frame.Container, run.Position, written);
     AddImportedItem(written);
     Events().reportError(std::string(kind.WrittenText) + written, elResult);
     document.SetAttribute(kWrittenDocumentAttribute, written);

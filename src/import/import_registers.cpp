@@ -4,6 +4,8 @@
 // its option forbids it, and its number is stored with its key, added to the imported items and
 // written into the loaded document.
 
+#include <optional>
+
 #include "adk/adk_dataset.h"
 #include "import/article_steps.h"
 #include "import/field_mapping.h"
@@ -22,8 +24,6 @@ namespace {
 
 inline constexpr std::string_view kAdding = "Lägger till ";
 inline constexpr std::string_view kNumberNotFound = "Hittade inte nyckel ";
-// Level 8: the number a killed run of the same file gave a key, which the company holds.
-inline constexpr std::string_view kJournalNumber = "Nyckeln [%s] fick nummer [%s] av en avbruten körning";
 inline constexpr std::string_view kNoKitDataSet = "The import has no kit dataset ";
 inline constexpr int kIgnoreOrgNrField = 93;
 
@@ -221,7 +221,11 @@ bool TDMImport::RunImportFrame(const TImportFrame& frame, const std::function<vo
                 events.reportError(frame.EmptyText, elInfo);
             } else {
                 if (frame.CountsItems) events.setEventCount(static_cast<int>(items->ChildCount()));
-                RunHoldingWrites(context_, [&] { walk(*items); });
+                RunHoldingWrites(context_, [&] {
+                    std::optional<TImportJournal::TScope> journaled;
+                    if (frame.Journaled) journaled.emplace(journal_, context_.holdWrites);
+                    walk(*items);
+                });
             }
         }
     } catch (const std::exception& e) {
@@ -233,9 +237,14 @@ bool TDMImport::RunImportFrame(const TImportFrame& frame, const std::function<vo
 }
 
 bool TDMImport::RunRegisterImport(const TRegisterKind& kind, TRegisterItems importItems) {
-    return RunImportFrame(
-        {kind.Caption, kind.StepPicture, kind.Container, kind.NoContainerText, kind.EmptyText},
-        [&](TXMLNode& items) { (this->*importItems)(kind, items); });
+    // The customers copied into the time-reporting database make no record of the company.
+    return RunImportFrame({.Caption = kind.Caption,
+                           .StepPicture = kind.StepPicture,
+                           .Container = kind.Container,
+                           .NoContainerText = kind.NoContainerText,
+                           .EmptyText = kind.EmptyText,
+                           .Journaled = importItems == &TDMImport::ImportRegisterItems},
+                          [&](TXMLNode& items) { (this->*importItems)(kind, items); });
 }
 
 void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& container) {
@@ -245,12 +254,13 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
     TRegisterRun run(settings, dataSet, TFieldMapping::For(*context_.FieldDefinitions, kind.MappingTable),
                      kind.Finder, qArtikelUrval(), context_.adminODBC, Events());
     std::string key;
-    const TImportJournal::TScope journaled(journal_, context_.holdWrites);
     ForEachItem(container, [&](TXMLNode& item, int) {
         TKeyRecord& record = RegisteredItemKey(kind, registry, item, key);
         const std::string option = record.KEY_OPTION;
-        const bool found = option != kOptionAutoCreate && FindRegisterRecord(kind, run, key);
-        if (!found) ResolveFromJournal(kind, dataSet, record);
+        // A record a killed run of this file made is this run's, whatever a search would find: it
+        // is decided as the killed run decided it (missing) and changed, not made again.
+        const bool made = ResolveFromJournal(kind, dataSet, record);
+        const bool found = !made && option != kOptionAutoCreate && FindRegisterRecord(kind, run, key);
         if (!kind.ItemText.empty()) Events().addEventItem(std::string(kind.ItemText) + key, false);
         TRegisterStep step{*this, Events(), run, item, record};
         const bool skipped =
@@ -263,22 +273,16 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
         else if (!skipped && !found && !kind.NoEditMissingText.empty())
             throw EImportError(std::string(kind.NoEditMissingText));
         if (kind.AfterItem) kind.AfterItem(step);
-        journal_.ItemDone();
         return true;
     });
 }
 
-void TDMImport::ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet, TKeyRecord& record) {
-    if (!record.KEY_VALUE_IN_VISMA.empty()) return;
-    const std::optional<std::string> number = journal_.NumberOf(kind.Container, record.KEY_KEY_VALUE);
-    if (!number) return;
-    dataSet.EmptyDataSet();
-    dataSet.SetAdkSortOrder(kind.Finder.DefaultOrder);
-    // A number the company does not hold was never committed: the record is made anew.
-    if (!dataSet.AdkNavFind(*number, true, true)) return;
-    record.KEY_VALUE_IN_VISMA = *number;
-    if (kind.KnownKey) keyHelper_.SetKnowVismaKeyValue(record.KEY_KEY_VALUE, *number, *kind.KnownKey);
-    Events().reportError(Format(kJournalNumber, {record.KEY_KEY_VALUE.str(), *number}), elExcessive);
+bool TDMImport::ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet, TKeyRecord& record) {
+    const std::string number = NumberMadeBefore(kind.Container, record.KEY_KEY_VALUE.str(), dataSet);
+    if (number.empty()) return false;
+    record.KEY_VALUE_IN_VISMA = number;
+    if (kind.KnownKey) keyHelper_.SetKnowVismaKeyValue(record.KEY_KEY_VALUE, number, *kind.KnownKey);
+    return true;
 }
 
 bool TDMImport::FindRegisterRecord(const TRegisterKind& kind, TRegisterRun& run, const std::string& key) {
@@ -314,7 +318,7 @@ void TDMImport::WriteRegisterRecord(const TRegisterKind& kind, TRegisterStep& st
         }
         step.Run.Writer.ReportUnstorableTexts(Events(), std::string(kind.ItemText) + key);
         const std::string number = ReadBackNumber(dataSet);
-        if (!changing) journal_.Record(kind.Container, record.KEY_KEY_VALUE, number);
+        if (!changing) RecordMade(kind.Container, record.KEY_KEY_VALUE.str(), number);
         AddImportedItem(number);
         if (kind.KnownKey && !key.empty()) keyHelper_.SetKnowVismaKeyValue(key, number, *kind.KnownKey);
         record.KEY_VALUE_IN_VISMA = number;

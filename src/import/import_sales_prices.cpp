@@ -50,6 +50,7 @@ inline constexpr std::string_view kBracketLine = "%s, %n";
 inline constexpr std::string_view kBracketFailed = "Misslyckades med artikel/prislista %s %s";
 
 inline constexpr std::string_view kSettingsTable = "CDSImportSalesPrices";
+inline constexpr std::string_view kContainer = "pricelists";
 inline constexpr std::string_view kHeadElement = "atPrislistor";
 inline constexpr std::string_view kRowsElement = "rows";
 inline constexpr std::string_view kRowElement = "row";
@@ -118,7 +119,7 @@ struct TSalesPriceRun {
 bool TDMImport::ImportSalesPrices() {
     return RunImportFrame({.Caption = kCaption,
                            .StepPicture = kStepPicture,
-                           .Container = "pricelists",
+                           .Container = kContainer,
                            .EmptyText = kEmpty,
                            .CountsItems = false},
                           [&](TXMLNode& container) { ImportPriceLists(container); });
@@ -142,25 +143,30 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
         const int onListMissing = ReadIntegerSetting(run.Settings, "ON_SPLIST_DOES_NOT_EXIST");
         std::string code;
 
-        // The head: the list is changed or created, and its code is what the kit stored.
+        // The head: the list is changed or created, and its code is what the kit stored. A list a
+        // killed run of this file made is this run's: decided as that run decided it (missing) and
+        // changed under the code it was given, whatever its key finds.
         if (const TXMLNode* head = ChildElement(list, kHeadElement)) {
             const TResolvedKey key = ResolvePriceListHead(*head);
-            code = key.Text;
+            const std::string made = NumberMadeBefore(kContainer, position, lists);
+            code = made.empty() ? key.Text : made;
             lists.EmptyDataSet();
             lists.SetAdkSortOrder(asPrislista);
             const bool exists = !code.empty() && lists.AdkNavFind(code, true, true);
+            const bool found = exists && made.empty();
             try {
+                if (found ? SkipsList(onListExists, kListExists, key.Text)
+                          : SkipsList(onListMissing, kListMissing, key.Text))
+                    return true;
                 if (exists) {
-                    if (SkipsList(onListExists, kListExists, key.Text)) return true;
                     if (!lists.AdkNavFind(code, true, true))
                         throw EImportError(std::string(kListNotFoundAgain) + code);
-                    events.reportError(std::string(kListChanging) + code, elInfo);
+                    if (found) events.reportError(std::string(kListChanging) + code, elInfo);
                     lists.Edit();
                     run.HeadWriter.Write(*head, true);
                     lists.Post();
                     code = lists.FieldByAdkIndex(kCodeField).AsString();
                 } else {
-                    if (SkipsList(onListMissing, kListMissing, key.Text)) return true;
                     lists.Append();
                     run.HeadWriter.Write(*head);
                     // The article export writes a list's head as its key alone: a new list whose
@@ -168,8 +174,19 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
                     TField& newCode = lists.FieldByAdkIndex(kCodeField);
                     if (key.FromAttribute && TrimView(newCode.AsString()).empty())
                         newCode.SetAsString(key.Text);
-                    lists.Post();
+                    // The code is the list's before the company has it: the journal has it first
+                    // (on the disk at once, the company committing price writes on its own), and
+                    // forgets it when the company refuses the list.
+                    RecordMade(kContainer, position, newCode.AsString());
+                    try {
+                        lists.Post();
+                    } catch (...) {
+                        RecordMade(kContainer, position, "");
+                        throw;
+                    }
                     code = ReadBackNumber(lists);
+                }
+                if (!found) {
                     events.reportError(std::string(kListCreated) + code, elInfo);
                     if (key.FromAttribute) {
                         keyHelper_.SetKnowVismaKeyValue(key.Text, code, TKnownKey_Pricelist);

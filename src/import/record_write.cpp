@@ -119,6 +119,22 @@ std::string ReadBackNumber(TAdkDataSet& dataSet) {
     return dataSet.FieldByAdkIndex(0).AsString();
 }
 
+bool KnownByNumber(TAdkTable table) {
+    return GetSortKeyFields(table, asIngen) == std::vector<int>{0};
+}
+
+bool FindByNumber(TAdkDataSet& dataSet, const std::string& number) {
+    const TAdkTable table = dataSet.AdkTable();
+    dataSet.EmptyDataSet();
+    for (const TAdkSortOrder order : GetValidSortOrders(table)) {
+        const std::vector<int> keys = GetSortKeyFields(table, order);
+        if (keys.empty() || keys.front() != 0) continue;
+        dataSet.SetAdkSortOrder(order);
+        return dataSet.AdkNavFind(number, true, true);
+    }
+    return dataSet.MatchOnField(0, number);
+}
+
 void CancelPending(TAdkDataSet& dataSet) {
     if (dataSet.IsEditing()) dataSet.Cancel();
 }

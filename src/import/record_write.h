@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "adk/adk_catalogue.h"
+
 namespace tv {
 
 class IEventSink;
@@ -71,6 +73,14 @@ private:
 
 // The number (kit field 0) of the record just posted, as the business system stored it.
 std::string ReadBackNumber(TAdkDataSet& dataSet);
+
+// Whether the table's records are known by their number (kit field 0) alone, as registers and
+// document heads are, rather than by a longer key (prices, names in other languages).
+bool KnownByNumber(TAdkTable table);
+// Puts the dataset on the record whose number (kit field 0) is `number`: found on an order of its
+// table whose first key is the number, else through a filter on the field. False when there is
+// none.
+bool FindByNumber(TAdkDataSet& dataSet, const std::string& number);
 
 // Cancels a pending edit or insert; a dataset in browse state stays as it is.
 void CancelPending(TAdkDataSet& dataSet);

@@ -1,5 +1,6 @@
 // The program killed (SIGKILL) at a table of moments of an import and of an export, then run again:
-// every record of the file is in the company once, every running number saved has its file, and no
+// every record of the file is in the company once (customers, and documents with their rows),
+// every running number saved has its file, every document marked as exported has its file, and no
 // temporary of the killed run stays. And an export that finds the disk full uses no number up.
 // `make test` runs the quick rows; TV_CRASH_TABLE=long (`make crash-table`) runs every row.
 
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/crash/crash_fixture.h"
@@ -122,6 +124,147 @@ INSTANTIATE_TEST_SUITE_P(Moments, ImportCrash, ::testing::ValuesIn(kImportRows),
                              return RowName(info.param.name);
                          });
 
+// ---------------------------------------------------------------- import of documents
+
+// The kinds of documents a rerun could make twice, one of each family, as the company stores them:
+// the head table, the column that carries "Crash-<kind>-<n>" and the rows table (none: no rows).
+// The payments, which carry no text of their own, are counted apart.
+struct DocumentFamily {
+    const char* head;
+    const char* column;
+    const char* rows;
+    const char* kind;
+};
+
+const DocumentFamily kOrders{"orderhuvud", "ertordernr", "orderrad", "O"};
+const DocumentFamily kInvoices{"fakturahuvud", "ertordernr", "fakturarad", "F"};
+const DocumentFamily kSupplierInvoices{"levfakturahuvud", "fakturanr", "levfakturarad", "S"};
+const DocumentFamily kReceipts{"manin", "text", nullptr, "M"};
+const DocumentFamily* const kFamilies[] = {&kOrders, &kInvoices, &kSupplierInvoices, &kReceipts};
+
+// A file of one new customer, supplier and article and `count` documents of each family: orders
+// and invoices of three rows, keyed by numbers no document of the company has (searched for, not
+// found, made under the company's next number), a payment of each invoice, supplier invoices of
+// three rows, and manual stock receipts.
+std::string DocumentsFile(int count) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel>\r\n"
+        "<customers><atKunder key=\"K-1\"><CUSTOMER_NAME>Crash</CUSTOMER_NAME></atKunder>"
+        "</customers>\r\n<suppliers><atLeverantorer key=\"L-1\"><SUPPLIER_NAME>Crash"
+        "</SUPPLIER_NAME></atLeverantorer></suppliers>\r\n<articles><atArtiklar key=\"A-1\">"
+        "<ARTICLE_NUMBER>CRASH1</ARTICLE_NUMBER><ARTICLE_NAME>Crash</ARTICLE_NAME></atArtiklar>"
+        "</articles>\r\n";
+    // `count` documents of three rows; `key` makes the attributes of the n-th head.
+    auto documents = [&](const char* container, const char* item, const char* head, const char* element,
+                         const char* quantity, const DocumentFamily& family,
+                         const std::function<std::string(int)>& key) {
+        xml += std::string("<") + container + ">\r\n";
+        for (int i = 1; i <= count; ++i) {
+            xml += std::string("<") + item + "><" + head + key(i) + "><" + element + ">Crash-" + family.kind +
+                   "-" + std::to_string(i) + "</" + element + "></" + head + "><rows>";
+            for (int row = 1; row <= 3; ++row)
+                xml += std::string("<row artkey=\"A-1\"><") + quantity + ">" + std::to_string(row) + "</" +
+                       quantity + "></row>";
+            xml += std::string("</rows></") + item + ">\r\n";
+        }
+        xml += std::string("</") + container + ">\r\n";
+    };
+    constexpr int kOrderKeys = 500000;
+    constexpr int kInvoiceKeys = 600000;
+    auto customerDocument = [](int keys) {
+        return [keys](int i) { return " key=\"" + std::to_string(keys + i) + "\" customerkey=\"K-1\""; };
+    };
+    documents("orders", "order", "atOrder", "OOI_HEAD_CUSTOMER_ORDER_NUMBER", "OOI_ROW_QUANTITY2", kOrders,
+              customerDocument(kOrderKeys));
+    documents("invoices", "invoice", "atFakturor", "OOI_HEAD_CUSTOMER_ORDER_NUMBER", "OOI_ROW_QUANTITY2",
+              kInvoices, customerDocument(kInvoiceKeys));
+    xml += "<customerpayments>\r\n";
+    for (int i = 1; i <= count; ++i)
+        xml += "<payment invoiceKey=\"" + std::to_string(kInvoiceKeys + i) + "\"><CUSTOMERPAYMENT_AMOUNT>" +
+               std::to_string(i) + "</CUSTOMERPAYMENT_AMOUNT></payment>\r\n";
+    xml += "</customerpayments>\r\n";
+    documents("supplierinvoices", "supplierinvoice", "atLevFakturor", "SUP_INV_HEAD_INVOICE_NUMBER",
+              "OOI_ROW_QUANTITY1", kSupplierInvoices,
+              [](int) { return std::string(" supplierkey=\"L-1\""); });
+    xml += "<manualDeliveryIn>\r\n";
+    for (int i = 1; i <= count; ++i)
+        xml += "<item key=\"M-" + std::to_string(i) +
+               "\" artkey=\"A-1\"><MANUAL_DELIVERY_IN_QUANTITY>1</MANUAL_DELIVERY_IN_QUANTITY>"
+               "<MANUAL_DELIVERY_IN_TEXT>Crash-M-" +
+               std::to_string(i) + "</MANUAL_DELIVERY_IN_TEXT></item>\r\n";
+    return xml + "</manualDeliveryIn>\r\n</quorvel>\r\n";
+}
+
+// A killed run of the documents file stops half-way through the documents of a family (none: the
+// payments).
+struct DocumentRow {
+    const char* name;
+    const DocumentFamily* family;
+    bool quick;
+};
+
+const DocumentRow kDocumentRows[] = {
+    {"killed half-way through the orders", &kOrders, true},
+    {"killed half-way through the invoices", &kInvoices, true},
+    {"killed half-way through the payments", nullptr, true},
+    {"killed half-way through the supplier invoices", &kSupplierInvoices, true},
+    {"killed half-way through the stock receipts", &kReceipts, true},
+};
+
+constexpr int kDocuments = 100;
+
+class DocumentImportCrash : public CrashTest, public ::testing::WithParamInterface<DocumentRow> {
+protected:
+    // How many documents of the file a family's head table holds, and how many of them differ.
+    int Heads(const DocumentFamily& family) const {
+        return Count(std::string("SELECT count(*) FROM ") + family.head + OfTheFile(family));
+    }
+    int DistinctHeads(const DocumentFamily& family) const {
+        return Count(std::string("SELECT count(DISTINCT ") + family.column + ") FROM " + family.head +
+                     OfTheFile(family));
+    }
+    int Rows(const DocumentFamily& family) const {
+        return Count(std::string("SELECT count(*) FROM ") + family.rows +
+                     " WHERE doknr IN (SELECT doknr FROM " + family.head + OfTheFile(family) + ")");
+    }
+    int Payments() const { return Count("SELECT count(*) FROM kundinbet"); }
+    int PaidInvoices() const { return Count("SELECT count(DISTINCT fakturanr) FROM kundinbet"); }
+
+private:
+    static std::string OfTheFile(const DocumentFamily& family) {
+        return std::string(" WHERE ") + family.column + " LIKE 'Crash-" + family.kind + "-%'";
+    }
+};
+
+TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
+    const DocumentRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    {
+        Install("");
+        dir.Write("common/Brismark/Tollvane/default/import/obehandlade/dokument.xml",
+                  DocumentsFile(kDocuments));
+        const bool killed = RunAndKill(
+            {"/import"}, [&] { return (row.family ? Heads(*row.family) : Payments()) >= kDocuments / 2; });
+        EXPECT_TRUE(killed) << "the job ended before the moment came";
+
+        EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+        for (const DocumentFamily* family : kFamilies) {
+            EXPECT_EQ(Heads(*family), kDocuments) << family->head;
+            EXPECT_EQ(DistinctHeads(*family), kDocuments) << family->head;
+            if (family->rows) EXPECT_EQ(Rows(*family), 3 * kDocuments) << family->rows;
+        }
+        EXPECT_EQ(Payments(), kDocuments);
+        EXPECT_EQ(PaidInvoices(), kDocuments);
+        EXPECT_TRUE(fs::exists(Root("import/behandlade/dokument.xml")));
+        EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DocumentImportCrash, ::testing::ValuesIn(kDocumentRows),
+                         [](const ::testing::TestParamInfo<DocumentRow>& info) {
+                             return RowName(info.param.name);
+                         });
+
 // ---------------------------------------------------------------- export
 
 enum class ExportMoment {
@@ -207,6 +350,99 @@ TEST_P(ExportCrash, EverySavedNumberHasItsFileAndTheNextRunLeavesNoTemporary) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ExportCrash, ::testing::ValuesIn(kExportRows),
                          [](const ::testing::TestParamInfo<ExportRow>& info) {
+                             return RowName(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- export of documents that are marked
+
+// Where a killed export of orders, one file each, marked printed as they go out, stands.
+enum class MarkMoment {
+    TemporaryWritten,  // a file of the run waits under its temporary name
+    FirstFilePlaced,   // the first file is in place
+    FirstMarked,       // the company holds the first order marked printed
+};
+
+struct MarkRow {
+    const char* name;
+    MarkMoment moment;
+    bool quick;
+};
+
+const MarkRow kMarkRows[] = {
+    {"killed as the first order is marked", MarkMoment::FirstMarked, true},
+    {"killed while the files are written", MarkMoment::TemporaryWritten, false},
+    {"killed while the files are put in place", MarkMoment::FirstFilePlaced, false},
+};
+
+constexpr int kExportedOrders = 400;
+
+// Orders 1 to `count` of customer 1, each of one row, none printed.
+std::string OrdersSeed(int count) {
+    const std::string n = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(count) + ") ";
+    return "INSERT INTO kund (kundnr, namn) VALUES ('1', 'Kund');\n" + n +
+           "INSERT INTO orderhuvud (doknr, kundnr, datum, utskriven, antalrader) "
+           "SELECT i, '1', '2024-01-15', 0, 1 FROM n;\n" +
+           n + "INSERT INTO orderrad (doknr, radnr, text) SELECT i, 1, 'Rad ' || i FROM n;\n";
+}
+
+class MarkCrash : public CrashTest, public ::testing::WithParamInterface<MarkRow> {
+protected:
+    void InstallExport() {
+        Install(OrdersSeed(kExportedOrders));
+        Set("exportorders", "ORDER_FILE_MANAGEMENT_TYPE", "1");
+        Set("exportorders", "ORDER_FILE_MANAGEMENT_TMPL", "o_$ordernr.xml");
+        Set("exportorders", "ORDER_PRINT_ON_EXPORT", "1");
+        Set("exportorders", "ORDER_SELECTION_TYPE", "SQL");
+        Set("exportorders", "ORDER_SELECTION_SQL", "select doknr from orderhuvud where utskriven = 0");
+        script_ = dir.Write("jobs/order.pas",
+                            "begin\n  InitiateExport();\n  try\n    ExportOrders();\n  finally\n"
+                            "    FinalizeExport();\n  end;\nend.\n");
+    }
+    int Marked() const { return Count("SELECT count(*) FROM orderhuvud WHERE utskriven = 1"); }
+    // Every order marked printed has its file, which holds it.
+    void ExpectEveryMarkedOrderHasItsFile() const {
+        for (int n = 1; n <= kExportedOrders; ++n) {
+            const std::string number = std::to_string(n);
+            if (Query("SELECT utskriven FROM orderhuvud WHERE doknr = " + number) != "1") continue;
+            const std::string file = Root("export/obehandlade/o_" + number + ".xml");
+            ASSERT_TRUE(fs::exists(file)) << "order " << number << " is marked printed without its file";
+            EXPECT_NE(dir.Read(file).find("<OOI_HEAD_DOCUMENT_NUMBER>" + number + "<"), std::string::npos)
+                << file;
+        }
+    }
+    std::string script_;
+};
+
+TEST_P(MarkCrash, AnOrderIsMarkedOnlyOnceItsFileIsInPlace) {
+    const MarkRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    {
+        InstallExport();
+        const bool killed = RunAndKill({"/runscript", script_}, [&] {
+            switch (row.moment) {
+                case MarkMoment::TemporaryWritten:
+                    return !Hidden("export/obehandlade").empty();
+                case MarkMoment::FirstFilePlaced:
+                    return Entries("export/obehandlade").size() > Hidden("export/obehandlade").size();
+                case MarkMoment::FirstMarked:
+                    return Marked() > 0;
+            }
+            return false;
+        });
+        EXPECT_TRUE(killed) << "the job ended before the moment came";
+        ExpectEveryMarkedOrderHasItsFile();
+
+        // The rerun exports every order the killed run did not mark, and marks it.
+        EXPECT_EQ(Run({"/runscript", script_}), 0) << Log();
+        ExpectEveryMarkedOrderHasItsFile();
+        EXPECT_EQ(Marked(), kExportedOrders) << Log();
+        EXPECT_EQ(Hidden("export/obehandlade"), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MarkCrash, ::testing::ValuesIn(kMarkRows),
+                         [](const ::testing::TestParamInfo<MarkRow>& info) {
                              return RowName(info.param.name);
                          });
 

@@ -256,6 +256,26 @@ TEST_F(DocumentExportTest, ExactlyTheDocumentsWrittenAreMarked) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "  8 Markerar flaggor på faktura [2]"), 1);
 }
 
+// A mark says the document went out: a file that never comes to be (a file stands where its
+// folder should) leaves its documents unmarked, in one file and in one file per document, and
+// the next export that writes them marks them.
+TEST_F(DocumentExportTest, DocumentsWhoseFileIsNotWrittenStayUnmarked) {
+    world_.Dir().Write("blocked", "a file, not a folder");
+    world_.Set("CDSExportOrderPrefs", "ORDER_PRINT_ON_EXPORT", "True");
+    Open(true);
+    for (const char* mode : {"0", "1"}) {
+        world_.Set("CDSExportOrderPrefs", "ORDER_FILE_MANAGEMENT_TYPE", mode);
+        world_.Set("CDSExportOrderPrefs", "ORDER_FILE_MANAGEMENT_TMPL",
+                   world_.Dir().Path("blocked/order_$ordernr.xml"));
+        world_.Facade().ExportOrdersFromList(List({"1", "2"}).get());
+        EXPECT_EQ(Flags("orderhuvud"), "1:000,2:000,3:000,4:000") << "mode " << mode;
+    }
+    world_.Set("CDSExportOrderPrefs", "ORDER_FILE_MANAGEMENT_TMPL", "order_$ordernr.xml");
+    world_.Facade().ExportOrdersFromList(List({"1", "2"}).get());
+    EXPECT_EQ(world_.Written(), (std::vector<std::string>{"order_1.xml", "order_2.xml"}));
+    EXPECT_EQ(Flags("orderhuvud"), "1:100,2:100,3:000,4:000");
+}
+
 TEST_F(DocumentExportTest, AFailedMarkIsAWarningAndTheOthersAreMarked) {
     CompanyDatabase(world_.Company())
         .Exec("INSERT INTO kit_faults (function, code, message, skip, times) VALUES ('AdkUpdate', 312, NULL, 0, 1)");

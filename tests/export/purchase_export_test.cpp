@@ -98,8 +98,9 @@ TEST_F(PurchaseExportTest, AMissingPurchaseOrderKeepsTheFilesAndMarksMadeBeforeI
                                          "  count 3",
                                          "  1 Exporterar beställning 1",
                                          Writing("best_1.xml"),
-                                         "  8 Markerar flaggor på beställning [1]",
                                          "  1 Exporterar beställning 9999",
+                                         // Marked once its file is in place, as the run ends.
+                                         "  8 Markerar flaggor på beställning [1]",
                                          "  2 Kunde inte hitta beställning 9999",
                                      }));
     ExpectRunClosed();

@@ -98,7 +98,7 @@ TRect TNavButton::GlyphPart(int part) const {
     const int count = std::max(fNumGlyphs, 1);
     const int w = fGlyph->Width() / count;
     part = std::min(part, count - 1);
-    return TRect(part * w, 0, (part + 1) * w, fGlyph->Height());
+    return TRect{part * w, 0, (part + 1) * w, fGlyph->Height()};
 }
 
 void TNavButton::Paint() {
@@ -111,17 +111,17 @@ void TNavButton::Paint() {
         const TColor light = fDown ? clBtnShadow : clBtnHighlight;
         const TColor dark = fDown ? clBtnHighlight : clBtnShadow;
         c->Brush()->SetColor(light);
-        c->FillRect(TRect(r.Left, r.Top, r.Right, r.Top + 1));
-        c->FillRect(TRect(r.Left, r.Top, r.Left + 1, r.Bottom));
+        c->FillRect(TRect{r.Left, r.Top, r.Right, r.Top + 1});
+        c->FillRect(TRect{r.Left, r.Top, r.Left + 1, r.Bottom});
         c->Brush()->SetColor(dark);
-        c->FillRect(TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
-        c->FillRect(TRect(r.Right - 1, r.Top, r.Right, r.Bottom));
+        c->FillRect(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom});
+        c->FillRect(TRect{r.Right - 1, r.Top, r.Right, r.Bottom});
     }
     if (fGlyph->Empty()) return;
     const TRect part = GlyphPart(Enabled() ? 0 : 1);
     TBitmap image;
     image.SetSize(part.Width(), part.Height());
-    image.Canvas()->CopyRect(TRect(0, 0, part.Width(), part.Height()), fGlyph->Canvas(), part);
+    image.Canvas()->CopyRect(TRect{0, 0, part.Width(), part.Height()}, fGlyph->Canvas(), part);
     image.SetTransparentColor(fGlyph->TransparentColor());
     image.SetTransparent(true);
     const int shift = fDown ? 1 : 0;

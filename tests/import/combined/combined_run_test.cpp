@@ -365,6 +365,45 @@ TEST(CombinedRun, EveryKindOfOneFileInTheJobsOrder) {
     EXPECT_EQ(world.Rules.Lines, std::vector<std::string>{});  // no post-processing rule is set
 }
 
+// The outcome lines of a run's calls ("ImportOrders true"), in their order.
+std::vector<std::string> Outcomes(const std::vector<std::string>& lines) {
+    std::vector<std::string> outcomes;
+    for (const std::string& line : lines)
+        if (line.starts_with("LoadXML ") || line.starts_with("Check") || line.starts_with("Import") ||
+            line.starts_with("TID_"))
+            outcomes.push_back(line);
+    return outcomes;
+}
+
+// A run of a file waiting in the import work folder, killed once the company had committed every
+// record, leaves the file with its journal: the rerun makes nothing twice (every document with its
+// rows, every payment and stock movement once), and writes what it made again into the same
+// records, with the outcome of every call and the numbers listed as imported as before. The same
+// content from elsewhere has no journal and makes records again.
+TEST(CombinedRun, TheRerunOfAFileWhoseRunWasKilledMakesNothingTwice) {
+    TCombinedWorld world(ForceDotSettings());
+    const std::string waiting = world.WriteFile("common/Brismark/Tollvane/default/import/obehandlade/all.xml",
+                                                FixtureText("import/" + std::string(kAllKinds)));
+    auto run = [&](const std::string& file) {
+        world.Events().Clear();
+        world.Import().clearImportedItems("");
+        world.Events().Lines.push_back(std::string("LoadXML ") +
+                                       (world.Import().LoadXML(file) ? "true" : "false"));
+        RunCalls(world, JobOrder());
+        return Outcomes(world.Events().Take());
+    };
+    const std::vector<std::string> outcomes = run(waiting);
+    ASSERT_EQ(CompanyDump(world), Lines(kCompanyAfterFile));
+
+    EXPECT_EQ(run(waiting), outcomes);
+    EXPECT_EQ(CompanyDump(world), Lines(kCompanyAfterFile));
+    EXPECT_EQ(world.Import().ImportedItems(), kImportedItems);
+    EXPECT_EQ(PendingDataSets(world), std::vector<std::string>{});
+
+    run(FixturePath("import/" + std::string(kAllKinds)));
+    EXPECT_NE(CompanyDump(world), Lines(kCompanyAfterFile));
+}
+
 TEST(CombinedRun, TheSameContentInThreeEncodingsGivesOneRun) {
     // Declared UTF-8, "ISO-8859-1" (the en dash of the supplier's name as a character reference)
     // and windows-1252 (the dash as its own byte).
