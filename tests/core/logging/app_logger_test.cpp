@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -83,10 +85,21 @@ const std::string kProgramProps =
     "log4d.appender.Fil1.layout.pattern=%p %m%n\r\n";
 
 // Two processes of one instance log into one rolling file: a file is rotated only once it is full,
-// whichever process's line filled it, and no line is lost.
+// whichever process's line filled it, and no line is lost. The writers are this test program
+// started afresh (a child forked from a process with threads may hang on a lock one of them held),
+// told by the environment which letter to write and waiting for the end of standard input to start.
 TEST(AppLogger, TwoProcessesRotateTheSharedLogTogether) {
+    constexpr int kLines = 4000;  // per process
+    if (const char* who = std::getenv("TV_TEST_LOG_WRITER")) {
+        char c;
+        if (::read(0, &c, 1) < 0) ::_exit(2);  // the end of the pipe is the signal
+        TAppLogger logger(std::getenv("TV_TEST_LOG_CONFIG"));
+        const std::string filler(150, who[0]);
+        for (int i = 0; i < kLines; ++i)
+            logger.LogInfo(std::string(1, who[0]) + std::to_string(i) + " " + filler);
+        ::_exit(0);
+    }
     test::TempDir dir;
-    constexpr int kLines = 4000;                    // per process
     constexpr int64_t kMaxFileSize = 200 * 1024;    // the smallest size the library rotates at
     const std::string log = dir.Path("logs/log.txt");
     const std::string config = dir.Write("log4d.props",
@@ -100,18 +113,26 @@ TEST(AppLogger, TwoProcessesRotateTheSharedLogTogether) {
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
     std::vector<pid_t> children;
-    for (char who : {'a', 'b'}) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(go[1]);
-            char c;
-            if (::read(go[0], &c, 1) < 0) ::_exit(2);  // the end of the pipe is the signal
-            TAppLogger logger(config);
-            const std::string filler(150, who);
-            for (int i = 0; i < kLines; ++i) logger.LogInfo(std::string(1, who) + std::to_string(i) + " " + filler);
-            ::_exit(0);
-        }
+    std::string filter = "--gtest_filter=AppLogger.TwoProcessesRotateTheSharedLogTogether";
+    std::string program = "/proc/self/exe";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    for (const char* who : {"a", "b"}) {
+        std::vector<std::string> env{std::string("TV_TEST_LOG_WRITER=") + who,
+                                     "TV_TEST_LOG_CONFIG=" + config};
+        // Not the shard this run may be: the writer runs the one test its filter names.
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("GTEST_", 0) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, go[0], 0);
+        posix_spawn_file_actions_addclose(&actions, go[1]);
+        pid_t pid = 0;
+        const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(failed, 0);
         children.push_back(pid);
     }
     ::close(go[0]);
