@@ -39,9 +39,9 @@ int Collate(const UCollator* c, const char* a, size_t na, const char* b, size_t 
 }
 
 // For each ASCII character its place in the collator's order, from 1 (characters it finds equal, a
-// capital and its small letter, share one); 0 for those it passes over (control characters), which
-// send a comparison to the collator itself.
-using Places = std::array<uint8_t, 128>;
+// capital and its small letter, share one); 0 for those it passes over (control characters) and for
+// every byte beyond ASCII, which send a comparison to the collator itself.
+using Places = std::array<uint8_t, 256>;
 
 Places MakePlaces(const UCollator* c) {
     Places places{};
@@ -78,16 +78,15 @@ int SwedishCompare(std::string_view a, std::string_view b, int (*same)(std::stri
     const auto at = [](std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); };
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = at(a, i), y = at(b, i);
-        if (x >= 128 || y >= 128 || places[x] == 0 || places[y] == 0) goto collate;
-        if (places[x] == places[y]) continue;
+        const uint8_t x = places[at(a, i)], y = places[at(b, i)];
+        if (x == y && x != 0) continue;
+        if (x == 0 || y == 0) goto collate;
         if ((i + 1 < a.size() && at(a, i + 1) >= 128) || (i + 1 < b.size() && at(b, i + 1) >= 128))
             goto collate;
-        return places[x] < places[y] ? -1 : 1;
+        return x < y ? -1 : 1;
     }
     if (a.size() == b.size()) return same(a, b);
-    if (const unsigned char next = at(a.size() > n ? a : b, n); next < 128 && places[next] != 0)
-        return a.size() < b.size() ? -1 : 1;
+    if (places[at(a.size() > n ? a : b, n)] != 0) return a.size() < b.size() ? -1 : 1;
 collate:
     const int equal = same(a, b);
     if (equal == 0) return 0;
