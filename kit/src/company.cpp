@@ -367,6 +367,11 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         message = "no company database in " + folder;
         return ADK_ERR_NO_COMPANY;
     }
+    // SQLite counts the memory it takes behind a lock of its own on every allocation, a few hundred
+    // a record written; the kit reads no such counts. This must be said before SQLite starts, so it
+    // holds where the kit is the first in the process to use SQLite (the program's SQL side says it
+    // too).
+    [[maybe_unused]] static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
     // The connection is only used under the kit's process-wide lock, so SQLite need not lock it again.
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -376,6 +381,10 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         return ADK_ERR_NO_COMPANY;
     }
     std::unique_ptr<Company> c(new Company(db, folder, handles));
+    // A write computes every index key of the record anew (the keys fold letter case through nested
+    // replace() calls): a few hundred short texts a record, kept in the connection's own slots
+    // instead of the process's heap.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, kLookasideSlotBytes, kLookasideSlots);
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* st = c->Prepare("PRAGMA user_version");
     int version = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
