@@ -12,6 +12,7 @@
 #include "catalogue.h"
 #include "dates.h"
 #include "kit_text.h"
+#include "text_functions.h"
 
 namespace tv::kit {
 
@@ -381,10 +382,10 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         return ADK_ERR_NO_COMPANY;
     }
     std::unique_ptr<Company> c(new Company(db, folder, handles));
-    // A write computes every index key of the record anew (the keys fold letter case through nested
-    // replace() calls): a few hundred short texts a record, kept in the connection's own slots
-    // instead of the process's heap.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, kLookasideSlotBytes, kLookasideSlots);
+    if (InstallTextFunctions(db) != SQLITE_OK) {
+        message = sqlite3_errmsg(db);
+        return ADK_ERR_NO_COMPANY;
+    }
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* st = c->Prepare("PRAGMA user_version");
     int version = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;

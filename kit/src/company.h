@@ -33,10 +33,6 @@ std::string ProgramVariantList();
 // disk three times; with SQLite's own 1,000 pages and a dozen pages per committed write, an import
 // spent most of its time in those waits. 10,000 pages keep the WAL near 40 MB.
 inline constexpr int kCheckpointPages = 10000;
-// Each connection's own slots for SQLite's short-lived memory (its lookaside): the index keys of a
-// record written are a few hundred short texts, none near 512 bytes. 1 MB a connection.
-inline constexpr int kLookasideSlotBytes = 512;
-inline constexpr int kLookasideSlots = 2048;
 // The kit commits a held transaction on its own once it has served this many calls (writes and
 // reads) or has been open this long: the WAL stays small, another program that writes the company
 // waits no longer, and reads see other connections' commits at most that late.
