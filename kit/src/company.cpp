@@ -14,6 +14,7 @@
 #include "dates.h"
 #include "errors.h"
 #include "kit_text.h"
+#include "text_functions.h"
 
 namespace tv::kit {
 
@@ -375,6 +376,11 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         if (!folder.empty() && ::stat(path.c_str(), &st) != 0) why = FailureCause(0, errno);
         return ADK_ERR_NO_COMPANY;
     }
+    // SQLite counts the memory it takes behind a lock of its own on every allocation, a few hundred
+    // a record written; the kit reads no such counts. This must be said before SQLite starts, so it
+    // holds where the kit is the first in the process to use SQLite (the program's SQL side says it
+    // too).
+    [[maybe_unused]] static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
     // The connection is only used under the kit's process-wide lock, so SQLite need not lock it again.
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -385,6 +391,10 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         return ADK_ERR_NO_COMPANY;
     }
     std::unique_ptr<Company> c(new Company(db, folder, handles));
+    if (InstallTextFunctions(db) != SQLITE_OK) {
+        message = sqlite3_errmsg(db);
+        return ADK_ERR_NO_COMPANY;
+    }
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* st = c->Prepare("PRAGMA user_version");
     int version = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;

@@ -138,7 +138,7 @@ void TDMImport::RecordMade(std::string_view container, int position, const std::
 // ---------------------------------------------------------------- imported items
 
 void TDMImport::AddImportedItem(std::string_view str) {
-    importedItems_.push_back(CutToCharacters(str, kImportedItemLength));
+    importedItems_.Add(CutToCharacters(str, kImportedItemLength));
 }
 
 void TDMImport::clearImportedItems(std::string_view) {
@@ -147,7 +147,7 @@ void TDMImport::clearImportedItems(std::string_view) {
 
 std::unique_ptr<TStringList> TDMImport::getImportedItems() const {
     auto list = std::make_unique<TStringList>();
-    for (const std::string& item : importedItems_) list->Add(item);
+    for (uint32_t i = 0; i < importedItems_.size(); ++i) list->Add(importedItems_[i]);
     return list;
 }
 

@@ -15,6 +15,7 @@
 #include "import/import_journal.h"
 #include "import/key_helper_dm.h"
 #include "import/key_registry.h"
+#include "import/packed_texts.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/string_list.h"
 #include "platform/xml/xml_document.h"
@@ -92,7 +93,7 @@ public:
     void AddImportedItem(std::string_view str);
     void clearImportedItems(std::string_view str);
     std::unique_ptr<TStringList> getImportedItems() const;
-    const std::vector<std::string>& ImportedItems() const { return importedItems_; }
+    std::vector<std::string> ImportedItems() const { return importedItems_.ToStrings(); }
 
     // Stores a found number with a registered key; raises when the key is not registered.
     void SetValidKeyVismaValue(std::string_view key, std::string_view number, std::string_view typeText,
@@ -329,7 +330,7 @@ private:
     TImportContext& context_;
     TKeyHelperDM& keyHelper_;
     TImportJournal journal_;
-    std::vector<std::string> importedItems_;
+    TPackedTexts importedItems_;
     std::unique_ptr<TADOQuery> query_;
     std::unique_ptr<TADOQuery> tidReserveraID_;
     const TDocumentCheck* documentCheck_ = nullptr;  // the document check being walked

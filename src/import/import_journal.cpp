@@ -91,7 +91,7 @@ void TImportJournal::Open(const std::string& inputFile, const std::string& workF
                           const std::string& company) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    numbers_.clear();
+    numbers_.Clear();
     waiting_.clear();
     file_.clear();
     if (workFolder.empty() || ExtractFilePath(inputFile) != IncludeTrailingPathDelimiter(workFolder)) return;
@@ -115,20 +115,20 @@ void TImportJournal::Open(const std::string& inputFile, const std::string& workF
         const size_t first = line.find('\t');
         const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
         if (second == std::string_view::npos) continue;
-        numbers_[{Unescaped(line.substr(0, first)), Unescaped(line.substr(first + 1, second - first - 1))}] =
-            Unescaped(line.substr(second + 1));
+        numbers_.Set(Unescaped(line.substr(0, first)), Unescaped(line.substr(first + 1, second - first - 1)),
+                     Unescaped(line.substr(second + 1)));
     }
 }
 
 std::optional<std::string> TImportJournal::NumberOf(std::string_view kind, std::string_view key) const {
-    const auto it = numbers_.find(std::pair<std::string, std::string>(kind, key));
-    if (it == numbers_.end()) return std::nullopt;
-    return it->second;
+    const std::optional<std::string_view> number = numbers_.Find(kind, key);
+    if (!number) return std::nullopt;
+    return std::string(*number);
 }
 
 void TImportJournal::Record(std::string_view kind, std::string_view key, const std::string& number) {
     if (file_.empty()) return;
-    numbers_[{std::string(kind), std::string(key)}] = number;
+    numbers_.Set(kind, key, number);
     waiting_ += Escaped(kind) + '\t' + Escaped(key) + '\t' + Escaped(number) + '\n';
     ++writesSinceCommit_;
     // Without a say in the company's commits each write is committed already: the journal follows.

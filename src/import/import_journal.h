@@ -13,11 +13,12 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "import/journal_numbers.h"
 
 namespace tv {
 
@@ -73,7 +74,7 @@ private:
     std::function<void()> commitWrites_;
     std::string file_;      // the journal file
     std::string identity_;  // its first line: the input file's
-    std::map<std::pair<std::string, std::string>, std::string, std::less<>> numbers_;  // kind, key → number
+    TJournalNumbers numbers_;
     std::string waiting_;  // lines not yet written
     int fd_ = -1;
     bool scoped_ = false;

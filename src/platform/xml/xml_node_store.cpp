@@ -16,14 +16,28 @@ constexpr size_t kPackAbove = 1024 * 1024;  // dead text worth packing away
 const std::string kTextName = "#text";
 const std::string kCommentName = "#comment";
 
-int RunClass(size_t bytes) {
-    return std::countr_zero(std::bit_ceil(bytes)) - 4;  // 16 bytes: class 0
+// Runs up to kFineRunLimit bytes come in steps of 16 bytes, so that a list one item longer than
+// the load made it (an item given its number) wastes little; larger ones in powers of two.
+constexpr size_t kRunStep = 16;
+constexpr size_t kFineRunLimit = 256;
+
+constexpr size_t GrantedRunBytes(size_t bytes) {
+    if (bytes <= kFineRunLimit) return std::max(kRunStep, (bytes + kRunStep - 1) / kRunStep * kRunStep);
+    return std::bit_ceil(bytes);
+}
+
+// The free list of a run granted `granted` bytes: 16, 32 ... 256, then 512 ... 4096.
+constexpr int RunClass(size_t granted) {
+    if (granted <= kFineRunLimit) return static_cast<int>(granted / kRunStep) - 1;
+    return static_cast<int>(kFineRunLimit / kRunStep) - 1 + std::countr_zero(granted) -
+           std::countr_zero(kFineRunLimit);
 }
 
 }  // namespace
 
 TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
     static_assert(sizeof(TNodeBlockHeader) <= 16 && alignof(TXMLNode) <= 16);
+    static_assert(RunClass(GrantedRunBytes(kLargestPooledRun)) == kRunClasses - 1);
 }
 
 TXMLNodeStore::~TXMLNodeStore() {
@@ -166,7 +180,7 @@ void* TXMLNodeStore::AllocateRun(size_t bytes, size_t& granted) {
         granted = bytes;
         return ::operator new(bytes);
     }
-    granted = std::max(kSmallestRun, std::bit_ceil(bytes));
+    granted = GrantedRunBytes(bytes);
     const int c = RunClass(granted);
     if (void* run = freeRuns_[c]) {
         freeRuns_[c] = *static_cast<void**>(run);
@@ -186,7 +200,8 @@ void TXMLNodeStore::FreeRun(void* run, size_t bytes) {
         ::operator delete(run);
         return;
     }
-    const int c = RunClass(std::max(kSmallestRun, bytes));
+    // A run of the capacity a grant gave lies between the bytes asked for and those granted.
+    const int c = RunClass(GrantedRunBytes(bytes));
     *static_cast<void**>(run) = freeRuns_[c];
     freeRuns_[c] = run;
 }

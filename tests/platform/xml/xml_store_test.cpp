@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/xml/xml_document.h"
 #include "tests/platform/xml/xml_test_util.h"
@@ -142,6 +143,40 @@ TEST(XmlStore, ATreeRebuiltPerRecordKeepsItsTextsAndUsesItsRoomAgain) {
     EXPECT_EQ(customer->FindNode("NAME")->Text(), big + "1999");
     EXPECT_EQ(customer->FindNode("CITY")->Text(), "G\xC3\xB6teborg");
     EXPECT_EQ(root->ChildCount(), 2u);
+}
+
+TEST(XmlStore, ListsGrownAndShrunkThroughEveryRunSizeKeepTheirItems) {
+    // Elements whose lists of attributes and children grow one by one side by side, through every
+    // size of run the store pools and past the largest, then lose items and grow again: a run
+    // given back to the wrong size would be handed out over a neighbour's items.
+    TXMLDocument doc;
+    doc.SetActive(true);
+    TXMLNode* root = doc.AddChild("r");
+    constexpr int kElements = 6, kAttributes = 130, kChildren = 600;
+    std::vector<TXMLNode*> elements;
+    for (int e = 0; e < kElements; ++e) elements.push_back(root->AddChild("e" + std::to_string(e)));
+    auto value = [](int e, int i) {
+        return std::to_string(e) + ":" + std::to_string(i) + std::string((i < 0 ? -i : i) % 23, 'x');
+    };
+    for (int i = 0; i < kChildren; ++i)
+        for (int e = 0; e < kElements; ++e) {
+            if (i < kAttributes) elements[e]->SetAttribute("a" + std::to_string(i), value(e, i));
+            elements[e]->AddChild("c")->SetAttribute("n", value(e, i));
+        }
+    for (int e = 0; e < kElements; ++e)
+        for (int i = 0; i < kAttributes; i += 2) elements[e]->RemoveAttribute("a" + std::to_string(i));
+    for (int e = 0; e < kElements; ++e)
+        for (int i = 0; i < kAttributes; i += 2)
+            elements[e]->SetAttribute("b" + std::to_string(i), value(e, -i));
+    for (int e = 0; e < kElements; ++e) {
+        ASSERT_EQ(elements[e]->Attributes().size(), static_cast<size_t>(kAttributes));
+        for (int i = 1; i < kAttributes; i += 2)
+            EXPECT_EQ(elements[e]->Attribute("a" + std::to_string(i)), value(e, i)) << e << " " << i;
+        for (int i = 0; i < kAttributes; i += 2)
+            EXPECT_EQ(elements[e]->Attribute("b" + std::to_string(i)), value(e, -i)) << e << " " << i;
+        ASSERT_EQ(elements[e]->ChildCount(), static_cast<size_t>(kChildren));
+        for (int i = 0; i < kChildren; ++i) EXPECT_EQ(elements[e]->ChildNode(i)->Attribute("n"), value(e, i));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+#include "text_functions.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace tv::kit {
+
+namespace {
+
+// Texts handed to SQLite with their own release: a header of eight bytes, then the text and its
+// terminating zero. Sizes of a power of two from 32 to 2048 bytes are kept on a free list each when
+// released; larger ones go back to the heap. Used under the kit's lock only.
+class TResultTexts {
+public:
+    char* Take(size_t bytes) {
+        const uint32_t c = ClassOf(bytes);
+        void* block;
+        if (c < kClasses && free_[c]) {
+            block = free_[c];
+            free_[c] = *static_cast<void**>(block);
+        } else {
+            block = std::malloc(kHeader + (c < kClasses ? kSmallest << c : bytes));
+            if (!block) return nullptr;
+        }
+        std::memcpy(block, &c, sizeof c);
+        return static_cast<char*>(block) + kHeader;
+    }
+
+    void Release(void* text) {
+        void* block = static_cast<char*>(text) - kHeader;
+        uint32_t c;
+        std::memcpy(&c, block, sizeof c);
+        if (c >= kClasses || closed_) {
+            std::free(block);
+            return;
+        }
+        *static_cast<void**>(block) = free_[c];
+        free_[c] = block;
+    }
+
+    // The lists emptied for good: what is released later goes straight back to the heap.
+    void Close() {
+        for (void*& list : free_)
+            while (void* block = list) {
+                list = *static_cast<void**>(block);
+                std::free(block);
+            }
+        closed_ = true;
+    }
+
+private:
+    static constexpr size_t kHeader = 8;
+    static constexpr size_t kSmallest = 32;
+    static constexpr uint32_t kClasses = 7;  // 32 ... 2048
+
+    static uint32_t ClassOf(size_t bytes) {
+        uint32_t c = 0;
+        while (c < kClasses && (kSmallest << c) < bytes) ++c;
+        return c;  // kClasses: too large for a list
+    }
+
+    void* free_[kClasses];
+    bool closed_;
+};
+
+// Never destroyed itself (it has nothing to destroy), so that a statement finalized at the very end
+// of the process, or as the kit is unloaded, still gives its texts back; the lists are emptied then.
+constinit TResultTexts texts{};
+struct TCloseTexts {
+    ~TCloseTexts() { texts.Close(); }
+} closeTexts;
+
+TResultTexts& Texts() {
+    return texts;
+}
+
+void ReleaseText(void* text) {
+    Texts().Release(text);
+}
+
+// `text` (with room for its zero after `size` bytes) as the call's result. A text without a zero
+// byte inside is handed over as it is, its length left to SQLite to count: only then does SQLite
+// know the text ends with a zero and pass it on to the next call without copying it. One with a
+// zero inside is copied by SQLite with its length.
+void ResultOwned(sqlite3_context* ctx, char* text, size_t size) {
+    text[size] = 0;
+    if (std::memchr(text, 0, size)) {
+        sqlite3_result_text64(ctx, text, size, SQLITE_TRANSIENT, SQLITE_UTF8);
+        ReleaseText(text);
+        return;
+    }
+    sqlite3_result_text(ctx, text, -1, ReleaseText);
+}
+
+bool TooLong(sqlite3_context* ctx, size_t bytes) {
+    if (bytes <= static_cast<size_t>(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1)))
+        return false;
+    sqlite3_result_error_toobig(ctx);
+    return true;
+}
+
+char* TakeResult(sqlite3_context* ctx, size_t size) {
+    if (TooLong(ctx, size)) return nullptr;
+    char* text = Texts().Take(size + 1);
+    if (!text) sqlite3_result_error_nomem(ctx);
+    return text;
+}
+
+std::string_view TextOf(const unsigned char* text, sqlite3_value* value) {
+    return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(value))};
+}
+
+// replace(X, Y, Z): X as text with every occurrence of Y, from the left and not overlapping,
+// replaced by Z. NULL when X, Y or Z is NULL (read in that order); X itself, of its own type, when Y
+// is empty (its first byte a zero).
+void Replace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const unsigned char* str = sqlite3_value_text(argv[0]);
+    if (!str) return;
+    const std::string_view text = TextOf(str, argv[0]);
+    const unsigned char* pat = sqlite3_value_text(argv[1]);
+    if (!pat) return;
+    if (pat[0] == 0) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const std::string_view pattern = TextOf(pat, argv[1]);
+    const unsigned char* rep = sqlite3_value_text(argv[2]);
+    if (!rep) return;
+    const std::string_view replacement = TextOf(rep, argv[2]);
+    size_t found = 0;
+    for (size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + pattern.size()))
+        ++found;
+    const size_t size = text.size() - found * pattern.size() + found * replacement.size();
+    char* out = TakeResult(ctx, size);
+    if (!out) return;
+    char* to = out;
+    size_t from = 0;
+    for (size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, from)) {
+        std::memcpy(to, text.data() + from, at - from);
+        to += at - from;
+        if (!replacement.empty()) std::memcpy(to, replacement.data(), replacement.size());
+        to += replacement.size();
+        from = at + pattern.size();
+    }
+    std::memcpy(to, text.data() + from, text.size() - from);
+    ResultOwned(ctx, out, size);
+}
+
+// upper(X): X as text with the ASCII letters a to z in capitals, every other byte as it is; NULL
+// for NULL.
+void Upper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const unsigned char* str = sqlite3_value_text(argv[0]);
+    if (!str) return;
+    const std::string_view text = TextOf(str, argv[0]);
+    char* out = TakeResult(ctx, text.size());
+    if (!out) return;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    ResultOwned(ctx, out, text.size());
+}
+
+}  // namespace
+
+int InstallTextFunctions(sqlite3* db) {
+    constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    int rc = sqlite3_create_function_v2(db, "replace", 3, kFlags, nullptr, Replace, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "upper", 1, kFlags, nullptr, Upper, nullptr, nullptr, nullptr);
+    return rc;
+}
+
+}  // namespace tv::kit
