@@ -17,6 +17,20 @@ inline constexpr std::string_view kUnprocessedFolder = "obehandlade";
 // Faults of the host's wiring, not of a file.
 inline constexpr std::string_view kNoEventSink = "The import has no event tree to report into";
 inline constexpr std::string_view kNoWorkFolders = "The import has no work folders";
+
+// The document's load pump for the length of one load.
+class LoadPumpScope {
+public:
+    LoadPumpScope(TXMLDocument& doc, std::function<void()> pump) : doc_(doc) {
+        doc_.SetLoadPump(std::move(pump));
+    }
+    ~LoadPumpScope() { doc_.SetLoadPump({}); }
+    LoadPumpScope(const LoadPumpScope&) = delete;
+    LoadPumpScope& operator=(const LoadPumpScope&) = delete;
+
+private:
+    TXMLDocument& doc_;
+};
 }  // namespace
 
 const TClassInfo& TDMImport::StaticClassInfo() {
@@ -79,6 +93,8 @@ bool TDMImport::LoadXML(const std::string& filename) {
         journal_.Open(filename,
                       context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "",
                       context_.companyFolder ? context_.companyFolder() : "");
+        // A large file takes a while to read: the window keeps answering meanwhile.
+        LoadPumpScope pumped(XMLDocument1, [this] { Events().KeepAlive(); });
         XMLDocument1.LoadFromFile(filename);
     } catch (const std::exception& e) {
         // A half-read file is never imported: the document is left empty.
