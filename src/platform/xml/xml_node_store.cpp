@@ -53,8 +53,10 @@ void TXMLNodeStore::ForEachLiveNode(F&& f) {
 }
 
 TXMLNodeStore::TRecentName& TXMLNodeStore::RecentSlot(std::string_view name) {
-    const auto address = reinterpret_cast<uintptr_t>(name.data());
-    return recentNames_[((address >> 3) ^ name.size()) % std::size(recentNames_)];
+    // The texts of a writer's names often lie side by side a few bytes apart (strings in a
+    // vector): a multiplicative hash spreads them over the slots.
+    const uint64_t key = (uint64_t{reinterpret_cast<uintptr_t>(name.data())} << 8) ^ name.size();
+    return recentNames_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentNameBits)];
 }
 
 const std::string* TXMLNodeStore::InternName(std::string_view name) {

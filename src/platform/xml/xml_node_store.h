@@ -99,7 +99,8 @@ private:
         const std::string* Name = nullptr;
         bool IsXmlName = false;  // checked by InternXmlName
     };
-    TRecentName recentNames_[64];
+    static constexpr int kRecentNameBits = 8;
+    TRecentName recentNames_[1 << kRecentNameBits];
     TRecentName& RecentSlot(std::string_view name);
 
     // Texts: characters in chunks; a text never crosses a chunk.
