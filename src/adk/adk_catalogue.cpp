@@ -535,7 +535,9 @@ int GetAdkSortOrderIndex(TAdkSortOrder order) {
     }
 }
 
-std::vector<TAdkSortOrder> GetValidSortOrders(TAdkTable table) {
+namespace {
+
+std::vector<TAdkSortOrder> MakeValidSortOrders(TAdkTable table) {
     std::vector<TAdkSortOrder> orders;
     for (const auto& e : kValidOrders)
         if (e.table == table)
@@ -545,13 +547,31 @@ std::vector<TAdkSortOrder> GetValidSortOrders(TAdkTable table) {
     return orders;
 }
 
+// The valid orders of every table, made once: a find asks for them record after record.
+const std::vector<TAdkSortOrder>& ValidSortOrdersOf(TAdkTable table) {
+    static const auto kOrders = [] {
+        std::array<std::vector<TAdkSortOrder>, atInstallningar3 + 1> orders;
+        for (int t = atIngen; t <= atInstallningar3; ++t)
+            orders[t] = MakeValidSortOrders(static_cast<TAdkTable>(t));
+        return orders;
+    }();
+    static const std::vector<TAdkSortOrder> kNone;
+    return table >= atIngen && table <= atInstallningar3 ? kOrders[table] : kNone;
+}
+
+}  // namespace
+
+std::vector<TAdkSortOrder> GetValidSortOrders(TAdkTable table) {
+    return ValidSortOrdersOf(table);
+}
+
 bool IsValidSortOrder(TAdkTable table, TAdkSortOrder order) {
-    auto orders = GetValidSortOrders(table);
+    const auto& orders = ValidSortOrdersOf(table);
     return std::find(orders.begin(), orders.end(), order) != orders.end();
 }
 
 TAdkSortOrder GetValidSortOrder(TAdkTable table, TAdkSortOrder order) {
-    auto orders = GetValidSortOrders(table);
+    const auto& orders = ValidSortOrdersOf(table);
     if (orders.empty()) return asIngen;
     if (std::find(orders.begin(), orders.end(), order) != orders.end()) return order;
     return orders.front();

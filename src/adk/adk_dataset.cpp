@@ -722,18 +722,14 @@ void TAdkDataSet::FetchField(const TAdkData& pData, TField& field) {
     if (AdkErr.lRc != ADK_ERR_NOT_A_DATE && AdkErr.lRc != kIgnoredAlways1) HandleError();
 }
 
-void TAdkDataSet::FetchAllNow(bool fetchRows) {
-    ControlsScope controls(*this);
-    FlagScope fetching(fetching_);
-    const bool withRows = fetchRows && GetAdkHasRows(table_) && child_;
+void TAdkDataSet::WalkAllRecords(bool withRows, const std::function<void()>& atRecord) {
     const bool firstEx = AdkFunctionBound(TAdkExport::AdkFirstEx),
                nextEx = AdkFunctionBound(TAdkExport::AdkNextEx);
     AdkErr = firstEx ? AdkFirstEx(AdkStruct, withRows) : AdkFirst(AdkStruct);
     if (AdkErr.lRc != 0) return;
     const bool singleRecord = table_ == atInstallningar || table_ == atInstallningar2;
     while (true) {
-        Append();
-        PostFetched([&] { FetchRow(AdkStruct); });
+        atRecord();
         AdkErr = nextEx ? AdkNextEx(AdkStruct, withRows) : AdkNext(AdkStruct);
         if (AdkErr.lRc == kNoMoreRecords || singleRecord) AdkErr.lRc = ADK_ERR_END_OF_TABLE;
         if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_END_OF_TABLE) HandleError();
@@ -741,10 +737,34 @@ void TAdkDataSet::FetchAllNow(bool fetchRows) {
     }
 }
 
-void TAdkDataSet::FetchAllKeys(int adkIndex) {
-    FieldByAdkIndex(adkIndex);  // raises when there is no such field
-    OnlyFieldsScope only(*this, {adkIndex});
-    FetchAllNow(false);
+void TAdkDataSet::FetchAllNow(bool fetchRows) {
+    ControlsScope controls(*this);
+    FlagScope fetching(fetching_);
+    WalkAllRecords(fetchRows && GetAdkHasRows(table_) && child_, [&] {
+        Append();
+        PostFetched([&] { FetchRow(AdkStruct); });
+    });
+}
+
+void TAdkDataSet::ReadAllKeys(int adkIndex, const std::function<void(std::string_view key)>& visit) {
+    TField& field = FieldByAdkIndex(adkIndex);  // raises when there is no such field
+    const bool readable = GetAdkFieldOkToUse(table_, adkIndex);
+    ControlsScope controls(*this);
+    FlagScope fetching(fetching_);
+    std::string key;
+    WalkAllRecords(false, [&] {
+        // The field is read as a fetched row reads it, in a row that is given up again.
+        Append();
+        try {
+            if (readable) FetchField(AdkStruct, field);
+            key = field.AsString();
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+        Cancel();
+        visit(key);
+    });
 }
 
 TAdkDataSet::OnlyFieldsScope::OnlyFieldsScope(TAdkDataSet& data, std::span<const int> adkIndexes)

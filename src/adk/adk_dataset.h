@@ -98,9 +98,11 @@ public:
     // false, reading nothing, where the kit cannot filter. The filter is cleared afterwards.
     bool MatchOnField(int adkIndex, const std::string& text);
     virtual void FetchAllNow(bool fetchRows);
-    // FetchAllNow without rows, reading only the field of kit field `adkIndex` into each row: a pass
-    // that needs only the records' keys. The fields read afterwards are those read before.
-    void FetchAllKeys(int adkIndex);
+    // Reads every record of the table from the first, as FetchAllNow without rows does, but keeps
+    // none of them: `visit` gets the text of kit field `adkIndex` of each record, in the kit's
+    // order, as the field would show it. A pass that needs only the keys of a large table so holds
+    // no row per record. The dataset's rows stay as they were; raises when there is no such field.
+    void ReadAllKeys(int adkIndex, const std::function<void(std::string_view key)>& visit);
     // While it lives, each record read fills only the fields of the kit field numbers given and the
     // key field of the sort order (which a find compares); the others stay empty. A pass that needs
     // a few fields of each record so does not copy every record whole. Numbers without a field are
@@ -197,6 +199,9 @@ private:
     void PostFetched(const std::function<void()>& fill);
     // Reads one field of the kit structure into the current row.
     void FetchField(const TAdkData& pData, TField& field);
+    // Steps from the table's first record to its last, calling `atRecord` on each; the end of the
+    // table ends the walk, any other kit error is handled.
+    void WalkAllRecords(bool withRows, const std::function<void()>& atRecord);
     void AddAdkFields();
     void AddFieldForKitField(const TAdkData& structure, int index, int timeStamp);
     std::string UniqueFieldName(const std::string& name) const;

@@ -45,6 +45,9 @@ public:
     // The current item's state back to 1.
     virtual void MarkFinished() = 0;
     virtual void setMessage(std::string_view text) = 0;
+    // Work that reports nothing for a while (a large file being read) calls this now and then, so
+    // that the window keeps answering; it reports nothing. By default nothing happens.
+    virtual void KeepAlive() {}
 };
 
 }  // namespace tv

@@ -310,4 +310,8 @@ void TEventTree::MarkFinished() {
 
 void TEventTree::setMessage(std::string_view) {}
 
+void TEventTree::KeepAlive() {
+    Pump();
+}
+
 }  // namespace tv

@@ -146,6 +146,8 @@ public:
     void Complete() override;
     void MarkFinished() override;
     void setMessage(std::string_view text) override;
+    // Processes pending messages as a report does.
+    void KeepAlive() override;
 
     // The top-level nodes.
     TEventNodes Items() const { return ListOf(kTopLevel); }

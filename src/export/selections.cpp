@@ -6,6 +6,9 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format.h"
 
+#include <string>
+#include <vector>
+
 namespace tv {
 namespace {
 
@@ -108,16 +111,18 @@ void TExportSelections::selectAll(TSelectionKind kind, TDataSet& selection) {
             if (def.Order != asIngen) data.SetAdkSortOrder(def.Order);
             if (!data.Active()) data.MakeOpen();
             // Rows the dataset already holds would be read twice. Only the keys are wanted, unless
-            // the writer goes on with the rows.
+            // the writer goes on with the rows: then no row is kept, and the keys are gathered first
+            // so that a read that fails part-way adds none of them, as a fetch of the rows does.
             data.EmptyDataSet();
-            if (def.InUseByWriter)
+            std::vector<std::string> keys;
+            auto add = [&](std::string_view key) { keys.emplace_back(def.TrimKey ? TrimView(key) : key); };
+            if (def.InUseByWriter) {
                 data.FetchAllNow(false);
-            else
-                data.FetchAllKeys(0);
-            for (data.First(); !data.Eof(); data.Next()) {
-                const std::string key = data.FieldByAdkIndex(0).AsString();
-                AppendSelectionKey(selection, def.TrimKey ? TrimView(key) : std::string_view(key));
+                for (data.First(); !data.Eof(); data.Next()) add(data.FieldByAdkIndex(0).AsString());
+            } else {
+                data.ReadAllKeys(0, add);
             }
+            for (const std::string& key : keys) AppendSelectionKey(selection, key);
         },
         [&] {
             if (counted) module_.Context().SetTimer1Enabled(false);

@@ -39,6 +39,20 @@ std::string HeldNumberMadeBefore(TImportJournal& journal, std::string_view conta
     if (!FindByNumber(dataSet, *number)) return {};
     return *number;
 }
+
+// The document's load pump for the length of one load.
+class LoadPumpScope {
+public:
+    LoadPumpScope(TXMLDocument& doc, std::function<void()> pump) : doc_(doc) {
+        doc_.SetLoadPump(std::move(pump));
+    }
+    ~LoadPumpScope() { doc_.SetLoadPump({}); }
+    LoadPumpScope(const LoadPumpScope&) = delete;
+    LoadPumpScope& operator=(const LoadPumpScope&) = delete;
+
+private:
+    TXMLDocument& doc_;
+};
 }  // namespace
 
 const TClassInfo& TDMImport::StaticClassInfo() {
@@ -101,6 +115,8 @@ bool TDMImport::LoadXML(const std::string& filename) {
         journal_.Open(filename,
                       context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "",
                       context_.companyFolder ? context_.companyFolder() : "");
+        // A large file takes a while to read: the window keeps answering meanwhile.
+        LoadPumpScope pumped(XMLDocument1, [this] { Events().KeepAlive(); });
         XMLDocument1.LoadFromFile(filename);
     } catch (const std::exception& e) {
         // A half-read file is never imported: the document is left empty.

@@ -79,6 +79,11 @@ bool TDataSet::InView(const Record* record) const {
 }
 
 size_t TDataSet::ViewPosition(const Record* record, bool* found) const {
+    // Most often the record just appended: no search.
+    if (!view_.empty() && view_.back() == record) {
+        *found = true;
+        return view_.size() - 1;
+    }
     auto it = std::lower_bound(view_.begin(), view_.end(), record,
                                [this](const Record* a, const Record* b) { return CompareRecords(a, b) < 0; });
     *found = it != view_.end() && *it == record;
@@ -417,6 +422,7 @@ std::int64_t TDataSet::NaturalKeyAtEnd() const {
 }
 
 size_t TDataSet::NaturalInsertPosition(std::int64_t natural) const {
+    if (natural_.empty() || natural_.back()->natural < natural) return natural_.size();
     auto it = std::lower_bound(natural_.begin(), natural_.end(), natural,
                                [](const Record* r, std::int64_t key) { return r->natural < key; });
     return static_cast<size_t>(it - natural_.begin());

@@ -36,18 +36,29 @@ UniqueKeys::UniqueKeys(const RecordLayout& layout, std::vector<UniqueKeyFields> 
 }
 
 bool UniqueKeys::Clashes(const RecordBuffer& buffer, const Record* self) const {
-    for (const auto& order : orders_) {
-        const auto [first, last] = order->equal_range(buffer);
+    hinted_ = false;
+    hints_.resize(orders_.size());
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        const auto [first, last] = orders_[i]->equal_range(buffer);
         for (auto it = first; it != last; ++it)
             if (*it != self) return true;
+        hints_[i] = last;
     }
+    hinted_ = true;
     return false;
 }
 
 void UniqueKeys::Add(const Record* record) {
+    const bool hinted = hinted_;
+    hinted_ = false;
     size_t done = 0;
     try {
-        for (; done < orders_.size(); ++done) orders_[done]->insert(record);
+        for (; done < orders_.size(); ++done) {
+            if (hinted)
+                orders_[done]->insert(hints_[done], record);
+            else
+                orders_[done]->insert(record);
+        }
     } catch (...) {
         for (size_t i = 0; i < done; ++i) orders_[i]->erase(record);
         throw;
@@ -55,6 +66,7 @@ void UniqueKeys::Add(const Record* record) {
 }
 
 void UniqueKeys::Remove(const Record* record) noexcept {
+    hinted_ = false;
     for (const auto& order : orders_) order->erase(record);
 }
 

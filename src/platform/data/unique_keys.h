@@ -28,6 +28,7 @@ public:
     // Whether these are the indexes the records are ordered by.
     bool Describes(const std::vector<UniqueKeyFields>& indexes) const { return indexes == keys_; }
     // Whether a record other than `self` holds the buffer's values in every key field of an index.
+    // Without a clash it notes where a new record of these values goes, for the Add that follows.
     bool Clashes(const RecordBuffer& buffer, const Record* self) const;
     // A record joins or leaves the orders; Add may run out of memory and then changes nothing.
     void Add(const Record* record);
@@ -50,6 +51,11 @@ private:
     const RecordLayout& layout_;
     std::vector<UniqueKeyFields> keys_;
     std::vector<std::unique_ptr<Order>> orders_;  // one per index, pointing at keys_
+    // Per order, where the last Clashes found no clash: a new record (the highest bookmark) of the
+    // values checked goes just before it, so the Add of a post needs no second search. Only a hint:
+    // a wrong one costs the search, never the order. Forgotten when a record leaves.
+    mutable std::vector<Order::const_iterator> hints_;
+    mutable bool hinted_ = false;
 };
 
 }  // namespace tv::data_detail

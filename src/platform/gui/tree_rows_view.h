@@ -109,8 +109,10 @@ private:
 
     std::unique_ptr<TModel> fModel;
     TImageList* fStateImages = nullptr;
-    int fBatchMs = 100;
-    int fNextBatchMs = 100;
+    // Four times a second at most: each showing lays out the expanded rows and paints the view,
+    // which a window on a busy screen pays for in waiting as much as in work.
+    int fBatchMs = 250;
+    int fNextBatchMs = 250;
     bool fFollowing = true;
     // A scroll of the view's own (following the newest row) is not the user's.
     bool fScrolling = false;

@@ -17,9 +17,8 @@ const std::string& EmptyText() {
     return empty;
 }
 
-void CheckName(std::string_view name, const char* what) {
-    if (!IsXmlName(name))
-        throw EXMLDocError(std::string("\"") + std::string(name) + "\" is not a valid XML " + what + " name");
+[[noreturn]] void RaiseNotAName(std::string_view name, const char* what) {
+    throw EXMLDocError(std::string("\"") + std::string(name) + "\" is not a valid XML " + what + " name");
 }
 
 void CheckChars(std::string_view text, const char* what, std::string_view owner) {
@@ -109,9 +108,10 @@ TXMLNode* TXMLNode::AddChild(std::string_view name) {
     } else {
         RequireElement("Adding a child");
     }
-    CheckName(name, "element");
     TXMLNodeStore& store = Store();
-    TXMLNode* child = store.NewNode(TNodeType::ntElement, store.InternName(name));
+    const std::string* interned = store.InternXmlName(name);
+    if (!interned) RaiseNotAName(name, "element");
+    TXMLNode* child = store.NewNode(TNodeType::ntElement, interned);
     Attach(child);
     return child;
 }
@@ -240,10 +240,10 @@ void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
                 a.Value.assign(value);
                 return;
             }
-    CheckName(name, "attribute");
-    CheckChars(value, "The attribute", name);
     TXMLNodeStore& store = Store();
-    const std::string* interned = store.InternName(name);
+    const std::string* interned = store.InternXmlName(name);
+    if (!interned) RaiseNotAName(name, "attribute");
+    CheckChars(value, "The attribute", name);
     store.ReserveAttributes(*this, (attributes_ ? attributes_->Count : 0) + 1);
     new (&attributes_->Items()[attributes_->Count]) TXMLAttribute{interned, std::string(value)};
     ++attributes_->Count;

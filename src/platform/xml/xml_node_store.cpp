@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/xml/xml_chars.h"
+
 namespace tv {
 namespace {
 
@@ -64,14 +66,30 @@ void TXMLNodeStore::ForEachLiveNode(F&& f) {
     }
 }
 
+TXMLNodeStore::TRecentName& TXMLNodeStore::RecentSlot(std::string_view name) {
+    // The texts of a writer's names often lie side by side a few bytes apart (strings in a
+    // vector): a multiplicative hash spreads them over the slots.
+    const uint64_t key = (uint64_t{reinterpret_cast<uintptr_t>(name.data())} << 8) ^ name.size();
+    return recentNames_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentNameBits)];
+}
+
 const std::string* TXMLNodeStore::InternName(std::string_view name) {
-    const auto address = reinterpret_cast<uintptr_t>(name.data());
-    TRecentName& recent = recentNames_[((address >> 3) ^ name.size()) % std::size(recentNames_)];
+    TRecentName& recent = RecentSlot(name);
     if (recent.Text == name.data() && recent.Size == name.size() && *recent.Name == name) return recent.Name;
     auto it = names_.find(name);
     if (it == names_.end()) it = names_.emplace(name).first;
     recent = {name.data(), name.size(), &*it};
     return &*it;
+}
+
+const std::string* TXMLNodeStore::InternXmlName(std::string_view name) {
+    TRecentName& recent = RecentSlot(name);
+    if (recent.IsXmlName && recent.Text == name.data() && recent.Size == name.size() && *recent.Name == name)
+        return recent.Name;
+    if (!IsXmlName(name)) return nullptr;
+    const std::string* interned = InternName(name);
+    recent.IsXmlName = true;
+    return interned;
 }
 
 TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const std::string* name) {

@@ -40,6 +40,9 @@ public:
     static TXMLNodeStore& Of(const TXMLNode& node);
 
     const std::string* InternName(std::string_view name);
+    // The same for a name of an element or attribute made in code: null when it is no XML name. A
+    // writer names its records from the same few strings: each is checked once, not per node.
+    const std::string* InternXmlName(std::string_view name);
     TXMLNode* NewNode(TNodeType type, const std::string* name);
     // Frees the node with everything below it (the node must already be out of its parent's list).
     void FreeSubtree(TXMLNode* node);
@@ -94,8 +97,11 @@ private:
         const char* Text = nullptr;
         size_t Size = 0;
         const std::string* Name = nullptr;
+        bool IsXmlName = false;  // checked by InternXmlName
     };
-    TRecentName recentNames_[64];
+    static constexpr int kRecentNameBits = 8;
+    TRecentName recentNames_[1 << kRecentNameBits];
+    TRecentName& RecentSlot(std::string_view name);
 
     // Texts: characters in chunks; a text never crosses a chunk.
     std::vector<std::unique_ptr<char[]>> textChunks_;

@@ -494,7 +494,17 @@ void TXMLDocument::ParseInto(std::string_view bytes, std::string_view sourceName
 
 void TXMLDocument::ParseFile(const std::string& fileName) {
     TXmlLoad(*this, fileName)
-        .Run([&](const TBytePieceSink& sink) { ReadFileInPieces(fileName, sink, kPieceBytes); }, false);
+        .Run(
+            [&](const TBytePieceSink& sink) {
+                ReadFileInPieces(
+                    fileName,
+                    [&](std::string_view piece) {
+                        sink(piece);
+                        PumpWhileLoading();
+                    },
+                    kPieceBytes);
+            },
+            false);
 }
 
 }  // namespace tv

@@ -96,6 +96,33 @@ TEST_F(AdkDataSetTest, ReadsCustomersOneKitRecordPerStep) {
     EXPECT_TRUE(customers.FieldByAdkIndex(5).IsNull());
 }
 
+TEST_F(AdkDataSetTest, AllKeysAreReadInTheKitsOrderWithoutARowEach) {
+    TAdkDataSet& customers = DataSet("AdkKunder", atKunder, asKundnr);
+    ASSERT_TRUE(customers.MakeOpen());
+    ASSERT_TRUE(customers.AdkNavFind("1002", true, false));
+    std::vector<std::string> keys, names;
+    customers.ReadAllKeys(0, [&](std::string_view key) { keys.emplace_back(key); });
+    customers.SetAdkSortOrder(asKundNamn);
+    customers.ReadAllKeys(1, [&](std::string_view name) { names.emplace_back(name); });
+    EXPECT_EQ(keys, (std::vector<std::string>{"1001", "1002", "1003"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Bengt Berg", "Cecilia Ek", "Åsa Öberg AB"}));
+    // The row read before stays the only one, whole.
+    EXPECT_EQ(customers.RecordCount(), 1);
+    EXPECT_EQ(customers.FieldByAdkIndex(1).AsString(), "Bengt Berg");
+    EXPECT_EQ(test::MessageOf([&] { customers.ReadAllKeys(200, [](std::string_view) {}); }),
+              "List index out of bounds (200)");
+    // What the visitor raises ends the walk and leaves no row behind.
+    int seen = 0;
+    EXPECT_THROW(customers.ReadAllKeys(0,
+                                       [&](std::string_view) {
+                                           if (++seen == 2) throw Exception("stop");
+                                       }),
+                 Exception);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(customers.RecordCount(), 1);
+    EXPECT_FALSE(customers.IsEditing());
+}
+
 TEST_F(AdkDataSetTest, FindsByTheKeyOfTheSortOrder) {
     TAdkDataSet& articles = DataSet("ADKArtiklar", atArtiklar, asArtikelnr);
     ASSERT_TRUE(articles.MakeOpen());

@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "core/event_tree.h"
+#include "core/job_guard.h"
 #include "import/dm_import.h"
 #include "tests/adk/adk_test_support.h"
 #include "tests/support/recording_sink.h"
@@ -128,6 +132,32 @@ TEST_F(ImportFilesTest, AFileThatCannotBeReadIsReported) {
         EXPECT_EQ(lines[0].rfind("[2] Fel vid inläsning av XML-fil: ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
     }
+}
+
+TEST_F(ImportFilesTest, ALargeFileKeepsTheWindowAnsweringWhileItLoadsButStartsNoJob) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvel><customers>\n";
+    for (int i = 0; i < 30000; ++i)
+        xml += "<atKunder key=\"K" + std::to_string(i) + "\"><CUSTOMER_NAME>Kund " + std::to_string(i) +
+               "</CUSTOMER_NAME></atKunder>\n";
+    xml += "</customers></quorvel>\n";
+    const std::string file = dir_.Write("large.xml", xml);
+    // The messages pumped during the load: a click on Import among them.
+    std::vector<bool> secondJob;
+    TEventTree tree([&] {
+        TJobGuard::TScope second(JobGuard());
+        secondJob.push_back(second.Acquired());
+    });
+    context_.Events = &tree;
+    {
+        TJobGuard::TScope job(JobGuard());
+        ASSERT_TRUE(import_.LoadXML(file));
+    }
+    EXPECT_GE(secondJob.size(), 2u) << "a file of several pieces pumps between them";
+    EXPECT_EQ(std::count(secondJob.begin(), secondJob.end(), true), 0) << "no job starts inside the load";
+    EXPECT_EQ(tree.NodeCount(), 0u) << "the load reports nothing";
+    const TXMLNode* customers = import_.XMLDocument1.DocumentElement()->FindNode("customers");
+    ASSERT_EQ(customers->ChildCount(), 30000u);
+    EXPECT_EQ(customers->ChildNode(29999)->Attribute("key"), "K29999");
 }
 
 TEST_F(ImportFilesTest, ALatinOneFileKeepsItsLetters) {

@@ -234,6 +234,30 @@ TEST(Index, UniqueKeysAreCheckedAgainstEveryRecordWhateverIsShownOrCurrent) {
     EXPECT_FALSE(AppendPerson(loaded, 12, "Doris", "Lund"));
 }
 
+TEST(Index, UniqueKeysHoldWhateverOrderTheKeysArriveIn) {
+    // A post finds where its key goes once, for both the check and the key's entry: keys arriving
+    // in order, in reverse and from both ends must each be refused a second time.
+    const std::vector<std::vector<int>> arrivals = [] {
+        std::vector<int> up, down, ends;
+        for (int i = 0; i < 60; ++i) up.push_back(i), down.push_back(59 - i);
+        for (int i = 0; i < 30; ++i) ends.push_back(i), ends.push_back(59 - i);
+        return std::vector<std::vector<int>>{up, down, ends};
+    }();
+    auto name = [](int i) { return "N" + std::to_string(1000 + i); };
+    for (const auto& arrival : arrivals) {
+        auto ds = People();
+        ds->AddIndex("ByName", "NAME", ixUnique | ixCaseInsensitive);
+        for (int i : arrival) ASSERT_TRUE(AppendPerson(*ds, 100 + i, name(i).c_str(), "Lund")) << i;
+        for (int i : arrival) {
+            std::string other = name(i);
+            other[0] = 'n';
+            EXPECT_FALSE(AppendPerson(*ds, 200 + i, other.c_str(), "Lund")) << i;
+        }
+        EXPECT_TRUE(AppendPerson(*ds, 300, "N0999", "Lund"));
+        EXPECT_EQ(ds->RecordCount(), 5 + 60 + 1);
+    }
+}
+
 struct LocateCase {
     const char* fields;
     std::vector<Variant> values;

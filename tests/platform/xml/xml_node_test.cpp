@@ -120,6 +120,23 @@ TEST(XmlNode, ElementAndAttributeNamesMustBeXmlNames) {
     }
 }
 
+TEST(XmlNode, ANameIsCheckedAgainWhenTheTextAtTheSamePlaceChanged) {
+    // A writer names its elements from the same strings record after record; a name already found
+    // valid is not checked again, but the same buffer holding another name is.
+    TXMLDocument doc;
+    doc.SetActive(true);
+    TXMLNode* root = doc.AddChild("r");
+    std::string name = "a1b";
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(root->AddChild(name));
+    name[0] = '1';
+    EXPECT_THROW(root->AddChild(name), EXMLDocError);
+    EXPECT_THROW(root->SetAttribute(name, "v"), EXMLDocError);
+    name[0] = 'b';
+    EXPECT_NO_THROW(root->SetAttribute(name, "v"));
+    EXPECT_EQ(root->ChildCount(), 3u);
+    EXPECT_EQ(root->Attribute("b1b"), "v");
+}
+
 TEST(XmlNode, TextIsEmptyWithoutChildrenTheSingleTextOrAnError) {
     TXMLDocument doc;
     doc.LoadFromXML("<r><empty/><one>x</one><mixed>x<b/></mixed><two><a/><b/></two><c><!--n--></c></r>");
