@@ -198,8 +198,8 @@ TEST(ArticleLists, OneCollationIgnoringCaseWithSwedishLettersAfterZ) {
     TStringList list;
     dataSetToSortedList(list, selection);
     // Trimmed; "A1" equals "a1" without regard to case and the first one stays; the Swedish
-    // letters after "z", by the code points of their small letters ("ä" before "å").
-    EXPECT_EQ(list.Text(), "a1\r\nB1\r\nb2\r\nz9\r\nä1\r\nÅ1\r\n");
+    // letters after "z" in Swedish order ("å" before "ä").
+    EXPECT_EQ(list.Text(), "a1\r\nB1\r\nb2\r\nz9\r\nÅ1\r\nä1\r\n");
 }
 
 }  // namespace
