@@ -1444,6 +1444,17 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
     // RealExprOperand takes it, none an item at or above T's place.
     const size_t n = fInsns.size();
     const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    // Whether the instruction at k begins an inner expression (hRealExprDirect) whose result
+    // `target` takes by a real operator, every operand as `operand` takes it.
+    const auto innerInto = [&](size_t k, const Operand& target, const auto& operand) {
+        const Insn& inner = fInsns[k];
+        if (inner.Fast != hRealExprDirect) return false;
+        const Insn* const use = &inner + inner.GroupSize - 2;
+        bool ok = use->Opcode == opCalculate && SameOperand(use->A, target) && operand((&inner)[1].B);
+        for (const Insn* s = &inner + 2; ok && s != use; ++s) ok = operand(s->B);
+        for (size_t q = k + 1; ok && q < k + inner.GroupSize; ++q) ok = open(q);
+        return ok;
+    };
     for (size_t i = 0; i + 3 < n; ++i) {
         Insn& push = fInsns[i];
         if (push.Code != hPushNew || (push.Fast != hPushNew && push.Fast != hPushAssign)) continue;
@@ -1467,12 +1478,7 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
                 ++k;
                 continue;
             }
-            if (step.Fast != hRealExprDirect || !IsStackItemAt((&step)[1].A, at + 1)) break;
-            const Insn* const use = &step + step.GroupSize - 2;
-            bool ok = use->Opcode == opCalculate && SameOperand(use->A, copy.A) && operand((&step)[1].B);
-            for (const Insn* s = &step + 2; ok && s != use; ++s) ok = operand(s->B);
-            for (size_t q = k + 1; ok && q < k + step.GroupSize; ++q) ok = open(q);
-            if (!ok) break;
+            if (!innerInto(k, copy.A, operand) || !IsStackItemAt((&step)[1].A, at + 1)) break;
             innerBytes = std::max(innerBytes, step.PushBytes);
             inner = true;
             k += step.GroupSize;
@@ -1492,6 +1498,48 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
         push.GroupSize = static_cast<uint8_t>(k + 2 - i);
         push.GroupNext = fInsns[k + 1].FastNext;
         push.C.Index = push.PushBytes + innerBytes;
+    }
+    // x := y; then x op= z and inner expressions whose result x takes, x a local Double or Extended
+    // variable (decoding knows it to be pushed as one) that no operand reads: x held aside until the
+    // last step, then stored.
+    for (size_t i = 0; i + 2 < n; ++i) {
+        Insn& first = fInsns[i];
+        const uint8_t temp = CodeKnown(first.A);
+        if (first.Code != hAssign || (first.Fast != hAssign && first.Fast != hAssignReal) ||
+            !IsPlainStackItem(first.A) || (temp != btDouble && temp != btExtended))
+            continue;
+        const int32_t x = first.A.Base.Offset;
+        // No reference pushed for a call either, which might lead to x.
+        const auto operand = [x, temp](const Operand& o) {
+            return RealExprOperand(o, temp) && !UsesStackItem(o, x) &&
+                   !(o.How == Shape::Stack && o.Known == btPointer);
+        };
+        if (!operand(first.B)) continue;
+        uint32_t innerBytes = 0;
+        int32_t innerAt = 0;
+        size_t k = i + 1, steps = 0;
+        while (open(k) && k - i < 250) {
+            const Insn& step = fInsns[k];
+            if ((step.Fast == hCalculate || step.Fast == hCalculateReal) && SameOperand(step.A, first.A) &&
+                IsRealOperator(step.Op) && operand(step.B)) {
+                ++k;
+                ++steps;
+                continue;
+            }
+            const int32_t at = (&step)[1].A.Base.Offset;
+            if (!innerInto(k, first.A, operand) || (innerBytes != 0 && at != innerAt)) break;
+            innerBytes = std::max(innerBytes, step.PushBytes);
+            innerAt = at;
+            k += step.GroupSize;
+            steps += 2;
+        }
+        // A single step the forms chosen already run as well.
+        if (steps < 2) continue;
+        first.Fast = hRealChain;
+        first.GroupSize = static_cast<uint8_t>(k - i);
+        first.GroupNext = fInsns[k - 1].FastNext;
+        first.C.Index = innerBytes;
+        first.C.Base.Offset = innerAt;
     }
 }
 

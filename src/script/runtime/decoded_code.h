@@ -156,6 +156,10 @@ struct Operand {
     /* ended by a store or a comparison into a Boolean (ChooseRealTrees); C.Index the most bytes */ \
     /* its temporaries take at once. */ \
     X(hRealTree) \
+    /* x := y; then x op= z and inner expressions as hRealTree's whose result x takes: x a local */ \
+    /* Double or Extended (A.Known) no other operand reads; C.Index the most bytes the inner */ \
+    /* expressions' temporaries take (0 for none), C.Base.Offset where they lie from the base. */ \
+    X(hRealChain) \
     /* Fields and elements used in place (run_decoded_fields.h). */ \
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
     /* each reading or writing P; pop: the field or element found once and used without P. On the */ \

@@ -439,6 +439,7 @@ private:
     const decoded::Insn* ForStepBound(const decoded::Insn& check);
     bool RealExprDirect(const decoded::Insn& push) const;
     bool RealTree(const decoded::Insn& push) const;
+    bool RealChain(const decoded::Insn& first) const;
     // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its
     // arguments where they are, a string assigned from a constant, text appended to a string.
     bool HostCallDirect(const decoded::Insn& first) const;

@@ -707,7 +707,7 @@ dispatch:
             Store(x, v);
             NEXT_ON();
         }
-        CASE(hCalculateBool) : {
+        CASE(hCalculateBool): {
             // As quick::Calculate: the bytes and-ed, or-ed or xor-ed.
             void* const x = TypedPlace<btU8>(ip->A);
             const void* const y = x ? TypedPlace<btU8>(ip->B) : nullptr;
@@ -802,9 +802,14 @@ dispatch:
             if (const Insn* next = h == decoded::hForStepInt ? ForStep<int32_t>(*ip) : ForStep<int64_t>(*ip))
                 NEXT(next);
             RUN_AS(ip->Code);
-            CASE(hRealTree) : if (!RealTree(*ip)) RUN_AS(ip->Code);
+        CASE(hRealChain):
+            if (!RealChain(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
-            CASE(hRealExprDirect) : if (!RealExprDirect(*ip)) {
+        CASE(hRealTree):
+            if (!RealTree(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hRealExprDirect):
+            if (!RealExprDirect(*ip)) {
                 RUN_AS(decoded::hTempExpr);
             }
             NEXT(ip->GroupNext);

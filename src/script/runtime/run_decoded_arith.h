@@ -301,14 +301,14 @@ bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
     return true;
 }
 
-// The copy of x into a temporary of type T (double or long double) at `push`, x a local, parameter,
+// The copy of x into a temporary of type T (double or long double) by `copy`, x a local, parameter,
 // constant or global, a var parameter followed to the variable it stands for.
 template <class T>
-[[gnu::always_inline]] inline bool RealCopy(const TPSStack& stack, int32_t base, const decoded::Insn& push,
+[[gnu::always_inline]] inline bool RealCopy(const TPSStack& stack, int32_t base, const decoded::Insn& copy,
                                             T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
     uint8_t code = 0;
-    const void* const x = RealPlace(stack, base, (&push)[1].B, code);
+    const void* const x = RealPlace(stack, base, copy.B, code);
     long double v = 0;
     if (!x || !OperandReal<kTemp>(x, code, v)) return false;
     // A Double operand is copied into a Double temporary as it stands (its bits kept).
@@ -320,7 +320,7 @@ template <class T>
 template <class T>
 [[gnu::always_inline]] inline bool RealTemp(const TPSStack& stack, int32_t base, const decoded::Insn& push,
                                             const decoded::Insn* use, T& acc) {
-    return RealCopy(stack, base, push, acc) && RunRealSteps(stack, base, &push + 2, use, acc);
+    return RealCopy(stack, base, (&push)[1], acc) && RunRealSteps(stack, base, &push + 2, use, acc);
 }
 
 // z := temp or z op= temp for the local, parameter or global z of `use`, the temporary of type T.
@@ -366,17 +366,16 @@ bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& pus
     return RealTemp(stack, base, push, use, v);
 }
 
-// hRealTree (decoded_code.h) with a temporary of type T: each step, an inner expression's use
-// included, computed as RunRealSteps computes it, the use as RealExprFrame's, a comparison as
-// hCompareReal's; the temporaries held aside. The stack and the temporary's place were checked.
+// The steps of hRealTree and hRealChain (decoded_code.h) from `step` up to `end` on a value of type
+// T: each, an inner expression's use included, computed as RunRealSteps computes it, the inner
+// expressions' temporaries held aside.
 template <class T>
-bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+[[gnu::always_inline]] inline bool RealTreeSteps(const TPSStack& stack, int32_t base,
+                                                 const decoded::Insn* step, const decoded::Insn* end,
+                                                 T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-    const decoded::Insn* const use = &push + push.GroupSize - 2;
-    T acc;
-    if (!RealCopy(stack, base, push, acc)) return false;
     uint8_t code = 0;
-    for (const decoded::Insn* step = &push + 2; step != use;) {
+    while (step != end) {
         long double y = 0;
         uint8_t op = 0;
         if (step->Code == decoded::hPushNew) {
@@ -393,7 +392,19 @@ bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) 
         if (!RealFits<T>(r, op, y)) return false;
         acc = static_cast<T>(r);
     }
+    return true;
+}
+
+// hRealTree with a temporary of type T: the use as RealExprFrame's, a comparison as
+// hCompareReal's. The stack and the temporary's place were checked.
+template <class T>
+bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    T acc;
+    if (!RealCopy(stack, base, (&push)[1], acc) || !RealTreeSteps(stack, base, &push + 2, use, acc))
+        return false;
     if (use->Code != decoded::hCompare) return UseTemp(stack, base, *use, acc);
+    uint8_t code = 0;
     const void* const right = RealPlace(stack, base, use->C, code);
     long double b = 0;
     if (!right || !quick::LoadReal(right, code, b)) return false;
@@ -401,6 +412,24 @@ bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) 
     if (!flag || code != btU8) return false;
     const long double a = acc;
     Store<uint8_t>(flag, quick::FromOrder(use->Op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2))) ? 1 : 0);
+    return true;
+}
+
+// hRealChain on a local variable of type T: computed aside as hRealTree's steps, then stored. The
+// variable is the frame's own item of that type (no var parameter), which no other operand reaches.
+template <class T>
+bool RealChainOf(const TPSStack& stack, int32_t base, const decoded::Insn& first) {
+    constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
+    T acc;
+    if (!RealCopy(stack, base, first, acc) ||
+        !RealTreeSteps(stack, base, &first + 1, &first + first.GroupSize, acc))
+        return false;
+    TPSVariant* const item = stack.ItemAt(base, first.A.Base.Offset);
+    if (!item || item->FType->FBaseType != kTemp) return false;
+    if constexpr (kTemp == btDouble)
+        Store(item->Data(), acc);
+    else
+        StoreExtended(item->Data(), acc);
     return true;
 }
 
@@ -453,6 +482,16 @@ constexpr std::array<RealForm, 256> AllRealForms() {
 inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
 
 }  // namespace decoded_arith
+
+[[gnu::always_inline]] inline bool TPSExec::RealChain(const decoded::Insn& first) const {
+    using namespace decoded_arith;
+    // The inner expressions' temporaries would be pushed where the decoding saw them.
+    if ((first.C.Index != 0 && FCurrStackBase + int64_t{first.C.Base.Offset} != FStack.Count()) ||
+        !FStack.FitsBytes(first.C.Index))
+        return false;
+    return first.A.Known == btDouble ? RealChainOf<double>(FStack, FCurrStackBase, first)
+                                     : RealChainOf<long double>(FStack, FCurrStackBase, first);
+}
 
 [[gnu::always_inline]] inline bool TPSExec::RealTree(const decoded::Insn& push) const {
     using namespace decoded_arith;

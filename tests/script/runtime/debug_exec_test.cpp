@@ -1424,11 +1424,11 @@ TEST(DebugExecDecoded, ComparedFieldsDecidingAJumpMatchARunThatSeesEveryInstruct
 }
 
 // Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
-// Double, Extended and Integer operands, sums of products stored; the last comparison divides by
-// zero.
+// Double, Extended and Integer operands, sums of products stored, locals computed in place; in the
+// last call a local's sum divides by zero (the last comparison would too).
 constexpr const char* kRealTreeScript = R"(var a, i, s: Integer; t: string; x: Double;
 function Escape(cr, ci: Double; limit: Integer): Integer;
-var zr, zi, tr, big: Double; e: Extended; k: Integer;
+var zr, zi, tr, big, d: Double; e: Extended; k: Integer;
 begin
   zr := 0; zi := 0; k := 0; big := 1e300; e := 0.5;
   while (k < limit) and (zr * zr + zi * zi <= 4.0) do
@@ -1443,6 +1443,9 @@ begin
   x := x + (zr * 2 + zi * 3) * (cr - ci * 2);
   tr := 2 * (zr - e * cr) * (zi + 0.25);
   x := x + tr;
+  d := limit - 40; e := e * 2 + zr * zi;
+  tr := zr * zr + zi / d;
+  x := x + tr + e;
   Result := k;
 end;
 begin
@@ -1459,10 +1462,10 @@ end.
 
 TEST(DebugExecDecoded, NestedRealExpressionsMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kRealTreeScript, false, 0, 0, 0);
-    EXPECT_FALSE(whole.ok) << "s / a fails when a is 0";
+    EXPECT_FALSE(whole.ok) << "zi / d fails when d is 0";
     EXPECT_EQ(whole.error, "divide by Zero");
-    EXPECT_EQ(whole.t, u"mmmmmm");
-    ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 27);
+    EXPECT_EQ(whole.t, u"mmmmm");
+    ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 19);
 }
 
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
