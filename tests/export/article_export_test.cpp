@@ -120,6 +120,7 @@ TEST_F(ArticleExportTest, TheSettingsFormWritesNamesWhenTheSettingAsksForThem) {
     Open(false);
     for (const char* setting : {"0", "1"}) {
         world_.Set("CDSExportArticlesPrefs", "INCLUDE_ARTICLE_TRANSLATIONS", setting);
+        std::filesystem::remove(File());
         world_.Facade().ExportArticles();
         const std::string file = Written();
         // Every article of the company, each with its "languages" when names are asked for.
@@ -198,7 +199,7 @@ TEST(ArticleLists, OneCollationIgnoringCaseWithSwedishLettersAfterZ) {
     TStringList list;
     dataSetToSortedList(list, selection);
     // Trimmed; "A1" equals "a1" without regard to case and the first one stays; the Swedish
-    // letters after "z" in Swedish order ("å" before "ä").
+    // letters after "z", in Swedish order ("å" before "ä").
     EXPECT_EQ(list.Text(), "a1\r\nB1\r\nb2\r\nz9\r\nÅ1\r\nä1\r\n");
 }
 
