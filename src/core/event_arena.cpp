@@ -21,12 +21,12 @@ constexpr size_t kFirstBlock = 64 * 1024;
 constexpr size_t kLargestBlock = 1024 * 1024;
 // A request this large gets a block of its own, so that it leaves no large hole in a shared one.
 constexpr size_t kOwnBlock = kFirstBlock / 4;
-constexpr size_t kLengthBytes = sizeof(uint32_t);
+// A text's length goes before its bytes: one byte for a short text, else a mark and four bytes.
+constexpr unsigned char kLongLength = 0xFF;
+constexpr size_t kLongLengthBytes = 1 + sizeof(uint32_t);
 
-size_t StoredLength(const char* stored) {
-    uint32_t length;
-    std::memcpy(&length, stored, kLengthBytes);
-    return length;
+size_t LengthBytes(size_t length) {
+    return length < kLongLength ? 1 : kLongLengthBytes;
 }
 
 uint32_t LengthField(size_t length) {
@@ -44,7 +44,11 @@ size_t HashOf(std::string_view text) {
 
 std::string_view TEventText::View() const {
     if (!fStored) return {};
-    return {fStored + kLengthBytes, StoredLength(fStored)};
+    const auto first = static_cast<unsigned char>(fStored[0]);
+    if (first != kLongLength) return {fStored + 1, first};
+    uint32_t length;
+    std::memcpy(&length, fStored + 1, sizeof length);
+    return {fStored + kLongLengthBytes, length};
 }
 
 std::string operator+(std::string_view a, const TEventText& b) {
@@ -101,10 +105,16 @@ void* TEventArena::Take(size_t size, size_t align) {
 }
 
 char* TEventArena::TakeText(size_t length) {
-    const uint32_t field = LengthField(length);
-    auto* stored = static_cast<char*>(Take(kLengthBytes + length, alignof(uint32_t)));
-    std::memcpy(stored, &field, kLengthBytes);
-    return stored;
+    const size_t lengthBytes = LengthBytes(length);
+    auto* stored = static_cast<char*>(Take(lengthBytes + length, 1));
+    if (lengthBytes == 1) {
+        stored[0] = static_cast<char>(length);
+    } else {
+        const uint32_t field = LengthField(length);
+        stored[0] = static_cast<char>(kLongLength);
+        std::memcpy(stored + 1, &field, sizeof field);
+    }
+    return stored + lengthBytes;
 }
 
 TEventText TEventArena::Text(std::string_view text) {
@@ -114,8 +124,9 @@ TEventText TEventArena::Text(std::string_view text) {
         recent = &fRecent[HashOf(text) % kRecentSlots];
         if (*recent && TEventText(*recent).View() == text) return TEventText(*recent);
     }
-    char* stored = TakeText(text.size());
-    std::memcpy(stored + kLengthBytes, text.data(), text.size());
+    char* bytes = TakeText(text.size());
+    std::memcpy(bytes, text.data(), text.size());
+    char* stored = bytes - LengthBytes(text.size());
     if (recent) *recent = stored;
     return TEventText(stored);
 }
@@ -123,13 +134,12 @@ TEventText TEventArena::Text(std::string_view text) {
 TEventText TEventArena::Joined(std::string_view a, std::string_view b, std::string_view c) {
     const size_t length = a.size() + b.size() + c.size();
     if (length == 0) return {};
-    char* stored = TakeText(length);
-    char* at = stored + kLengthBytes;
+    char* at = TakeText(length);
     // memcpy's arguments may not be null even for no bytes.
     if (!a.empty()) std::memcpy(at, a.data(), a.size());
     if (!b.empty()) std::memcpy(at + a.size(), b.data(), b.size());
     if (!c.empty()) std::memcpy(at + a.size() + b.size(), c.data(), c.size());
-    return TEventText(stored);
+    return TEventText(at - LengthBytes(length));
 }
 
 void TEventArena::Reuse() {

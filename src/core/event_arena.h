@@ -38,7 +38,7 @@ public:
 private:
     friend class TEventArena;
     explicit TEventText(const char* stored) : fStored(stored) {}
-    // The length (four bytes), then the bytes; nil for the empty text.
+    // The length (one byte, or a mark and four bytes), then the bytes; nil for the empty text.
     const char* fStored = nullptr;
 };
 
@@ -67,6 +67,7 @@ private:
         std::unique_ptr<std::byte[]> bytes;
         size_t size;
     };
+    // Room for a text of `length` bytes after its length: where the bytes go.
     char* TakeText(size_t length);
     void NewBlock(size_t size);
 
