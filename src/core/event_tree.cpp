@@ -142,6 +142,8 @@ void TEventTree::Append(uint32_t list, uint32_t id) {
 }
 
 uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags) {
+    // Numbers, counts and lists below kRun: a node's children field tells them apart by that bit.
+    if (fNodes.size() >= kRun) throw std::length_error("too many events in the event tree");
     TRecord record{};
     record.SetText(fArena.Text(text));
     record.parent = parent;
