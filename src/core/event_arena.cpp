@@ -71,6 +71,7 @@ TEventArena::~TEventArena() {
 
 void TEventArena::NewBlock(size_t size) {
     fBlocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+    fStarts.push_back(fHeld);
     fHeld += size;
     TV_EVENT_POISON(fBlocks.back().bytes.get(), size);
     fNext = fBlocks.back().bytes.get();
@@ -78,6 +79,11 @@ void TEventArena::NewBlock(size_t size) {
 }
 
 void* TEventArena::Take(size_t size, size_t align) {
+    uint64_t place;
+    return Take(size, align, place);
+}
+
+void* TEventArena::Take(size_t size, size_t align, uint64_t& place) {
     if (size >= kOwnBlock) {
         // Kept apart; the shared block goes on being filled.
         std::byte* next = fNext;
@@ -86,6 +92,7 @@ void* TEventArena::Take(size_t size, size_t align) {
         std::byte* own = fNext;
         fNext = next;
         fEnd = end;
+        place = fStarts.back();
         TV_EVENT_UNPOISON(own, size);
         return own;
     }
@@ -95,18 +102,23 @@ void* TEventArena::Take(size_t size, size_t align) {
         // Each shared block twice the last, up to the largest.
         fShared = fShared ? std::min(2 * fShared, kLargestBlock) : kFirstBlock;
         NewBlock(fShared);
+        fSharedBlock = fBlocks.size() - 1;
         at = reinterpret_cast<uintptr_t>(fNext);
         aligned = (at + align - 1) & ~(uintptr_t{align} - 1);
     }
     auto* room = reinterpret_cast<std::byte*>(aligned);
     fNext = room + size;
+    place = fStarts[fSharedBlock] + static_cast<uint64_t>(room - fBlocks[fSharedBlock].bytes.get());
     TV_EVENT_UNPOISON(room, size);
     return room;
 }
 
-char* TEventArena::TakeText(size_t length) {
+char* TEventArena::TakeText(size_t length, uint32_t& place) {
     const size_t lengthBytes = LengthBytes(length);
-    auto* stored = static_cast<char*>(Take(lengthBytes + length, 1));
+    uint64_t at;
+    auto* stored = static_cast<char*>(Take(lengthBytes + length, 1, at));
+    if (at >= kNoText) throw std::length_error("too many event texts");
+    place = static_cast<uint32_t>(at);
     if (lengthBytes == 1) {
         stored[0] = static_cast<char>(length);
     } else {
@@ -117,39 +129,50 @@ char* TEventArena::TakeText(size_t length) {
     return stored + lengthBytes;
 }
 
-TEventText TEventArena::Text(std::string_view text) {
-    if (text.empty()) return {};
-    const char** recent = nullptr;
+uint32_t TEventArena::Keep(std::string_view text) {
+    if (text.empty()) return kNoText;
+    uint32_t* recent = nullptr;
     if (text.size() <= kRecentMaxLength) {
         recent = &fRecent[HashOf(text) % kRecentSlots];
-        if (*recent && TEventText(*recent).View() == text) return TEventText(*recent);
+        if (*recent != kNoText && At(*recent).View() == text) return *recent;
     }
-    char* bytes = TakeText(text.size());
+    uint32_t place;
+    char* bytes = TakeText(text.size(), place);
     std::memcpy(bytes, text.data(), text.size());
-    char* stored = bytes - LengthBytes(text.size());
-    if (recent) *recent = stored;
-    return TEventText(stored);
+    if (recent) *recent = place;
+    return place;
 }
 
-TEventText TEventArena::Joined(std::string_view a, std::string_view b, std::string_view c) {
+uint32_t TEventArena::KeepJoined(std::string_view a, std::string_view b, std::string_view c) {
     const size_t length = a.size() + b.size() + c.size();
-    if (length == 0) return {};
-    char* at = TakeText(length);
+    if (length == 0) return kNoText;
+    uint32_t place;
+    char* at = TakeText(length, place);
     // memcpy's arguments may not be null even for no bytes.
     if (!a.empty()) std::memcpy(at, a.data(), a.size());
     if (!b.empty()) std::memcpy(at + a.size(), b.data(), b.size());
     if (!c.empty()) std::memcpy(at + a.size() + b.size(), c.data(), c.size());
-    return TEventText(at - LengthBytes(length));
+    return place;
+}
+
+TEventText TEventArena::At(uint32_t place) const {
+    if (place == kNoText) return {};
+    // The last block that starts at or before the place.
+    const size_t block =
+        std::upper_bound(fStarts.begin(), fStarts.end(), uint64_t{place}) - fStarts.begin() - 1;
+    return TEventText(reinterpret_cast<const char*>(fBlocks[block].bytes.get()) + (place - fStarts[block]));
 }
 
 void TEventArena::Reuse() {
-    std::fill(std::begin(fRecent), std::end(fRecent), nullptr);
+    std::fill(std::begin(fRecent), std::end(fRecent), kNoText);
     if (fBlocks.empty()) return;
     // The first block is the smallest: keep it only when it is an ordinary one.
     const bool keepFirst = fBlocks.front().size == kFirstBlock;
     for (size_t i = keepFirst ? 1 : 0; i < fBlocks.size(); ++i)
         TV_EVENT_UNPOISON(fBlocks[i].bytes.get(), fBlocks[i].size);
     fBlocks.resize(keepFirst ? 1 : 0);
+    fStarts.resize(keepFirst ? 1 : 0);
+    fSharedBlock = 0;
     fHeld = keepFirst ? kFirstBlock : 0;
     fShared = keepFirst ? kFirstBlock : 0;
     if (keepFirst) {

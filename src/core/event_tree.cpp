@@ -79,16 +79,6 @@ void TEventTree::TBlocks<T>::clear() {
     fCount = 0;
 }
 
-TEventText TEventTree::TRecord::Text() const {
-    TEventText text;
-    std::memcpy(&text, textBytes, sizeof text);
-    return text;
-}
-
-void TEventTree::TRecord::SetText(TEventText text) {
-    std::memcpy(textBytes, &text, sizeof text);
-}
-
 size_t TEventTree::BytesHeld() const {
     size_t own = 0;
     for (uint32_t list : fOwnLists) own += size_t{fLists[list].capacity} * sizeof(uint32_t);
@@ -144,13 +134,7 @@ void TEventTree::Append(uint32_t list, uint32_t id) {
 uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags) {
     // Numbers, counts and lists below kRun: a node's children field tells them apart by that bit.
     if (fNodes.size() >= kRun) throw std::length_error("too many events in the event tree");
-    TRecord record{};
-    record.SetText(fArena.Text(text));
-    record.parent = parent;
-    record.children = kNone;
-    record.state = StateOf(state);
-    record.flags = flags;
-    const uint32_t id = fNodes.push_back(record);
+    const uint32_t id = fNodes.push_back({fArena.Keep(text), parent, kNone, StateOf(state), flags});
     if (parent == kNone) {
         Append(kTopLevel, id);
         return id;
@@ -175,7 +159,7 @@ uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, 
 }
 
 TEventText TEventNode::Text() const {
-    return fTree->fNodes[fId].Text();
+    return fTree->TextOf(fId);
 }
 
 TEventText TEventNode::FileName() const {
@@ -286,8 +270,8 @@ void TEventTree::Mark(int level, std::string_view message, bool showMarkers) {
     }
     TRecord& current = fNodes[fCurrent];
     bool changed = false;
-    if (level == elError || current.Text().size() < kMaxMarkedItemText) {
-        current.SetText(fArena.Joined(current.Text(), " - ", message));
+    if (level == elError || TextOf(fCurrent).size() < kMaxMarkedItemText) {
+        current.text = fArena.KeepJoined(TextOf(fCurrent), " - ", message);
         changed = true;
     }
     if (current.state != level) {

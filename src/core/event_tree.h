@@ -183,21 +183,17 @@ private:
     static constexpr uint32_t kTopLevel = 0;
     enum : uint8_t { kItem = 1, kNest = 2, kFile = 4 };
 
-    // 20 bytes a node. A node's children mostly follow it at once (a record's item, then its
+    // 16 bytes a node. A node's children mostly follow it at once (a record's item, then its
     // lines): their numbers are then not kept, only how many there are (kRun). A list of its own
     // is made for the node once a child comes that does not follow the others.
     struct TRecord {
-        // The text's handle, kept as bytes so that the record needs no more than four-byte alignment.
-        unsigned char textBytes[sizeof(TEventText)];
+        uint32_t text;      // its place in the arena
         uint32_t parent;    // kNone at the top level
         uint32_t children;  // kNone, kRun | count of the numbers that follow this one, or a list
         int16_t state;
         uint8_t flags;
-
-        TEventText Text() const;
-        void SetText(TEventText text);
     };
-    static_assert(sizeof(TRecord) == 20);
+    static_assert(sizeof(TRecord) == 16);
     static constexpr uint32_t kRun = 0x80000000u;
     // The children of a node, or the top-level nodes, in order; their numbers rise.
     struct TList {
@@ -233,6 +229,7 @@ private:
     TEventNode NodeOrNone(uint32_t id) const { return id == kNone ? TEventNode() : TEventNode(this, id); }
     TEventNodes ListOf(uint32_t list) const;
     TEventNodes ChildrenOf(uint32_t id) const;
+    TEventText TextOf(uint32_t id) const { return fArena.At(fNodes[id].text); }
     void Append(uint32_t list, uint32_t id);
     void FreeOwnLists();
     uint32_t AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags);

@@ -107,5 +107,21 @@ TEST(EventTree, NodesReadBackInOrderWhateverTheirChildrenFollowed) {
     EXPECT_EQ(posts[2999].Row(), 2999);
 }
 
+// Texts short and long, kept in shared blocks and in blocks of their own, each read back as given;
+// and again after the tree was cleared and filled anew.
+TEST(EventTree, EveryTextReadsBackWhateverItsLength) {
+    TEventTree tree([] {});
+    auto textOf = [](int i) {
+        const size_t lengths[] = {1, 254, 255, 3000, 20000, 70000};
+        return std::string(lengths[i % 6] + i % 7, static_cast<char>('a' + i % 26));
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 600; ++i) tree.reportError(textOf(i), elResult);
+        ASSERT_EQ(tree.Items().size(), 600u);
+        for (int i = 0; i < 600; ++i) ASSERT_EQ(tree.Items()[i].Text(), textOf(i)) << round << " " << i;
+        tree.Clear();
+    }
+}
+
 }  // namespace
 }  // namespace tv
