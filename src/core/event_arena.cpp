@@ -21,12 +21,12 @@ constexpr size_t kFirstBlock = 64 * 1024;
 constexpr size_t kLargestBlock = 1024 * 1024;
 // A request this large gets a block of its own, so that it leaves no large hole in a shared one.
 constexpr size_t kOwnBlock = kFirstBlock / 4;
-constexpr size_t kLengthBytes = sizeof(uint32_t);
+// A text's length goes before its bytes: one byte for a short text, else a mark and four bytes.
+constexpr unsigned char kLongLength = 0xFF;
+constexpr size_t kLongLengthBytes = 1 + sizeof(uint32_t);
 
-size_t StoredLength(const char* stored) {
-    uint32_t length;
-    std::memcpy(&length, stored, kLengthBytes);
-    return length;
+size_t LengthBytes(size_t length) {
+    return length < kLongLength ? 1 : kLongLengthBytes;
 }
 
 uint32_t LengthField(size_t length) {
@@ -44,7 +44,11 @@ size_t HashOf(std::string_view text) {
 
 std::string_view TEventText::View() const {
     if (!fStored) return {};
-    return {fStored + kLengthBytes, StoredLength(fStored)};
+    const auto first = static_cast<unsigned char>(fStored[0]);
+    if (first != kLongLength) return {fStored + 1, first};
+    uint32_t length;
+    std::memcpy(&length, fStored + 1, sizeof length);
+    return {fStored + kLongLengthBytes, length};
 }
 
 std::string operator+(std::string_view a, const TEventText& b) {
@@ -67,6 +71,7 @@ TEventArena::~TEventArena() {
 
 void TEventArena::NewBlock(size_t size) {
     fBlocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+    fStarts.push_back(fHeld);
     fHeld += size;
     TV_EVENT_POISON(fBlocks.back().bytes.get(), size);
     fNext = fBlocks.back().bytes.get();
@@ -74,6 +79,11 @@ void TEventArena::NewBlock(size_t size) {
 }
 
 void* TEventArena::Take(size_t size, size_t align) {
+    uint64_t place;
+    return Take(size, align, place);
+}
+
+void* TEventArena::Take(size_t size, size_t align, uint64_t& place) {
     if (size >= kOwnBlock) {
         // Kept apart; the shared block goes on being filled.
         std::byte* next = fNext;
@@ -82,6 +92,7 @@ void* TEventArena::Take(size_t size, size_t align) {
         std::byte* own = fNext;
         fNext = next;
         fEnd = end;
+        place = fStarts.back();
         TV_EVENT_UNPOISON(own, size);
         return own;
     }
@@ -91,55 +102,77 @@ void* TEventArena::Take(size_t size, size_t align) {
         // Each shared block twice the last, up to the largest.
         fShared = fShared ? std::min(2 * fShared, kLargestBlock) : kFirstBlock;
         NewBlock(fShared);
+        fSharedBlock = fBlocks.size() - 1;
         at = reinterpret_cast<uintptr_t>(fNext);
         aligned = (at + align - 1) & ~(uintptr_t{align} - 1);
     }
     auto* room = reinterpret_cast<std::byte*>(aligned);
     fNext = room + size;
+    place = fStarts[fSharedBlock] + static_cast<uint64_t>(room - fBlocks[fSharedBlock].bytes.get());
     TV_EVENT_UNPOISON(room, size);
     return room;
 }
 
-char* TEventArena::TakeText(size_t length) {
-    const uint32_t field = LengthField(length);
-    auto* stored = static_cast<char*>(Take(kLengthBytes + length, alignof(uint32_t)));
-    std::memcpy(stored, &field, kLengthBytes);
-    return stored;
+char* TEventArena::TakeText(size_t length, uint32_t& place) {
+    const size_t lengthBytes = LengthBytes(length);
+    uint64_t at;
+    auto* stored = static_cast<char*>(Take(lengthBytes + length, 1, at));
+    if (at >= kNoText) throw std::length_error("too many event texts");
+    place = static_cast<uint32_t>(at);
+    if (lengthBytes == 1) {
+        stored[0] = static_cast<char>(length);
+    } else {
+        const uint32_t field = LengthField(length);
+        stored[0] = static_cast<char>(kLongLength);
+        std::memcpy(stored + 1, &field, sizeof field);
+    }
+    return stored + lengthBytes;
 }
 
-TEventText TEventArena::Text(std::string_view text) {
-    if (text.empty()) return {};
-    const char** recent = nullptr;
+uint32_t TEventArena::Keep(std::string_view text) {
+    if (text.empty()) return kNoText;
+    uint32_t* recent = nullptr;
     if (text.size() <= kRecentMaxLength) {
         recent = &fRecent[HashOf(text) % kRecentSlots];
-        if (*recent && TEventText(*recent).View() == text) return TEventText(*recent);
+        if (*recent != kNoText && At(*recent).View() == text) return *recent;
     }
-    char* stored = TakeText(text.size());
-    std::memcpy(stored + kLengthBytes, text.data(), text.size());
-    if (recent) *recent = stored;
-    return TEventText(stored);
+    uint32_t place;
+    char* bytes = TakeText(text.size(), place);
+    std::memcpy(bytes, text.data(), text.size());
+    if (recent) *recent = place;
+    return place;
 }
 
-TEventText TEventArena::Joined(std::string_view a, std::string_view b, std::string_view c) {
+uint32_t TEventArena::KeepJoined(std::string_view a, std::string_view b, std::string_view c) {
     const size_t length = a.size() + b.size() + c.size();
-    if (length == 0) return {};
-    char* stored = TakeText(length);
-    char* at = stored + kLengthBytes;
+    if (length == 0) return kNoText;
+    uint32_t place;
+    char* at = TakeText(length, place);
     // memcpy's arguments may not be null even for no bytes.
     if (!a.empty()) std::memcpy(at, a.data(), a.size());
     if (!b.empty()) std::memcpy(at + a.size(), b.data(), b.size());
     if (!c.empty()) std::memcpy(at + a.size() + b.size(), c.data(), c.size());
-    return TEventText(stored);
+    return place;
+}
+
+TEventText TEventArena::At(uint32_t place) const {
+    if (place == kNoText) return {};
+    // The last block that starts at or before the place.
+    const size_t block =
+        std::upper_bound(fStarts.begin(), fStarts.end(), uint64_t{place}) - fStarts.begin() - 1;
+    return TEventText(reinterpret_cast<const char*>(fBlocks[block].bytes.get()) + (place - fStarts[block]));
 }
 
 void TEventArena::Reuse() {
-    std::fill(std::begin(fRecent), std::end(fRecent), nullptr);
+    std::fill(std::begin(fRecent), std::end(fRecent), kNoText);
     if (fBlocks.empty()) return;
     // The first block is the smallest: keep it only when it is an ordinary one.
     const bool keepFirst = fBlocks.front().size == kFirstBlock;
     for (size_t i = keepFirst ? 1 : 0; i < fBlocks.size(); ++i)
         TV_EVENT_UNPOISON(fBlocks[i].bytes.get(), fBlocks[i].size);
     fBlocks.resize(keepFirst ? 1 : 0);
+    fStarts.resize(keepFirst ? 1 : 0);
+    fSharedBlock = 0;
     fHeld = keepFirst ? kFirstBlock : 0;
     fShared = keepFirst ? kFirstBlock : 0;
     if (keepFirst) {

@@ -4,6 +4,7 @@
 // this way they cost no allocation each, a text costs its bytes and a length, and clearing them is
 // one pass over a few blocks.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,13 +39,13 @@ public:
 private:
     friend class TEventArena;
     explicit TEventText(const char* stored) : fStored(stored) {}
-    // The length (four bytes), then the bytes; nil for the empty text.
+    // The length (one byte, or a mark and four bytes), then the bytes; nil for the empty text.
     const char* fStored = nullptr;
 };
 
 class TEventArena {
 public:
-    TEventArena() = default;
+    TEventArena() { std::fill(std::begin(fRecent), std::end(fRecent), kNoText); }
     TEventArena(const TEventArena&) = delete;
     TEventArena& operator=(const TEventArena&) = delete;
     ~TEventArena();
@@ -53,9 +54,15 @@ public:
     void* Take(size_t size, size_t align);
     // `text` kept here. Short texts that come again and again ("Lägger till" for each record) are
     // kept once: a text is looked up among the recent ones first.
-    TEventText Text(std::string_view text);
-    // The texts one after another, kept as one.
-    TEventText Joined(std::string_view a, std::string_view b, std::string_view c);
+    TEventText Text(std::string_view text) { return At(Keep(text)); }
+    // The same, told by its place among the arena's bytes: four bytes where a node keeps its text.
+    // kNoText for the empty text.
+    static constexpr uint32_t kNoText = UINT32_MAX;
+    uint32_t Keep(std::string_view text);
+    // The texts one after another, kept as one; told by its place.
+    uint32_t KeepJoined(std::string_view a, std::string_view b, std::string_view c);
+    // The text kept at that place.
+    TEventText At(uint32_t place) const;
     // Everything handed out is gone: the blocks go back to the system but the first, which the next
     // job fills again.
     void Reuse();
@@ -67,10 +74,15 @@ private:
         std::unique_ptr<std::byte[]> bytes;
         size_t size;
     };
-    char* TakeText(size_t length);
+    void* Take(size_t size, size_t align, uint64_t& place);
+    // Room for a text of `length` bytes after its length: where the bytes go, and the text's place.
+    char* TakeText(size_t length, uint32_t& place);
     void NewBlock(size_t size);
 
     std::vector<TBlock> fBlocks;
+    // The place of each block's first byte: the bytes of the blocks before it.
+    std::vector<uint64_t> fStarts;
+    size_t fSharedBlock = 0;
     std::byte* fNext = nullptr;
     std::byte* fEnd = nullptr;
     size_t fHeld = 0;
@@ -79,7 +91,7 @@ private:
     // Recently kept short texts by a hash of their bytes; a slot holds the last one of its hash.
     static constexpr size_t kRecentSlots = 256;
     static constexpr size_t kRecentMaxLength = 48;
-    const char* fRecent[kRecentSlots] = {};
+    uint32_t fRecent[kRecentSlots];
 };
 
 }  // namespace tv

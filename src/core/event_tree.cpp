@@ -1,7 +1,10 @@
 #include "core/event_tree.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "core/app_logger.h"
@@ -55,6 +58,10 @@ TEventTree::TEventTree(std::function<void()> pump) : fPump(std::move(pump)) {
     fLists.push_back({});
 }
 
+TEventTree::~TEventTree() {
+    FreeOwnLists();
+}
+
 // ---- storage ----
 
 template <class T>
@@ -73,38 +80,86 @@ void TEventTree::TBlocks<T>::clear() {
 }
 
 size_t TEventTree::BytesHeld() const {
-    return fArena.BytesHeld() + fNodes.BytesHeld() + fLists.BytesHeld();
+    size_t own = 0;
+    for (uint32_t list : fOwnLists) own += size_t{fLists[list].capacity} * sizeof(uint32_t);
+    return fArena.BytesHeld() + fNodes.BytesHeld() + fLists.BytesHeld() + own;
+}
+
+void TEventTree::FreeOwnLists() {
+    for (uint32_t list : fOwnLists) std::free(fLists[list].ids);
+    fOwnLists.clear();
 }
 
 TEventNodes TEventTree::ListOf(uint32_t list) const {
-    if (list == kNone) return TEventNodes(this, nullptr, 0);
     const TList& l = fLists[list];
-    return TEventNodes(this, l.ids, l.count);
+    return TEventNodes(this, l.ids, 0, l.count);
+}
+
+TEventNodes TEventTree::ChildrenOf(uint32_t id) const {
+    const uint32_t children = fNodes[id].children;
+    if (children == kNone) return TEventNodes(this, nullptr, 0, 0);
+    if (children & kRun) return TEventNodes(this, nullptr, id + 1, children & ~kRun);
+    return ListOf(children);
+}
+
+void TEventTree::Append(uint32_t list, uint32_t id) {
+    TList& l = fLists[list];
+    if (l.count == l.capacity) {
+        if (l.capacity >= kLargestArenaList) {
+            const uint32_t capacity = l.capacity + l.capacity / 2;
+            if (l.capacity == kLargestArenaList) {
+                auto* ids = static_cast<uint32_t*>(std::malloc(capacity * sizeof(uint32_t)));
+                if (!ids) throw std::bad_alloc();
+                std::memcpy(ids, l.ids, l.count * sizeof(uint32_t));
+                l.ids = ids;
+                fOwnLists.push_back(list);
+            } else {
+                auto* ids = static_cast<uint32_t*>(std::realloc(l.ids, capacity * sizeof(uint32_t)));
+                if (!ids) throw std::bad_alloc();
+                l.ids = ids;
+            }
+            l.capacity = capacity;
+        } else {
+            // The list's room doubles as it fills; what it leaves behind goes with the arena.
+            const uint32_t capacity = l.capacity ? 2 * l.capacity : 2;
+            auto* ids = static_cast<uint32_t*>(fArena.Take(capacity * sizeof(uint32_t), alignof(uint32_t)));
+            if (l.count) std::memcpy(ids, l.ids, l.count * sizeof(uint32_t));
+            l.ids = ids;
+            l.capacity = capacity;
+        }
+    }
+    l.ids[l.count++] = id;
 }
 
 uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags) {
-    uint32_t list = kTopLevel;
-    if (parent != kNone) {
-        if (fNodes[parent].children == kNone) fNodes[parent].children = fLists.push_back({});
-        list = fNodes[parent].children;
+    // Numbers, counts and lists below kRun: a node's children field tells them apart by that bit.
+    if (fNodes.size() >= kRun) throw std::length_error("too many events in the event tree");
+    const uint32_t id = fNodes.push_back({fArena.Keep(text), parent, kNone, StateOf(state), flags});
+    if (parent == kNone) {
+        Append(kTopLevel, id);
+        return id;
     }
-    const uint32_t id =
-        fNodes.push_back({fArena.Text(text), parent, fLists[list].count, kNone, StateOf(state), flags});
-    // The list's room doubles as it fills; what it leaves behind goes with the arena.
-    TList& l = fLists[list];
-    if (l.count == l.capacity) {
-        const uint32_t capacity = l.capacity ? 2 * l.capacity : 2;
-        auto* ids = static_cast<uint32_t*>(fArena.Take(capacity * sizeof(uint32_t), alignof(uint32_t)));
-        if (l.count) std::memcpy(ids, l.ids, l.count * sizeof(uint32_t));
-        l.ids = ids;
-        l.capacity = capacity;
+    const uint32_t children = fNodes[parent].children;
+    const uint32_t runCount = children & ~kRun;
+    if (children == kNone && id == parent + 1) {
+        fNodes[parent].children = kRun | 1;
+    } else if (children != kNone && (children & kRun) && id == parent + 1 + runCount) {
+        fNodes[parent].children = children + 1;
+    } else {
+        if (children == kNone || (children & kRun)) {
+            // The run so far becomes a list of its own.
+            const uint32_t list = fLists.push_back({});
+            if (children != kNone)
+                for (uint32_t i = 0; i < runCount; ++i) Append(list, parent + 1 + i);
+            fNodes[parent].children = list;
+        }
+        Append(fNodes[parent].children, id);
     }
-    l.ids[l.count++] = id;
     return id;
 }
 
 TEventText TEventNode::Text() const {
-    return fTree->fNodes[fId].text;
+    return fTree->TextOf(fId);
 }
 
 TEventText TEventNode::FileName() const {
@@ -129,11 +184,17 @@ TEventNode TEventNode::Parent() const {
 }
 
 int TEventNode::Row() const {
-    return static_cast<int>(fTree->fNodes[fId].row);
+    const uint32_t parent = fTree->fNodes[fId].parent;
+    if (parent != TEventTree::kNone && (fTree->fNodes[parent].children & TEventTree::kRun))
+        return static_cast<int>(fId - parent - 1);
+    // The numbers of a list rise: found by halving.
+    const TEventTree::TList& list =
+        fTree->fLists[parent == TEventTree::kNone ? TEventTree::kTopLevel : fTree->fNodes[parent].children];
+    return static_cast<int>(std::lower_bound(list.ids, list.ids + list.count, fId) - list.ids);
 }
 
 TEventNodes TEventNode::Children() const {
-    return fTree->ListOf(fTree->fNodes[fId].children);
+    return fTree->ChildrenOf(fId);
 }
 
 // ---- reports ----
@@ -210,8 +271,8 @@ void TEventTree::Mark(int level, std::string_view message, bool showMarkers) {
     }
     TRecord& current = fNodes[fCurrent];
     bool changed = false;
-    if (level == elError || current.text.size() < kMaxMarkedItemText) {
-        current.text = fArena.Joined(current.text, " - ", message);
+    if (level == elError || TextOf(fCurrent).size() < kMaxMarkedItemText) {
+        current.text = fArena.KeepJoined(TextOf(fCurrent), " - ", message);
         changed = true;
     }
     if (current.state != level) {
@@ -289,6 +350,7 @@ void TEventTree::Clear() {
     // goes, all at once.
     fLists[kTopLevel].count = 0;
     if (fView) fView->TreeCleared();
+    FreeOwnLists();
     fNodes.clear();
     fLists.clear();
     fFiles.clear();

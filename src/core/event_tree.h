@@ -72,7 +72,7 @@ class TEventNodes {
 public:
     size_t size() const { return fCount; }
     bool empty() const { return fCount == 0; }
-    TEventNode operator[](size_t index) const { return TEventNode(fTree, fIds[index]); }
+    TEventNode operator[](size_t index) const { return TEventNode(fTree, IdAt(index)); }
     TEventNode front() const { return (*this)[0]; }
     TEventNode back() const { return (*this)[fCount - 1]; }
 
@@ -80,7 +80,7 @@ public:
     public:
         using value_type = TEventNode;
         using difference_type = std::ptrdiff_t;
-        TEventNode operator*() const { return TEventNode(fTree, *fAt); }
+        TEventNode operator*() const { return (*fNodes)[fAt]; }
         iterator& operator++() {
             ++fAt;
             return *this;
@@ -94,19 +94,22 @@ public:
 
     private:
         friend class TEventNodes;
-        iterator(const TEventTree* tree, const uint32_t* at) : fTree(tree), fAt(at) {}
-        const TEventTree* fTree;
-        const uint32_t* fAt;
+        iterator(const TEventNodes* nodes, size_t at) : fNodes(nodes), fAt(at) {}
+        const TEventNodes* fNodes;
+        size_t fAt;
     };
-    iterator begin() const { return iterator(fTree, fIds); }
-    iterator end() const { return iterator(fTree, fIds + fCount); }
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, fCount); }
 
 private:
     friend class TEventTree;
-    TEventNodes(const TEventTree* tree, const uint32_t* ids, uint32_t count)
-        : fTree(tree), fIds(ids), fCount(count) {}
+    // Numbers kept one by one, or (ids nil) the run of numbers from `first` on.
+    TEventNodes(const TEventTree* tree, const uint32_t* ids, uint32_t first, uint32_t count)
+        : fTree(tree), fIds(ids), fFirst(first), fCount(count) {}
+    uint32_t IdAt(size_t index) const { return fIds ? fIds[index] : fFirst + static_cast<uint32_t>(index); }
     const TEventTree* fTree;
     const uint32_t* fIds;
+    uint32_t fFirst;
     uint32_t fCount;
 };
 
@@ -128,6 +131,9 @@ public:
     // `pump` processes pending messages after most operations; empty: the application's
     // ProcessMessages, at most once every kPumpInterval.
     explicit TEventTree(std::function<void()> pump = {});
+    ~TEventTree() override;
+    TEventTree(const TEventTree&) = delete;
+    TEventTree& operator=(const TEventTree&) = delete;
 
     // A job reports once per record: handling the pending messages each time would cost more than
     // the record, while this often keeps the window answering at once.
@@ -183,21 +189,29 @@ private:
     static constexpr uint32_t kTopLevel = 0;
     enum : uint8_t { kItem = 1, kNest = 2, kFile = 4 };
 
-    // 24 bytes a node.
+    // 16 bytes a node. A node's children mostly follow it at once (a record's item, then its
+    // lines): their numbers are then not kept, only how many there are (kRun). A list of its own
+    // is made for the node once a child comes that does not follow the others.
     struct TRecord {
-        TEventText text;
+        uint32_t text;      // its place in the arena
         uint32_t parent;    // kNone at the top level
-        uint32_t row;       // the position in the parent's list
-        uint32_t children;  // the node's list of children; kNone until it has one
+        uint32_t children;  // kNone, kRun | count of the numbers that follow this one, or a list
         int16_t state;
         uint8_t flags;
     };
-    // The children of a node in order, their numbers in the arena.
+    static_assert(sizeof(TRecord) == 16);
+    static constexpr uint32_t kRun = 0x80000000u;
+    // The children of a node, or the top-level nodes, in order; their numbers rise.
     struct TList {
         uint32_t* ids;
         uint32_t count;
+        // Beyond kLargestArenaList the numbers are in memory of their own, given back when the
+        // tree is cleared.
         uint32_t capacity;
     };
+    // A longer list keeps its numbers in memory of its own, grown in place where the system can:
+    // doubled in the arena, the list of a million records would leave as much behind again.
+    static constexpr uint32_t kLargestArenaList = 1024;
 
     // Records side by side in blocks of a fixed size: a million of them cost no copying as they grow,
     // and a number finds its record at once.
@@ -220,6 +234,10 @@ private:
 
     TEventNode NodeOrNone(uint32_t id) const { return id == kNone ? TEventNode() : TEventNode(this, id); }
     TEventNodes ListOf(uint32_t list) const;
+    TEventNodes ChildrenOf(uint32_t id) const;
+    TEventText TextOf(uint32_t id) const { return fArena.At(fNodes[id].text); }
+    void Append(uint32_t list, uint32_t id);
+    void FreeOwnLists();
     uint32_t AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags);
     uint32_t AddLine(std::string_view message, int level);
     void SetText(uint32_t id, TEventText text);
@@ -236,6 +254,8 @@ private:
     TBlocks<TRecord> fNodes;
     TBlocks<TList> fLists;
     std::unordered_map<uint32_t, TEventText> fFiles;
+    // The lists whose numbers are in memory of their own.
+    std::vector<uint32_t> fOwnLists;
     uint32_t fCurrent = kNone;
     uint32_t fRoot = kNone;
     bool fErrorsShown = false;

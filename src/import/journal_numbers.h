@@ -4,6 +4,7 @@
 // kept as packed texts and found through an open-addressed index.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ private:
 
     std::vector<std::string> kinds_;
     TPackedTexts texts_;
-    std::vector<TEntry> entries_;
+    std::deque<TEntry> entries_;  // grows without copying itself
     TKeyIndex index_;
 };
 

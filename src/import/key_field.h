@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -111,5 +112,34 @@ private:
     };
 };
 static_assert(sizeof(TKeyField) == 16);
+
+// The key type of a record of the typed registry: a small ordinal in one byte, read as its text
+// ("5"), empty when none was given. Only that registry has key types; the others, a record per key
+// of the file, spend a byte on it.
+class TKeyTypeField {
+public:
+    TKeyTypeField() = default;
+    TKeyTypeField& operator=(int ordinal) {
+        if (ordinal < 0 || ordinal > INT8_MAX) throw std::out_of_range("key type out of range");
+        ordinal_ = static_cast<int8_t>(ordinal);
+        return *this;
+    }
+
+    bool empty() const { return ordinal_ < 0; }
+    std::string str() const { return empty() ? std::string() : std::to_string(ordinal_); }
+    operator std::string() const { return str(); }
+
+    friend bool operator==(const TKeyTypeField& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const TKeyTypeField& a, const char* b) { return a.str() == b; }
+    friend bool operator==(const TKeyTypeField& a, const std::string& b) { return a.str() == b; }
+    friend std::string operator+(const std::string& a, const TKeyTypeField& b) { return a + b.str(); }
+    friend std::string operator+(const char* a, const TKeyTypeField& b) { return a + b.str(); }
+    friend std::ostream& operator<<(std::ostream& out, const TKeyTypeField& field) {
+        return out << field.str();
+    }
+
+private:
+    int8_t ordinal_ = -1;
+};
 
 }  // namespace tv

@@ -26,7 +26,7 @@ void TKeyHelperDM::AddKnownKey(TKnownKeyType key_type, std::string_view str, std
     }
     TKeyRecord& record = records_.emplace_back();
     types_.push_back(key_type);
-    record.KEY_TYPE = std::to_string(static_cast<int>(key_type));
+    record.KEY_TYPE = static_cast<int>(key_type);
     record.KEY_KEY_VALUE = lower;
     record.KEY_IN_TREE = true;
     record.KEY_OPTION = optionStr;

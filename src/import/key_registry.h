@@ -19,10 +19,12 @@ struct TKeyRecord {
     TKeyField KEY_KEY_VALUE;       // the file's key in small letters
     TKeyField KEY_VALUE_IN_VISMA;  // the business system's number, empty until found or written
     TKeyField KEY_OPTION;          // the item's option as the check stored it
-    TKeyField KEY_TYPE;            // the key type's ordinal as text (typed registry only)
+    TKeyTypeField KEY_TYPE;        // the key type's ordinal, read as text (typed registry only)
     bool KEY_IN_TREE = false;      // the key occurs in the loaded file
     bool KEY_IN_VISMA = false;     // never set: KEY_VALUE_IN_VISMA tells whether a record exists
 };
+
+static_assert(sizeof(TKeyRecord) == 56);
 
 class TKeyRegistry {
 public:

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,12 +33,18 @@ public:
     static constexpr size_t kBlockBytes = 64 * 1024;
 
 private:
-    // Each text: its length (four bytes) and its bytes, never across two blocks; a text longer than
-    // a block has room of its own.
+    // Each text: its length (one byte, or a mark and four bytes for a long text) and its bytes, never
+    // across two blocks; a text longer than a block has room of its own. A text is found by four
+    // bytes: its block and place there, or (kLarge) the number of its own room. Kept in a deque, the
+    // list grows without copying itself.
+    static constexpr uint32_t kLarge = 0x80000000u;
+    static constexpr unsigned kOffsetBits = 16;
+    static_assert(kBlockBytes == size_t{1} << kOffsetBits);
+
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<std::unique_ptr<char[]>> large_;
     size_t usedInLastBlock_ = kBlockBytes;
-    std::vector<const char*> starts_;
+    std::deque<uint32_t> starts_;
 };
 
 }  // namespace tv

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/event_tree.h"
 #include "platform/win/main_thread.h"
@@ -51,6 +53,74 @@ TEST(EventTree, WithoutAPumpOfItsOwnTheTreeHandlesMessagesAtMostEveryPumpInterva
     SetMessagePump(nullptr);
     EXPECT_GE(handled, 1) << "the first report handles them";
     EXPECT_LE(handled, 1 + took / TEventTree::kPumpInterval);
+}
+
+// Every node reads back where it was added: its parent, its row and its children in order, whether
+// its children followed it at once, came after lines of their siblings, or ran to a long list.
+TEST(EventTree, NodesReadBackInOrderWhateverTheirChildrenFollowed) {
+    TEventTree tree([] {});
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> expected;  // parent, its children
+    auto childrenOf = [&](uint32_t parent) -> std::vector<uint32_t>& {
+        for (auto& [p, c] : expected)
+            if (p == parent) return c;
+        return expected.emplace_back(parent, std::vector<uint32_t>{}).second;
+    };
+    tree.addEventItem("Fil", true);
+    const uint32_t file = tree.CurrentItem().Id();
+    for (int i = 0; i < 3000; ++i) {
+        const bool nested = i % 5 == 0;
+        tree.addEventItem("Post " + std::to_string(i), nested);
+        const uint32_t item = tree.CurrentItem().Id();
+        childrenOf(file).push_back(item);
+        for (int line = 0; line < i % 3; ++line) {
+            tree.reportError("Rad " + std::to_string(line), elResult);
+            childrenOf(item).push_back(tree.NodeCount() - 1);
+        }
+        if (nested) {
+            // Two child items, the second after the lines of the first: the item's children no
+            // longer follow it one after another.
+            for (const char* part : {"Del 1", "Del 2"}) {
+                tree.addEventItem(part, false);
+                childrenOf(item).push_back(tree.CurrentItem().Id());
+                tree.reportError("Delrad", elResult);
+                childrenOf(tree.CurrentItem().Id()).push_back(tree.NodeCount() - 1);
+            }
+            tree.CloseNestedEventItem();
+        }
+    }
+    tree.CloseNestedEventItem();
+
+    for (const auto& [parent, children] : expected) {
+        const TEventNodes nodes = tree.Node(parent).Children();
+        ASSERT_EQ(nodes.size(), children.size()) << tree.Node(parent).Text();
+        size_t row = 0;
+        for (TEventNode child : nodes) {
+            EXPECT_EQ(child.Id(), children[row]);
+            EXPECT_EQ(nodes[row], child);
+            EXPECT_EQ(child.Row(), static_cast<int>(row));
+            EXPECT_EQ(child.Parent().Id(), parent);
+            ++row;
+        }
+    }
+    const TEventNodes posts = tree.Items()[0].Children();
+    EXPECT_EQ(posts.back().Text(), "Post 2999");
+    EXPECT_EQ(posts[2999].Row(), 2999);
+}
+
+// Texts short and long, kept in shared blocks and in blocks of their own, each read back as given;
+// and again after the tree was cleared and filled anew.
+TEST(EventTree, EveryTextReadsBackWhateverItsLength) {
+    TEventTree tree([] {});
+    auto textOf = [](int i) {
+        const size_t lengths[] = {1, 254, 255, 3000, 20000, 70000};
+        return std::string(lengths[i % 6] + i % 7, static_cast<char>('a' + i % 26));
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 600; ++i) tree.reportError(textOf(i), elResult);
+        ASSERT_EQ(tree.Items().size(), 600u);
+        for (int i = 0; i < 600; ++i) ASSERT_EQ(tree.Items()[i].Text(), textOf(i)) << round << " " << i;
+        tree.Clear();
+    }
 }
 
 }  // namespace

@@ -15,14 +15,21 @@ TEST(PackedTexts, EveryTextReadsBackAcrossBlocksAndAfterClear) {
     const size_t block = TPackedTexts::kBlockBytes;
     // Texts that fill a block to the last byte, one a byte too long for what is left, an empty one,
     // one longer than a block, and bytes that are no UTF-8.
-    const std::vector<std::string> texts = {std::string(block - 2 * sizeof(uint32_t) - 10, 'a'),
-                                            std::string(10, 'b'),
-                                            "",
-                                            std::string(1, 'c'),
-                                            std::string(block + 1, 'd'),
-                                            std::string("\0\xff\xfe", 3),
-                                            std::string(block - sizeof(uint32_t), 'e'),
-                                            "Göteborg"};
+    const std::vector<std::string> texts = {
+        std::string(block - 2 * sizeof(uint32_t) - 10, 'a'),
+        std::string(10, 'b'),
+        "",
+        std::string(1, 'c'),
+        std::string(block + 1, 'd'),
+        std::string("\0\xff\xfe", 3),
+        std::string(block - sizeof(uint32_t), 'e'),
+        "Göteborg",
+        // The longest length in one byte, the shortest beyond it, and a long text that fills a
+        // block exactly.
+        std::string(254, 'f'),
+        std::string(255, 'g'),
+        std::string(block - 1 - sizeof(uint32_t), 'h'),
+    };
     TPackedTexts list;
     for (int round = 0; round < 2; ++round) {
         for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(list.Add(texts[i]), i);
