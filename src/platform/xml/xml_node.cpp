@@ -59,13 +59,15 @@ void TXMLNode::MakeTextChild() const {
 
 TXMLNodeList TXMLNode::ChildNodes() const {
     if (HasOwnText()) MakeTextChild();
-    if (!children_) return {};
-    return {children_->Items(), children_->Count};
+    TChildBlock* children = Children();
+    if (!children) return {};
+    return {children->Items(), children->Count};
 }
 
 size_t TXMLNode::ChildCount() const {
     if (HasOwnText()) return 1;
-    return children_ ? children_->Count : 0;
+    TChildBlock* children = Children();
+    return children ? children->Count : 0;
 }
 
 TXMLNode* TXMLNode::ChildNode(size_t index) const {
@@ -76,8 +78,9 @@ TXMLNode* TXMLNode::ChildNode(size_t index) const {
 }
 
 TXMLNode* TXMLNode::FindNode(std::string_view name) const {
-    if (!children_) return nullptr;
-    for (TXMLNode* child : TXMLNodeList(children_->Items(), children_->Count))
+    TChildBlock* children = Children();
+    if (!children) return nullptr;
+    for (TXMLNode* child : TXMLNodeList(children->Items(), children->Count))
         if (child->type_ == TNodeType::ntElement && *child->name_ == name) return child;
     return nullptr;
 }
@@ -144,10 +147,11 @@ void TXMLNode::ClearChildNodes() {
         flags_ &= static_cast<uint8_t>(~kOwnText);
         return;
     }
-    if (!children_) return;
-    TXMLNode** items = children_->Items();
-    const uint32_t count = children_->Count;
-    children_->Count = 0;
+    TChildBlock* children = Children();
+    if (!children) return;
+    TXMLNode** items = children->Items();
+    const uint32_t count = children->Count;
+    children->Count = 0;
     for (uint32_t i = 0; i < count; ++i) {
         items[i]->parent_ = nullptr;
         store.FreeSubtree(items[i]);

@@ -136,15 +136,24 @@ private:
     // Turns an element's own text into a text child, for those who ask for its children.
     void MakeTextChild() const;
     bool HasOwnText() const { return (flags_ & kOwnText) != 0; }
+    // The child run; null for a node that holds a text in the same place, or has no children.
+    TChildBlock* Children() const {
+        const bool holdsText = type_ == TNodeType::ntElement ? HasOwnText() : type_ != TNodeType::ntDocument;
+        return holdsText ? nullptr : children_;
+    }
     std::string_view RawText() const { return {text_, textLength_}; }
 
     static constexpr uint8_t kOwnText = 1;  // an element holding its single text itself
 
     TXMLNode* parent_;
     const std::string* name_;
-    // Texts, comments and instructions: their value; an element with its own text: that text.
-    const char* text_;
-    mutable TChildBlock* children_;  // elements and the document node; null: none
+    // A node holds either a text or children, never both: texts, comments, instructions and an
+    // element with its own text keep the text's characters here; other elements and the document
+    // node their child run (null: none). Read the run through Children().
+    union {
+        const char* text_;
+        mutable TChildBlock* children_;
+    };
     TAttributeBlock* attributes_;    // elements; null: none
     uint32_t textLength_;
     TNodeType type_;

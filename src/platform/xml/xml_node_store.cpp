@@ -39,6 +39,7 @@ constexpr int RunClass(size_t granted) {
 
 TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
     static_assert(sizeof(TNodeBlockHeader) <= 16 && alignof(TXMLNode) <= 16);
+    static_assert(sizeof(TXMLNode) <= 40, "a node's text and child run share their place");
     static_assert(RunClass(GrantedRunBytes(kLargestPooledRun)) == kRunClasses - 1);
 }
 
@@ -110,7 +111,6 @@ TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const std::string* name) {
     }
     node->parent_ = nullptr;
     node->name_ = name ? name : type == TNodeType::ntComment ? &kCommentName : &kTextName;
-    node->text_ = nullptr;
     node->children_ = nullptr;
     node->attributes_ = nullptr;
     node->textLength_ = 0;
@@ -124,9 +124,9 @@ void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
     while (!pending.empty()) {
         TXMLNode* n = pending.back();
         pending.pop_back();
-        if (n->children_) {
-            TXMLNode** items = n->children_->Items();
-            pending.insert(pending.end(), items, items + n->children_->Count);
+        if (TXMLNode::TChildBlock* children = n->Children()) {
+            TXMLNode** items = children->Items();
+            pending.insert(pending.end(), items, items + children->Count);
             ReleaseChildren(*n);
         }
         ReleaseAttributes(*n);
@@ -225,7 +225,7 @@ void TXMLNodeStore::FreeRun(void* run, size_t bytes) {
 }
 
 void TXMLNodeStore::ReserveChildren(TXMLNode& node, size_t count) {
-    TXMLNode::TChildBlock* old = node.children_;
+    TXMLNode::TChildBlock* old = node.Children();
     if (old && old->Capacity >= count) return;
     const size_t have = old ? old->Count : 0;
     const size_t want = std::max(count, have + have / 2);
@@ -250,8 +250,9 @@ void TXMLNodeStore::SetChildren(TXMLNode& node, TXMLNode* const* items, size_t c
 }
 
 void TXMLNodeStore::ReleaseChildren(TXMLNode& node) {
-    if (!node.children_) return;
-    FreeRun(node.children_, RunBytes(sizeof(TXMLNode*), node.children_->Capacity));
+    TXMLNode::TChildBlock* children = node.Children();
+    if (!children) return;
+    FreeRun(children, RunBytes(sizeof(TXMLNode*), children->Capacity));
     node.children_ = nullptr;
 }
 

@@ -82,6 +82,41 @@ TEST(XmlStore, DocumentsKeepTheirOwnNodesWhenAnotherIsFreedOrLoaded) {
     EXPECT_EQ(test::Dump(second), "#document{r @a=[1]{\"t\"}}");
 }
 
+// A node keeps either a text or its children in one place: texts, comments and instructions
+// answer as nodes without children, and an element changing between own text, a text child and
+// element children keeps what each state holds, through a save, a close and a new load.
+TEST(XmlStore, TextsAndChildrenSharingANodesPlaceNeverReadAsEachOther) {
+    TXMLDocument doc;
+    for (int load = 0; load < 2; ++load) {
+        doc.LoadFromXML("<r><a>x</a><b><c/></b><!--k--><?p d?>tail</r>");
+        TXMLNode* r = doc.DocumentElement();
+        for (size_t i : {2u, 3u, 4u}) {
+            TXMLNode* leaf = r->ChildNode(i);
+            EXPECT_EQ(leaf->ChildCount(), 0u) << leaf->NodeName();
+            EXPECT_TRUE(leaf->ChildNodes().empty()) << leaf->NodeName();
+            EXPECT_EQ(leaf->FindNode("c"), nullptr) << leaf->NodeName();
+            leaf->ClearChildNodes();
+        }
+        EXPECT_EQ(r->ChildNode(2)->Text(), "k");
+        EXPECT_EQ(r->ChildNode(3)->Text(), "d");
+        EXPECT_EQ(r->ChildNode(4)->Text(), "tail");
+
+        TXMLNode* a = r->FindNode("a");
+        a->AddChild("n")->SetText("y");  // own text, then a text child beside an element
+        EXPECT_EQ(test::Dump(doc), "#document{r{a{\"x\",n{\"y\"}},b{c},<!--k-->,<?p d?>,\"tail\"}}");
+        a->SetText("z");  // children, then own text again
+        EXPECT_EQ(a->ChildCount(), 1u);
+        EXPECT_EQ(a->Text(), "z");
+        TXMLNode* b = r->FindNode("b");
+        b->SetText("w");
+        b->AddChild("m");
+        EXPECT_EQ(test::Dump(doc), "#document{r{a{\"z\"},b{\"w\",m},<!--k-->,<?p d?>,\"tail\"}}");
+        EXPECT_EQ(doc.SaveToXML(),
+                  "<?xml version=\"1.0\"?>\r\n<r><a>z</a><b>w<m/></b><!--k--><?p d?>tail</r>\r\n");
+        if (load == 0) doc.SetActive(false);  // the first tree freed with texts and runs side by side
+    }
+}
+
 struct ValueCase {
     const char* name;
     std::string value;
