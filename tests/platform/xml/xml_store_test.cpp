@@ -117,6 +117,28 @@ TEST(XmlStore, TextsAndChildrenSharingANodesPlaceNeverReadAsEachOther) {
     }
 }
 
+// A node knows its name by the name's number in its document: names well past any small count,
+// made by the loader and by code, read back as each node's own, and the text and comment names
+// stay theirs beside them.
+TEST(XmlStore, ManyDifferentNamesEachReadBackOnItsOwnNodes) {
+    constexpr int kNames = 70000;
+    std::string xml = "<r>";
+    for (int i = 0; i < kNames; ++i) xml += "<n" + std::to_string(i) + "/>";
+    TXMLDocument doc;
+    doc.LoadFromXML(xml + "<!--c-->t</r>");
+    TXMLNode* r = doc.DocumentElement();
+    r->AddChild("added")->SetAttribute("n69999", "v");
+    ASSERT_EQ(r->ChildCount(), static_cast<size_t>(kNames + 3));
+    for (int i = 0; i < kNames; i += 997) EXPECT_EQ(r->ChildNode(i)->NodeName(), "n" + std::to_string(i));
+    EXPECT_EQ(r->ChildNode(kNames - 1)->NodeName(), "n69999");
+    EXPECT_EQ(r->FindNode("n69998"), r->ChildNode(kNames - 2));
+    EXPECT_EQ(r->ChildNode(kNames)->NodeName(), "#comment");
+    EXPECT_EQ(r->ChildNode(kNames + 1)->NodeName(), "#text");
+    EXPECT_EQ(r->ChildNode(kNames + 2)->NodeName(), "added");
+    EXPECT_EQ(*r->ChildNode(kNames + 2)->Attributes()[0].Name, "n69999");
+    EXPECT_EQ(doc.Node().NodeName(), "#document");
+}
+
 struct ValueCase {
     const char* name;
     std::string value;
