@@ -280,7 +280,10 @@ private:
             const size_t given = static_cast<size_t>(XML_GetSpecifiedAttributeCount(self.parser_)) / 2;
             const size_t count = self.namespaces_.size() + given;
             if (count > 0) {
-                self.store_.ReserveAttributes(*element, count);
+                // Room for one more: an import writes the number it gave an item back to the
+                // item as an attribute, which would otherwise move the run and leave the old one
+                // unused (a record's element often carries one attribute, its key).
+                self.store_.ReserveAttributes(*element, count + 1);
                 TXMLAttribute* items = element->attributes_->Items();
                 size_t n = 0;
                 for (auto& [declared, uri] : self.namespaces_)

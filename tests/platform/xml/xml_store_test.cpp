@@ -139,6 +139,31 @@ TEST(XmlStore, ManyDifferentNamesEachReadBackOnItsOwnNodes) {
     EXPECT_EQ(doc.Node().NodeName(), "#document");
 }
 
+// The loader leaves room for the attribute an import writes back: attributes set on loaded
+// elements, into that room and past it, keep every value and their order, and an element loaded
+// without attributes takes them too.
+TEST(XmlStore, AttributesAddedToLoadedElementsKeepTheirValuesAndOrder) {
+    for (int loaded : {0, 1, 2, 5}) {
+        std::string tag = "<e";
+        std::string expected = "<e";
+        for (int i = 0; i < loaded; ++i) {
+            tag += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+            expected += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        }
+        TXMLDocument doc;
+        doc.LoadFromXML("<r>" + tag + "/>" + tag + "><c/></e></r>");
+        for (TXMLNode* e : doc.DocumentElement()->ChildNodes())
+            for (int i = 0; i < 3; ++i) e->SetAttribute("n" + std::to_string(i), std::string(i * 9, 'v'));
+        for (int i = 0; i < 3; ++i)
+            expected += " n" + std::to_string(i) + "=\"" + std::string(i * 9, 'v') + "\"";
+        EXPECT_EQ(doc.SaveToXML(), "<?xml version=\"1.0\"?>\r\n<r>\r\n\t" + expected + "/>\r\n\t" + expected +
+                                       ">\r\n\t\t<c/>\r\n\t</e>\r\n</r>\r\n")
+            << loaded << " loaded";
+        EXPECT_TRUE(doc.DocumentElement()->ChildNode(0)->RemoveAttribute("n0"));
+        EXPECT_EQ(doc.DocumentElement()->ChildNode(0)->Attributes().size(), static_cast<size_t>(loaded + 2));
+    }
+}
+
 struct ValueCase {
     const char* name;
     std::string value;
