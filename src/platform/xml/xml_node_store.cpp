@@ -21,9 +21,9 @@ constexpr uint32_t kCommentNameNumber = 1;
 constexpr size_t kTextChunkBytes = 64 * 1024;
 constexpr size_t kPackAbove = 1024 * 1024;  // dead text worth packing away
 
-// Runs up to kFineRunLimit bytes come in steps of 16 bytes, so that a list one item longer than
+// Runs up to kFineRunLimit bytes come in steps of 8 bytes, so that a list one item longer than
 // the load made it (an item given its number) wastes little; larger ones in powers of two.
-constexpr size_t kRunStep = 16;
+constexpr size_t kRunStep = 8;
 constexpr size_t kFineRunLimit = 256;
 
 constexpr size_t GrantedRunBytes(size_t bytes) {
@@ -31,7 +31,7 @@ constexpr size_t GrantedRunBytes(size_t bytes) {
     return std::bit_ceil(bytes);
 }
 
-// The free list of a run granted `granted` bytes: 16, 32 ... 256, then 512 ... 4096.
+// The free list of a run granted `granted` bytes: 8, 16 ... 256, then 512 ... 4096.
 constexpr int RunClass(size_t granted) {
     if (granted <= kFineRunLimit) return static_cast<int>(granted / kRunStep) - 1;
     return static_cast<int>(kFineRunLimit / kRunStep) - 1 + std::countr_zero(granted) -

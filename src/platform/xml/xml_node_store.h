@@ -121,10 +121,10 @@ private:
     size_t liveTextBytes_ = 0;
     size_t deadTextBytes_ = 0;
 
-    // Runs of children and attributes: sizes in steps of 16 bytes up to 256, then of a power of two
+    // Runs of children and attributes: sizes in steps of 8 bytes up to 256, then of a power of two
     // up to kLargestPooledRun, from slabs, kept on a free list per size; larger ones of their own.
     static constexpr size_t kLargestPooledRun = 4096;
-    static constexpr int kRunClasses = 20;  // 16, 32 ... 256, 512 ... 4096
+    static constexpr int kRunClasses = 36;  // 8, 16 ... 256, 512 ... 4096
     std::vector<std::unique_ptr<char[]>> slabs_;
     size_t slabUsed_ = kBlockBytes;
     void* freeRuns_[kRunClasses] = {};
