@@ -60,7 +60,7 @@ void TXMLDocument::SetActive(bool active) {
 void TXMLDocument::Reset() {
     SetActive(false);
     store_ = std::make_unique<TXMLNodeStore>(*this);
-    documentNode_ = store_->NewNode(TNodeType::ntDocument, &kDocumentName);
+    documentNode_ = store_->NewNode(TNodeType::ntDocument, store_->InternName(kDocumentName));
     active_ = true;
 }
 
@@ -77,7 +77,7 @@ TXMLNode& TXMLDocument::Node() {
 TXMLNode* TXMLDocument::DocumentElement() const {
     if (!active_) return nullptr;
     for (TXMLNode* child : documentNode_->ChildNodes())
-        if (child->type_ == TNodeType::ntElement) return child;
+        if (child->NodeType() == TNodeType::ntElement) return child;
     return nullptr;
 }
 
@@ -89,7 +89,7 @@ void TXMLDocument::SetDocumentElement(TXMLNode* element) {
         documentNode_->RemoveChild(old);
         return;
     }
-    if (element->type_ != TNodeType::ntElement || &TXMLNodeStore::Of(*element) != store_.get())
+    if (element->NodeType() != TNodeType::ntElement || &TXMLNodeStore::Of(*element) != store_.get())
         throw EXMLDocError("Only an element of the same document can be the document element");
     if (TXMLNode* parent = element->parent_) parent->Detach(element);
     if (!old) {

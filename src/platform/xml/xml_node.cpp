@@ -34,13 +34,17 @@ TXMLNodeStore& TXMLNode::Store() const {
     return TXMLNodeStore::Of(*this);
 }
 
+const std::string& TXMLNode::NodeName() const {
+    return Store().NameText(nameNumber_);
+}
+
 TXMLDocument& TXMLNode::OwnerDocument() const {
     return Store().Document();
 }
 
 void TXMLNode::RequireElement(const char* operation) const {
-    if (type_ != TNodeType::ntElement)
-        throw EXMLDocError(std::string(operation) + " needs an element, not \"" + *name_ + "\"");
+    if (NodeType() != TNodeType::ntElement)
+        throw EXMLDocError(std::string(operation) + " needs an element, not \"" + NodeName() + "\"");
 }
 
 void TXMLNode::MakeTextChild() const {
@@ -53,32 +57,37 @@ void TXMLNode::MakeTextChild() const {
     text->parent_ = self;
     self->text_ = nullptr;
     self->textLength_ = 0;
-    self->flags_ &= static_cast<uint8_t>(~kOwnText);
+    self->ownText_ = 0;
     store.SetChildren(*self, &text, 1);
 }
 
 TXMLNodeList TXMLNode::ChildNodes() const {
     if (HasOwnText()) MakeTextChild();
-    if (!children_) return {};
-    return {children_->Items(), children_->Count};
+    TChildBlock* children = Children();
+    if (!children) return {};
+    return {children->Items(), children->Count};
 }
 
 size_t TXMLNode::ChildCount() const {
     if (HasOwnText()) return 1;
-    return children_ ? children_->Count : 0;
+    TChildBlock* children = Children();
+    return children ? children->Count : 0;
 }
 
 TXMLNode* TXMLNode::ChildNode(size_t index) const {
     if (index >= ChildCount())
-        throw EXMLDocError("Child node " + std::to_string(index) + " of \"" + *name_ + "\" does not exist (" +
-                           std::to_string(ChildCount()) + " nodes)");
+        throw EXMLDocError("Child node " + std::to_string(index) + " of \"" + NodeName() +
+                           "\" does not exist (" + std::to_string(ChildCount()) + " nodes)");
     return ChildNodes()[index];
 }
 
 TXMLNode* TXMLNode::FindNode(std::string_view name) const {
-    if (!children_) return nullptr;
-    for (TXMLNode* child : TXMLNodeList(children_->Items(), children_->Count))
-        if (child->type_ == TNodeType::ntElement && *child->name_ == name) return child;
+    TChildBlock* children = Children();
+    if (!children) return nullptr;
+    const TXMLNodeStore& store = Store();
+    for (TXMLNode* child : TXMLNodeList(children->Items(), children->Count))
+        if (child->NodeType() == TNodeType::ntElement && store.NameText(child->nameNumber_) == name)
+            return child;
     return nullptr;
 }
 
@@ -100,7 +109,7 @@ void TXMLNode::Detach(TXMLNode* child) {
 }
 
 TXMLNode* TXMLNode::AddChild(std::string_view name) {
-    if (type_ == TNodeType::ntDocument) {
+    if (NodeType() == TNodeType::ntDocument) {
         TXMLDocument& doc = OwnerDocument();
         if (doc.DocumentElement())
             throw EXMLDocError("The document already has the document element \"" +
@@ -109,7 +118,7 @@ TXMLNode* TXMLNode::AddChild(std::string_view name) {
         RequireElement("Adding a child");
     }
     TXMLNodeStore& store = Store();
-    const std::string* interned = store.InternXmlName(name);
+    const TXMLNodeStore::TName* interned = store.InternXmlName(name);
     if (!interned) RaiseNotAName(name, "element");
     TXMLNode* child = store.NewNode(TNodeType::ntElement, interned);
     Attach(child);
@@ -117,13 +126,13 @@ TXMLNode* TXMLNode::AddChild(std::string_view name) {
 }
 
 void TXMLNode::AppendChild(TXMLNode* element) {
-    if (type_ != TNodeType::ntDocument) RequireElement("Appending a child");
-    if (!element || element->type_ != TNodeType::ntElement || &element->Store() != &Store())
-        throw EXMLDocError("Only an element of the same document can be appended to \"" + *name_ + "\"");
+    if (NodeType() != TNodeType::ntDocument) RequireElement("Appending a child");
+    if (!element || element->NodeType() != TNodeType::ntElement || &element->Store() != &Store())
+        throw EXMLDocError("Only an element of the same document can be appended to \"" + NodeName() + "\"");
     for (const TXMLNode* n = this; n; n = n->parent_)
-        if (n == element) throw EXMLDocError("\"" + *name_ + "\" cannot be appended inside itself");
+        if (n == element) throw EXMLDocError("\"" + NodeName() + "\" cannot be appended inside itself");
     TXMLDocument& doc = OwnerDocument();
-    if (type_ == TNodeType::ntDocument && element->parent_ != this && doc.DocumentElement())
+    if (NodeType() == TNodeType::ntDocument && element->parent_ != this && doc.DocumentElement())
         throw EXMLDocError("The document already has the document element \"" +
                            doc.DocumentElement()->NodeName() + "\"");
     if (TXMLNode* old = element->parent_) old->Detach(element);
@@ -132,7 +141,7 @@ void TXMLNode::AppendChild(TXMLNode* element) {
 
 void TXMLNode::RemoveChild(TXMLNode* child) {
     if (!child || child->parent_ != this || HasOwnText())
-        throw EXMLDocError("The node to remove is not a child of \"" + *name_ + "\"");
+        throw EXMLDocError("The node to remove is not a child of \"" + NodeName() + "\"");
     Detach(child);
     Store().FreeSubtree(child);
 }
@@ -141,13 +150,14 @@ void TXMLNode::ClearChildNodes() {
     TXMLNodeStore& store = Store();
     if (HasOwnText()) {
         store.ClearNodeText(*this);
-        flags_ &= static_cast<uint8_t>(~kOwnText);
+        ownText_ = 0;
         return;
     }
-    if (!children_) return;
-    TXMLNode** items = children_->Items();
-    const uint32_t count = children_->Count;
-    children_->Count = 0;
+    TChildBlock* children = Children();
+    if (!children) return;
+    TXMLNode** items = children->Items();
+    const uint32_t count = children->Count;
+    children->Count = 0;
     for (uint32_t i = 0; i < count; ++i) {
         items[i]->parent_ = nullptr;
         store.FreeSubtree(items[i]);
@@ -156,27 +166,28 @@ void TXMLNode::ClearChildNodes() {
 }
 
 bool TXMLNode::IsTextElement() const {
-    if (type_ != TNodeType::ntElement) return false;
+    if (NodeType() != TNodeType::ntElement) return false;
     if (HasOwnText()) return true;
-    return children_ && children_->Count == 1 && children_->Items()[0]->type_ == TNodeType::ntText;
+    return children_ && children_->Count == 1 && children_->Items()[0]->NodeType() == TNodeType::ntText;
 }
 
 TXmlText TXMLNode::Text() const {
-    if (type_ != TNodeType::ntElement && type_ != TNodeType::ntDocument) return {text_, textLength_};
+    if (NodeType() != TNodeType::ntElement && NodeType() != TNodeType::ntDocument)
+        return {text_, textLength_};
     if (HasOwnText()) return {text_, textLength_};
     if (!children_) return {};
     if (IsTextElement()) {
         const TXMLNode* text = children_->Items()[0];
         return {text->text_, text->textLength_};
     }
-    throw EXMLDocError("\"" + *name_ + "\" does not hold a single text");
+    throw EXMLDocError("\"" + NodeName() + "\" does not hold a single text");
 }
 
 void TXMLNode::SetText(std::string_view text) {
     TXMLNodeStore& store = Store();
-    switch (type_) {
+    switch (NodeType()) {
         case TNodeType::ntElement:
-            CheckChars(text, "The text", *name_);
+            CheckChars(text, "The text", NodeName());
             if (text.empty()) {
                 ClearChildNodes();
                 return;
@@ -191,7 +202,7 @@ void TXMLNode::SetText(std::string_view text) {
             }
             ClearChildNodes();
             store.SetNodeText(*this, text);
-            flags_ |= kOwnText;
+            ownText_ = 1;
             return;
         case TNodeType::ntText:
             CheckChars(text, "The text", "#text");
@@ -204,7 +215,7 @@ void TXMLNode::SetText(std::string_view text) {
             store.SetNodeText(*this, text);
             return;
         case TNodeType::ntProcessingInstr:
-            CheckChars(text, "The instruction", *name_);
+            CheckChars(text, "The instruction", NodeName());
             if (text.find("?>") != std::string_view::npos)
                 throw EXMLDocError("A processing instruction cannot hold \"?>\"");
             store.SetNodeText(*this, text);
@@ -241,11 +252,11 @@ void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
                 return;
             }
     TXMLNodeStore& store = Store();
-    const std::string* interned = store.InternXmlName(name);
+    const TXMLNodeStore::TName* interned = store.InternXmlName(name);
     if (!interned) RaiseNotAName(name, "attribute");
     CheckChars(value, "The attribute", name);
     store.ReserveAttributes(*this, (attributes_ ? attributes_->Count : 0) + 1);
-    new (&attributes_->Items()[attributes_->Count]) TXMLAttribute{interned, std::string(value)};
+    new (&attributes_->Items()[attributes_->Count]) TXMLAttribute{&interned->Text, std::string(value)};
     ++attributes_->Count;
 }
 

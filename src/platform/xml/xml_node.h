@@ -81,9 +81,9 @@ using TXMLAttributeList = TXmlSpan<TXMLAttribute>;
 
 class TXMLNode {
 public:
-    TNodeType NodeType() const { return type_; }
+    TNodeType NodeType() const { return static_cast<TNodeType>(type_); }
     // The element's or instruction's name; "#text", "#comment", "#document" for the others.
-    const std::string& NodeName() const { return *name_; }
+    const std::string& NodeName() const;
     TXMLNode* ParentNode() const { return parent_; }
     TXMLDocument& OwnerDocument() const;
 
@@ -135,20 +135,30 @@ private:
     void Detach(TXMLNode* child);
     // Turns an element's own text into a text child, for those who ask for its children.
     void MakeTextChild() const;
-    bool HasOwnText() const { return (flags_ & kOwnText) != 0; }
+    bool HasOwnText() const { return ownText_ != 0; }
+    // The child run; null for a node that holds a text in the same place, or has no children.
+    TChildBlock* Children() const {
+        const TNodeType type = NodeType();
+        const bool holdsText = type == TNodeType::ntElement ? HasOwnText() : type != TNodeType::ntDocument;
+        return holdsText ? nullptr : children_;
+    }
     std::string_view RawText() const { return {text_, textLength_}; }
 
-    static constexpr uint8_t kOwnText = 1;  // an element holding its single text itself
-
     TXMLNode* parent_;
-    const std::string* name_;
-    // Texts, comments and instructions: their value; an element with its own text: that text.
-    const char* text_;
-    mutable TChildBlock* children_;  // elements and the document node; null: none
+    // A node holds either a text or children, never both: texts, comments, instructions and an
+    // element with its own text keep the text's characters here; other elements and the document
+    // node their child run (null: none). Read the run through Children().
+    union {
+        const char* text_;
+        mutable TChildBlock* children_;
+    };
     TAttributeBlock* attributes_;    // elements; null: none
     uint32_t textLength_;
-    TNodeType type_;
-    mutable uint8_t flags_;
+    // The name's number in the document's pool of names; the type (a TNodeType, or the store's mark
+    // of a free node); whether an element holds its single text itself.
+    uint32_t nameNumber_ : 28;
+    uint32_t type_ : 3;
+    mutable uint32_t ownText_ : 1;
 };
 
 }  // namespace tv

@@ -7,20 +7,23 @@
 #include <new>
 
 #include "platform/xml/xml_chars.h"
+#include "platform/xml/xml_error.h"
 
 namespace tv {
 namespace {
 
-constexpr uint8_t kFreeNode = 0xFF;  // the type of a node on the free list
+constexpr uint32_t kFreeNode = 7;  // the type of a node on the free list (no TNodeType)
+// A node keeps its name's number in 28 bits.
+constexpr size_t kMostNames = size_t{1} << 28;
+// The names every document holds first: a text's and a comment's name by their numbers.
+constexpr uint32_t kTextNameNumber = 0;
+constexpr uint32_t kCommentNameNumber = 1;
 constexpr size_t kTextChunkBytes = 64 * 1024;
 constexpr size_t kPackAbove = 1024 * 1024;  // dead text worth packing away
 
-const std::string kTextName = "#text";
-const std::string kCommentName = "#comment";
-
-// Runs up to kFineRunLimit bytes come in steps of 16 bytes, so that a list one item longer than
+// Runs up to kFineRunLimit bytes come in steps of 8 bytes, so that a list one item longer than
 // the load made it (an item given its number) wastes little; larger ones in powers of two.
-constexpr size_t kRunStep = 16;
+constexpr size_t kRunStep = 8;
 constexpr size_t kFineRunLimit = 256;
 
 constexpr size_t GrantedRunBytes(size_t bytes) {
@@ -28,7 +31,7 @@ constexpr size_t GrantedRunBytes(size_t bytes) {
     return std::bit_ceil(bytes);
 }
 
-// The free list of a run granted `granted` bytes: 16, 32 ... 256, then 512 ... 4096.
+// The free list of a run granted `granted` bytes: 8, 16 ... 256, then 512 ... 4096.
 constexpr int RunClass(size_t granted) {
     if (granted <= kFineRunLimit) return static_cast<int>(granted / kRunStep) - 1;
     return static_cast<int>(kFineRunLimit / kRunStep) - 1 + std::countr_zero(granted) -
@@ -39,7 +42,11 @@ constexpr int RunClass(size_t granted) {
 
 TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
     static_assert(sizeof(TNodeBlockHeader) <= 16 && alignof(TXMLNode) <= 16);
+    static_assert(sizeof(TXMLNode) <= 32, "a node in 32 bytes: its text and child run share their place");
     static_assert(RunClass(GrantedRunBytes(kLargestPooledRun)) == kRunClasses - 1);
+    static_assert(static_cast<uint32_t>(TNodeType::ntDocument) < kFreeNode);
+    InternName("#text");
+    InternName("#comment");
 }
 
 TXMLNodeStore::~TXMLNodeStore() {
@@ -62,7 +69,7 @@ void TXMLNodeStore::ForEachLiveNode(F&& f) {
         auto* nodes = reinterpret_cast<TXMLNode*>(static_cast<char*>(blocks_[b]) + sizeof(TNodeBlockHeader));
         const size_t used = b + 1 == blocks_.size() ? usedInLastBlock_ : kNodesPerBlock;
         for (size_t i = 0; i < used; ++i)
-            if (static_cast<uint8_t>(nodes[i].type_) != kFreeNode) f(nodes[i]);
+            if (nodes[i].type_ != kFreeNode) f(nodes[i]);
     }
 }
 
@@ -73,26 +80,35 @@ TXMLNodeStore::TRecentName& TXMLNodeStore::RecentSlot(std::string_view name) {
     return recentNames_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentNameBits)];
 }
 
-const std::string* TXMLNodeStore::InternName(std::string_view name) {
+const TXMLNodeStore::TName* TXMLNodeStore::InternName(std::string_view name) {
     TRecentName& recent = RecentSlot(name);
-    if (recent.Text == name.data() && recent.Size == name.size() && *recent.Name == name) return recent.Name;
-    auto it = names_.find(name);
-    if (it == names_.end()) it = names_.emplace(name).first;
-    recent = {name.data(), name.size(), &*it};
-    return &*it;
+    if (recent.Text == name.data() && recent.Size == name.size() && recent.Name->Text == name)
+        return recent.Name;
+    auto it = nameIndex_.find(name);
+    if (it == nameIndex_.end()) {
+        if (names_.size() == kMostNames)
+            throw EXMLDocError("The document holds more different names than it can keep");
+        const TName& added =
+            names_.emplace_back(TName{std::string(name), static_cast<uint32_t>(names_.size())});
+        nameTexts_.push_back(&added.Text);
+        it = nameIndex_.emplace(added.Text, &added).first;
+    }
+    recent = {name.data(), name.size(), it->second};
+    return it->second;
 }
 
-const std::string* TXMLNodeStore::InternXmlName(std::string_view name) {
+const TXMLNodeStore::TName* TXMLNodeStore::InternXmlName(std::string_view name) {
     TRecentName& recent = RecentSlot(name);
-    if (recent.IsXmlName && recent.Text == name.data() && recent.Size == name.size() && *recent.Name == name)
+    if (recent.IsXmlName && recent.Text == name.data() && recent.Size == name.size() &&
+        recent.Name->Text == name)
         return recent.Name;
     if (!IsXmlName(name)) return nullptr;
-    const std::string* interned = InternName(name);
+    const TName* interned = InternName(name);
     recent.IsXmlName = true;
     return interned;
 }
 
-TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const std::string* name) {
+TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const TName* name) {
     TXMLNode* node;
     if (freeNodes_) {
         node = freeNodes_;
@@ -109,13 +125,14 @@ TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const std::string* name) {
                usedInLastBlock_++;
     }
     node->parent_ = nullptr;
-    node->name_ = name ? name : type == TNodeType::ntComment ? &kCommentName : &kTextName;
-    node->text_ = nullptr;
     node->children_ = nullptr;
     node->attributes_ = nullptr;
     node->textLength_ = 0;
-    node->type_ = type;
-    node->flags_ = 0;
+    node->nameNumber_ = name                           ? name->Number
+                        : type == TNodeType::ntComment ? kCommentNameNumber
+                                                       : kTextNameNumber;
+    node->type_ = static_cast<uint32_t>(type);
+    node->ownText_ = 0;
     return node;
 }
 
@@ -124,14 +141,14 @@ void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
     while (!pending.empty()) {
         TXMLNode* n = pending.back();
         pending.pop_back();
-        if (n->children_) {
-            TXMLNode** items = n->children_->Items();
-            pending.insert(pending.end(), items, items + n->children_->Count);
+        if (TXMLNode::TChildBlock* children = n->Children()) {
+            TXMLNode** items = children->Items();
+            pending.insert(pending.end(), items, items + children->Count);
             ReleaseChildren(*n);
         }
         ReleaseAttributes(*n);
         ClearNodeText(*n);
-        n->type_ = static_cast<TNodeType>(kFreeNode);
+        n->type_ = kFreeNode;
         n->parent_ = freeNodes_;
         freeNodes_ = n;
     }
@@ -225,7 +242,7 @@ void TXMLNodeStore::FreeRun(void* run, size_t bytes) {
 }
 
 void TXMLNodeStore::ReserveChildren(TXMLNode& node, size_t count) {
-    TXMLNode::TChildBlock* old = node.children_;
+    TXMLNode::TChildBlock* old = node.Children();
     if (old && old->Capacity >= count) return;
     const size_t have = old ? old->Count : 0;
     const size_t want = std::max(count, have + have / 2);
@@ -250,8 +267,9 @@ void TXMLNodeStore::SetChildren(TXMLNode& node, TXMLNode* const* items, size_t c
 }
 
 void TXMLNodeStore::ReleaseChildren(TXMLNode& node) {
-    if (!node.children_) return;
-    FreeRun(node.children_, RunBytes(sizeof(TXMLNode*), node.children_->Capacity));
+    TXMLNode::TChildBlock* children = node.Children();
+    if (!children) return;
+    FreeRun(children, RunBytes(sizeof(TXMLNode*), children->Capacity));
     node.children_ = nullptr;
 }
 

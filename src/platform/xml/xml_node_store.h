@@ -6,10 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/xml/xml_node.h"
@@ -39,11 +40,19 @@ public:
     // The store of a node, found from the block the node lies in.
     static TXMLNodeStore& Of(const TXMLNode& node);
 
-    const std::string* InternName(std::string_view name);
+    // A name of the document: its characters, and its number, which a node keeps in four bytes
+    // instead of the name's address.
+    struct TName {
+        std::string Text;
+        uint32_t Number;
+    };
+    const TName* InternName(std::string_view name);
     // The same for a name of an element or attribute made in code: null when it is no XML name. A
     // writer names its records from the same few strings: each is checked once, not per node.
-    const std::string* InternXmlName(std::string_view name);
-    TXMLNode* NewNode(TNodeType type, const std::string* name);
+    const TName* InternXmlName(std::string_view name);
+    const std::string& NameText(uint32_t number) const { return *nameTexts_[number]; }
+    // A new node; a text or comment is named by its type (`name` null).
+    TXMLNode* NewNode(TNodeType type, const TName* name);
     // Frees the node with everything below it (the node must already be out of its parent's list).
     void FreeSubtree(TXMLNode* node);
 
@@ -90,13 +99,15 @@ private:
     std::vector<void*> blocks_;
     size_t usedInLastBlock_ = kNodesPerBlock;
     TXMLNode* freeNodes_ = nullptr;  // linked through parent_
-    std::unordered_set<std::string, NameHash, NameEqual> names_;
+    std::deque<TName> names_;        // a deque: the names stay where they are as more come
+    std::unordered_map<std::string_view, const TName*, NameHash, NameEqual> nameIndex_;
+    std::vector<const std::string*> nameTexts_;  // by number
     // The names asked for lately, by where the caller keeps the text: a writer names its elements
     // from the same few strings record after record, so most are found without hashing.
     struct TRecentName {
         const char* Text = nullptr;
         size_t Size = 0;
-        const std::string* Name = nullptr;
+        const TName* Name = nullptr;
         bool IsXmlName = false;  // checked by InternXmlName
     };
     static constexpr int kRecentNameBits = 8;
@@ -110,10 +121,10 @@ private:
     size_t liveTextBytes_ = 0;
     size_t deadTextBytes_ = 0;
 
-    // Runs of children and attributes: sizes in steps of 16 bytes up to 256, then of a power of two
+    // Runs of children and attributes: sizes in steps of 8 bytes up to 256, then of a power of two
     // up to kLargestPooledRun, from slabs, kept on a free list per size; larger ones of their own.
     static constexpr size_t kLargestPooledRun = 4096;
-    static constexpr int kRunClasses = 20;  // 16, 32 ... 256, 512 ... 4096
+    static constexpr int kRunClasses = 36;  // 8, 16 ... 256, 512 ... 4096
     std::vector<std::unique_ptr<char[]>> slabs_;
     size_t slabUsed_ = kBlockBytes;
     void* freeRuns_[kRunClasses] = {};

@@ -233,7 +233,7 @@ private:
     }
 
     // The name as written: "prefix:local" from the parser's "uri SEP local SEP prefix".
-    const std::string* Name(const XML_Char* expanded) {
+    const TXMLNodeStore::TName* Name(const XML_Char* expanded) {
         const char* first = std::strchr(expanded, kNamespaceSeparator);
         if (!first) return store_.InternName(expanded);
         const char* local = first + 1;
@@ -263,7 +263,7 @@ private:
         }
         if (atEnd && inElement && !ParentHasChildren()) {
             store_.SetNodeText(*parent, text_);
-            parent->flags_ |= TXMLNode::kOwnText;
+            parent->ownText_ = 1;
         } else {
             TXMLNode* node = store_.NewNode(TNodeType::ntText, nullptr);
             store_.SetNodeText(*node, text_);
@@ -280,13 +280,17 @@ private:
             const size_t given = static_cast<size_t>(XML_GetSpecifiedAttributeCount(self.parser_)) / 2;
             const size_t count = self.namespaces_.size() + given;
             if (count > 0) {
-                self.store_.ReserveAttributes(*element, count);
+                // Room for one more: an import writes the number it gave an item back to the
+                // item as an attribute, which would otherwise move the run and leave the old one
+                // unused (a record's element often carries one attribute, its key).
+                self.store_.ReserveAttributes(*element, count + 1);
                 TXMLAttribute* items = element->attributes_->Items();
                 size_t n = 0;
                 for (auto& [declared, uri] : self.namespaces_)
-                    new (&items[n++]) TXMLAttribute{self.store_.InternName(declared), std::move(uri)};
+                    new (&items[n++]) TXMLAttribute{&self.store_.InternName(declared)->Text, std::move(uri)};
                 for (size_t i = 0; i < given; ++i)
-                    new (&items[n++]) TXMLAttribute{self.Name(atts[2 * i]), std::string(atts[2 * i + 1])};
+                    new (&items[n++])
+                        TXMLAttribute{&self.Name(atts[2 * i])->Text, std::string(atts[2 * i + 1])};
                 element->attributes_->Count = static_cast<uint32_t>(n);
                 self.namespaces_.clear();
             }

@@ -82,6 +82,88 @@ TEST(XmlStore, DocumentsKeepTheirOwnNodesWhenAnotherIsFreedOrLoaded) {
     EXPECT_EQ(test::Dump(second), "#document{r @a=[1]{\"t\"}}");
 }
 
+// A node keeps either a text or its children in one place: texts, comments and instructions
+// answer as nodes without children, and an element changing between own text, a text child and
+// element children keeps what each state holds, through a save, a close and a new load.
+TEST(XmlStore, TextsAndChildrenSharingANodesPlaceNeverReadAsEachOther) {
+    TXMLDocument doc;
+    for (int load = 0; load < 2; ++load) {
+        doc.LoadFromXML("<r><a>x</a><b><c/></b><!--k--><?p d?>tail</r>");
+        TXMLNode* r = doc.DocumentElement();
+        for (size_t i : {2u, 3u, 4u}) {
+            TXMLNode* leaf = r->ChildNode(i);
+            EXPECT_EQ(leaf->ChildCount(), 0u) << leaf->NodeName();
+            EXPECT_TRUE(leaf->ChildNodes().empty()) << leaf->NodeName();
+            EXPECT_EQ(leaf->FindNode("c"), nullptr) << leaf->NodeName();
+            leaf->ClearChildNodes();
+        }
+        EXPECT_EQ(r->ChildNode(2)->Text(), "k");
+        EXPECT_EQ(r->ChildNode(3)->Text(), "d");
+        EXPECT_EQ(r->ChildNode(4)->Text(), "tail");
+
+        TXMLNode* a = r->FindNode("a");
+        a->AddChild("n")->SetText("y");  // own text, then a text child beside an element
+        EXPECT_EQ(test::Dump(doc), "#document{r{a{\"x\",n{\"y\"}},b{c},<!--k-->,<?p d?>,\"tail\"}}");
+        a->SetText("z");  // children, then own text again
+        EXPECT_EQ(a->ChildCount(), 1u);
+        EXPECT_EQ(a->Text(), "z");
+        TXMLNode* b = r->FindNode("b");
+        b->SetText("w");
+        b->AddChild("m");
+        EXPECT_EQ(test::Dump(doc), "#document{r{a{\"z\"},b{\"w\",m},<!--k-->,<?p d?>,\"tail\"}}");
+        EXPECT_EQ(doc.SaveToXML(),
+                  "<?xml version=\"1.0\"?>\r\n<r><a>z</a><b>w<m/></b><!--k--><?p d?>tail</r>\r\n");
+        if (load == 0) doc.SetActive(false);  // the first tree freed with texts and runs side by side
+    }
+}
+
+// A node knows its name by the name's number in its document: names well past any small count,
+// made by the loader and by code, read back as each node's own, and the text and comment names
+// stay theirs beside them.
+TEST(XmlStore, ManyDifferentNamesEachReadBackOnItsOwnNodes) {
+    constexpr int kNames = 70000;
+    std::string xml = "<r>";
+    for (int i = 0; i < kNames; ++i) xml += "<n" + std::to_string(i) + "/>";
+    TXMLDocument doc;
+    doc.LoadFromXML(xml + "<!--c-->t</r>");
+    TXMLNode* r = doc.DocumentElement();
+    r->AddChild("added")->SetAttribute("n69999", "v");
+    ASSERT_EQ(r->ChildCount(), static_cast<size_t>(kNames + 3));
+    for (int i = 0; i < kNames; i += 997) EXPECT_EQ(r->ChildNode(i)->NodeName(), "n" + std::to_string(i));
+    EXPECT_EQ(r->ChildNode(kNames - 1)->NodeName(), "n69999");
+    EXPECT_EQ(r->FindNode("n69998"), r->ChildNode(kNames - 2));
+    EXPECT_EQ(r->ChildNode(kNames)->NodeName(), "#comment");
+    EXPECT_EQ(r->ChildNode(kNames + 1)->NodeName(), "#text");
+    EXPECT_EQ(r->ChildNode(kNames + 2)->NodeName(), "added");
+    EXPECT_EQ(*r->ChildNode(kNames + 2)->Attributes()[0].Name, "n69999");
+    EXPECT_EQ(doc.Node().NodeName(), "#document");
+}
+
+// The loader leaves room for the attribute an import writes back: attributes set on loaded
+// elements, into that room and past it, keep every value and their order, and an element loaded
+// without attributes takes them too.
+TEST(XmlStore, AttributesAddedToLoadedElementsKeepTheirValuesAndOrder) {
+    for (int loaded : {0, 1, 2, 5}) {
+        std::string tag = "<e";
+        std::string expected = "<e";
+        for (int i = 0; i < loaded; ++i) {
+            tag += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+            expected += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        }
+        TXMLDocument doc;
+        doc.LoadFromXML("<r>" + tag + "/>" + tag + "><c/></e></r>");
+        for (TXMLNode* e : doc.DocumentElement()->ChildNodes())
+            for (int i = 0; i < 3; ++i) e->SetAttribute("n" + std::to_string(i), std::string(i * 9, 'v'));
+        for (int i = 0; i < 3; ++i)
+            expected += " n" + std::to_string(i) + "=\"" + std::string(i * 9, 'v') + "\"";
+        EXPECT_EQ(doc.SaveToXML(), "<?xml version=\"1.0\"?>\r\n<r>\r\n\t" + expected + "/>\r\n\t" + expected +
+                                       ">\r\n\t\t<c/>\r\n\t</e>\r\n</r>\r\n")
+            << loaded << " loaded";
+        EXPECT_TRUE(doc.DocumentElement()->ChildNode(0)->RemoveAttribute("n0"));
+        EXPECT_EQ(doc.DocumentElement()->ChildNode(0)->Attributes().size(), static_cast<size_t>(loaded + 2));
+    }
+}
+
 struct ValueCase {
     const char* name;
     std::string value;
