@@ -18,6 +18,7 @@
 #include "automation/script_handler_engine.h"
 #include "bench/import/plain_company.h"
 #include "bench/import/timed_import.h"
+#include "core/event_tree.h"
 #include "core/job_runner.h"
 #include "core/work_folders.h"
 #include "export/dm_export.h"
@@ -96,7 +97,8 @@ void DefaultImportJob(benchmark::State& state) {
             fs::create_directories(import + std::string(folder));
         world.Dir().Write("common/Brismark/Tollvane/default/import/obehandlade/customers.xml", file);
         TNoWindow window;
-        tv::TJobRunner runner(world.MainDM(), window, world.Events(), {});
+        tv::TEventTree runnerEvents{[] {}};  // the runner's own lines; the import reports to the world
+        tv::TJobRunner runner(world.MainDM(), window, runnerEvents, {});
         tv::TScriptHandlerEngine host(
             tv::TJobApi::Over<TJobClasses>(&runner, &world.MainDM(), &world.Import(), nullptr, nullptr));
         host.LoadScript(std::string(TV_SOURCE_DIR) + "/data/scripts/import/default_import.pas");
