@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/rtl/ascii_case.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/text_file.h"
 #include "platform/xml/xml_document.h"
@@ -32,17 +33,6 @@ constexpr std::string_view kOnlyPredefined =
 bool IsBlank(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
-    return true;
-}
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
     return true;
 }
 
@@ -88,13 +78,13 @@ std::string DeclaredEncoding(std::string_view bytes) {
 }
 
 bool IsWindows1252(std::string_view encoding) {
-    return SameAscii(encoding, "WINDOWS-1252") || SameAscii(encoding, "CP1252");
+    return SameTextAscii(encoding, "WINDOWS-1252") || SameTextAscii(encoding, "CP1252");
 }
 
 // Whether the parser reads the encoding itself (or through the Windows-1252 table).
 bool ReadByTheParser(std::string_view encoding) {
     for (std::string_view known : {"", "UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "ISO-8859-1", "US-ASCII"})
-        if (SameAscii(encoding, known)) return true;
+        if (SameTextAscii(encoding, known)) return true;
     return IsWindows1252(encoding);
 }
 

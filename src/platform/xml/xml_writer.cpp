@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/rtl/ascii_case.h"
 #include "platform/rtl/codepage.h"
 #include "platform/xml/xml_error.h"
 
@@ -10,17 +11,6 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 struct CharsetName {
     std::string_view name;
@@ -267,7 +257,7 @@ private:
 
 TXmlCharset XmlCharsetForEncoding(std::string_view encoding) {
     for (const auto& c : kCharsetNames)
-        if (SameAscii(c.name, encoding)) return c.charset;
+        if (SameTextAscii(c.name, encoding)) return c.charset;
     throw EXMLDocError("The document cannot be saved in the encoding \"" + std::string(encoding) + "\"");
 }
 
