@@ -1,6 +1,7 @@
 #include "core/event_tree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -64,8 +65,8 @@ TEventTree::~TEventTree() {
 
 // ---- storage ----
 
-template <class T>
-uint32_t TEventTree::TBlocks<T>::push_back(const T& value) {
+template <class T, uint32_t kPerBlock>
+uint32_t TEventTree::TBlocks<T, kPerBlock>::push_back(const T& value) {
     if (fCount == kNone) throw std::length_error("too many events in the event tree");
     if (fCount == fBlocks.size() * kPerBlock)
         fBlocks.push_back(std::make_unique_for_overwrite<T[]>(kPerBlock));
@@ -73,8 +74,8 @@ uint32_t TEventTree::TBlocks<T>::push_back(const T& value) {
     return fCount++;
 }
 
-template <class T>
-void TEventTree::TBlocks<T>::clear() {
+template <class T, uint32_t kPerBlock>
+void TEventTree::TBlocks<T, kPerBlock>::clear() {
     if (fBlocks.size() > 1) fBlocks.resize(1);
     fCount = 0;
 }
@@ -82,7 +83,7 @@ void TEventTree::TBlocks<T>::clear() {
 size_t TEventTree::BytesHeld() const {
     size_t own = 0;
     for (uint32_t list : fOwnLists) own += size_t{fLists[list].capacity} * sizeof(uint32_t);
-    return fArena.BytesHeld() + fNodes.BytesHeld() + fLists.BytesHeld() + own;
+    return fArena.BytesHeld() + fNodes.BytesHeld() + fLists.BytesHeld() + fTemplates.BytesHeld() + own;
 }
 
 void TEventTree::FreeOwnLists() {
@@ -134,7 +135,10 @@ void TEventTree::Append(uint32_t list, uint32_t id) {
 uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags) {
     // Numbers, counts and lists below kRun: a node's children field tells them apart by that bit.
     if (fNodes.size() >= kRun) throw std::length_error("too many events in the event tree");
-    const uint32_t id = fNodes.push_back({fArena.Keep(text), parent, kNone, StateOf(state), flags});
+    uint32_t number = 0;
+    const uint8_t textTemplate = fTemplates.Split(text, number);
+    const uint32_t textField = textTemplate == TEventTextTemplates::kNone ? fArena.Keep(text) : number;
+    const uint32_t id = fNodes.push_back({textField, parent, kNone, StateOf(state), flags, textTemplate});
     if (parent == kNone) {
         Append(kTopLevel, id);
         return id;
@@ -156,6 +160,19 @@ uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, 
         Append(fNodes[parent].children, id);
     }
     return id;
+}
+
+TEventText TEventTree::TextOf(uint32_t id) const {
+    TRecord& node = fNodes[id];
+    if (node.textTemplate != TEventTextTemplates::kNone) {
+        char digits[16];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), node.text);
+        node.text = fArena.KeepJoined(fTemplates.Prefix(node.textTemplate),
+                                      std::string_view(digits, written.ptr - digits),
+                                      fTemplates.Suffix(node.textTemplate));
+        node.textTemplate = TEventTextTemplates::kNone;
+    }
+    return fArena.At(node.text);
 }
 
 TEventText TEventNode::Text() const {
@@ -272,6 +289,7 @@ void TEventTree::Mark(int level, std::string_view message, bool showMarkers) {
     TRecord& current = fNodes[fCurrent];
     bool changed = false;
     if (level == elError || TextOf(fCurrent).size() < kMaxMarkedItemText) {
+        // TextOf wrote a templated text out whole: the joined one replaces it.
         current.text = fArena.KeepJoined(TextOf(fCurrent), " - ", message);
         changed = true;
     }
@@ -355,6 +373,7 @@ void TEventTree::Clear() {
     fLists.clear();
     fFiles.clear();
     fArena.Reuse();
+    fTemplates.Clear();
     fLists.push_back({});
     if (fView) fView->StatusChanged();
     Pump();

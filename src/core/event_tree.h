@@ -17,6 +17,7 @@
 
 #include "core/event_arena.h"
 #include "core/event_sink.h"
+#include "core/event_text_templates.h"
 
 namespace tv {
 
@@ -191,13 +192,15 @@ private:
 
     // 16 bytes a node. A node's children mostly follow it at once (a record's item, then its
     // lines): their numbers are then not kept, only how many there are (kRun). A list of its own
-    // is made for the node once a child comes that does not follow the others.
+    // is made for the node once a child comes that does not follow the others. A text told by a
+    // template keeps its number where the place of a text kept whole would be.
     struct TRecord {
-        uint32_t text;      // its place in the arena
+        uint32_t text;      // its place in the arena, or the number of its template
         uint32_t parent;    // kNone at the top level
         uint32_t children;  // kNone, kRun | count of the numbers that follow this one, or a list
         int16_t state;
         uint8_t flags;
+        uint8_t textTemplate;  // TEventTextTemplates::kNone for a text kept whole
     };
     static_assert(sizeof(TRecord) == 16);
     static constexpr uint32_t kRun = 0x80000000u;
@@ -214,8 +217,9 @@ private:
     static constexpr uint32_t kLargestArenaList = 1024;
 
     // Records side by side in blocks of a fixed size: a million of them cost no copying as they grow,
-    // and a number finds its record at once.
-    template <class T>
+    // and a number finds its record at once. Blocks are small (a cleared tree keeps its first one):
+    // nodes 16 kB, lists, of which a job makes few, 4 kB.
+    template <class T, uint32_t kPerBlock>
     class TBlocks {
     public:
         T& operator[](uint32_t i) { return fBlocks[i / kPerBlock][i % kPerBlock]; }
@@ -227,7 +231,6 @@ private:
         size_t BytesHeld() const { return fBlocks.size() * kPerBlock * sizeof(T); }
 
     private:
-        static constexpr uint32_t kPerBlock = 4096;
         std::vector<std::unique_ptr<T[]>> fBlocks;
         uint32_t fCount = 0;
     };
@@ -235,7 +238,8 @@ private:
     TEventNode NodeOrNone(uint32_t id) const { return id == kNone ? TEventNode() : TEventNode(this, id); }
     TEventNodes ListOf(uint32_t list) const;
     TEventNodes ChildrenOf(uint32_t id) const;
-    TEventText TextOf(uint32_t id) const { return fArena.At(fNodes[id].text); }
+    // A text told by a template is written out whole the first time it is read, and stays so.
+    TEventText TextOf(uint32_t id) const;
     void Append(uint32_t list, uint32_t id);
     void FreeOwnLists();
     uint32_t AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags);
@@ -250,9 +254,12 @@ private:
     std::function<void()> fPump;
     std::chrono::steady_clock::time_point fLastPump{};
     IEventTreeView* fView = nullptr;
-    TEventArena fArena;
-    TBlocks<TRecord> fNodes;
-    TBlocks<TList> fLists;
+    // Written to by TextOf, which readers call on a const tree: reading a templated text once
+    // changes nothing they can see.
+    mutable TEventArena fArena;
+    mutable TBlocks<TRecord, 1024> fNodes;
+    TBlocks<TList, 256> fLists;
+    TEventTextTemplates fTemplates;
     std::unordered_map<uint32_t, TEventText> fFiles;
     // The lists whose numbers are in memory of their own.
     std::vector<uint32_t> fOwnLists;
