@@ -1,8 +1,9 @@
 #pragma once
-// One text field of a key registry's record, kept in sixteen bytes: texts of up to fifteen bytes
-// (keys, numbers and options mostly are) lie in the field itself, longer ones on the heap. Reads
-// like a string: compares with texts, converts to std::string and std::string_view, joins with
-// strings. A registry holds one record per key of the file, so each byte counts a million times.
+// One text field of a key registry's record, kept in twelve bytes aligned to one: texts of up to
+// eleven bytes (keys, numbers and options mostly are) lie in the field itself, longer ones on the
+// heap. Reads like a string: compares with texts, converts to std::string and std::string_view,
+// joins with strings. A registry holds one record per key of the file, so each byte counts a
+// million times.
 
 #include <cstdint>
 #include <cstring>
@@ -42,7 +43,7 @@ public:
     ~TKeyField() { Free(); }
 
     TKeyField& assign(std::string_view text) {
-        if (OnHeap() && text.data() >= heap_.data && text.data() < heap_.data + heap_.size) {
+        if (OnHeap() && text.data() >= data() && text.data() < data() + size()) {
             const std::string copy(text);  // a part of itself
             Free();
             Set(copy);
@@ -53,9 +54,14 @@ public:
         return *this;
     }
 
-    size_t size() const { return OnHeap() ? heap_.size : bytes_[kTag]; }
+    size_t size() const {
+        if (!OnHeap()) return static_cast<unsigned char>(bytes_[kTag]);
+        uint32_t length;
+        std::memcpy(&length, Heap(), sizeof length);
+        return length;
+    }
     bool empty() const { return size() == 0; }
-    const char* data() const { return OnHeap() ? heap_.data : bytes_; }
+    const char* data() const { return OnHeap() ? Heap() + sizeof(uint32_t) : bytes_; }
     std::string_view view() const { return {data(), size()}; }
     std::string str() const { return std::string(view()); }
     operator std::string_view() const { return view(); }
@@ -79,39 +85,43 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const TKeyField& field) { return out << field.view(); }
 
 private:
-    static constexpr size_t kInline = 15;
-    static constexpr size_t kTag = 15;  // the inline size, or kOnHeap
+    // Inline: the bytes, then in the last byte their count. On the heap: the address of the text's
+    // length (four bytes) and bytes, copied in and out (the field has no alignment), and kOnHeap
+    // in the last byte.
+    static constexpr size_t kInline = 11;
+    static constexpr size_t kTag = 11;
     static constexpr char kOnHeap = static_cast<char>(0x80);
 
     bool OnHeap() const { return bytes_[kTag] == kOnHeap; }
+    char* Heap() const {
+        char* heap;
+        std::memcpy(&heap, bytes_, sizeof heap);
+        return heap;
+    }
     void Reset() { bytes_[kTag] = 0; }
     void Set(std::string_view text) {
         if (text.size() <= kInline) {
-            std::memcpy(bytes_, text.data(), text.size());
+            // Moved, not copied: the text may be a part of this field's own bytes.
+            if (!text.empty()) std::memmove(bytes_, text.data(), text.size());
             bytes_[kTag] = static_cast<char>(text.size());
             return;
         }
-        char* data = new char[text.size()];
-        std::memcpy(data, text.data(), text.size());
-        heap_.data = data;
-        heap_.size = static_cast<uint32_t>(text.size());
+        if (text.size() > UINT32_MAX) throw std::length_error("key text too long");
+        const auto length = static_cast<uint32_t>(text.size());
+        char* heap = new char[sizeof length + text.size()];
+        std::memcpy(heap, &length, sizeof length);
+        std::memcpy(heap + sizeof length, text.data(), text.size());
+        std::memcpy(bytes_, &heap, sizeof heap);
         bytes_[kTag] = kOnHeap;
     }
     void Free() {
-        if (OnHeap()) delete[] heap_.data;
+        if (OnHeap()) delete[] Heap();
         Reset();
     }
 
-    struct Heap {
-        char* data;
-        uint32_t size;
-    };
-    union {
-        Heap heap_;
-        char bytes_[16];
-    };
+    char bytes_[12];
 };
-static_assert(sizeof(TKeyField) == 16);
+static_assert(sizeof(TKeyField) == 12 && alignof(TKeyField) == 1);
 
 // The key type of a record of the typed registry: a small ordinal in one byte, read as its text
 // ("5"), empty when none was given. Only that registry has key types; the others, a record per key

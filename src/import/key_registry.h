@@ -24,7 +24,7 @@ struct TKeyRecord {
     bool KEY_IN_VISMA = false;     // never set: KEY_VALUE_IN_VISMA tells whether a record exists
 };
 
-static_assert(sizeof(TKeyRecord) == 56);
+static_assert(sizeof(TKeyRecord) == 39);
 
 class TKeyRegistry {
 public:

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "import/dm_import.h"
 #include "import/import_policies.h"
 #include "import/key_helper_dm.h"
@@ -57,6 +61,49 @@ TEST(KeyRegistry, RegisteringAKeyAgainKeepsItsOptionAndNumber) {
     registry.Clear();
     EXPECT_EQ(registry.Count(), 0u);
     EXPECT_EQ(registry.Locate("a1"), nullptr);
+}
+
+// Keys of every length, kept in the record and beyond it, read back through copies, moves and
+// assignments from each other and from a part of themselves; and long keys are found as short ones.
+TEST(KeyField, TextsOfEveryLengthReadBackThroughCopiesMovesAndAssignments) {
+    const std::vector<std::string> texts = {
+        "",
+        "k1",
+        "k1234567890",
+        "k12345678901",
+        std::string(15, 'x'),
+        std::string(300, 'y'),
+        "Göteborg AB",
+        std::string("n\0ll\0", 5),
+    };
+    for (const std::string& text : texts) {
+        TKeyField field = text;
+        EXPECT_EQ(field.view(), text);
+        EXPECT_EQ(field.size(), text.size());
+        TKeyField copy = field;
+        TKeyField moved = std::move(copy);
+        EXPECT_EQ(moved, text);
+        EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): a moved field is empty
+        for (const std::string& other : texts) {
+            moved = other;
+            EXPECT_EQ(moved, other);
+            moved = field;
+            EXPECT_EQ(moved, text);
+        }
+        if (text.size() > 1) {
+            field = field.view().substr(1);
+            EXPECT_EQ(field, text.substr(1)) << "a part of itself";
+        }
+    }
+
+    TKeyRegistry registry("ValidCustomerKyes");
+    const std::string longKey = "KUND-" + std::string(40, 'Q');
+    registry.Register("K12345678901", "").KEY_VALUE_IN_VISMA = "100";
+    registry.Register(longKey, "autocreate").KEY_VALUE_IN_VISMA = "200";
+    EXPECT_EQ(registry.Locate("k12345678901")->KEY_VALUE_IN_VISMA, "100");
+    ASSERT_NE(registry.Locate(LowerKey(longKey)), nullptr);
+    EXPECT_EQ(registry.Locate(LowerKey(longKey))->KEY_KEY_VALUE, LowerKey(longKey));
+    EXPECT_EQ(registry.Locate(longKey)->KEY_OPTION, "autocreate");
 }
 
 TEST(KeyHelper, OneRecordPerKeyAndTypeWithTheFirstOption) {
