@@ -42,6 +42,20 @@ TEST(PackedTexts, EveryTextReadsBackAcrossBlocksAndAfterClear) {
     }
 }
 
+// Only every so many texts' place is kept: a text is found by stepping from it over texts of every
+// kind of head, whatever block ends, early or exactly, and rooms of their own lie between.
+TEST(PackedTexts, EachTextIsFoundByItsNumberWhateverLiesBeforeIt) {
+    const size_t block = TPackedTexts::kBlockBytes;
+    const size_t lengths[] = {0, 1, 252, 253, 254, 255, 3000, block - 5, block - 4, block + 1, 7, 20000};
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < 150; ++i)
+        texts.push_back(std::string(lengths[i % 12] + i % 5, static_cast<char>('a' + i % 26)));
+    TPackedTexts list;
+    for (const std::string& text : texts) list.Add(text);
+    for (size_t i = texts.size(); i-- > 0;) ASSERT_EQ(list[static_cast<uint32_t>(i)], texts[i]) << i;
+    EXPECT_EQ(list.ToStrings(), texts);
+}
+
 TEST(PackedTexts, AMillionShortTextsKeepTheirOrder) {
     TPackedTexts list;
     for (int i = 0; i < 1000000; ++i) list.Add(std::to_string(i));
