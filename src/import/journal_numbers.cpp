@@ -27,12 +27,13 @@ void TJournalNumbers::Set(std::string_view kind, std::string_view key, std::stri
         kinds_.emplace_back(kind);
         k = static_cast<uint32_t>(kinds_.size() - 1);
     }
+    const uint32_t keyText = texts_.Add(key);
+    texts_.Add(number);
     if (const uint32_t found = Locate(*k, key); found != TKeyIndex::kNone) {
-        entries_[found].Number = texts_.Add(number);
+        entries_[found].Key = keyText;
         return;
     }
-    const uint32_t keyText = texts_.Add(key);
-    entries_.push_back({*k, keyText, texts_.Add(number)});
+    entries_.push_back({*k, keyText});
     index_.Add(HashOf(*k, key), static_cast<uint32_t>(entries_.size() - 1),
                [&](uint32_t entry) { return HashOf(entries_[entry].Kind, texts_[entries_[entry].Key]); });
 }
@@ -42,7 +43,7 @@ std::optional<std::string_view> TJournalNumbers::Find(std::string_view kind, std
     if (!k) return std::nullopt;
     const uint32_t found = Locate(*k, key);
     if (found == TKeyIndex::kNone) return std::nullopt;
-    return texts_[entries_[found].Number];
+    return texts_[entries_[found].Key + 1];
 }
 
 void TJournalNumbers::Clear() {

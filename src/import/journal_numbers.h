@@ -25,10 +25,10 @@ public:
     void Clear();
 
 private:
+    // The key's text and, next after it, its number's: a new number for a key adds both again.
     struct TEntry {
         uint32_t Kind;
-        uint32_t Key;  // texts_ numbers
-        uint32_t Number;
+        uint32_t Key;  // a texts_ number
     };
     std::optional<uint32_t> KindOf(std::string_view kind) const;
     static size_t HashOf(uint32_t kind, std::string_view key);
