@@ -4,7 +4,8 @@
 // the logging of each level, and the message pump after each report. A view (TProgressForm)
 // watches it and shows what it holds. The tree keeps a job's lines until the next job clears it,
 // a million of them for a million records: a node is a small fixed record (its text in the tree's
-// arena, its parent and children by number), and clearing gives the room back at once.
+// arena, or a template's number and its own number where its text differs from others only by
+// that, its parent and children by number), and clearing gives the room back at once.
 
 #include <chrono>
 #include <cstdint>
@@ -195,12 +196,12 @@ private:
     // is made for the node once a child comes that does not follow the others. A text told by a
     // template keeps its number where the place of a text kept whole would be.
     struct TRecord {
-        uint32_t text;      // its place in the arena, or the number of its template
+        uint32_t text;      // its place in the arena, or the number that completes its template
         uint32_t parent;    // kNone at the top level
         uint32_t children;  // kNone, kRun | count of the numbers that follow this one, or a list
         int16_t state;
         uint8_t flags;
-        uint8_t textTemplate;  // TEventTextTemplates::kNone for a text kept whole
+        uint8_t textTemplate;  // the template's number; TEventTextTemplates::kNone for a text kept whole
     };
     static_assert(sizeof(TRecord) == 16);
     static constexpr uint32_t kRun = 0x80000000u;
