@@ -41,8 +41,9 @@ constexpr int RunClass(size_t granted) {
 }  // namespace
 
 TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
-    static_assert(sizeof(TNodeBlockHeader) <= 16 && alignof(TXMLNode) <= 16);
-    static_assert(sizeof(TXMLNode) <= 32, "a node in 32 bytes: its text and child run share their place");
+    static_assert(sizeof(TXmlNodeBlocks::THeader) <= 16 && alignof(TXMLNode) <= 16);
+    static_assert(sizeof(TXMLNode) <= 24, "a node in 24 bytes: numbers for its parent and runs");
+    static_assert(kBlockBytes >> 3 == 1u << kSlabStepBits);
     static_assert(RunClass(GrantedRunBytes(kLargestPooledRun)) == kRunClasses - 1);
     static_assert(static_cast<uint32_t>(TNodeType::ntDocument) < kFreeNode);
     InternName("#text");
@@ -51,23 +52,17 @@ TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
 
 TXMLNodeStore::~TXMLNodeStore() {
     // Attribute values own memory of their own, and so do runs too large for the slabs.
-    ForEachLiveNode([this](TXMLNode& node) {
-        ReleaseAttributes(node);
-        ReleaseChildren(node);
-    });
-    for (void* block : blocks_) std::free(block);
-}
-
-TXMLNodeStore& TXMLNodeStore::Of(const TXMLNode& node) {
-    auto address = reinterpret_cast<uintptr_t>(&node) & ~(uintptr_t{kBlockBytes} - 1);
-    return *reinterpret_cast<const TNodeBlockHeader*>(address)->Store;
+    ForEachLiveNode([this](TXMLNode& node) { ReleaseAttributes(node); });
+    for (void* run : largeRuns_) ::operator delete(run);
+    for (void* block : nodes_.Blocks) std::free(block);
 }
 
 template <class F>
 void TXMLNodeStore::ForEachLiveNode(F&& f) {
-    for (size_t b = 0; b < blocks_.size(); ++b) {
-        auto* nodes = reinterpret_cast<TXMLNode*>(static_cast<char*>(blocks_[b]) + sizeof(TNodeBlockHeader));
-        const size_t used = b + 1 == blocks_.size() ? usedInLastBlock_ : kNodesPerBlock;
+    const std::vector<void*>& blocks = nodes_.Blocks;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        TXMLNode* nodes = TXmlNodeBlocks::FirstOf(blocks[b]);
+        const size_t used = b + 1 == blocks.size() ? usedInLastBlock_ : kNodesPerBlock;
         for (size_t i = 0; i < used; ++i)
             if (nodes[i].type_ != kFreeNode) f(nodes[i]);
     }
@@ -110,23 +105,27 @@ const TXMLNodeStore::TName* TXMLNodeStore::InternXmlName(std::string_view name) 
 
 TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const TName* name) {
     TXMLNode* node;
-    if (freeNodes_) {
-        node = freeNodes_;
+    if (freeNodes_ != TXmlNodeBlocks::kNoNode) {
+        node = NodeAt(freeNodes_);
         freeNodes_ = node->parent_;
     } else {
+        std::vector<void*>& blocks = nodes_.Blocks;
         if (usedInLastBlock_ == kNodesPerBlock) {
+            // The last number stays free: it marks a node without parent.
+            if ((blocks.size() + 1) * kNodesPerBlock >= TXmlNodeBlocks::kNoNode)
+                throw EXMLDocError("The document holds more nodes than it can keep");
+            blocks.reserve(blocks.size() + 1);
             void* block = std::aligned_alloc(kBlockBytes, kBlockBytes);
             if (!block) throw std::bad_alloc();
-            new (block) TNodeBlockHeader{this};
-            blocks_.push_back(block);
+            new (block) TXmlNodeBlocks::THeader{this, static_cast<uint32_t>(blocks.size())};
+            blocks.push_back(block);
             usedInLastBlock_ = 0;
         }
-        node = reinterpret_cast<TXMLNode*>(static_cast<char*>(blocks_.back()) + sizeof(TNodeBlockHeader)) +
-               usedInLastBlock_++;
+        node = TXmlNodeBlocks::FirstOf(blocks.back()) + usedInLastBlock_++;
     }
-    node->parent_ = nullptr;
-    node->children_ = nullptr;
-    node->attributes_ = nullptr;
+    node->text_ = nullptr;
+    node->parent_ = TXmlNodeBlocks::kNoNode;
+    node->attributes_ = 0;
     node->textLength_ = 0;
     node->nameNumber_ = name                           ? name->Number
                         : type == TNodeType::ntComment ? kCommentNameNumber
@@ -137,12 +136,13 @@ TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const TName* name) {
 }
 
 void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
-    std::vector<TXMLNode*> pending{root};
+    std::vector<uint32_t> pending{NumberOf(*root)};
     while (!pending.empty()) {
-        TXMLNode* n = pending.back();
+        const uint32_t number = pending.back();
         pending.pop_back();
+        TXMLNode* n = NodeAt(number);
         if (TXMLNode::TChildBlock* children = n->Children()) {
-            TXMLNode** items = children->Items();
+            const uint32_t* items = children->Items();
             pending.insert(pending.end(), items, items + children->Count);
             ReleaseChildren(*n);
         }
@@ -150,7 +150,7 @@ void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
         ClearNodeText(*n);
         n->type_ = kFreeNode;
         n->parent_ = freeNodes_;
-        freeNodes_ = n;
+        freeNodes_ = number;
     }
 }
 
@@ -210,34 +210,48 @@ void TXMLNodeStore::PackTexts() {
 
 // ---------------------------------------------------------------- runs of children and attributes
 
-void* TXMLNodeStore::AllocateRun(size_t bytes, size_t& granted) {
+uint32_t TXMLNodeStore::AllocateRun(size_t bytes, size_t& granted) {
     if (bytes > kLargestPooledRun) {
         granted = bytes;
-        return ::operator new(bytes);
+        if (freeLargeRuns_.empty()) {
+            if (largeRuns_.size() == kLargeRun - 1)
+                throw EXMLDocError("The document holds more lists than it can keep");
+            largeRuns_.push_back(nullptr);
+            freeLargeRuns_.push_back(static_cast<uint32_t>(largeRuns_.size() - 1));
+        }
+        const uint32_t place = freeLargeRuns_.back();
+        largeRuns_[place] = ::operator new(bytes);
+        freeLargeRuns_.pop_back();
+        return kLargeRun | place;
     }
     granted = GrantedRunBytes(bytes);
     const int c = RunClass(granted);
-    if (void* run = freeRuns_[c]) {
-        freeRuns_[c] = *static_cast<void**>(run);
+    if (const uint32_t run = freeRuns_[c]) {
+        freeRuns_[c] = *static_cast<uint32_t*>(RunAt(run));
         return run;
     }
     if (kBlockBytes - slabUsed_ < granted) {
+        if ((slabs_.size() + 1) << kSlabStepBits >= kLargeRun)
+            throw EXMLDocError("The document holds more lists than it can keep");
         slabs_.push_back(std::make_unique<char[]>(kBlockBytes));
         slabUsed_ = 0;
     }
-    void* run = slabs_.back().get() + slabUsed_;
+    const auto run = static_cast<uint32_t>(((slabs_.size() - 1) << kSlabStepBits | slabUsed_ / 8) + 1);
     slabUsed_ += granted;
     return run;
 }
 
-void TXMLNodeStore::FreeRun(void* run, size_t bytes) {
-    if (bytes > kLargestPooledRun) {
-        ::operator delete(run);
+void TXMLNodeStore::FreeRun(uint32_t run, size_t bytes) {
+    if (run & kLargeRun) {
+        const uint32_t place = run & ~kLargeRun;
+        ::operator delete(largeRuns_[place]);
+        largeRuns_[place] = nullptr;
+        freeLargeRuns_.push_back(place);
         return;
     }
     // A run of the capacity a grant gave lies between the bytes asked for and those granted.
     const int c = RunClass(GrantedRunBytes(bytes));
-    *static_cast<void**>(run) = freeRuns_[c];
+    *static_cast<uint32_t*>(RunAt(run)) = freeRuns_[c];
     freeRuns_[c] = run;
 }
 
@@ -247,56 +261,57 @@ void TXMLNodeStore::ReserveChildren(TXMLNode& node, size_t count) {
     const size_t have = old ? old->Count : 0;
     const size_t want = std::max(count, have + have / 2);
     size_t granted;
-    void* run = AllocateRun(RunBytes(sizeof(TXMLNode*), want), granted);
-    auto* block = static_cast<TXMLNode::TChildBlock*>(run);
-    block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(TXMLNode*));
+    const uint32_t run = AllocateRun(RunBytes(sizeof(uint32_t), want), granted);
+    TXMLNode::TChildBlock* block = ChildRun(run);
+    block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(uint32_t));
     block->Count = static_cast<uint32_t>(have);
     if (old) {
-        std::memcpy(block->Items(), old->Items(), have * sizeof(TXMLNode*));
-        FreeRun(old, RunBytes(sizeof(TXMLNode*), old->Capacity));
+        std::memcpy(block->Items(), old->Items(), have * sizeof(uint32_t));
+        FreeRun(node.children_, RunBytes(sizeof(uint32_t), old->Capacity));
     }
-    node.children_ = block;
+    node.children_ = run;
 }
 
-void TXMLNodeStore::SetChildren(TXMLNode& node, TXMLNode* const* items, size_t count) {
+void TXMLNodeStore::SetChildren(TXMLNode& node, const uint32_t* items, size_t count) {
     ReleaseChildren(node);
     if (count == 0) return;
     ReserveChildren(node, count);
-    std::memcpy(node.children_->Items(), items, count * sizeof(TXMLNode*));
-    node.children_->Count = static_cast<uint32_t>(count);
+    TXMLNode::TChildBlock* block = ChildRun(node.children_);
+    std::memcpy(block->Items(), items, count * sizeof(uint32_t));
+    block->Count = static_cast<uint32_t>(count);
 }
 
 void TXMLNodeStore::ReleaseChildren(TXMLNode& node) {
     TXMLNode::TChildBlock* children = node.Children();
     if (!children) return;
-    FreeRun(children, RunBytes(sizeof(TXMLNode*), children->Capacity));
-    node.children_ = nullptr;
+    FreeRun(node.children_, RunBytes(sizeof(uint32_t), children->Capacity));
+    node.children_ = 0;
 }
 
 void TXMLNodeStore::ReserveAttributes(TXMLNode& node, size_t count) {
-    TXMLNode::TAttributeBlock* old = node.attributes_;
+    TXMLNode::TAttributeBlock* old = node.attributes_ ? AttributeRun(node.attributes_) : nullptr;
     if (old && old->Capacity >= count) return;
     const size_t have = old ? old->Count : 0;
     const size_t want = std::max(count, have + have / 2);
     size_t granted;
-    void* run = AllocateRun(RunBytes(sizeof(TXMLAttribute), want), granted);
-    auto* block = static_cast<TXMLNode::TAttributeBlock*>(run);
+    const uint32_t run = AllocateRun(RunBytes(sizeof(TXMLAttribute), want), granted);
+    TXMLNode::TAttributeBlock* block = AttributeRun(run);
     block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(TXMLAttribute));
     block->Count = static_cast<uint32_t>(have);
     for (size_t i = 0; i < have; ++i) {
         new (&block->Items()[i]) TXMLAttribute(std::move(old->Items()[i]));
         old->Items()[i].~TXMLAttribute();
     }
-    if (old) FreeRun(old, RunBytes(sizeof(TXMLAttribute), old->Capacity));
-    node.attributes_ = block;
+    if (old) FreeRun(node.attributes_, RunBytes(sizeof(TXMLAttribute), old->Capacity));
+    node.attributes_ = run;
 }
 
 void TXMLNodeStore::ReleaseAttributes(TXMLNode& node) {
-    TXMLNode::TAttributeBlock* block = node.attributes_;
-    if (!block) return;
+    if (!node.attributes_) return;
+    TXMLNode::TAttributeBlock* block = AttributeRun(node.attributes_);
     for (uint32_t i = 0; i < block->Count; ++i) block->Items()[i].~TXMLAttribute();
-    FreeRun(block, RunBytes(sizeof(TXMLAttribute), block->Capacity));
-    node.attributes_ = nullptr;
+    FreeRun(node.attributes_, RunBytes(sizeof(TXMLAttribute), block->Capacity));
+    node.attributes_ = 0;
 }
 
 }  // namespace tv

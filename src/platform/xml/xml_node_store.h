@@ -1,8 +1,10 @@
 #pragma once
 // Where a document keeps its nodes: nodes side by side in blocks, names once per document, texts
 // in an arena of characters, and the lists of children and attributes in runs taken from pools by
-// size. A removed node's room is used again; the arena is packed when most of it holds texts no
-// node uses any more. Closing the document gives everything back at once.
+// size. Nodes and runs are known by four-byte numbers: a child list holds the numbers of its
+// nodes, a node the numbers of its parent and of its runs. A removed node's room is used again;
+// the arena is packed when most of it holds texts no node uses any more. Closing the document
+// gives everything back at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +22,7 @@ namespace tv {
 struct TXMLNode::TChildBlock {
     uint32_t Capacity;
     uint32_t Count;
-    TXMLNode** Items() { return reinterpret_cast<TXMLNode**>(this + 1); }
+    uint32_t* Items() { return reinterpret_cast<uint32_t*>(this + 1); }
 };
 
 struct TXMLNode::TAttributeBlock {
@@ -38,7 +40,17 @@ public:
 
     TXMLDocument& Document() const { return doc_; }
     // The store of a node, found from the block the node lies in.
-    static TXMLNodeStore& Of(const TXMLNode& node);
+    static TXMLNodeStore& Of(const TXMLNode& node) { return *TXmlNodeBlocks::HeaderOf(node).Store; }
+
+    const TXmlNodeBlocks& Nodes() const { return nodes_; }
+    TXMLNode* NodeAt(uint32_t number) const { return nodes_.At(number); }
+    static uint32_t NumberOf(const TXMLNode& node) { return TXmlNodeBlocks::NumberOf(node); }
+    TXMLNode::TChildBlock* ChildRun(uint32_t run) const {
+        return static_cast<TXMLNode::TChildBlock*>(RunAt(run));
+    }
+    TXMLNode::TAttributeBlock* AttributeRun(uint32_t run) const {
+        return static_cast<TXMLNode::TAttributeBlock*>(RunAt(run));
+    }
 
     // A name of the document: its characters, and its number, which a node keeps in four bytes
     // instead of the name's address.
@@ -63,21 +75,27 @@ public:
     // Room for at least `count` children or attributes; the old run's items move over.
     void ReserveChildren(TXMLNode& node, size_t count);
     void ReserveAttributes(TXMLNode& node, size_t count);
-    // A child list of exactly these nodes (the loader's, once an element has ended).
-    void SetChildren(TXMLNode& node, TXMLNode* const* items, size_t count);
+    // A child list of exactly these nodes, by number (the loader's, once an element has ended).
+    void SetChildren(TXMLNode& node, const uint32_t* items, size_t count);
     void ReleaseChildren(TXMLNode& node);
     void ReleaseAttributes(TXMLNode& node);
 
-    static constexpr size_t kBlockBytes = 64 * 1024;
+    static constexpr size_t kBlockBytes = TXmlNodeBlocks::kBlockBytes;
 
 private:
-    struct alignas(16) TNodeBlockHeader {
-        TXMLNodeStore* Store;
-    };
-    static constexpr size_t kNodesPerBlock = (kBlockBytes - sizeof(TNodeBlockHeader)) / sizeof(TXMLNode);
+    static constexpr size_t kNodesPerBlock = TXmlNodeBlocks::kNodesPerBlock;
 
-    void* AllocateRun(size_t bytes, size_t& granted);
-    void FreeRun(void* run, size_t bytes);
+    // A run's number: one more than its place in the slabs counted in steps of 8 bytes (0: none),
+    // or kLargeRun with its place among the runs too large for the slabs.
+    static constexpr uint32_t kLargeRun = 0x80000000u;
+    static constexpr int kSlabStepBits = 13;  // steps of 8 bytes in a slab of kBlockBytes
+    void* RunAt(uint32_t run) const {
+        if (run & kLargeRun) return largeRuns_[run & ~kLargeRun];
+        --run;
+        return slabs_[run >> kSlabStepBits].get() + size_t{run & ((1u << kSlabStepBits) - 1)} * 8;
+    }
+    uint32_t AllocateRun(size_t bytes, size_t& granted);
+    void FreeRun(uint32_t run, size_t bytes);
     static size_t RunBytes(size_t itemBytes, size_t capacity) { return 8 + itemBytes * capacity; }
     const char* StoreText(std::string_view text);
     void ReleaseText(size_t length);
@@ -95,10 +113,9 @@ private:
     };
 
     TXMLDocument& doc_;
-    // Node blocks, each kBlockBytes and aligned to it, the store's address at its head.
-    std::vector<void*> blocks_;
+    TXmlNodeBlocks nodes_;
     size_t usedInLastBlock_ = kNodesPerBlock;
-    TXMLNode* freeNodes_ = nullptr;  // linked through parent_
+    uint32_t freeNodes_ = TXmlNodeBlocks::kNoNode;  // linked through parent_
     std::deque<TName> names_;        // a deque: the names stay where they are as more come
     std::unordered_map<std::string_view, const TName*, NameHash, NameEqual> nameIndex_;
     std::vector<const std::string*> nameTexts_;  // by number
@@ -122,12 +139,15 @@ private:
     size_t deadTextBytes_ = 0;
 
     // Runs of children and attributes: sizes in steps of 8 bytes up to 256, then of a power of two
-    // up to kLargestPooledRun, from slabs, kept on a free list per size; larger ones of their own.
+    // up to kLargestPooledRun, from slabs, kept on a free list per size (linked through their first
+    // four bytes); larger ones of their own, their places used again.
     static constexpr size_t kLargestPooledRun = 4096;
     static constexpr int kRunClasses = 36;  // 8, 16 ... 256, 512 ... 4096
     std::vector<std::unique_ptr<char[]>> slabs_;
     size_t slabUsed_ = kBlockBytes;
-    void* freeRuns_[kRunClasses] = {};
+    uint32_t freeRuns_[kRunClasses] = {};
+    std::vector<void*> largeRuns_;
+    std::vector<uint32_t> freeLargeRuns_;
 };
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,88 @@ TEST(XmlStore, ListsGrownAndShrunkThroughEveryRunSizeKeepTheirItems) {
         ASSERT_EQ(elements[e]->ChildCount(), static_cast<size_t>(kChildren));
         for (int i = 0; i < kChildren; ++i) EXPECT_EQ(elements[e]->ChildNode(i)->Attribute("n"), value(e, i));
     }
+}
+
+// A child list keeps its nodes by number: lists of every size, loaded and grown after the load, in
+// a tree that spans many blocks of nodes, answer each child as the node it is, with its parent and
+// its place, however the caller walks the list; a second load of the same document reads the same.
+TEST(XmlStore, ChildListsOfEverySizeAnswerEachChildAsItsNode) {
+    const int counts[] = {1, 3, 1023, 1024, 5000};
+    std::string xml = "<r>";
+    for (int count : counts) {
+        xml += "<list n=\"" + std::to_string(count) + "\">";
+        for (int i = 0; i < count; ++i)
+            xml += "<c i=\"" + std::to_string(i) + "\"><v>" + std::to_string(i) + "</v></c>";
+        xml += "</list>";
+    }
+    xml += "</r>";
+    TXMLDocument doc;
+    for (int load = 0; load < 2; ++load) {
+        doc.LoadFromXML(xml);
+        TXMLNode* r = doc.DocumentElement();
+        ASSERT_EQ(r->ChildCount(), std::size(counts));
+        for (size_t l = 0; l < std::size(counts); ++l) {
+            TXMLNode* list = r->ChildNode(l);
+            TXMLNode* added = list->AddChild("added");
+            const auto children = list->ChildNodes();
+            const size_t count = static_cast<size_t>(counts[l]);
+            ASSERT_EQ(children.size(), count + 1) << count;
+            size_t i = 0;
+            for (TXMLNode* child : children) {
+                ASSERT_EQ(child->ParentNode(), list) << count << " " << i;
+                if (i < count) {
+                    ASSERT_EQ(child->Attribute("i"), std::to_string(i)) << count;
+                    ASSERT_EQ(child->FindNode("v")->Text(), std::to_string(i)) << count;
+                    ASSERT_EQ(child->FindNode("v")->ParentNode(), child) << count;
+                }
+                ++i;
+            }
+            EXPECT_EQ(children.back(), added);
+            EXPECT_EQ(children.front(), list->ChildNode(0));
+            EXPECT_EQ(children[count / 2]->Attribute("i"), std::to_string(count / 2));
+            EXPECT_EQ(std::find(children.begin(), children.end(), added) - children.begin(),
+                      static_cast<std::ptrdiff_t>(count));
+            EXPECT_EQ(*(children.end() - 2), list->ChildNode(count - 1));
+            list->RemoveChild(list->ChildNode(0));
+            EXPECT_EQ(list->ChildCount(), count);
+            EXPECT_EQ(list->ChildNodes().back(), added);
+            EXPECT_EQ(added->ParentNode(), list);
+        }
+        EXPECT_EQ(r->ParentNode(), &doc.Node());
+        EXPECT_EQ(doc.Node().ParentNode(), nullptr);
+    }
+}
+
+// Nodes and lists given back are used again: a subtree removed and built anew, and lists too large
+// for the pools let go and taken by other lists, leave every other node's parent and children as
+// they were.
+TEST(XmlStore, RoomGivenBackAndTakenAgainLeavesTheRestOfTheTreeAsItWas) {
+    TXMLDocument doc;
+    doc.LoadFromXML("<r><keep><k>1</k></keep></r>");
+    TXMLNode* r = doc.DocumentElement();
+    TXMLNode* a = r->AddChild("a");
+    TXMLNode* b = r->AddChild("b");
+    for (int i = 0; i < 2000; ++i) {
+        a->AddChild("x")->SetAttribute("i", std::to_string(i));
+        b->AddChild("y")->SetAttribute("i", std::to_string(i));
+    }
+    a->ClearChildNodes();  // its large list and 2000 nodes given back
+    for (int i = 2000; i < 5000; ++i) b->AddChild("y")->SetAttribute("i", std::to_string(i));
+    for (int i = 0; i < 3000; ++i) a->AddChild("z")->SetText(std::to_string(i));
+    r->RemoveChild(r->FindNode("keep"));
+    r->AddChild("keep")->AddChild("k")->SetText("2");
+    ASSERT_EQ(b->ChildCount(), 5000u);
+    for (int i = 0; i < 5000; i += 7) {
+        ASSERT_EQ(b->ChildNode(i)->Attribute("i"), std::to_string(i));
+        ASSERT_EQ(b->ChildNode(i)->ParentNode(), b);
+    }
+    ASSERT_EQ(a->ChildCount(), 3000u);
+    for (int i = 0; i < 3000; i += 7) {
+        ASSERT_EQ(a->ChildNode(i)->Text(), std::to_string(i));
+        ASSERT_EQ(a->ChildNode(i)->ParentNode(), a);
+    }
+    EXPECT_EQ(r->FindNode("keep")->FindNode("k")->Text(), "2");
+    EXPECT_EQ(r->ChildNode(2)->NodeName(), "keep");
 }
 
 }  // namespace
