@@ -12,6 +12,10 @@
 namespace tv {
 namespace {
 
+TXmlText AsXmlText(std::string_view text) {
+    return {text.data(), text.size()};
+}
+
 const std::string& EmptyText() {
     static const std::string empty;
     return empty;
@@ -38,6 +42,10 @@ TXMLNode* TXMLNode::ParentNode() const {
     return parent_ == TXmlNodeBlocks::kNoNode ? nullptr : Store().NodeAt(parent_);
 }
 
+std::string_view TXMLNode::RawText() const {
+    return Store().TextAt(text_);
+}
+
 TXMLNode::TChildBlock* TXMLNode::Children() const {
     return HoldsText() || !children_ ? nullptr : Store().ChildRun(children_);
 }
@@ -61,10 +69,8 @@ void TXMLNode::MakeTextChild() const {
     TXMLNode* text = store.NewNode(TNodeType::ntText, nullptr);
     // The text moves over as it lies in the arena: no copy, nothing to release.
     text->text_ = text_;
-    text->textLength_ = textLength_;
     text->parent_ = TXMLNodeStore::NumberOf(*self);
-    self->text_ = nullptr;
-    self->textLength_ = 0;
+    self->text_ = 0;
     self->ownText_ = 0;
     const uint32_t number = TXMLNodeStore::NumberOf(*text);
     store.SetChildren(*self, &number, 1);
@@ -194,10 +200,10 @@ TXMLNode* TXMLNode::SingleTextChild() const {
 
 TXmlText TXMLNode::Text() const {
     if (NodeType() != TNodeType::ntElement && NodeType() != TNodeType::ntDocument)
-        return {text_, textLength_};
-    if (HasOwnText()) return {text_, textLength_};
+        return AsXmlText(RawText());
+    if (HasOwnText()) return AsXmlText(RawText());
     if (!children_) return {};
-    if (const TXMLNode* text = SingleTextChild()) return {text->text_, text->textLength_};
+    if (const TXMLNode* text = SingleTextChild()) return AsXmlText(text->RawText());
     throw EXMLDocError("\"" + NodeName() + "\" does not hold a single text");
 }
 
@@ -220,7 +226,6 @@ void TXMLNode::SetText(std::string_view text) {
             }
             ClearChildNodes();
             store.SetNodeText(*this, text);
-            ownText_ = 1;
             return;
         case TNodeType::ntText:
             CheckChars(text, "The text", "#text");

@@ -204,18 +204,18 @@ private:
     // The only child when it is a text node; null otherwise.
     TXMLNode* SingleTextChild() const;
     TAttributeBlock* AttributeBlock() const;
-    std::string_view RawText() const { return {text_, textLength_}; }
+    // The text this node holds itself (its value, or an element's own text).
+    std::string_view RawText() const;
 
     // A node holds either a text or children, never both: texts, comments, instructions and an
-    // element with its own text keep the text's characters here; other elements and the document
-    // node their child run (0: none). Read the run through Children().
+    // element with its own text keep the number of their text here (0: empty); other elements and
+    // the document node their child run (0: none). Read the run through Children().
     union {
-        const char* text_;
+        uint32_t text_;
         uint32_t children_;
     };
     uint32_t parent_;      // the parent's number; kNoNode: none
     uint32_t attributes_;  // the attribute run of an element; 0: none
-    uint32_t textLength_;
     // The name's number in the document's pool of names; the type (a TNodeType, or the store's mark
     // of a free node); whether an element holds its single text itself.
     uint32_t nameNumber_ : 28;

@@ -18,7 +18,7 @@ constexpr size_t kMostNames = size_t{1} << 28;
 // The names every document holds first: a text's and a comment's name by their numbers.
 constexpr uint32_t kTextNameNumber = 0;
 constexpr uint32_t kCommentNameNumber = 1;
-constexpr size_t kTextChunkBytes = 64 * 1024;
+constexpr size_t kTextChunkBytes = 64 * 1024;  // a text's place in its chunk in 16 bits
 constexpr size_t kPackAbove = 1024 * 1024;  // dead text worth packing away
 
 // Runs up to kFineRunLimit bytes come in steps of 8 bytes, so that a list one item longer than
@@ -42,8 +42,9 @@ constexpr int RunClass(size_t granted) {
 
 TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
     static_assert(sizeof(TXmlNodeBlocks::THeader) <= 16 && alignof(TXMLNode) <= 16);
-    static_assert(sizeof(TXMLNode) <= 24, "a node in 24 bytes: numbers for its parent and runs");
+    static_assert(sizeof(TXMLNode) <= 16, "a node in 16 bytes: numbers for its parent, runs and text");
     static_assert(kBlockBytes >> 3 == 1u << kSlabStepBits);
+    static_assert(kTextChunkBytes == 1u << 16);
     static_assert(RunClass(GrantedRunBytes(kLargestPooledRun)) == kRunClasses - 1);
     static_assert(static_cast<uint32_t>(TNodeType::ntDocument) < kFreeNode);
     InternName("#text");
@@ -123,10 +124,9 @@ TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const TName* name) {
         }
         node = TXmlNodeBlocks::FirstOf(blocks.back()) + usedInLastBlock_++;
     }
-    node->text_ = nullptr;
+    node->text_ = 0;
     node->parent_ = TXmlNodeBlocks::kNoNode;
     node->attributes_ = 0;
-    node->textLength_ = 0;
     node->nameNumber_ = name                           ? name->Number
                         : type == TNodeType::ntComment ? kCommentNameNumber
                                                        : kTextNameNumber;
@@ -156,56 +156,132 @@ void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
 
 // ---------------------------------------------------------------- texts
 
-const char* TXMLNodeStore::StoreText(std::string_view text) {
-    if (text.empty()) return nullptr;
-    liveTextBytes_ += text.size();
-    if (text.size() > kTextChunkBytes / 4) {
-        // A long text gets a chunk of its own, slipped in before the current one.
-        auto chunk = std::make_unique<char[]>(text.size());
-        std::memcpy(chunk.get(), text.data(), text.size());
-        const char* stored = chunk.get();
-        textChunks_.insert(textChunks_.empty() ? textChunks_.end() : textChunks_.end() - 1, std::move(chunk));
-        return stored;
+namespace {
+
+// A stored text is its length, seven bits to a byte with the high bit on all but the last,
+// followed by its characters: a field's value of under 128 characters takes one byte more.
+size_t LengthBytes(size_t length) {
+    size_t bytes = 1;
+    while (length >= 0x80) length >>= 7, ++bytes;
+    return bytes;
+}
+
+char* PutLength(char* at, size_t length) {
+    while (length >= 0x80) {
+        *at++ = static_cast<char>(length & 0x7F | 0x80);
+        length >>= 7;
     }
-    if (textChunks_.empty() || textChunkSize_ - textUsed_ < text.size()) {
+    *at++ = static_cast<char>(length);
+    return at;
+}
+
+std::string_view ReadStoredText(const char* at) {
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= size_t{byte & 0x7Fu} << shift;
+        if (byte < 0x80) break;
+    }
+    return {at, length};
+}
+
+}  // namespace
+
+std::string_view TXMLNodeStore::TextAt(uint32_t text) const {
+    if (text == 0) return {};
+    if (text & kLongText) return ReadStoredText(longTexts_[text & ~kLongText].get());
+    --text;
+    return ReadStoredText(textChunks_[text >> 16].get() + (text & 0xFFFF));
+}
+
+uint32_t TXMLNodeStore::StoreText(std::string_view text) {
+    if (text.empty()) return 0;
+    const size_t bytes = LengthBytes(text.size()) + text.size();
+    if (bytes > kTextChunkBytes / 4) {
+        // A long text is kept on its own.
+        liveTextBytes_ += bytes;
+        auto stored = std::make_unique<char[]>(bytes);
+        std::memcpy(PutLength(stored.get(), text.size()), text.data(), text.size());
+        if (freeLongTexts_.empty()) {
+            if (longTexts_.size() == kLongText - 1)
+                throw EXMLDocError("The document holds more long texts than it can keep");
+            longTexts_.emplace_back();
+            freeLongTexts_.push_back(static_cast<uint32_t>(longTexts_.size() - 1));
+        }
+        const uint32_t place = freeLongTexts_.back();
+        freeLongTexts_.pop_back();
+        longTexts_[place] = std::move(stored);
+        return kLongText | place;
+    }
+    if (textChunks_.empty() || kTextChunkBytes - textUsed_ < bytes) {
+        if (textChunks_.size() == kMostTextChunks) {
+            // Room taken by texts no node holds any more is won back first, when the texts in use
+            // surely fit the chunks however they fall (a chunk leaves less than a long text unused).
+            if (deadTextBytes_ == 0 ||
+                liveTextBytes_ > kMostTextChunks * (kTextChunkBytes - kTextChunkBytes / 4))
+                throw EXMLDocError("The document holds more text than it can keep");
+            const std::string copy(text);  // `text` may lie in the room packed away
+            PackTexts();
+            return StoreText(copy);
+        }
         textChunks_.push_back(std::make_unique<char[]>(kTextChunkBytes));
-        textChunkSize_ = kTextChunkBytes;
         textUsed_ = 0;
     }
-    char* stored = textChunks_.back().get() + textUsed_;
-    std::memcpy(stored, text.data(), text.size());
-    textUsed_ += text.size();
+    const auto stored = static_cast<uint32_t>(((textChunks_.size() - 1) << 16 | textUsed_) + 1);
+    std::memcpy(PutLength(textChunks_.back().get() + textUsed_, text.size()), text.data(), text.size());
+    textUsed_ += bytes;
+    liveTextBytes_ += bytes;
     return stored;
 }
 
-void TXMLNodeStore::ReleaseText(size_t length) {
-    liveTextBytes_ -= length;
-    deadTextBytes_ += length;
+// A text let go stays readable until the texts are packed.
+void TXMLNodeStore::ReleaseText(uint32_t text) {
+    if (text == 0) return;
+    const std::string_view released = TextAt(text);
+    const size_t bytes = LengthBytes(released.size()) + released.size();
+    liveTextBytes_ -= bytes;
+    deadTextBytes_ += bytes;
 }
 
 void TXMLNodeStore::SetNodeText(TXMLNode& node, std::string_view text) {
-    const char* stored = StoreText(text);  // before the old text is let go: `text` may be it
-    if (node.textLength_) ReleaseText(node.textLength_);
+    const uint32_t stored = StoreText(text);  // before the old text is let go: `text` may be it
+    ReleaseText(node.text_);
     node.text_ = stored;
-    node.textLength_ = static_cast<uint32_t>(text.size());
+    // An element given a text holds it as its own, so that packing finds it.
+    if (node.NodeType() == TNodeType::ntElement) node.ownText_ = 1;
     if (deadTextBytes_ > kPackAbove && deadTextBytes_ > liveTextBytes_) PackTexts();
 }
 
 void TXMLNodeStore::ClearNodeText(TXMLNode& node) {
-    if (node.textLength_) ReleaseText(node.textLength_);
-    node.text_ = nullptr;
-    node.textLength_ = 0;
+    ReleaseText(node.text_);
+    node.text_ = 0;
 }
 
-// Copies the texts still in use into fresh chunks and lets the old ones go.
+// Copies the texts of chunks still in use into fresh chunks and lets the old ones go, with the
+// long texts no node holds any more.
 void TXMLNodeStore::PackTexts() {
     std::vector<std::unique_ptr<char[]>> old = std::move(textChunks_);
     textChunks_.clear();
-    textUsed_ = textChunkSize_ = 0;
+    textUsed_ = 0;
     liveTextBytes_ = deadTextBytes_ = 0;
-    ForEachLiveNode([this](TXMLNode& node) {
-        if (node.textLength_) node.text_ = StoreText(node.RawText());
+    std::vector<bool> longHeld(longTexts_.size());
+    ForEachLiveNode([&](TXMLNode& node) {
+        if (!node.HoldsText() || node.text_ == 0) return;
+        if (node.text_ & kLongText) {
+            const std::string_view text = TextAt(node.text_);
+            liveTextBytes_ += LengthBytes(text.size()) + text.size();
+            longHeld[node.text_ & ~kLongText] = true;
+            return;
+        }
+        const uint32_t text = node.text_ - 1;
+        node.text_ = StoreText(ReadStoredText(old[text >> 16].get() + (text & 0xFFFF)));
     });
+    freeLongTexts_.clear();
+    for (size_t place = 0; place < longTexts_.size(); ++place)
+        if (!longHeld[place]) {
+            longTexts_[place].reset();
+            freeLongTexts_.push_back(static_cast<uint32_t>(place));
+        }
 }
 
 // ---------------------------------------------------------------- runs of children and attributes

@@ -45,6 +45,8 @@ public:
     const TXmlNodeBlocks& Nodes() const { return nodes_; }
     TXMLNode* NodeAt(uint32_t number) const { return nodes_.At(number); }
     static uint32_t NumberOf(const TXMLNode& node) { return TXmlNodeBlocks::NumberOf(node); }
+    // A text the store holds, by its number.
+    std::string_view TextAt(uint32_t text) const;
     TXMLNode::TChildBlock* ChildRun(uint32_t run) const {
         return static_cast<TXMLNode::TChildBlock*>(RunAt(run));
     }
@@ -69,6 +71,7 @@ public:
     void FreeSubtree(TXMLNode* node);
 
     // The node's text (text, comment, instruction, or an element's own text) set to a copy of `text`.
+    // An element given a text holds it as its own.
     void SetNodeText(TXMLNode& node, std::string_view text);
     void ClearNodeText(TXMLNode& node);
 
@@ -97,8 +100,8 @@ private:
     uint32_t AllocateRun(size_t bytes, size_t& granted);
     void FreeRun(uint32_t run, size_t bytes);
     static size_t RunBytes(size_t itemBytes, size_t capacity) { return 8 + itemBytes * capacity; }
-    const char* StoreText(std::string_view text);
-    void ReleaseText(size_t length);
+    uint32_t StoreText(std::string_view text);
+    void ReleaseText(uint32_t text);
     void PackTexts();
     template <class F>
     void ForEachLiveNode(F&& f);
@@ -131,10 +134,15 @@ private:
     TRecentName recentNames_[1 << kRecentNameBits];
     TRecentName& RecentSlot(std::string_view name);
 
-    // Texts: characters in chunks; a text never crosses a chunk.
+    // Texts, each its length and its characters: in chunks, a text never crossing one, and known
+    // by one more than its chunk's place shifted by 16 bits and its place in the chunk (0: the
+    // empty text); or kLongText with its place among the texts too long for a chunk.
+    static constexpr uint32_t kLongText = 0x80000000u;
+    static constexpr size_t kMostTextChunks = (kLongText >> 16) - 1;
     std::vector<std::unique_ptr<char[]>> textChunks_;
-    size_t textChunkSize_ = 0;
     size_t textUsed_ = 0;
+    std::vector<std::unique_ptr<char[]>> longTexts_;
+    std::vector<uint32_t> freeLongTexts_;
     size_t liveTextBytes_ = 0;
     size_t deadTextBytes_ = 0;
 

@@ -254,7 +254,6 @@ private:
         }
         if (atEnd && inElement && !ParentHasChildren()) {
             store_.SetNodeText(*parent, text_);
-            parent->ownText_ = 1;
         } else {
             TXMLNode* node = store_.NewNode(TNodeType::ntText, nullptr);
             store_.SetNodeText(*node, text_);

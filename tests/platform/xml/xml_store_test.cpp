@@ -344,5 +344,39 @@ TEST(XmlStore, RoomGivenBackAndTakenAgainLeavesTheRestOfTheTreeAsItWas) {
     EXPECT_EQ(r->ChildNode(2)->NodeName(), "keep");
 }
 
+// A text is kept as its length and its characters: texts of lengths around where the length takes
+// another byte, and around where a text is kept on its own, read back whole after being replaced
+// so often that the room of the old ones is packed away, as do the texts never changed beside them.
+TEST(XmlStore, TextsOfEveryLengthReadBackThroughReplacingAndPacking) {
+    const size_t lengths[] = {0, 1, 127, 128, 129, 16383, 16384, 16385, 16390, 70000};
+    auto text = [](size_t length, int round) {
+        std::string s(length, static_cast<char>('a' + round % 26));
+        if (length) s.back() = '.';
+        return s;
+    };
+    TXMLDocument doc;
+    doc.LoadFromXML("<r><kept>k</kept></r>");
+    TXMLNode* r = doc.DocumentElement();
+    std::vector<TXMLNode*> elements, texts;
+    for (size_t length : lengths) {
+        elements.push_back(r->AddChild("e"));
+        TXMLNode* holder = r->AddChild("m");
+        holder->SetText("t");
+        texts.push_back(holder->ChildNode(0));  // a text node of its own
+    }
+    constexpr int kRounds = 60;  // about 5 MB of replaced text
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < std::size(lengths); ++i) {
+            elements[i]->SetText(text(lengths[i], round));
+            texts[i]->SetText(text(lengths[i], round + 1));
+        }
+    EXPECT_EQ(r->FindNode("kept")->Text(), "k");
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        EXPECT_EQ(elements[i]->Text(), text(lengths[i], kRounds - 1)) << lengths[i];
+        EXPECT_EQ(texts[i]->Text(), text(lengths[i], kRounds)) << lengths[i];
+        EXPECT_EQ(texts[i]->ParentNode()->Text(), text(lengths[i], kRounds)) << lengths[i];
+    }
+}
+
 }  // namespace
 }  // namespace tv
