@@ -5,6 +5,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/text_file.h"
 #include "platform/xml/xml_chars.h"
+#include "platform/xml/xml_node_store.h"
 #include "platform/xml/xml_writer.h"
 
 namespace tv {

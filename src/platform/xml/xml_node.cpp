@@ -34,20 +34,8 @@ void CheckChars(std::string_view text, const char* what, std::string_view owner)
 
 }  // namespace
 
-TXMLNodeStore& TXMLNode::Store() const {
-    return TXMLNodeStore::Of(*this);
-}
-
 TXMLNode* TXMLNode::ParentNode() const {
     return parent_ == TXmlNodeBlocks::kNoNode ? nullptr : Store().NodeAt(parent_);
-}
-
-std::string_view TXMLNode::RawText() const {
-    return Store().TextAt(text_);
-}
-
-TXMLNode::TChildBlock* TXMLNode::Children() const {
-    return HoldsText() || !children_ ? nullptr : Store().ChildRun(children_);
 }
 
 const std::string& TXMLNode::NodeName() const {
@@ -109,8 +97,7 @@ TXMLNode* TXMLNode::FindNode(std::string_view name) const {
 void TXMLNode::Attach(TXMLNode* child) {
     if (HasOwnText()) MakeTextChild();
     TXMLNodeStore& store = Store();
-    store.ReserveChildren(*this, ChildCount() + 1);
-    TChildBlock* children = store.ChildRun(children_);
+    TChildBlock* children = store.ReserveChildren(*this, ChildCount() + 1);
     children->Items()[children->Count++] = TXMLNodeStore::NumberOf(*child);
     child->parent_ = TXMLNodeStore::NumberOf(*this);
 }
@@ -191,13 +178,6 @@ bool TXMLNode::IsTextElement() const {
     return SingleTextChild() != nullptr;
 }
 
-TXMLNode* TXMLNode::SingleTextChild() const {
-    TChildBlock* children = Children();
-    if (!children || children->Count != 1) return nullptr;
-    TXMLNode* child = Store().NodeAt(children->Items()[0]);
-    return child->NodeType() == TNodeType::ntText ? child : nullptr;
-}
-
 TXmlText TXMLNode::Text() const {
     if (NodeType() != TNodeType::ntElement && NodeType() != TNodeType::ntDocument)
         return AsXmlText(RawText());
@@ -249,10 +229,6 @@ void TXMLNode::SetText(std::string_view text) {
     throw EXMLDocError("The document node holds no text");
 }
 
-TXMLNode::TAttributeBlock* TXMLNode::AttributeBlock() const {
-    return attributes_ ? Store().AttributeRun(attributes_) : nullptr;
-}
-
 TXMLAttributeList TXMLNode::Attributes() const {
     TAttributeBlock* attributes = AttributeBlock();
     if (!attributes) return {};
@@ -283,8 +259,7 @@ void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
     const TXMLNodeStore::TName* interned = store.InternXmlName(name);
     if (!interned) RaiseNotAName(name, "attribute");
     CheckChars(value, "The attribute", name);
-    store.ReserveAttributes(*this, Attributes().size() + 1);
-    TAttributeBlock* attributes = store.AttributeRun(attributes_);
+    TAttributeBlock* attributes = store.ReserveAttributes(*this, Attributes().size() + 1);
     new (&attributes->Items()[attributes->Count]) TXMLAttribute{&interned->Text, std::string(value)};
     ++attributes->Count;
 }

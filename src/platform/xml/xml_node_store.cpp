@@ -26,6 +26,8 @@ constexpr size_t kPackAbove = 1024 * 1024;  // dead text worth packing away
 constexpr size_t kRunStep = 8;
 constexpr size_t kFineRunLimit = 256;
 
+constexpr int kFineRunClasses = kFineRunLimit / kRunStep;
+
 constexpr size_t GrantedRunBytes(size_t bytes) {
     if (bytes <= kFineRunLimit) return std::max(kRunStep, (bytes + kRunStep - 1) / kRunStep * kRunStep);
     return std::bit_ceil(bytes);
@@ -34,8 +36,13 @@ constexpr size_t GrantedRunBytes(size_t bytes) {
 // The free list of a run granted `granted` bytes: 8, 16 ... 256, then 512 ... 4096.
 constexpr int RunClass(size_t granted) {
     if (granted <= kFineRunLimit) return static_cast<int>(granted / kRunStep) - 1;
-    return static_cast<int>(kFineRunLimit / kRunStep) - 1 + std::countr_zero(granted) -
-           std::countr_zero(kFineRunLimit);
+    return kFineRunClasses - 1 + std::countr_zero(granted) - std::countr_zero(kFineRunLimit);
+}
+
+// The bytes of a run of that free list.
+constexpr size_t RunClassBytes(int c) {
+    return c < kFineRunClasses ? static_cast<size_t>(c + 1) * kRunStep
+                               : kFineRunLimit << (c - kFineRunClasses + 1);
 }
 
 }  // namespace
@@ -46,6 +53,8 @@ TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
     static_assert(kBlockBytes >> 3 == 1u << kSlabStepBits);
     static_assert(kTextChunkBytes == 1u << 16);
     static_assert(RunClass(GrantedRunBytes(kLargestPooledRun)) == kRunClasses - 1);
+    static_assert(RunClassBytes(kRunClasses - 1) == kLargestPooledRun && RunClassBytes(0) == kRunStep);
+    static_assert(RunClassBytes(RunClass(GrantedRunBytes(300))) == 512);
     static_assert(static_cast<uint32_t>(TNodeType::ntDocument) < kFreeNode);
     InternName("#text");
     InternName("#comment");
@@ -286,38 +295,47 @@ void TXMLNodeStore::PackTexts() {
 
 // ---------------------------------------------------------------- runs of children and attributes
 
-uint32_t TXMLNodeStore::AllocateRun(size_t bytes, size_t& granted) {
+uint32_t TXMLNodeStore::AllocateRun(size_t bytes) {
     if (bytes > kLargestPooledRun) {
-        granted = bytes;
         if (freeLargeRuns_.empty()) {
             if (largeRuns_.size() == kLargeRun - 1)
                 throw EXMLDocError("The document holds more lists than it can keep");
             largeRuns_.push_back(nullptr);
+            largeRunBytes_.push_back(0);
             freeLargeRuns_.push_back(static_cast<uint32_t>(largeRuns_.size() - 1));
         }
         const uint32_t place = freeLargeRuns_.back();
         largeRuns_[place] = ::operator new(bytes);
+        largeRunBytes_[place] = bytes;
         freeLargeRuns_.pop_back();
         return kLargeRun | place;
     }
-    granted = GrantedRunBytes(bytes);
+    const size_t granted = GrantedRunBytes(bytes);
     const int c = RunClass(granted);
     if (const uint32_t run = freeRuns_[c]) {
         freeRuns_[c] = *static_cast<uint32_t*>(RunAt(run));
         return run;
     }
-    if (kBlockBytes - slabUsed_ < granted) {
+    if (!openSlabs_[c] || kBlockBytes - openSlabUsed_[c] < granted) {
         if ((slabs_.size() + 1) << kSlabStepBits >= kLargeRun)
             throw EXMLDocError("The document holds more lists than it can keep");
-        slabs_.push_back(std::make_unique<char[]>(kBlockBytes));
-        slabUsed_ = 0;
+        slabClasses_.reserve(slabs_.size() + 1);
+        slabs_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        slabClasses_.push_back(static_cast<uint8_t>(c));
+        openSlabs_[c] = static_cast<uint32_t>(slabs_.size());
+        openSlabUsed_[c] = 0;
     }
-    const auto run = static_cast<uint32_t>(((slabs_.size() - 1) << kSlabStepBits | slabUsed_ / 8) + 1);
-    slabUsed_ += granted;
+    const auto run = static_cast<uint32_t>(((openSlabs_[c] - 1) << kSlabStepBits | openSlabUsed_[c] / 8) + 1);
+    openSlabUsed_[c] += granted;
     return run;
 }
 
-void TXMLNodeStore::FreeRun(uint32_t run, size_t bytes) {
+size_t TXMLNodeStore::GrantedBytes(uint32_t run) const {
+    if (run & kLargeRun) return largeRunBytes_[run & ~kLargeRun];
+    return RunClassBytes(slabClasses_[(run - 1) >> kSlabStepBits]);
+}
+
+void TXMLNodeStore::FreeRun(uint32_t run) {
     if (run & kLargeRun) {
         const uint32_t place = run & ~kLargeRun;
         ::operator delete(largeRuns_[place]);
@@ -325,68 +343,63 @@ void TXMLNodeStore::FreeRun(uint32_t run, size_t bytes) {
         freeLargeRuns_.push_back(place);
         return;
     }
-    // A run of the capacity a grant gave lies between the bytes asked for and those granted.
-    const int c = RunClass(GrantedRunBytes(bytes));
+    const int c = slabClasses_[(run - 1) >> kSlabStepBits];
     *static_cast<uint32_t*>(RunAt(run)) = freeRuns_[c];
     freeRuns_[c] = run;
 }
 
-void TXMLNodeStore::ReserveChildren(TXMLNode& node, size_t count) {
-    TXMLNode::TChildBlock* old = node.Children();
-    if (old && old->Capacity >= count) return;
+TXMLNode::TChildBlock* TXMLNodeStore::ReserveChildren(TXMLNode& node, size_t count) {
+    using TBlock = TXMLNode::TChildBlock;
+    TBlock* old = node.Children();
+    if (old && Capacity<TBlock, uint32_t>(GrantedBytes(node.children_)) >= count) return old;
     const size_t have = old ? old->Count : 0;
-    const size_t want = std::max(count, have + have / 2);
-    size_t granted;
-    const uint32_t run = AllocateRun(RunBytes(sizeof(uint32_t), want), granted);
-    TXMLNode::TChildBlock* block = ChildRun(run);
-    block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(uint32_t));
+    const uint32_t run = AllocateRun(RunBytes<TBlock, uint32_t>(std::max(count, have + have / 2)));
+    TBlock* block = ChildRun(run);
     block->Count = static_cast<uint32_t>(have);
     if (old) {
         std::memcpy(block->Items(), old->Items(), have * sizeof(uint32_t));
-        FreeRun(node.children_, RunBytes(sizeof(uint32_t), old->Capacity));
+        FreeRun(node.children_);
     }
     node.children_ = run;
+    return block;
 }
 
 void TXMLNodeStore::SetChildren(TXMLNode& node, const uint32_t* items, size_t count) {
     ReleaseChildren(node);
     if (count == 0) return;
-    ReserveChildren(node, count);
-    TXMLNode::TChildBlock* block = ChildRun(node.children_);
+    TXMLNode::TChildBlock* block = ReserveChildren(node, count);
     std::memcpy(block->Items(), items, count * sizeof(uint32_t));
     block->Count = static_cast<uint32_t>(count);
 }
 
 void TXMLNodeStore::ReleaseChildren(TXMLNode& node) {
-    TXMLNode::TChildBlock* children = node.Children();
-    if (!children) return;
-    FreeRun(node.children_, RunBytes(sizeof(uint32_t), children->Capacity));
+    if (!node.Children()) return;
+    FreeRun(node.children_);
     node.children_ = 0;
 }
 
-void TXMLNodeStore::ReserveAttributes(TXMLNode& node, size_t count) {
-    TXMLNode::TAttributeBlock* old = node.attributes_ ? AttributeRun(node.attributes_) : nullptr;
-    if (old && old->Capacity >= count) return;
+TXMLNode::TAttributeBlock* TXMLNodeStore::ReserveAttributes(TXMLNode& node, size_t count) {
+    using TBlock = TXMLNode::TAttributeBlock;
+    TBlock* old = node.AttributeBlock();
+    if (old && Capacity<TBlock, TXMLAttribute>(GrantedBytes(node.attributes_)) >= count) return old;
     const size_t have = old ? old->Count : 0;
-    const size_t want = std::max(count, have + have / 2);
-    size_t granted;
-    const uint32_t run = AllocateRun(RunBytes(sizeof(TXMLAttribute), want), granted);
-    TXMLNode::TAttributeBlock* block = AttributeRun(run);
-    block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(TXMLAttribute));
+    const uint32_t run = AllocateRun(RunBytes<TBlock, TXMLAttribute>(std::max(count, have + have / 2)));
+    TBlock* block = AttributeRun(run);
     block->Count = static_cast<uint32_t>(have);
     for (size_t i = 0; i < have; ++i) {
         new (&block->Items()[i]) TXMLAttribute(std::move(old->Items()[i]));
         old->Items()[i].~TXMLAttribute();
     }
-    if (old) FreeRun(node.attributes_, RunBytes(sizeof(TXMLAttribute), old->Capacity));
+    if (old) FreeRun(node.attributes_);
     node.attributes_ = run;
+    return block;
 }
 
 void TXMLNodeStore::ReleaseAttributes(TXMLNode& node) {
     if (!node.attributes_) return;
     TXMLNode::TAttributeBlock* block = AttributeRun(node.attributes_);
     for (uint32_t i = 0; i < block->Count; ++i) block->Items()[i].~TXMLAttribute();
-    FreeRun(node.attributes_, RunBytes(sizeof(TXMLAttribute), block->Capacity));
+    FreeRun(node.attributes_);
     node.attributes_ = 0;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Where a document keeps its nodes: nodes side by side in blocks, names once per document, texts
 // in an arena of characters, and the lists of children and attributes in runs taken from pools by
-// size. Nodes and runs are known by four-byte numbers: a child list holds the numbers of its
-// nodes, a node the numbers of its parent and of its runs. A removed node's room is used again;
-// the arena is packed when most of it holds texts no node uses any more. Closing the document
-// gives everything back at once.
+// size. Nodes, runs and texts are known by four-byte numbers: a child list holds the numbers of
+// its nodes, a node the numbers of its parent, its runs and its text, in 16 bytes. A removed
+// node's room is used again; the arena is packed when most of it holds texts no node uses any
+// more. Closing the document gives everything back at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +19,15 @@
 
 namespace tv {
 
+// A run's capacity is not kept in it: the store knows the size of run it granted.
 struct TXMLNode::TChildBlock {
-    uint32_t Capacity;
     uint32_t Count;
     uint32_t* Items() { return reinterpret_cast<uint32_t*>(this + 1); }
 };
 
 struct TXMLNode::TAttributeBlock {
-    uint32_t Capacity;
     uint32_t Count;
+    uint32_t Unused;  // the attributes start on eight bytes
     TXMLAttribute* Items() { return reinterpret_cast<TXMLAttribute*>(this + 1); }
 };
 
@@ -75,9 +75,10 @@ public:
     void SetNodeText(TXMLNode& node, std::string_view text);
     void ClearNodeText(TXMLNode& node);
 
-    // Room for at least `count` children or attributes; the old run's items move over.
-    void ReserveChildren(TXMLNode& node, size_t count);
-    void ReserveAttributes(TXMLNode& node, size_t count);
+    // Room for at least `count` children or attributes; the old run's items move over. Answers the
+    // node's run.
+    TXMLNode::TChildBlock* ReserveChildren(TXMLNode& node, size_t count);
+    TXMLNode::TAttributeBlock* ReserveAttributes(TXMLNode& node, size_t count);
     // A child list of exactly these nodes, by number (the loader's, once an element has ended).
     void SetChildren(TXMLNode& node, const uint32_t* items, size_t count);
     void ReleaseChildren(TXMLNode& node);
@@ -97,9 +98,18 @@ private:
         --run;
         return slabs_[run >> kSlabStepBits].get() + size_t{run & ((1u << kSlabStepBits) - 1)} * 8;
     }
-    uint32_t AllocateRun(size_t bytes, size_t& granted);
-    void FreeRun(uint32_t run, size_t bytes);
-    static size_t RunBytes(size_t itemBytes, size_t capacity) { return 8 + itemBytes * capacity; }
+    uint32_t AllocateRun(size_t bytes);
+    void FreeRun(uint32_t run);
+    // The bytes a run was granted: the size of run its slab holds, or a large run's own.
+    size_t GrantedBytes(uint32_t run) const;
+    template <class TBlock, class TItem>
+    static size_t Capacity(size_t granted) {
+        return (granted - sizeof(TBlock)) / sizeof(TItem);
+    }
+    template <class TBlock, class TItem>
+    static size_t RunBytes(size_t count) {
+        return sizeof(TBlock) + sizeof(TItem) * count;
+    }
     uint32_t StoreText(std::string_view text);
     void ReleaseText(uint32_t text);
     void PackTexts();
@@ -147,15 +157,44 @@ private:
     size_t deadTextBytes_ = 0;
 
     // Runs of children and attributes: sizes in steps of 8 bytes up to 256, then of a power of two
-    // up to kLargestPooledRun, from slabs, kept on a free list per size (linked through their first
-    // four bytes); larger ones of their own, their places used again.
+    // up to kLargestPooledRun, from slabs that each hold runs of one size, kept on a free list per
+    // size (linked through their first four bytes); larger ones of their own, their places used
+    // again.
     static constexpr size_t kLargestPooledRun = 4096;
     static constexpr int kRunClasses = 36;  // 8, 16 ... 256, 512 ... 4096
     std::vector<std::unique_ptr<char[]>> slabs_;
-    size_t slabUsed_ = kBlockBytes;
+    std::vector<uint8_t> slabClasses_;      // per slab: the size of run it holds
+    uint32_t openSlabs_[kRunClasses] = {};  // per size: one more than the slab carved from
+    size_t openSlabUsed_[kRunClasses] = {};
     uint32_t freeRuns_[kRunClasses] = {};
     std::vector<void*> largeRuns_;
+    std::vector<size_t> largeRunBytes_;
     std::vector<uint32_t> freeLargeRuns_;
 };
+
+// What a node reaches through its store, kept here where the store is known and inline: the
+// document's code reads them for every node it writes or walks.
+inline TXMLNodeStore& TXMLNode::Store() const {
+    return TXMLNodeStore::Of(*this);
+}
+
+inline std::string_view TXMLNode::RawText() const {
+    return Store().TextAt(text_);
+}
+
+inline TXMLNode::TChildBlock* TXMLNode::Children() const {
+    return HoldsText() || !children_ ? nullptr : Store().ChildRun(children_);
+}
+
+inline TXMLNode* TXMLNode::SingleTextChild() const {
+    TChildBlock* children = Children();
+    if (!children || children->Count != 1) return nullptr;
+    TXMLNode* child = Store().NodeAt(children->Items()[0]);
+    return child->NodeType() == TNodeType::ntText ? child : nullptr;
+}
+
+inline TXMLNode::TAttributeBlock* TXMLNode::AttributeBlock() const {
+    return attributes_ ? Store().AttributeRun(attributes_) : nullptr;
+}
 
 }  // namespace tv

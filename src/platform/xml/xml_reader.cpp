@@ -21,6 +21,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/text_file.h"
 #include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node_store.h"
 
 namespace tv {
 namespace {
@@ -273,8 +274,7 @@ private:
                 // Room for one more: an import writes the number it gave an item back to the
                 // item as an attribute, which would otherwise move the run and leave the old one
                 // unused (a record's element often carries one attribute, its key).
-                self.store_.ReserveAttributes(*element, count + 1);
-                TXMLNode::TAttributeBlock* attributes = self.store_.AttributeRun(element->attributes_);
+                TXMLNode::TAttributeBlock* attributes = self.store_.ReserveAttributes(*element, count + 1);
                 TXMLAttribute* items = attributes->Items();
                 size_t n = 0;
                 for (auto& [declared, uri] : self.namespaces_)
