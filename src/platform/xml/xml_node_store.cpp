@@ -50,6 +50,8 @@ constexpr size_t RunClassBytes(int c) {
 TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
     static_assert(sizeof(TXmlNodeBlocks::THeader) <= 16 && alignof(TXMLNode) <= 16);
     static_assert(sizeof(TXMLNode) <= 16, "a node in 16 bytes: numbers for its parent, runs and text");
+    static_assert(sizeof(TXMLNode::TChildBlock) == 4 &&
+                  sizeof(TXMLNode::TAttributeBlock) % alignof(TXMLAttribute) == 0);
     static_assert(kBlockBytes >> 3 == 1u << kSlabStepBits);
     static_assert(kTextChunkBytes == 1u << 16);
     static_assert(RunClass(GrantedRunBytes(kLargestPooledRun)) == kRunClasses - 1);
