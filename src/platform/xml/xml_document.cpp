@@ -5,6 +5,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/text_file.h"
 #include "platform/xml/xml_chars.h"
+#include "platform/xml/xml_node_store.h"
 #include "platform/xml/xml_writer.h"
 
 namespace tv {
@@ -91,16 +92,18 @@ void TXMLDocument::SetDocumentElement(TXMLNode* element) {
     }
     if (element->NodeType() != TNodeType::ntElement || &TXMLNodeStore::Of(*element) != store_.get())
         throw EXMLDocError("Only an element of the same document can be the document element");
-    if (TXMLNode* parent = element->parent_) parent->Detach(element);
+    if (TXMLNode* parent = element->ParentNode()) parent->Detach(element);
     if (!old) {
         documentNode_->Attach(element);
         return;
     }
     // In the old one's place among the comments and instructions around it.
-    TXMLNode** items = documentNode_->children_->Items();
-    *std::find(items, items + documentNode_->children_->Count, old) = element;
-    element->parent_ = documentNode_;
-    old->parent_ = nullptr;
+    TXMLNode::TChildBlock* children = documentNode_->Children();
+    uint32_t* items = children->Items();
+    *std::find(items, items + children->Count, TXMLNodeStore::NumberOf(*old)) =
+        TXMLNodeStore::NumberOf(*element);
+    element->parent_ = TXMLNodeStore::NumberOf(*documentNode_);
+    old->parent_ = TXmlNodeBlocks::kNoNode;
     store_->FreeSubtree(old);
 }
 

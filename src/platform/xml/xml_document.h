@@ -13,7 +13,6 @@
 
 #include "platform/xml/xml_error.h"
 #include "platform/xml/xml_node.h"
-#include "platform/xml/xml_node_store.h"
 #include "platform/xml/xml_writer.h"
 
 namespace tv {

@@ -12,6 +12,10 @@
 namespace tv {
 namespace {
 
+TXmlText AsXmlText(std::string_view text) {
+    return {text.data(), text.size()};
+}
+
 const std::string& EmptyText() {
     static const std::string empty;
     return empty;
@@ -30,8 +34,8 @@ void CheckChars(std::string_view text, const char* what, std::string_view owner)
 
 }  // namespace
 
-TXMLNodeStore& TXMLNode::Store() const {
-    return TXMLNodeStore::Of(*this);
+TXMLNode* TXMLNode::ParentNode() const {
+    return parent_ == TXmlNodeBlocks::kNoNode ? nullptr : Store().NodeAt(parent_);
 }
 
 const std::string& TXMLNode::NodeName() const {
@@ -53,19 +57,18 @@ void TXMLNode::MakeTextChild() const {
     TXMLNode* text = store.NewNode(TNodeType::ntText, nullptr);
     // The text moves over as it lies in the arena: no copy, nothing to release.
     text->text_ = text_;
-    text->textLength_ = textLength_;
-    text->parent_ = self;
-    self->text_ = nullptr;
-    self->textLength_ = 0;
+    text->parent_ = TXMLNodeStore::NumberOf(*self);
+    self->text_ = 0;
     self->ownText_ = 0;
-    store.SetChildren(*self, &text, 1);
+    const uint32_t number = TXMLNodeStore::NumberOf(*text);
+    store.SetChildren(*self, &number, 1);
 }
 
 TXMLNodeList TXMLNode::ChildNodes() const {
     if (HasOwnText()) MakeTextChild();
     TChildBlock* children = Children();
     if (!children) return {};
-    return {children->Items(), children->Count};
+    return {&Store().Nodes(), children->Items(), children->Count};
 }
 
 size_t TXMLNode::ChildCount() const {
@@ -85,7 +88,7 @@ TXMLNode* TXMLNode::FindNode(std::string_view name) const {
     TChildBlock* children = Children();
     if (!children) return nullptr;
     const TXMLNodeStore& store = Store();
-    for (TXMLNode* child : TXMLNodeList(children->Items(), children->Count))
+    for (TXMLNode* child : TXMLNodeList(&store.Nodes(), children->Items(), children->Count))
         if (child->NodeType() == TNodeType::ntElement && store.NameText(child->nameNumber_) == name)
             return child;
     return nullptr;
@@ -93,19 +96,22 @@ TXMLNode* TXMLNode::FindNode(std::string_view name) const {
 
 void TXMLNode::Attach(TXMLNode* child) {
     if (HasOwnText()) MakeTextChild();
-    Store().ReserveChildren(*this, ChildCount() + 1);
-    children_->Items()[children_->Count++] = child;
-    child->parent_ = this;
+    TXMLNodeStore& store = Store();
+    TChildBlock* children = store.ReserveChildren(*this, ChildCount() + 1);
+    children->Items()[children->Count++] = TXMLNodeStore::NumberOf(*child);
+    child->parent_ = TXMLNodeStore::NumberOf(*this);
 }
 
 void TXMLNode::Detach(TXMLNode* child) {
-    TXMLNode** items = children_->Items();
-    TXMLNode** end = items + children_->Count;
+    TChildBlock* children = Children();
+    uint32_t* items = children->Items();
+    uint32_t* end = items + children->Count;
     // From the end: the child removed is most often a recent one.
-    TXMLNode** at = std::find(std::reverse_iterator(end), std::reverse_iterator(items), child).base() - 1;
+    const uint32_t number = TXMLNodeStore::NumberOf(*child);
+    uint32_t* at = std::find(std::reverse_iterator(end), std::reverse_iterator(items), number).base() - 1;
     std::copy(at + 1, end, at);
-    if (--children_->Count == 0) Store().ReleaseChildren(*this);
-    child->parent_ = nullptr;
+    if (--children->Count == 0) Store().ReleaseChildren(*this);
+    child->parent_ = TXmlNodeBlocks::kNoNode;
 }
 
 TXMLNode* TXMLNode::AddChild(std::string_view name) {
@@ -129,18 +135,18 @@ void TXMLNode::AppendChild(TXMLNode* element) {
     if (NodeType() != TNodeType::ntDocument) RequireElement("Appending a child");
     if (!element || element->NodeType() != TNodeType::ntElement || &element->Store() != &Store())
         throw EXMLDocError("Only an element of the same document can be appended to \"" + NodeName() + "\"");
-    for (const TXMLNode* n = this; n; n = n->parent_)
+    for (const TXMLNode* n = this; n; n = n->ParentNode())
         if (n == element) throw EXMLDocError("\"" + NodeName() + "\" cannot be appended inside itself");
     TXMLDocument& doc = OwnerDocument();
-    if (NodeType() == TNodeType::ntDocument && element->parent_ != this && doc.DocumentElement())
+    if (NodeType() == TNodeType::ntDocument && element->ParentNode() != this && doc.DocumentElement())
         throw EXMLDocError("The document already has the document element \"" +
                            doc.DocumentElement()->NodeName() + "\"");
-    if (TXMLNode* old = element->parent_) old->Detach(element);
+    if (TXMLNode* old = element->ParentNode()) old->Detach(element);
     Attach(element);
 }
 
 void TXMLNode::RemoveChild(TXMLNode* child) {
-    if (!child || child->parent_ != this || HasOwnText())
+    if (!child || child->ParentNode() != this || HasOwnText())
         throw EXMLDocError("The node to remove is not a child of \"" + NodeName() + "\"");
     Detach(child);
     Store().FreeSubtree(child);
@@ -155,12 +161,13 @@ void TXMLNode::ClearChildNodes() {
     }
     TChildBlock* children = Children();
     if (!children) return;
-    TXMLNode** items = children->Items();
+    const uint32_t* items = children->Items();
     const uint32_t count = children->Count;
     children->Count = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        items[i]->parent_ = nullptr;
-        store.FreeSubtree(items[i]);
+        TXMLNode* child = store.NodeAt(items[i]);
+        child->parent_ = TXmlNodeBlocks::kNoNode;
+        store.FreeSubtree(child);
     }
     store.ReleaseChildren(*this);
 }
@@ -168,18 +175,15 @@ void TXMLNode::ClearChildNodes() {
 bool TXMLNode::IsTextElement() const {
     if (NodeType() != TNodeType::ntElement) return false;
     if (HasOwnText()) return true;
-    return children_ && children_->Count == 1 && children_->Items()[0]->NodeType() == TNodeType::ntText;
+    return SingleTextChild() != nullptr;
 }
 
 TXmlText TXMLNode::Text() const {
     if (NodeType() != TNodeType::ntElement && NodeType() != TNodeType::ntDocument)
-        return {text_, textLength_};
-    if (HasOwnText()) return {text_, textLength_};
+        return AsXmlText(RawText());
+    if (HasOwnText()) return AsXmlText(RawText());
     if (!children_) return {};
-    if (IsTextElement()) {
-        const TXMLNode* text = children_->Items()[0];
-        return {text->text_, text->textLength_};
-    }
+    if (const TXMLNode* text = SingleTextChild()) return AsXmlText(text->RawText());
     throw EXMLDocError("\"" + NodeName() + "\" does not hold a single text");
 }
 
@@ -196,13 +200,12 @@ void TXMLNode::SetText(std::string_view text) {
                 store.SetNodeText(*this, text);
                 return;
             }
-            if (IsTextElement()) {
-                store.SetNodeText(*children_->Items()[0], text);
+            if (TXMLNode* child = SingleTextChild()) {
+                store.SetNodeText(*child, text);
                 return;
             }
             ClearChildNodes();
             store.SetNodeText(*this, text);
-            ownText_ = 1;
             return;
         case TNodeType::ntText:
             CheckChars(text, "The text", "#text");
@@ -227,8 +230,9 @@ void TXMLNode::SetText(std::string_view text) {
 }
 
 TXMLAttributeList TXMLNode::Attributes() const {
-    if (!attributes_) return {};
-    return {attributes_->Items(), attributes_->Count};
+    TAttributeBlock* attributes = AttributeBlock();
+    if (!attributes) return {};
+    return {attributes->Items(), attributes->Count};
 }
 
 const std::string* TXMLNode::FindAttribute(std::string_view name) const {
@@ -244,8 +248,8 @@ const std::string& TXMLNode::Attribute(std::string_view name) const {
 
 void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
     RequireElement("Setting an attribute");
-    if (attributes_)
-        for (TXMLAttribute& a : std::span(attributes_->Items(), attributes_->Count))
+    if (TAttributeBlock* attributes = AttributeBlock())
+        for (TXMLAttribute& a : std::span(attributes->Items(), attributes->Count))
             if (*a.Name == name) {
                 CheckChars(value, "The attribute", name);
                 a.Value.assign(value);
@@ -255,20 +259,21 @@ void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
     const TXMLNodeStore::TName* interned = store.InternXmlName(name);
     if (!interned) RaiseNotAName(name, "attribute");
     CheckChars(value, "The attribute", name);
-    store.ReserveAttributes(*this, (attributes_ ? attributes_->Count : 0) + 1);
-    new (&attributes_->Items()[attributes_->Count]) TXMLAttribute{&interned->Text, std::string(value)};
-    ++attributes_->Count;
+    TAttributeBlock* attributes = store.ReserveAttributes(*this, Attributes().size() + 1);
+    new (&attributes->Items()[attributes->Count]) TXMLAttribute{&interned->Text, std::string(value)};
+    ++attributes->Count;
 }
 
 bool TXMLNode::RemoveAttribute(std::string_view name) {
-    if (!attributes_) return false;
-    TXMLAttribute* items = attributes_->Items();
-    TXMLAttribute* end = items + attributes_->Count;
+    TAttributeBlock* attributes = AttributeBlock();
+    if (!attributes) return false;
+    TXMLAttribute* items = attributes->Items();
+    TXMLAttribute* end = items + attributes->Count;
     TXMLAttribute* at = std::find_if(items, end, [&](const TXMLAttribute& a) { return *a.Name == name; });
     if (at == end) return false;
     std::move(at + 1, end, at);
     (end - 1)->~TXMLAttribute();
-    if (--attributes_->Count == 0) Store().ReleaseAttributes(*this);
+    if (--attributes->Count == 0) Store().ReleaseAttributes(*this);
     return true;
 }
 

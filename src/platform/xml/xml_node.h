@@ -7,9 +7,13 @@
 // value per field element needs no node per value. It still answers as an element with one text
 // child; asking for that child (ChildNodes, ChildNode) makes the text node then.
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv {
 
@@ -58,7 +62,7 @@ struct TXMLAttribute {
     std::string Value;
 };
 
-// A run of pointers or attributes held by the document: what ChildNodes and Attributes answer.
+// A run of attributes held by the document: what Attributes answers.
 template <class T>
 class TXmlSpan {
 public:
@@ -76,15 +80,68 @@ private:
     const T* data_ = nullptr;
     size_t size_ = 0;
 };
-using TXMLNodeList = TXmlSpan<TXMLNode*>;
 using TXMLAttributeList = TXmlSpan<TXMLAttribute>;
+
+struct TXmlNodeBlocks;
+
+// The children of a node, what ChildNodes answers: the document keeps them as node numbers, four
+// bytes each, and the list answers each as the node it numbers.
+class TXMLNodeList {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = TXMLNode*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TXMLNode*;
+
+        iterator() = default;
+        iterator(const TXmlNodeBlocks* blocks, const uint32_t* at) : blocks_(blocks), at_(at) {}
+        TXMLNode* operator*() const;
+        TXMLNode* operator[](difference_type n) const { return *(*this + n); }
+        iterator& operator++() { return ++at_, *this; }
+        iterator operator++(int) { return {blocks_, at_++}; }
+        iterator& operator--() { return --at_, *this; }
+        iterator operator--(int) { return {blocks_, at_--}; }
+        iterator& operator+=(difference_type n) { return at_ += n, *this; }
+        iterator& operator-=(difference_type n) { return at_ -= n, *this; }
+        friend iterator operator+(iterator i, difference_type n) { return i += n; }
+        friend iterator operator+(difference_type n, iterator i) { return i += n; }
+        friend iterator operator-(iterator i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const iterator& a, const iterator& b) { return a.at_ - b.at_; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
+        friend auto operator<=>(const iterator& a, const iterator& b) { return a.at_ <=> b.at_; }
+
+    private:
+        const TXmlNodeBlocks* blocks_ = nullptr;
+        const uint32_t* at_ = nullptr;
+    };
+    using const_iterator = iterator;
+
+    TXMLNodeList() = default;
+    TXMLNodeList(const TXmlNodeBlocks* blocks, const uint32_t* items, size_t size)
+        : blocks_(blocks), items_(items), size_(size) {}
+    iterator begin() const { return {blocks_, items_}; }
+    iterator end() const { return {blocks_, items_ + size_}; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    TXMLNode* operator[](size_t i) const { return begin()[static_cast<std::ptrdiff_t>(i)]; }
+    TXMLNode* front() const { return (*this)[0]; }
+    TXMLNode* back() const { return (*this)[size_ - 1]; }
+
+private:
+    const TXmlNodeBlocks* blocks_ = nullptr;
+    const uint32_t* items_ = nullptr;
+    size_t size_ = 0;
+};
 
 class TXMLNode {
 public:
     TNodeType NodeType() const { return static_cast<TNodeType>(type_); }
     // The element's or instruction's name; "#text", "#comment", "#document" for the others.
     const std::string& NodeName() const;
-    TXMLNode* ParentNode() const { return parent_; }
+    TXMLNode* ParentNode() const;
     TXMLDocument& OwnerDocument() const;
 
     // Child nodes in document order, comments and texts included: positions count every one.
@@ -136,29 +193,70 @@ private:
     // Turns an element's own text into a text child, for those who ask for its children.
     void MakeTextChild() const;
     bool HasOwnText() const { return ownText_ != 0; }
-    // The child run; null for a node that holds a text in the same place, or has no children.
-    TChildBlock* Children() const {
+    // Whether the child run's place holds a text instead: texts, comments, instructions and an
+    // element with its own text.
+    bool HoldsText() const {
         const TNodeType type = NodeType();
-        const bool holdsText = type == TNodeType::ntElement ? HasOwnText() : type != TNodeType::ntDocument;
-        return holdsText ? nullptr : children_;
+        return type == TNodeType::ntElement ? HasOwnText() : type != TNodeType::ntDocument;
     }
-    std::string_view RawText() const { return {text_, textLength_}; }
+    // The child run; null for a node that holds a text in the same place, or has no children.
+    TChildBlock* Children() const;
+    // The only child when it is a text node; null otherwise.
+    TXMLNode* SingleTextChild() const;
+    TAttributeBlock* AttributeBlock() const;
+    // The text this node holds itself (its value, or an element's own text).
+    std::string_view RawText() const;
 
-    TXMLNode* parent_;
     // A node holds either a text or children, never both: texts, comments, instructions and an
-    // element with its own text keep the text's characters here; other elements and the document
-    // node their child run (null: none). Read the run through Children().
+    // element with its own text keep the number of their text here (0: empty); other elements and
+    // the document node their child run (0: none). Read the run through Children().
     union {
-        const char* text_;
-        mutable TChildBlock* children_;
+        uint32_t text_;
+        uint32_t children_;
     };
-    TAttributeBlock* attributes_;    // elements; null: none
-    uint32_t textLength_;
+    uint32_t parent_;      // the parent's number; kNoNode: none
+    uint32_t attributes_;  // the attribute run of an element; 0: none
     // The name's number in the document's pool of names; the type (a TNodeType, or the store's mark
     // of a free node); whether an element holds its single text itself.
     uint32_t nameNumber_ : 28;
     uint32_t type_ : 3;
     mutable uint32_t ownText_ : 1;
 };
+
+// Where the nodes of a document lie: blocks of kBlockBytes, each aligned to its size and headed by
+// the store it belongs to and its place among the blocks. A node's number counts the nodes of the
+// blocks before it and its place in its own; a parent and a child list keep numbers, not addresses.
+struct TXmlNodeBlocks {
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    static constexpr uint32_t kNoNode = UINT32_MAX;
+    struct alignas(16) THeader {
+        TXMLNodeStore* Store;
+        uint32_t Index;
+    };
+    static constexpr size_t kNodesPerBlock = (kBlockBytes - sizeof(THeader)) / sizeof(TXMLNode);
+
+    static const THeader& HeaderOf(const TXMLNode& node) {
+        const auto address = reinterpret_cast<uintptr_t>(&node) & ~(uintptr_t{kBlockBytes} - 1);
+        return *reinterpret_cast<const THeader*>(address);
+    }
+    static TXMLNode* FirstOf(void* block) {
+        return reinterpret_cast<TXMLNode*>(static_cast<char*>(block) + sizeof(THeader));
+    }
+    static uint32_t NumberOf(const TXMLNode& node) {
+        const THeader& header = HeaderOf(node);
+        const auto* first =
+            reinterpret_cast<const TXMLNode*>(reinterpret_cast<const char*>(&header) + sizeof(THeader));
+        return static_cast<uint32_t>(header.Index * kNodesPerBlock + static_cast<size_t>(&node - first));
+    }
+    TXMLNode* At(uint32_t number) const {
+        return FirstOf(Blocks[number / kNodesPerBlock]) + number % kNodesPerBlock;
+    }
+
+    std::vector<void*> Blocks;
+};
+
+inline TXMLNode* TXMLNodeList::iterator::operator*() const {
+    return blocks_->At(*at_);
+}
 
 }  // namespace tv

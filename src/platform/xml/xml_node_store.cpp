@@ -18,13 +18,15 @@ constexpr size_t kMostNames = size_t{1} << 28;
 // The names every document holds first: a text's and a comment's name by their numbers.
 constexpr uint32_t kTextNameNumber = 0;
 constexpr uint32_t kCommentNameNumber = 1;
-constexpr size_t kTextChunkBytes = 64 * 1024;
+constexpr size_t kTextChunkBytes = 64 * 1024;  // a text's place in its chunk in 16 bits
 constexpr size_t kPackAbove = 1024 * 1024;  // dead text worth packing away
 
 // Runs up to kFineRunLimit bytes come in steps of 8 bytes, so that a list one item longer than
 // the load made it (an item given its number) wastes little; larger ones in powers of two.
 constexpr size_t kRunStep = 8;
 constexpr size_t kFineRunLimit = 256;
+
+constexpr int kFineRunClasses = kFineRunLimit / kRunStep;
 
 constexpr size_t GrantedRunBytes(size_t bytes) {
     if (bytes <= kFineRunLimit) return std::max(kRunStep, (bytes + kRunStep - 1) / kRunStep * kRunStep);
@@ -34,16 +36,27 @@ constexpr size_t GrantedRunBytes(size_t bytes) {
 // The free list of a run granted `granted` bytes: 8, 16 ... 256, then 512 ... 4096.
 constexpr int RunClass(size_t granted) {
     if (granted <= kFineRunLimit) return static_cast<int>(granted / kRunStep) - 1;
-    return static_cast<int>(kFineRunLimit / kRunStep) - 1 + std::countr_zero(granted) -
-           std::countr_zero(kFineRunLimit);
+    return kFineRunClasses - 1 + std::countr_zero(granted) - std::countr_zero(kFineRunLimit);
+}
+
+// The bytes of a run of that free list.
+constexpr size_t RunClassBytes(int c) {
+    return c < kFineRunClasses ? static_cast<size_t>(c + 1) * kRunStep
+                               : kFineRunLimit << (c - kFineRunClasses + 1);
 }
 
 }  // namespace
 
 TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
-    static_assert(sizeof(TNodeBlockHeader) <= 16 && alignof(TXMLNode) <= 16);
-    static_assert(sizeof(TXMLNode) <= 32, "a node in 32 bytes: its text and child run share their place");
+    static_assert(sizeof(TXmlNodeBlocks::THeader) <= 16 && alignof(TXMLNode) <= 16);
+    static_assert(sizeof(TXMLNode) <= 16, "a node in 16 bytes: numbers for its parent, runs and text");
+    static_assert(sizeof(TXMLNode::TChildBlock) == 4 &&
+                  sizeof(TXMLNode::TAttributeBlock) % alignof(TXMLAttribute) == 0);
+    static_assert(kBlockBytes >> 3 == 1u << kSlabStepBits);
+    static_assert(kTextChunkBytes == 1u << 16);
     static_assert(RunClass(GrantedRunBytes(kLargestPooledRun)) == kRunClasses - 1);
+    static_assert(RunClassBytes(kRunClasses - 1) == kLargestPooledRun && RunClassBytes(0) == kRunStep);
+    static_assert(RunClassBytes(RunClass(GrantedRunBytes(300))) == 512);
     static_assert(static_cast<uint32_t>(TNodeType::ntDocument) < kFreeNode);
     InternName("#text");
     InternName("#comment");
@@ -51,23 +64,17 @@ TXMLNodeStore::TXMLNodeStore(TXMLDocument& doc) : doc_(doc) {
 
 TXMLNodeStore::~TXMLNodeStore() {
     // Attribute values own memory of their own, and so do runs too large for the slabs.
-    ForEachLiveNode([this](TXMLNode& node) {
-        ReleaseAttributes(node);
-        ReleaseChildren(node);
-    });
-    for (void* block : blocks_) std::free(block);
-}
-
-TXMLNodeStore& TXMLNodeStore::Of(const TXMLNode& node) {
-    auto address = reinterpret_cast<uintptr_t>(&node) & ~(uintptr_t{kBlockBytes} - 1);
-    return *reinterpret_cast<const TNodeBlockHeader*>(address)->Store;
+    ForEachLiveNode([this](TXMLNode& node) { ReleaseAttributes(node); });
+    for (void* run : largeRuns_) ::operator delete(run);
+    for (void* block : nodes_.Blocks) std::free(block);
 }
 
 template <class F>
 void TXMLNodeStore::ForEachLiveNode(F&& f) {
-    for (size_t b = 0; b < blocks_.size(); ++b) {
-        auto* nodes = reinterpret_cast<TXMLNode*>(static_cast<char*>(blocks_[b]) + sizeof(TNodeBlockHeader));
-        const size_t used = b + 1 == blocks_.size() ? usedInLastBlock_ : kNodesPerBlock;
+    const std::vector<void*>& blocks = nodes_.Blocks;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        TXMLNode* nodes = TXmlNodeBlocks::FirstOf(blocks[b]);
+        const size_t used = b + 1 == blocks.size() ? usedInLastBlock_ : kNodesPerBlock;
         for (size_t i = 0; i < used; ++i)
             if (nodes[i].type_ != kFreeNode) f(nodes[i]);
     }
@@ -110,24 +117,27 @@ const TXMLNodeStore::TName* TXMLNodeStore::InternXmlName(std::string_view name) 
 
 TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const TName* name) {
     TXMLNode* node;
-    if (freeNodes_) {
-        node = freeNodes_;
+    if (freeNodes_ != TXmlNodeBlocks::kNoNode) {
+        node = NodeAt(freeNodes_);
         freeNodes_ = node->parent_;
     } else {
+        std::vector<void*>& blocks = nodes_.Blocks;
         if (usedInLastBlock_ == kNodesPerBlock) {
+            // The last number stays free: it marks a node without parent.
+            if ((blocks.size() + 1) * kNodesPerBlock >= TXmlNodeBlocks::kNoNode)
+                throw EXMLDocError("The document holds more nodes than it can keep");
+            blocks.reserve(blocks.size() + 1);
             void* block = std::aligned_alloc(kBlockBytes, kBlockBytes);
             if (!block) throw std::bad_alloc();
-            new (block) TNodeBlockHeader{this};
-            blocks_.push_back(block);
+            new (block) TXmlNodeBlocks::THeader{this, static_cast<uint32_t>(blocks.size())};
+            blocks.push_back(block);
             usedInLastBlock_ = 0;
         }
-        node = reinterpret_cast<TXMLNode*>(static_cast<char*>(blocks_.back()) + sizeof(TNodeBlockHeader)) +
-               usedInLastBlock_++;
+        node = TXmlNodeBlocks::FirstOf(blocks.back()) + usedInLastBlock_++;
     }
-    node->parent_ = nullptr;
-    node->children_ = nullptr;
-    node->attributes_ = nullptr;
-    node->textLength_ = 0;
+    node->text_ = 0;
+    node->parent_ = TXmlNodeBlocks::kNoNode;
+    node->attributes_ = 0;
     node->nameNumber_ = name                           ? name->Number
                         : type == TNodeType::ntComment ? kCommentNameNumber
                                                        : kTextNameNumber;
@@ -137,12 +147,13 @@ TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const TName* name) {
 }
 
 void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
-    std::vector<TXMLNode*> pending{root};
+    std::vector<uint32_t> pending{NumberOf(*root)};
     while (!pending.empty()) {
-        TXMLNode* n = pending.back();
+        const uint32_t number = pending.back();
         pending.pop_back();
+        TXMLNode* n = NodeAt(number);
         if (TXMLNode::TChildBlock* children = n->Children()) {
-            TXMLNode** items = children->Items();
+            const uint32_t* items = children->Items();
             pending.insert(pending.end(), items, items + children->Count);
             ReleaseChildren(*n);
         }
@@ -150,153 +161,248 @@ void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
         ClearNodeText(*n);
         n->type_ = kFreeNode;
         n->parent_ = freeNodes_;
-        freeNodes_ = n;
+        freeNodes_ = number;
     }
 }
 
 // ---------------------------------------------------------------- texts
 
-const char* TXMLNodeStore::StoreText(std::string_view text) {
-    if (text.empty()) return nullptr;
-    liveTextBytes_ += text.size();
-    if (text.size() > kTextChunkBytes / 4) {
-        // A long text gets a chunk of its own, slipped in before the current one.
-        auto chunk = std::make_unique<char[]>(text.size());
-        std::memcpy(chunk.get(), text.data(), text.size());
-        const char* stored = chunk.get();
-        textChunks_.insert(textChunks_.empty() ? textChunks_.end() : textChunks_.end() - 1, std::move(chunk));
-        return stored;
+namespace {
+
+// A stored text is its length, seven bits to a byte with the high bit on all but the last,
+// followed by its characters: a field's value of under 128 characters takes one byte more.
+size_t LengthBytes(size_t length) {
+    size_t bytes = 1;
+    while (length >= 0x80) length >>= 7, ++bytes;
+    return bytes;
+}
+
+char* PutLength(char* at, size_t length) {
+    while (length >= 0x80) {
+        *at++ = static_cast<char>(length & 0x7F | 0x80);
+        length >>= 7;
     }
-    if (textChunks_.empty() || textChunkSize_ - textUsed_ < text.size()) {
+    *at++ = static_cast<char>(length);
+    return at;
+}
+
+std::string_view ReadStoredText(const char* at) {
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= size_t{byte & 0x7Fu} << shift;
+        if (byte < 0x80) break;
+    }
+    return {at, length};
+}
+
+}  // namespace
+
+std::string_view TXMLNodeStore::TextAt(uint32_t text) const {
+    if (text == 0) return {};
+    if (text & kLongText) return ReadStoredText(longTexts_[text & ~kLongText].get());
+    --text;
+    return ReadStoredText(textChunks_[text >> 16].get() + (text & 0xFFFF));
+}
+
+uint32_t TXMLNodeStore::StoreText(std::string_view text) {
+    if (text.empty()) return 0;
+    const size_t bytes = LengthBytes(text.size()) + text.size();
+    if (bytes > kTextChunkBytes / 4) {
+        // A long text is kept on its own.
+        liveTextBytes_ += bytes;
+        auto stored = std::make_unique<char[]>(bytes);
+        std::memcpy(PutLength(stored.get(), text.size()), text.data(), text.size());
+        if (freeLongTexts_.empty()) {
+            if (longTexts_.size() == kLongText - 1)
+                throw EXMLDocError("The document holds more long texts than it can keep");
+            longTexts_.emplace_back();
+            freeLongTexts_.push_back(static_cast<uint32_t>(longTexts_.size() - 1));
+        }
+        const uint32_t place = freeLongTexts_.back();
+        freeLongTexts_.pop_back();
+        longTexts_[place] = std::move(stored);
+        return kLongText | place;
+    }
+    if (textChunks_.empty() || kTextChunkBytes - textUsed_ < bytes) {
+        if (textChunks_.size() == kMostTextChunks) {
+            // Room taken by texts no node holds any more is won back first, when the texts in use
+            // surely fit the chunks however they fall (a chunk leaves less than a long text unused).
+            if (deadTextBytes_ == 0 ||
+                liveTextBytes_ > kMostTextChunks * (kTextChunkBytes - kTextChunkBytes / 4))
+                throw EXMLDocError("The document holds more text than it can keep");
+            const std::string copy(text);  // `text` may lie in the room packed away
+            PackTexts();
+            return StoreText(copy);
+        }
         textChunks_.push_back(std::make_unique<char[]>(kTextChunkBytes));
-        textChunkSize_ = kTextChunkBytes;
         textUsed_ = 0;
     }
-    char* stored = textChunks_.back().get() + textUsed_;
-    std::memcpy(stored, text.data(), text.size());
-    textUsed_ += text.size();
+    const auto stored = static_cast<uint32_t>(((textChunks_.size() - 1) << 16 | textUsed_) + 1);
+    std::memcpy(PutLength(textChunks_.back().get() + textUsed_, text.size()), text.data(), text.size());
+    textUsed_ += bytes;
+    liveTextBytes_ += bytes;
     return stored;
 }
 
-void TXMLNodeStore::ReleaseText(size_t length) {
-    liveTextBytes_ -= length;
-    deadTextBytes_ += length;
+// A text let go stays readable until the texts are packed.
+void TXMLNodeStore::ReleaseText(uint32_t text) {
+    if (text == 0) return;
+    const std::string_view released = TextAt(text);
+    const size_t bytes = LengthBytes(released.size()) + released.size();
+    liveTextBytes_ -= bytes;
+    deadTextBytes_ += bytes;
 }
 
 void TXMLNodeStore::SetNodeText(TXMLNode& node, std::string_view text) {
-    const char* stored = StoreText(text);  // before the old text is let go: `text` may be it
-    if (node.textLength_) ReleaseText(node.textLength_);
+    const uint32_t stored = StoreText(text);  // before the old text is let go: `text` may be it
+    ReleaseText(node.text_);
     node.text_ = stored;
-    node.textLength_ = static_cast<uint32_t>(text.size());
+    // An element given a text holds it as its own, so that packing finds it.
+    if (node.NodeType() == TNodeType::ntElement) node.ownText_ = 1;
     if (deadTextBytes_ > kPackAbove && deadTextBytes_ > liveTextBytes_) PackTexts();
 }
 
 void TXMLNodeStore::ClearNodeText(TXMLNode& node) {
-    if (node.textLength_) ReleaseText(node.textLength_);
-    node.text_ = nullptr;
-    node.textLength_ = 0;
+    ReleaseText(node.text_);
+    node.text_ = 0;
 }
 
-// Copies the texts still in use into fresh chunks and lets the old ones go.
+// Copies the texts of chunks still in use into fresh chunks and lets the old ones go, with the
+// long texts no node holds any more.
 void TXMLNodeStore::PackTexts() {
     std::vector<std::unique_ptr<char[]>> old = std::move(textChunks_);
     textChunks_.clear();
-    textUsed_ = textChunkSize_ = 0;
+    textUsed_ = 0;
     liveTextBytes_ = deadTextBytes_ = 0;
-    ForEachLiveNode([this](TXMLNode& node) {
-        if (node.textLength_) node.text_ = StoreText(node.RawText());
+    std::vector<bool> longHeld(longTexts_.size());
+    ForEachLiveNode([&](TXMLNode& node) {
+        if (!node.HoldsText() || node.text_ == 0) return;
+        if (node.text_ & kLongText) {
+            const std::string_view text = TextAt(node.text_);
+            liveTextBytes_ += LengthBytes(text.size()) + text.size();
+            longHeld[node.text_ & ~kLongText] = true;
+            return;
+        }
+        const uint32_t text = node.text_ - 1;
+        node.text_ = StoreText(ReadStoredText(old[text >> 16].get() + (text & 0xFFFF)));
     });
+    freeLongTexts_.clear();
+    for (size_t place = 0; place < longTexts_.size(); ++place)
+        if (!longHeld[place]) {
+            longTexts_[place].reset();
+            freeLongTexts_.push_back(static_cast<uint32_t>(place));
+        }
 }
 
 // ---------------------------------------------------------------- runs of children and attributes
 
-void* TXMLNodeStore::AllocateRun(size_t bytes, size_t& granted) {
+uint32_t TXMLNodeStore::AllocateRun(size_t bytes) {
     if (bytes > kLargestPooledRun) {
-        granted = bytes;
-        return ::operator new(bytes);
+        if (freeLargeRuns_.empty()) {
+            if (largeRuns_.size() == kLargeRun - 1)
+                throw EXMLDocError("The document holds more lists than it can keep");
+            largeRuns_.push_back(nullptr);
+            largeRunBytes_.push_back(0);
+            freeLargeRuns_.push_back(static_cast<uint32_t>(largeRuns_.size() - 1));
+        }
+        const uint32_t place = freeLargeRuns_.back();
+        largeRuns_[place] = ::operator new(bytes);
+        largeRunBytes_[place] = bytes;
+        freeLargeRuns_.pop_back();
+        return kLargeRun | place;
     }
-    granted = GrantedRunBytes(bytes);
+    const size_t granted = GrantedRunBytes(bytes);
     const int c = RunClass(granted);
-    if (void* run = freeRuns_[c]) {
-        freeRuns_[c] = *static_cast<void**>(run);
+    if (const uint32_t run = freeRuns_[c]) {
+        freeRuns_[c] = *static_cast<uint32_t*>(RunAt(run));
         return run;
     }
-    if (kBlockBytes - slabUsed_ < granted) {
-        slabs_.push_back(std::make_unique<char[]>(kBlockBytes));
-        slabUsed_ = 0;
+    if (!openSlabs_[c] || kBlockBytes - openSlabUsed_[c] < granted) {
+        if ((slabs_.size() + 1) << kSlabStepBits >= kLargeRun)
+            throw EXMLDocError("The document holds more lists than it can keep");
+        slabClasses_.reserve(slabs_.size() + 1);
+        slabs_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        slabClasses_.push_back(static_cast<uint8_t>(c));
+        openSlabs_[c] = static_cast<uint32_t>(slabs_.size());
+        openSlabUsed_[c] = 0;
     }
-    void* run = slabs_.back().get() + slabUsed_;
-    slabUsed_ += granted;
+    const auto run = static_cast<uint32_t>(((openSlabs_[c] - 1) << kSlabStepBits | openSlabUsed_[c] / 8) + 1);
+    openSlabUsed_[c] += granted;
     return run;
 }
 
-void TXMLNodeStore::FreeRun(void* run, size_t bytes) {
-    if (bytes > kLargestPooledRun) {
-        ::operator delete(run);
+size_t TXMLNodeStore::GrantedBytes(uint32_t run) const {
+    if (run & kLargeRun) return largeRunBytes_[run & ~kLargeRun];
+    return RunClassBytes(slabClasses_[(run - 1) >> kSlabStepBits]);
+}
+
+void TXMLNodeStore::FreeRun(uint32_t run) {
+    if (run & kLargeRun) {
+        const uint32_t place = run & ~kLargeRun;
+        ::operator delete(largeRuns_[place]);
+        largeRuns_[place] = nullptr;
+        freeLargeRuns_.push_back(place);
         return;
     }
-    // A run of the capacity a grant gave lies between the bytes asked for and those granted.
-    const int c = RunClass(GrantedRunBytes(bytes));
-    *static_cast<void**>(run) = freeRuns_[c];
+    const int c = slabClasses_[(run - 1) >> kSlabStepBits];
+    *static_cast<uint32_t*>(RunAt(run)) = freeRuns_[c];
     freeRuns_[c] = run;
 }
 
-void TXMLNodeStore::ReserveChildren(TXMLNode& node, size_t count) {
-    TXMLNode::TChildBlock* old = node.Children();
-    if (old && old->Capacity >= count) return;
+TXMLNode::TChildBlock* TXMLNodeStore::ReserveChildren(TXMLNode& node, size_t count) {
+    using TBlock = TXMLNode::TChildBlock;
+    TBlock* old = node.Children();
+    if (old && Capacity<TBlock, uint32_t>(GrantedBytes(node.children_)) >= count) return old;
     const size_t have = old ? old->Count : 0;
-    const size_t want = std::max(count, have + have / 2);
-    size_t granted;
-    void* run = AllocateRun(RunBytes(sizeof(TXMLNode*), want), granted);
-    auto* block = static_cast<TXMLNode::TChildBlock*>(run);
-    block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(TXMLNode*));
+    const uint32_t run = AllocateRun(RunBytes<TBlock, uint32_t>(std::max(count, have + have / 2)));
+    TBlock* block = ChildRun(run);
     block->Count = static_cast<uint32_t>(have);
     if (old) {
-        std::memcpy(block->Items(), old->Items(), have * sizeof(TXMLNode*));
-        FreeRun(old, RunBytes(sizeof(TXMLNode*), old->Capacity));
+        std::memcpy(block->Items(), old->Items(), have * sizeof(uint32_t));
+        FreeRun(node.children_);
     }
-    node.children_ = block;
+    node.children_ = run;
+    return block;
 }
 
-void TXMLNodeStore::SetChildren(TXMLNode& node, TXMLNode* const* items, size_t count) {
+void TXMLNodeStore::SetChildren(TXMLNode& node, const uint32_t* items, size_t count) {
     ReleaseChildren(node);
     if (count == 0) return;
-    ReserveChildren(node, count);
-    std::memcpy(node.children_->Items(), items, count * sizeof(TXMLNode*));
-    node.children_->Count = static_cast<uint32_t>(count);
+    TXMLNode::TChildBlock* block = ReserveChildren(node, count);
+    std::memcpy(block->Items(), items, count * sizeof(uint32_t));
+    block->Count = static_cast<uint32_t>(count);
 }
 
 void TXMLNodeStore::ReleaseChildren(TXMLNode& node) {
-    TXMLNode::TChildBlock* children = node.Children();
-    if (!children) return;
-    FreeRun(children, RunBytes(sizeof(TXMLNode*), children->Capacity));
-    node.children_ = nullptr;
+    if (!node.Children()) return;
+    FreeRun(node.children_);
+    node.children_ = 0;
 }
 
-void TXMLNodeStore::ReserveAttributes(TXMLNode& node, size_t count) {
-    TXMLNode::TAttributeBlock* old = node.attributes_;
-    if (old && old->Capacity >= count) return;
+TXMLNode::TAttributeBlock* TXMLNodeStore::ReserveAttributes(TXMLNode& node, size_t count) {
+    using TBlock = TXMLNode::TAttributeBlock;
+    TBlock* old = node.AttributeBlock();
+    if (old && Capacity<TBlock, TXMLAttribute>(GrantedBytes(node.attributes_)) >= count) return old;
     const size_t have = old ? old->Count : 0;
-    const size_t want = std::max(count, have + have / 2);
-    size_t granted;
-    void* run = AllocateRun(RunBytes(sizeof(TXMLAttribute), want), granted);
-    auto* block = static_cast<TXMLNode::TAttributeBlock*>(run);
-    block->Capacity = static_cast<uint32_t>((granted - 8) / sizeof(TXMLAttribute));
+    const uint32_t run = AllocateRun(RunBytes<TBlock, TXMLAttribute>(std::max(count, have + have / 2)));
+    TBlock* block = AttributeRun(run);
     block->Count = static_cast<uint32_t>(have);
     for (size_t i = 0; i < have; ++i) {
         new (&block->Items()[i]) TXMLAttribute(std::move(old->Items()[i]));
         old->Items()[i].~TXMLAttribute();
     }
-    if (old) FreeRun(old, RunBytes(sizeof(TXMLAttribute), old->Capacity));
-    node.attributes_ = block;
+    if (old) FreeRun(node.attributes_);
+    node.attributes_ = run;
+    return block;
 }
 
 void TXMLNodeStore::ReleaseAttributes(TXMLNode& node) {
-    TXMLNode::TAttributeBlock* block = node.attributes_;
-    if (!block) return;
+    if (!node.attributes_) return;
+    TXMLNode::TAttributeBlock* block = AttributeRun(node.attributes_);
     for (uint32_t i = 0; i < block->Count; ++i) block->Items()[i].~TXMLAttribute();
-    FreeRun(block, RunBytes(sizeof(TXMLAttribute), block->Capacity));
-    node.attributes_ = nullptr;
+    FreeRun(node.attributes_);
+    node.attributes_ = 0;
 }
 
 }  // namespace tv

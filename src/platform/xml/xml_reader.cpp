@@ -21,6 +21,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/text_file.h"
 #include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node_store.h"
 
 namespace tv {
 namespace {
@@ -145,6 +146,7 @@ class TXmlTreeBuilder {
 public:
     TXmlTreeBuilder(TXMLDocument& doc, XML_Parser parser) : store_(*doc.store_), parser_(parser) {
         open_.push_back(doc.documentNode_);
+        openNumbers_.push_back(TXMLNodeStore::NumberOf(*doc.documentNode_));
         openLines_.push_back(0);
         firstChild_.push_back(0);
         XML_SetUserData(parser, this);
@@ -239,8 +241,8 @@ private:
     bool ParentHasChildren() const { return children_.size() > firstChild_.back(); }
 
     void Append(TXMLNode* node) {
-        node->parent_ = Parent();
-        children_.push_back(node);
+        node->parent_ = openNumbers_.back();
+        children_.push_back(TXMLNodeStore::NumberOf(*node));
     }
 
     void FlushText(bool atEnd) {
@@ -253,7 +255,6 @@ private:
         }
         if (atEnd && inElement && !ParentHasChildren()) {
             store_.SetNodeText(*parent, text_);
-            parent->ownText_ = 1;
         } else {
             TXMLNode* node = store_.NewNode(TNodeType::ntText, nullptr);
             store_.SetNodeText(*node, text_);
@@ -273,18 +274,19 @@ private:
                 // Room for one more: an import writes the number it gave an item back to the
                 // item as an attribute, which would otherwise move the run and leave the old one
                 // unused (a record's element often carries one attribute, its key).
-                self.store_.ReserveAttributes(*element, count + 1);
-                TXMLAttribute* items = element->attributes_->Items();
+                TXMLNode::TAttributeBlock* attributes = self.store_.ReserveAttributes(*element, count + 1);
+                TXMLAttribute* items = attributes->Items();
                 size_t n = 0;
                 for (auto& [declared, uri] : self.namespaces_)
                     new (&items[n++]) TXMLAttribute{&self.store_.InternName(declared)->Text, std::move(uri)};
                 for (size_t i = 0; i < given; ++i)
                     new (&items[n++])
                         TXMLAttribute{&self.Name(atts[2 * i])->Text, std::string(atts[2 * i + 1])};
-                element->attributes_->Count = static_cast<uint32_t>(n);
+                attributes->Count = static_cast<uint32_t>(n);
                 self.namespaces_.clear();
             }
             self.open_.push_back(element);
+            self.openNumbers_.push_back(TXMLNodeStore::NumberOf(*element));
             self.openLines_.push_back(static_cast<int>(XML_GetCurrentLineNumber(self.parser_)));
             self.firstChild_.push_back(self.children_.size());
         });
@@ -298,6 +300,7 @@ private:
                                     self.children_.size() - first);
             self.children_.resize(first);
             self.open_.pop_back();
+            self.openNumbers_.pop_back();
             self.openLines_.pop_back();
             self.firstChild_.pop_back();
         });
@@ -351,9 +354,10 @@ private:
     TXMLNodeStore& store_;
     XML_Parser parser_;
     std::vector<TXMLNode*> open_;
+    std::vector<uint32_t> openNumbers_;  // the open nodes' numbers, which their children keep
     std::vector<int> openLines_;      // per open element: the line of its start tag
     std::vector<size_t> firstChild_;  // per open node: where its children begin in children_
-    std::vector<TXMLNode*> children_;
+    std::vector<uint32_t> children_;  // by number
     std::vector<std::pair<std::string, std::string>> namespaces_;  // declared by the next element
     std::string text_;
     std::string scratch_;

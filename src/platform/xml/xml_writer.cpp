@@ -98,6 +98,7 @@ private:
     // Written as an explicit stack: trees built in code have no depth limit.
     struct Open {
         const TXMLNode* element;
+        TXMLNodeList children;  // taken once: the document keeps them as numbers
         size_t next;
         size_t depth;
     };
@@ -109,13 +110,12 @@ private:
         for (;;) {
             if (pieces_ && out_.size() >= kXmlPieceBytes) HandOver();
             if (node) {
-                if (StartNode(*node, depth, layout)) stack.push_back({node, 0, depth});
+                if (StartNode(*node, depth, layout)) stack.push_back({node, node->ChildNodes(), 0, depth});
             }
             if (stack.empty()) return;
             Open& top = stack.back();
-            const auto children = top.element->ChildNodes();
-            if (top.next < children.size()) {
-                node = children[top.next++];
+            if (top.next < top.children.size()) {
+                node = top.children[top.next++];
                 depth = top.depth + 1;
                 continue;
             }

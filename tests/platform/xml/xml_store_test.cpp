@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,122 @@ TEST(XmlStore, ListsGrownAndShrunkThroughEveryRunSizeKeepTheirItems) {
             EXPECT_EQ(elements[e]->Attribute("b" + std::to_string(i)), value(e, -i)) << e << " " << i;
         ASSERT_EQ(elements[e]->ChildCount(), static_cast<size_t>(kChildren));
         for (int i = 0; i < kChildren; ++i) EXPECT_EQ(elements[e]->ChildNode(i)->Attribute("n"), value(e, i));
+    }
+}
+
+// A child list keeps its nodes by number: lists of every size, loaded and grown after the load, in
+// a tree that spans many blocks of nodes, answer each child as the node it is, with its parent and
+// its place, however the caller walks the list; a second load of the same document reads the same.
+TEST(XmlStore, ChildListsOfEverySizeAnswerEachChildAsItsNode) {
+    const int counts[] = {1, 3, 1023, 1024, 5000};
+    std::string xml = "<r>";
+    for (int count : counts) {
+        xml += "<list n=\"" + std::to_string(count) + "\">";
+        for (int i = 0; i < count; ++i)
+            xml += "<c i=\"" + std::to_string(i) + "\"><v>" + std::to_string(i) + "</v></c>";
+        xml += "</list>";
+    }
+    xml += "</r>";
+    TXMLDocument doc;
+    for (int load = 0; load < 2; ++load) {
+        doc.LoadFromXML(xml);
+        TXMLNode* r = doc.DocumentElement();
+        ASSERT_EQ(r->ChildCount(), std::size(counts));
+        for (size_t l = 0; l < std::size(counts); ++l) {
+            TXMLNode* list = r->ChildNode(l);
+            TXMLNode* added = list->AddChild("added");
+            const auto children = list->ChildNodes();
+            const size_t count = static_cast<size_t>(counts[l]);
+            ASSERT_EQ(children.size(), count + 1) << count;
+            size_t i = 0;
+            for (TXMLNode* child : children) {
+                ASSERT_EQ(child->ParentNode(), list) << count << " " << i;
+                if (i < count) {
+                    ASSERT_EQ(child->Attribute("i"), std::to_string(i)) << count;
+                    ASSERT_EQ(child->FindNode("v")->Text(), std::to_string(i)) << count;
+                    ASSERT_EQ(child->FindNode("v")->ParentNode(), child) << count;
+                }
+                ++i;
+            }
+            EXPECT_EQ(children.back(), added);
+            EXPECT_EQ(children.front(), list->ChildNode(0));
+            EXPECT_EQ(children[count / 2]->Attribute("i"), std::to_string(count / 2));
+            EXPECT_EQ(std::find(children.begin(), children.end(), added) - children.begin(),
+                      static_cast<std::ptrdiff_t>(count));
+            EXPECT_EQ(*(children.end() - 2), list->ChildNode(count - 1));
+            list->RemoveChild(list->ChildNode(0));
+            EXPECT_EQ(list->ChildCount(), count);
+            EXPECT_EQ(list->ChildNodes().back(), added);
+            EXPECT_EQ(added->ParentNode(), list);
+        }
+        EXPECT_EQ(r->ParentNode(), &doc.Node());
+        EXPECT_EQ(doc.Node().ParentNode(), nullptr);
+    }
+}
+
+// Nodes and lists given back are used again: a subtree removed and built anew, and lists too large
+// for the pools let go and taken by other lists, leave every other node's parent and children as
+// they were.
+TEST(XmlStore, RoomGivenBackAndTakenAgainLeavesTheRestOfTheTreeAsItWas) {
+    TXMLDocument doc;
+    doc.LoadFromXML("<r><keep><k>1</k></keep></r>");
+    TXMLNode* r = doc.DocumentElement();
+    TXMLNode* a = r->AddChild("a");
+    TXMLNode* b = r->AddChild("b");
+    for (int i = 0; i < 2000; ++i) {
+        a->AddChild("x")->SetAttribute("i", std::to_string(i));
+        b->AddChild("y")->SetAttribute("i", std::to_string(i));
+    }
+    a->ClearChildNodes();  // its large list and 2000 nodes given back
+    for (int i = 2000; i < 5000; ++i) b->AddChild("y")->SetAttribute("i", std::to_string(i));
+    for (int i = 0; i < 3000; ++i) a->AddChild("z")->SetText(std::to_string(i));
+    r->RemoveChild(r->FindNode("keep"));
+    r->AddChild("keep")->AddChild("k")->SetText("2");
+    ASSERT_EQ(b->ChildCount(), 5000u);
+    for (int i = 0; i < 5000; i += 7) {
+        ASSERT_EQ(b->ChildNode(i)->Attribute("i"), std::to_string(i));
+        ASSERT_EQ(b->ChildNode(i)->ParentNode(), b);
+    }
+    ASSERT_EQ(a->ChildCount(), 3000u);
+    for (int i = 0; i < 3000; i += 7) {
+        ASSERT_EQ(a->ChildNode(i)->Text(), std::to_string(i));
+        ASSERT_EQ(a->ChildNode(i)->ParentNode(), a);
+    }
+    EXPECT_EQ(r->FindNode("keep")->FindNode("k")->Text(), "2");
+    EXPECT_EQ(r->ChildNode(2)->NodeName(), "keep");
+}
+
+// A text is kept as its length and its characters: texts of lengths around where the length takes
+// another byte, and around where a text is kept on its own, read back whole after being replaced
+// so often that the room of the old ones is packed away, as do the texts never changed beside them.
+TEST(XmlStore, TextsOfEveryLengthReadBackThroughReplacingAndPacking) {
+    const size_t lengths[] = {0, 1, 127, 128, 129, 16383, 16384, 16385, 16390, 70000};
+    auto text = [](size_t length, int round) {
+        std::string s(length, static_cast<char>('a' + round % 26));
+        if (length) s.back() = '.';
+        return s;
+    };
+    TXMLDocument doc;
+    doc.LoadFromXML("<r><kept>k</kept></r>");
+    TXMLNode* r = doc.DocumentElement();
+    std::vector<TXMLNode*> elements, texts;
+    for (size_t length : lengths) {
+        elements.push_back(r->AddChild("e"));
+        TXMLNode* holder = r->AddChild("m");
+        holder->SetText("t");
+        texts.push_back(holder->ChildNode(0));  // a text node of its own
+    }
+    constexpr int kRounds = 60;  // about 5 MB of replaced text
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < std::size(lengths); ++i) {
+            elements[i]->SetText(text(lengths[i], round));
+            texts[i]->SetText(text(lengths[i], round + 1));
+        }
+    EXPECT_EQ(r->FindNode("kept")->Text(), "k");
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        EXPECT_EQ(elements[i]->Text(), text(lengths[i], kRounds - 1)) << lengths[i];
+        EXPECT_EQ(texts[i]->Text(), text(lengths[i], kRounds)) << lengths[i];
+        EXPECT_EQ(texts[i]->ParentNode()->Text(), text(lengths[i], kRounds)) << lengths[i];
     }
 }
 
