@@ -1,0 +1,49 @@
+// What the event window pays for each showing of a job's new lines: a batch of 1,000 lines added
+// under an open item, shown and painted, when the tree already holds the argument's number of
+// lines. A view that lays out only what it shows pays the same whatever the tree holds.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <string>
+
+#include "bench/core/file_logger.h"
+#include "core/event_tree.h"
+#include "core/forms/progress_form.h"
+#include "platform/gui/qt_support.h"
+
+namespace tv {
+namespace {
+
+void BM_ShowBatchOfLines(benchmark::State& state) {
+    EnsureQtApplication();
+    bench::FileLogger logger;  // the lines logged as a job logs them, not to the output
+    TEventTree tree([] {});
+    TProgressForm form(nullptr, tree);
+    form.Show();
+    tree.addEventItem("Kontrollerar kunder", true);
+    const int held = static_cast<int>(state.range(0));
+    int line = 0;
+    auto addLines = [&](int count) {
+        for (int i = 0; i < count; ++i) tree.addEventItem("Kundnr: [" + std::to_string(++line) + "]", false);
+    };
+    addLines(held);
+    form.ShowChanges();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        addLines(1000);
+        state.ResumeTiming();
+        form.ShowChanges();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ShowBatchOfLines)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+}  // namespace
+}  // namespace tv
