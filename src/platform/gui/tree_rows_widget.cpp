@@ -93,8 +93,9 @@ void TTreeRowsWidget::rowsInserted(const QModelIndex& parent, int start, int end
         fShown.push_back({index, level});
         if (HoldsRows(index) && !fClosed.contains(index.internalId())) Walk(index, level + 1);
     }
-    updateGeometries();
-    viewport()->update();
+    // A batch adds rows under many parents in turn: the scroll bar and the picture follow once,
+    // after the batch (or when a row is scrolled to).
+    scheduleDelayedItemsLayout();
 }
 
 void TTreeRowsWidget::dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&) {
@@ -185,6 +186,7 @@ QModelIndex TTreeRowsWidget::indexAt(const QPoint& point) const {
 }
 
 void TTreeRowsWidget::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    executeDelayedItemsLayout();
     const int place = PlaceOf(index);
     if (place < 0) return;
     const int first = FirstRowInView();

@@ -14,7 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QSet>
-#include <vector>
+#include <deque>
 
 namespace tv {
 
@@ -75,7 +75,8 @@ private:
     bool OnBranch(int place, int x) const;
     void Toggle(const QModelIndex& index);
 
-    std::vector<TShownRow> fShown;
+    // A deque: rows are appended without moving the ones before (a million rows and more).
+    std::deque<TShownRow> fShown;
     // Rows (by their model's internal ids, which never change) that hold rows and were closed;
     // every other one is open.
     QSet<quintptr> fClosed;
