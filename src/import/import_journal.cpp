@@ -48,8 +48,9 @@ std::string Unescaped(std::string_view text) {
 }
 
 // "#", the file's size and a 64-bit FNV-1a hash of its bytes, as the journal's first line; empty
-// when the file cannot be read.
-std::string ContentIdentity(const std::string& fileName) {
+// when the file cannot be read. `keepAlive` is called after each piece read: a large file takes a
+// while.
+std::string ContentIdentity(const std::string& fileName, const std::function<void()>& keepAlive) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     uint64_t hash = 0xcbf29ce484222325ULL;
@@ -66,6 +67,7 @@ std::string ContentIdentity(const std::string& fileName) {
         for (ssize_t i = 0; i < n; ++i)
             hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 0x100000001b3ULL;
         size += static_cast<uint64_t>(n);
+        if (keepAlive) keepAlive();
     }
     char text[64];
     std::snprintf(text, sizeof text, "#\t%llu\t%016llx\n", static_cast<unsigned long long>(size),
@@ -88,7 +90,7 @@ TImportJournal::~TImportJournal() {
 }
 
 void TImportJournal::Open(const std::string& inputFile, const std::string& workFolder,
-                          const std::string& company) {
+                          const std::string& company, const std::function<void()>& keepAlive) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     numbers_.Clear();
@@ -98,7 +100,7 @@ void TImportJournal::Open(const std::string& inputFile, const std::string& workF
     // The first line names the company and the input file it belongs to, by the file's content. A
     // journal of another file under the same name (one taken away without being archived), or of
     // the file's import into another company, is no guide.
-    identity_ = ContentIdentity(inputFile);
+    identity_ = ContentIdentity(inputFile, keepAlive);
     if (identity_.empty()) return;  // no input file to read, no journal
     identity_.insert(1, "\t" + Escaped(company));
     file_ = ImportJournalOf(inputFile);
@@ -110,7 +112,9 @@ void TImportJournal::Open(const std::string& inputFile, const std::string& workF
     }
     size_t pos = identity_.size();
     // A last line without its line end was cut by the kill: what it says was never committed.
+    size_t lines = 0;
     for (size_t end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1) {
+        if (keepAlive && ++lines % 4096 == 0) keepAlive();
         const std::string_view line(text.data() + pos, end - pos);
         const size_t first = line.find('\t');
         const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
