@@ -14,6 +14,7 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/text_file.h"
+#include "platform/win/blocking_step.h"
 
 namespace tv {
 namespace {
@@ -96,6 +97,7 @@ void TImportJournal::Open(const std::string& inputFile, const std::string& workF
     numbers_.Clear();
     waiting_.clear();
     file_.clear();
+    keepAlive_ = keepAlive;
     if (workFolder.empty() || ExtractFilePath(inputFile) != IncludeTrailingPathDelimiter(workFolder)) return;
     // The first line names the company and the input file it belongs to, by the file's content. A
     // journal of another file under the same name (one taken away without being archived), or of
@@ -148,17 +150,22 @@ void TImportJournal::Flush() {
         if (fresh) waiting_.insert(0, identity_);
         SyncFolderOf(file_);
     }
-    std::string_view bytes = waiting_;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), std::min<size_t>(bytes.size(), SSIZE_MAX));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    waiting_.clear();
-    if (::fdatasync(fd_) != 0) throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
+    // The sync waits for the disk (inside a commit this already runs beside the window).
+    RunBlockingStep(
+        [this] {
+            std::string_view bytes = waiting_;
+            while (!bytes.empty()) {
+                const ssize_t n = ::write(fd_, bytes.data(), std::min<size_t>(bytes.size(), SSIZE_MAX));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
+                }
+                bytes.remove_prefix(static_cast<size_t>(n));
+            }
+            waiting_.clear();
+            if (::fdatasync(fd_) != 0) throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
+        },
+        keepAlive_);
 }
 
 void TImportJournal::ItemDone() {

@@ -44,7 +44,8 @@ public:
     // The journal of this input file, with what a killed run of it into `company` left in it.
     // Only a file waiting in `workFolder` (the import's "obehandlade", where a killed file is run
     // again) has a journal; any other file none. Reading the input file (to know it again) and the
-    // journal takes a while for a large one: `keepAlive` is called now and then meanwhile.
+    // journal takes a while for a large one: `keepAlive` is called now and then meanwhile, and
+    // while the journal waits for the disk until the next Open.
     void Open(const std::string& inputFile, const std::string& workFolder, const std::string& company,
               const std::function<void()>& keepAlive = {});
     // The number a run before gave to the key of a record of `kind` (a container name).
@@ -74,6 +75,7 @@ public:
 private:
     std::function<bool(std::function<void()>)> setBeforeCommit_;
     std::function<void()> commitWrites_;
+    std::function<void()> keepAlive_;
     std::string file_;      // the journal file
     std::string identity_;  // its first line: the input file's
     TJournalNumbers numbers_;
