@@ -106,8 +106,11 @@ void TTreeRowsWidget::dataChanged(const QModelIndex&, const QModelIndex&, const 
 int TTreeRowsWidget::PlaceOf(const QModelIndex& index) const {
     if (!index.isValid() || fShown.empty()) return -1;
     const int count = static_cast<int>(fShown.size());
-    // The newest row is asked for most, then rows near the last one found.
+    // The newest row is asked for most, then the rows in view, then rows near the last one found.
     if (fShown.back().index == index) return fLastPlace = count - 1;
+    const int first = std::min(FirstRowInView(), count - 1);
+    for (int place = first; place < std::min(count, first + RowsInView() + 1); ++place)
+        if (fShown[place].index == index) return fLastPlace = place;
     const int from = std::min(fLastPlace, count - 1);
     for (int d = 0; from + d < count || from - d > 0; ++d) {
         if (from + d < count && fShown[from + d].index == index) return fLastPlace = from + d;
