@@ -2,7 +2,7 @@
 // logged through the application logger to a file, as a job of 10,000 records does it. And the
 // room a customer import's tree takes per customer, and the time to clear it.
 
-#include "core/app_logger.h"
+#include "bench/core/file_logger.h"
 #include "core/event_tree.h"
 
 #include <benchmark/benchmark.h>
@@ -17,29 +17,8 @@
 namespace tv {
 namespace {
 
-// A logger writing INFO and above to a file in a fresh folder, as the shipped configuration does.
-struct FileLogger {
-    std::filesystem::path folder;
-    FileLogger() {
-        folder = std::filesystem::temp_directory_path() / ("tv-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::ofstream props(folder / "log4d.props");
-        props << "log4d.rootLogger=INFO,Fil1\n"
-              << "log4d.appender.Fil1=TLogFileAppender\n"
-              << "log4d.appender.Fil1.fileName=" << (folder / "log.txt").string() << "\n"
-              << "log4d.appender.Fil1.layout=TLogPatternLayout\n"
-              << "log4d.appender.Fil1.layout.pattern=%d{yyyy-mm-dd hh:nn:ss.zzz} %-5p %m%n\n";
-        props.close();
-        SetAppLogger(std::make_unique<TAppLogger>((folder / "log4d.props").string()));
-    }
-    ~FileLogger() {
-        SetAppLogger(nullptr);
-        std::filesystem::remove_all(folder);
-    }
-};
-
 void RecordReports(benchmark::State& state, int level) {
-    FileLogger logger;
+    bench::FileLogger logger;
     const std::string text = "Lägger till kund 10042";
     for (auto _ : state) {
         TEventTree tree([] {});
@@ -87,7 +66,7 @@ void CustomerImport(TEventTree& tree, int customers) {
 // The heap a customer import's tree holds per customer (four lines each), and the time to clear it.
 void BM_CustomerTreeRoomAndClear(benchmark::State& state) {
     const int customers = static_cast<int>(state.range(0));
-    FileLogger logger;
+    bench::FileLogger logger;
     TEventTree tree([] {});
     double bytes = 0;
     for (auto _ : state) {

@@ -17,6 +17,7 @@
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/version_compare.h"
 #include "platform/rtl/version_info.h"
+#include "platform/win/blocking_step.h"
 
 namespace tv {
 namespace {
@@ -241,7 +242,8 @@ void TAdkDatabase::UnloadAdk() {
         adkProgram_ = apUnknown;
         // Closing is best effort: the company is left either way, and freeing the kit follows.
         try {
-            AdkClose();
+            // The kit copies its write-ahead log into the company and syncs it, which may take a while.
+            RunBlockingStep([] { AdkClose(); }, OnKeepAlive);
         } catch (const std::exception& e) {
             bool doRaise = false;
             if (OnError) OnError(this, e.what(), doRaise);
@@ -375,8 +377,14 @@ bool TAdkDatabase::CommitsWhenAsked() const {
 void TAdkDatabase::CommitWrites(bool durable) {
     const TAdkExport call = durable ? TAdkExport::AdkSync : TAdkExport::AdkCommit;
     if (!Connected() || !AdkFunctionBound(call)) return;
-    if (BeforeCommit) BeforeCommit();
-    const AdkErrorRec e = durable ? AdkSync() : AdkCommit();
+    // The journal's sync before the commit, and a durable commit's own, wait for the disk.
+    AdkErrorRec e{};
+    RunBlockingStep(
+        [&] {
+            if (BeforeCommit) BeforeCommit();
+            e = durable ? AdkSync() : AdkCommit();
+        },
+        OnKeepAlive);
     if (e.lRc != 0) throw Exception(AdkErrorText(e, ""));
 }
 

@@ -114,6 +114,9 @@ public:
     // a company or with a kit that makes each write durable itself. A failure raises the kit's text
     // whatever OnError says: work must never be reported done on it.
     void CommitWrites(bool durable);
+    // Called now and then while a commit or the closing of the company waits for the disk, which
+    // then runs on a helper thread, so that the window keeps answering; empty: it runs here.
+    std::function<void()> OnKeepAlive;
     // True when the company is open and its kit holds writes and commits them when asked, so that
     // BeforeCommit sees every commit.
     bool CommitsWhenAsked() const;

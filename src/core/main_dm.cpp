@@ -192,6 +192,8 @@ TMainDM::TMainDM(IEventSink& events, TComponent* owner, bool setUpLogging)
 TMainDM::~TMainDM() {
     timer1_.reset();
     if (gMainDM == this) gMainDM = nullptr;
+    // A company still open is closed as the components go, with no messages handled meanwhile.
+    adkDBSRC_->OnKeepAlive = nullptr;
     // The datasets go before the company they are registered with.
     DestroyComponents();
 }
@@ -200,6 +202,7 @@ void TMainDM::CreateKitComponents() {
     adkDBSRC_ = Named(new TAdkDatabase(this), "AdkDBSRC");
     adkDBSRC_->IgnoredErrorsOnRead = {bsBarCode, bsTaxReduction, bsCurrencyAndLanguage, bsBuildService};
     adkDBSRC_->ProgramSettings = {piArtikelStreckkod, piOmvandByggSkatt};
+    adkDBSRC_->OnKeepAlive = [this] { events_.KeepAlive(); };
     for (const auto& row : kKitDataSets) {
         auto* dataSet = Named(new TAdkDataSet(this), row.name);
         dataSet->SetAdkTable(row.table);

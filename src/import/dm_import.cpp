@@ -112,11 +112,12 @@ bool TDMImport::LoadXML(const std::string& filename) {
     ValidSuppliers.Clear();
     keyHelper_.Clear();
     try {
+        // A large file takes a while to read: the window keeps answering meanwhile.
+        const std::function<void()> keepAlive = [this] { Events().KeepAlive(); };
         journal_.Open(filename,
                       context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "",
-                      context_.companyFolder ? context_.companyFolder() : "");
-        // A large file takes a while to read: the window keeps answering meanwhile.
-        LoadPumpScope pumped(XMLDocument1, [this] { Events().KeepAlive(); });
+                      context_.companyFolder ? context_.companyFolder() : "", keepAlive);
+        LoadPumpScope pumped(XMLDocument1, keepAlive);
         XMLDocument1.LoadFromFile(filename);
     } catch (const std::exception& e) {
         // A half-read file is never imported: the document is left empty.

@@ -14,6 +14,7 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/text_file.h"
+#include "platform/win/blocking_step.h"
 
 namespace tv {
 namespace {
@@ -48,8 +49,9 @@ std::string Unescaped(std::string_view text) {
 }
 
 // "#", the file's size and a 64-bit FNV-1a hash of its bytes, as the journal's first line; empty
-// when the file cannot be read.
-std::string ContentIdentity(const std::string& fileName) {
+// when the file cannot be read. `keepAlive` is called after each piece read: a large file takes a
+// while.
+std::string ContentIdentity(const std::string& fileName, const std::function<void()>& keepAlive) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     uint64_t hash = 0xcbf29ce484222325ULL;
@@ -66,6 +68,7 @@ std::string ContentIdentity(const std::string& fileName) {
         for (ssize_t i = 0; i < n; ++i)
             hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 0x100000001b3ULL;
         size += static_cast<uint64_t>(n);
+        if (keepAlive) keepAlive();
     }
     char text[64];
     std::snprintf(text, sizeof text, "#\t%llu\t%016llx\n", static_cast<unsigned long long>(size),
@@ -88,17 +91,18 @@ TImportJournal::~TImportJournal() {
 }
 
 void TImportJournal::Open(const std::string& inputFile, const std::string& workFolder,
-                          const std::string& company) {
+                          const std::string& company, const std::function<void()>& keepAlive) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     numbers_.Clear();
     waiting_.clear();
     file_.clear();
+    keepAlive_ = keepAlive;
     if (workFolder.empty() || ExtractFilePath(inputFile) != IncludeTrailingPathDelimiter(workFolder)) return;
     // The first line names the company and the input file it belongs to, by the file's content. A
     // journal of another file under the same name (one taken away without being archived), or of
     // the file's import into another company, is no guide.
-    identity_ = ContentIdentity(inputFile);
+    identity_ = ContentIdentity(inputFile, keepAlive);
     if (identity_.empty()) return;  // no input file to read, no journal
     identity_.insert(1, "\t" + Escaped(company));
     file_ = ImportJournalOf(inputFile);
@@ -110,7 +114,9 @@ void TImportJournal::Open(const std::string& inputFile, const std::string& workF
     }
     size_t pos = identity_.size();
     // A last line without its line end was cut by the kill: what it says was never committed.
+    size_t lines = 0;
     for (size_t end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1) {
+        if (keepAlive && ++lines % 4096 == 0) keepAlive();
         const std::string_view line(text.data() + pos, end - pos);
         const size_t first = line.find('\t');
         const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
@@ -144,17 +150,22 @@ void TImportJournal::Flush() {
         if (fresh) waiting_.insert(0, identity_);
         SyncFolderOf(file_);
     }
-    std::string_view bytes = waiting_;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), std::min<size_t>(bytes.size(), SSIZE_MAX));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    waiting_.clear();
-    if (::fdatasync(fd_) != 0) throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
+    // The sync waits for the disk (inside a commit this already runs beside the window).
+    RunBlockingStep(
+        [this] {
+            std::string_view bytes = waiting_;
+            while (!bytes.empty()) {
+                const ssize_t n = ::write(fd_, bytes.data(), std::min<size_t>(bytes.size(), SSIZE_MAX));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
+                }
+                bytes.remove_prefix(static_cast<size_t>(n));
+            }
+            waiting_.clear();
+            if (::fdatasync(fd_) != 0) throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
+        },
+        keepAlive_);
 }
 
 void TImportJournal::ItemDone() {

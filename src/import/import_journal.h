@@ -43,8 +43,11 @@ public:
 
     // The journal of this input file, with what a killed run of it into `company` left in it.
     // Only a file waiting in `workFolder` (the import's "obehandlade", where a killed file is run
-    // again) has a journal; any other file none.
-    void Open(const std::string& inputFile, const std::string& workFolder, const std::string& company);
+    // again) has a journal; any other file none. Reading the input file (to know it again) and the
+    // journal takes a while for a large one: `keepAlive` is called now and then meanwhile, and
+    // while the journal waits for the disk until the next Open.
+    void Open(const std::string& inputFile, const std::string& workFolder, const std::string& company,
+              const std::function<void()>& keepAlive = {});
     // The number a run before gave to the key of a record of `kind` (a container name).
     std::optional<std::string> NumberOf(std::string_view kind, std::string_view key) const;
     // A record of `kind` with this key was created and given this number (not committed yet).
@@ -72,6 +75,7 @@ public:
 private:
     std::function<bool(std::function<void()>)> setBeforeCommit_;
     std::function<void()> commitWrites_;
+    std::function<void()> keepAlive_;
     std::string file_;      // the journal file
     std::string identity_;  // its first line: the input file's
     TJournalNumbers numbers_;

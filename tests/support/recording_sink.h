@@ -2,8 +2,10 @@
 // An event sink that writes down what a job reports, one line per call, indented two blanks per
 // open nesting item: "+ text" a nesting item, "- text" a plain item, "[level] text" a line,
 // "step text (picture)" and "count n" the step display, and with RecordSteps "advance" for each
-// step of the progress bar. Tests compare these lines exactly.
+// step of the progress bar. Tests compare these lines exactly. KeepAlive writes nothing; KeepAlives
+// counts its calls.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@ public:
     std::vector<std::string> Lines;
     int Depth = 0;
     bool RecordSteps = false;
+    std::atomic<int> KeepAlives{0};
 
     void addEventItem(std::string_view message, bool nested) override {
         Add(std::string(nested ? "+ " : "- ") + std::string(message));
@@ -46,6 +49,7 @@ public:
     void Complete() override {}
     void MarkFinished() override {}
     void setMessage(std::string_view) override {}
+    void KeepAlive() override { ++KeepAlives; }
 
     // The lines written since the last call.
     std::vector<std::string> Take() {

@@ -2,16 +2,15 @@
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
-#include <QHeaderView>
 #include <QIcon>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/gui/image_list.h"
+#include "platform/gui/tree_rows_widget.h"
 #include "platform/gui/widget_bridge.h"
 #include "platform/rtl/class_info.h"
 
@@ -19,16 +18,8 @@ namespace tv {
 
 namespace {
 
-// The tree widget, with the scheduling of a layout open to the view: rows added in a batch are
-// laid out once, after the batch.
-class TRowsTree : public QTreeView {
-public:
-    using QAbstractItemView::executeDelayedItemsLayout;
-    using QAbstractItemView::scheduleDelayedItemsLayout;
-};
-
-TRowsTree* Tree(const TTreeRowsView* v) {
-    return static_cast<TRowsTree*>(v->Widget());
+TTreeRowsWidget* Tree(const TTreeRowsView* v) {
+    return static_cast<TTreeRowsWidget*>(v->Widget());
 }
 
 // The longest wait between a change and its showing, however long showing takes.
@@ -142,16 +133,14 @@ public:
         newest = row;
     }
 
-    // Tells the view of the waiting rows and changes; true when rows were added.
-    bool Apply(TRowsTree& tree) {
+    // Tells the view of the waiting rows and changes; true when rows were added. The widget opens
+    // the parent of rows added and places them.
+    bool Apply() {
         const bool added = !runs.empty();
-        if (added) tree.scheduleDelayedItemsLayout();
         for (const TRun& run : runs) {
-            const QModelIndex parent = IndexOf(run.parent);
-            beginInsertRows(parent, run.first, run.last);
+            beginInsertRows(IndexOf(run.parent), run.first, run.last);
             shownCounts[run.parent] = run.last + 1;
             endInsertRows();
-            if (run.parent && !tree.isExpanded(parent)) tree.expand(parent);
         }
         runs.clear();
         shownCounts.clear();
@@ -172,10 +161,8 @@ const TClassInfo& TTreeRowsView::StaticClassInfo() {
 }
 
 TTreeRowsView::TTreeRowsView(TComponent* AOwner)
-    : TWinControl(AOwner, NewWidget<TRowsTree>()), fModel(std::make_unique<TModel>()) {
-    TRowsTree* tree = Tree(this);
-    tree->setHeaderHidden(true);
-    tree->setUniformRowHeights(true);
+    : TWinControl(AOwner, NewWidget<TTreeRowsWidget>()), fModel(std::make_unique<TModel>()) {
+    TTreeRowsWidget* tree = Tree(this);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setModel(fModel.get());
@@ -232,12 +219,12 @@ bool TTreeRowsView::Live() const {
 }
 
 void TTreeRowsView::Attach(ITreeRows* rows, bool live) {
-    TRowsTree* tree = Tree(this);
+    TTreeRowsWidget* tree = Tree(this);
+    // The widget starts again on the rows with every row open: what was added while nobody could
+    // see it, expanded as it would have been.
     fModel->Reset(rows, live);
     fFollowing = true;
     if (!fModel->live) return;
-    // What was added while nobody could see it, expanded as it would have been.
-    tree->expandAll();
     fScrolling = true;
     tree->scrollToBottom();
     fScrolling = false;
@@ -287,19 +274,19 @@ void TTreeRowsView::ShowNow() {
     QElapsedTimer took;
     took.start();
     ShowChanges();
-    // Showing the changes lays out every expanded row: a view of many rows waits longer between
-    // batches, so that it takes about a tenth of the time.
+    // A view that takes long to show its changes (a slow screen) waits longer between batches, so
+    // that it takes about a tenth of the time.
     fNextBatchMs = std::clamp(static_cast<int>(took.elapsed()) * 10, fBatchMs, kLongestBatchMs);
 }
 
 void TTreeRowsView::ShowChanges() {
     fModel->timer.stop();
     if (fModel->live) {
-        TRowsTree* tree = Tree(this);
+        TTreeRowsWidget* tree = Tree(this);
         const bool follow = fFollowing;
         const TRow newest = fModel->newest;
         fModel->newest = 0;
-        if (fModel->Apply(*tree) && follow && newest) {
+        if (fModel->Apply() && follow && newest) {
             fScrolling = true;
             tree->scrollTo(fModel->IndexOf(newest));
             fScrolling = false;
@@ -325,7 +312,7 @@ ITreeRows::TRow TTreeRowsView::Selected() const {
 }
 
 void TTreeRowsView::SetSelected(TRow row) {
-    QTreeView* tree = Tree(this);
+    TTreeRowsWidget* tree = Tree(this);
     if (row) {
         tree->setCurrentIndex(fModel->IndexOf(row));
     } else {
@@ -335,7 +322,7 @@ void TTreeRowsView::SetSelected(TRow row) {
 }
 
 bool TTreeRowsView::RowInView(TRow row) const {
-    QTreeView* tree = Tree(this);
+    TTreeRowsWidget* tree = Tree(this);
     const QRect at = tree->visualRect(fModel->IndexOf(row));
     return at.isValid() && at.intersects(tree->viewport()->rect());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A tree view over rows the program keeps itself, for trees too large for a widget item per row (a
 // job's event tree of a million lines): the view asks an ITreeRows for what it shows and draws only
-// the rows in view.
+// the rows in view, and rows added cost it no work for the rows it holds already.
 //
 // The program's tree only grows between clearings: a row is added as the last child of its parent,
 // and a row's text or picture may change in place. The view is told of each change as it happens
@@ -109,8 +109,8 @@ private:
 
     std::unique_ptr<TModel> fModel;
     TImageList* fStateImages = nullptr;
-    // Four times a second at most: each showing lays out the expanded rows and paints the view,
-    // which a window on a busy screen pays for in waiting as much as in work.
+    // Four times a second at most: each showing paints the view, which a window on a busy screen
+    // pays for in waiting as much as in work.
     int fBatchMs = 250;
     int fNextBatchMs = 250;
     bool fFollowing = true;

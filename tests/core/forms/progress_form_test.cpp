@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
-#include <QTreeView>
+#include <QAbstractItemView>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ namespace {
 // The shown tree as lines: two blanks per level, "[state index]" and the text, read through the
 // view's model; each row's parent is checked against the row it is under.
 std::vector<std::string> Shown(TTreeRowsView& view, const QModelIndex& parent = {}, int depth = 0) {
-    const QAbstractItemModel& model = *static_cast<QTreeView*>(view.Widget())->model();
+    const QAbstractItemModel& model = *static_cast<QAbstractItemView*>(view.Widget())->model();
     std::vector<std::string> out;
     for (int r = 0; r < model.rowCount(parent); ++r) {
         const QModelIndex at = model.index(r, 0, parent);

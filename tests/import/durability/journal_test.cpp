@@ -1,14 +1,17 @@
 // The rerun of a file whose import did not end (killed, or stopped before the archive) changes the
 // records it had made instead of making them again: the journal beside the file says which number
 // each key was given. A number the company no longer holds is made anew, a journal of another file
-// under the same name is no guide, and the archive takes the journal away.
+// under the same name is no guide, and the archive takes the journal away. Knowing a large file
+// again and reading its journal keep the window answering.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/import_journal_file.h"
+#include "import/import_journal.h"
 #include "platform/rtl/files.h"
 #include "tests/import/import_world.h"
 #include "tests/support/customers_file.h"
@@ -85,6 +88,23 @@ TEST_F(JournalTest, AJournalOfAnotherFileUnderTheSameNameIsNoGuide) {
     world_.WriteFile(kWaiting, test::CustomersFile("K-", "Ny kund", 2));
     Import(file);
     EXPECT_EQ(Customers().size(), 4u);
+}
+
+TEST_F(JournalTest, KnowingALargeFileAgainAndReadingItsJournalKeepTheWindowAnswering) {
+    const std::string file = world_.WriteFile(kWaiting, std::string(1 << 20, ' ') + "<quorvel/>");
+    const std::string folder = ExtractFilePath(file);
+    TImportJournal journal({}, {});
+    journal.Open(file, folder, "Bolaget");
+    journal.Record("customers", "k-0", "1");
+    {
+        std::ofstream more(ImportJournalOf(file), std::ios::app);
+        for (int i = 1; i <= 10000; ++i) more << "customers\tk-" << i << "\t" << i + 1 << "\n";
+    }
+    int calls = 0;
+    journal.Open(file, folder, "Bolaget", [&] { ++calls; });
+    EXPECT_EQ(journal.NumberOf("customers", "k-10000"), "10001") << "the journal was read";
+    // A call for each 64 kB of the file at least, and for each few thousand lines of the journal.
+    EXPECT_GE(calls, 16 + 2);
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // Each point where the system reports work done first makes the company durable: when the kit's
 // sync fails (a fault rule of the kit makes every AdkSync answer 312), none of them reports the work
-// done. Without the rule the same steps succeed, and each asks the file system for a sync.
+// done. Without the rule the same steps succeed, and each asks the file system for a sync, which
+// runs while the window keeps answering.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "automation/engine_contexts.h"
 #include "export/export_module.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/files.h"
+#include "platform/win/main_thread.h"
 #include "tests/import/import_world.h"
 #include "tests/support/power_cut_vfs.h"
 
@@ -100,6 +104,36 @@ TEST(ReportingPoints, EachPointSyncsTheCompanyBeforeItReports) {
         const int before = vfs.Syncs();
         EXPECT_TRUE(point.report(world)) << point.name;
         EXPECT_GT(vfs.Syncs(), before) << point.name;
+        world.MainDM().AdkDBSRC().SetConnected(false);
+    }
+}
+
+TEST(ReportingPoints, TheWindowKeepsAnsweringWhileEachPointWaitsForTheDisk) {
+    for (const PointCase& point : kPoints) {
+        test::PowerCutVfs vfs;
+        test::TImportWorld world;
+        world.Open();
+        AddCustomer(world);
+        // A slow disk: each sync waits until the window has answered twice since it began (or gives
+        // up after a few seconds). A sync on the window's own thread would wait in vain.
+        int syncsHere = 0;
+        vfs.OnSync = [&](int) {
+            if (IsMainThread()) {
+                ++syncsHere;
+                return;
+            }
+            const int from = world.Events().KeepAlives;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (world.Events().KeepAlives < from + 2 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        };
+        const int before = vfs.Syncs();
+        const int answered = world.Events().KeepAlives;
+        EXPECT_TRUE(point.report(world)) << point.name;
+        EXPECT_GT(vfs.Syncs(), before) << point.name;
+        EXPECT_GE(world.Events().KeepAlives, answered + 2) << point.name;
+        EXPECT_EQ(syncsHere, 0) << point.name;
+        vfs.OnSync = nullptr;
         world.MainDM().AdkDBSRC().SetConnected(false);
     }
 }

@@ -1,14 +1,14 @@
 // The tree view over the program's own rows: what its Qt model answers against the program's tree,
 // the batches in which it shows rows as they are added, nothing noted while it cannot be seen,
-// following the newest row unless the user has scrolled away, clearing, and the user's double click
-// and wheel.
+// following the newest row unless the user has scrolled away, clearing, the rows drawn in tree order
+// wherever they are added, and the user's clicks, keys and wheel.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeView>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -80,7 +80,7 @@ struct ShownView {
         if (show) form->Show();
     }
     ~ShownView() { tester.reset(); }
-    QTreeView* Tree() const { return static_cast<QTreeView*>(view->Widget()); }
+    QAbstractItemView* Tree() const { return static_cast<QAbstractItemView*>(view->Widget()); }
     TestRows::Node* Add(TestRows::Node* parent, std::string text, bool item = true, int state = 1) {
         TestRows::Node* node = rows.Add(parent, std::move(text), item, state);
         view->RowAdded(R(node));
@@ -237,6 +237,75 @@ TEST(TreeRowsView, ClearingForgetsEveryRowAtOnceAndFollowsAgain) {
     v.Add(nullptr, "Start ");
     v.view->ShowChanges();
     EXPECT_EQ(Shown(*v.Tree()->model()), (std::vector<std::string>{"[1] Start "}));
+}
+
+// What the view draws, top to bottom: two blanks per level, the text. The first row drawn is a top
+// row, its text indented by one step (where its branch picture goes).
+std::vector<std::string> Drawn(const ShownView& v) {
+    std::vector<std::string> out;
+    const QAbstractItemView& tree = *v.Tree();
+    const QRect first = tree.visualRect(tree.indexAt(QPoint(1, 1)));
+    if (!first.isValid()) return out;
+    const int indent = first.x();
+    for (int y = first.height() / 2; y < tree.viewport()->height(); y += first.height()) {
+        const QModelIndex at = tree.indexAt(QPoint(1, y));
+        if (!at.isValid()) break;
+        const int level = tree.visualRect(at).x() / indent - 1;
+        out.push_back(std::string(2 * level, ' ') + at.data().toString().toStdString());
+    }
+    return out;
+}
+
+TEST(TreeRowsView, DrawsTheRowsInTreeOrderWhereverTheyAreAddedAndOpensAndClosesThem) {
+    ShownView v;
+    v.form->SetBounds(0, 0, 300, 600);
+    auto* a = v.Add(nullptr, "A");
+    auto* a1 = v.Add(a, "a1");
+    v.Add(a, "a2", false);
+    auto* b = v.Add(nullptr, "B");
+    v.Add(b, "b1", false);
+    v.view->ShowChanges();
+    // Rows under the newest branch follow it; rows under an older one go into the middle.
+    v.Add(b, "b2", false);
+    v.Add(a, "a3", false);
+    v.Add(a1, "a1x", false);
+    v.Add(nullptr, "C");
+    v.view->ShowChanges();
+    const std::vector<std::string> all{"A", "  a1", "    a1x", "  a2", "  a3", "B", "  b1", "  b2", "C"};
+    EXPECT_EQ(Drawn(v), all);
+
+    // A click on A's branch picture closes it, another opens it again.
+    const QRect aRow = v.Tree()->visualRect(v.Tree()->model()->index(0, 0));
+    const QPoint branch(aRow.x() / 2, aRow.center().y());
+    QTest::mouseClick(v.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, branch);
+    EXPECT_FALSE(v.view->Expanded(R(a)));
+    EXPECT_EQ(Drawn(v), (std::vector<std::string>{"A", "B", "  b1", "  b2", "C"}));
+    EXPECT_EQ(v.view->Selected(), 0u) << "a click on the branch picture chooses no row";
+    QTest::mouseClick(v.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, branch);
+    EXPECT_EQ(Drawn(v), all);
+
+    // The keys: Left closes an open row, Right opens it, Down goes to the next row drawn.
+    v.view->SetSelected(R(b));
+    v.Tree()->setFocus();
+    QTest::keyClick(v.Tree(), Qt::Key_Left);
+    EXPECT_FALSE(v.view->Expanded(R(b)));
+    QTest::keyClick(v.Tree(), Qt::Key_Down);
+    EXPECT_EQ(v.view->Selected(), R(v.rows.top[2].get())) << "past B's closed rows to C";
+    QTest::keyClick(v.Tree(), Qt::Key_Up);
+    QTest::keyClick(v.Tree(), Qt::Key_Right);
+    EXPECT_TRUE(v.view->Expanded(R(b)));
+    QTest::keyClick(v.Tree(), Qt::Key_Down);
+    EXPECT_EQ(v.view->Selected(), R(b->children[0].get()));
+    QTest::keyClick(v.Tree(), Qt::Key_Left);
+    EXPECT_EQ(v.view->Selected(), R(b)) << "Left on a row without rows goes to its parent";
+
+    // A row the user closed opens again when rows come under it.
+    v.view->SetExpanded(R(a1), false);
+    EXPECT_EQ(Drawn(v), (std::vector<std::string>{"A", "  a1", "  a2", "  a3", "B", "  b1", "  b2", "C"}));
+    v.Add(a1, "a1y", false);
+    v.view->ShowChanges();
+    EXPECT_EQ(Drawn(v), (std::vector<std::string>{"A", "  a1", "    a1x", "    a1y", "  a2", "  a3", "B",
+                                                  "  b1", "  b2", "C"}));
 }
 
 TEST(TreeRowsView, ADoubleClickOnARowChoosesItAndTellsTheProgram) {

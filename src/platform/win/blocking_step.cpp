@@ -1,0 +1,19 @@
+#include "platform/win/blocking_step.h"
+
+#include <future>
+
+#include "platform/win/main_thread.h"
+
+namespace tv {
+
+void RunBlockingStep(const std::function<void()>& step, const std::function<void()>& keepAlive) {
+    if (!keepAlive || !IsMainThread()) {
+        step();
+        return;
+    }
+    std::future<void> done = std::async(std::launch::async, step);
+    while (done.wait_for(kKeepAliveInterval) != std::future_status::ready) keepAlive();
+    done.get();
+}
+
+}  // namespace tv

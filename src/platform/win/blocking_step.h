@@ -1,0 +1,20 @@
+#pragma once
+// A step of a job that waits for the disk and reports nothing meanwhile (a commit that syncs the
+// import journal, the sync that makes a job's writes durable), run while the window keeps
+// answering: the step runs on a helper thread and this thread calls `keepAlive` (the event tree's
+// KeepAlive) every kKeepAliveInterval until the step has ended. The step must touch nothing the
+// messages handled meanwhile touch: a job is refused while one runs, and the windows only read the
+// event tree.
+
+#include <chrono>
+#include <functional>
+
+namespace tv {
+
+inline constexpr std::chrono::milliseconds kKeepAliveInterval{10};
+
+// Runs `step` and returns what it raised. Outside the main thread, or without `keepAlive`, the step
+// simply runs here.
+void RunBlockingStep(const std::function<void()>& step, const std::function<void()>& keepAlive);
+
+}  // namespace tv

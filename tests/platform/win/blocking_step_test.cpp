@@ -1,0 +1,60 @@
+// A step that waits for the disk runs on a helper thread while the main thread keeps calling its
+// keep-alive; what the step raises reaches the caller; off the main thread it simply runs there.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/win/blocking_step.h"
+#include "platform/win/main_thread.h"
+
+namespace tv {
+namespace {
+
+TEST(BlockingStep, TheMainThreadKeepsAliveUntilTheStepHasEnded) {
+    ASSERT_TRUE(IsMainThread());
+    std::atomic<bool> release{false};
+    std::atomic<bool> ended{false};
+    std::thread::id stepThread;
+    int keptAlive = 0;
+    RunBlockingStep(
+        [&] {
+            stepThread = std::this_thread::get_id();
+            while (!release) std::this_thread::yield();
+            ended = true;
+        },
+        [&] {
+            EXPECT_TRUE(IsMainThread());
+            EXPECT_FALSE(ended) << "kept alive only while the step runs";
+            // The step ends once this thread has answered a few times.
+            if (++keptAlive == 3) release = true;
+        });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(keptAlive, 3);
+    EXPECT_NE(stepThread, std::this_thread::get_id());
+}
+
+TEST(BlockingStep, WhatTheStepRaisesReachesTheCaller) {
+    EXPECT_THROW(RunBlockingStep([] { throw std::runtime_error("the disk is full"); }, [] {}),
+                 std::runtime_error);
+}
+
+TEST(BlockingStep, WithoutKeepAliveOrOffTheMainThreadTheStepRunsWhereCalled) {
+    std::thread::id ranOn;
+    RunBlockingStep([&] { ranOn = std::this_thread::get_id(); }, {});
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    int keptAlive = 0;
+    std::thread other([&] {
+        RunBlockingStep([&] { ranOn = std::this_thread::get_id(); }, [&] { ++keptAlive; });
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+    });
+    other.join();
+    EXPECT_EQ(keptAlive, 0);
+}
+
+}  // namespace
+}  // namespace tv
