@@ -192,6 +192,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseIntegerForms();
     ChooseRealForms();
     ChooseRealTrees(barrier);
+    ChooseCompareBoth(barrier);
     ChooseTextForms();
     ChooseReturns();
 }
@@ -1540,6 +1541,55 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
         first.GroupNext = fInsns[k - 1].FastNext;
         first.C.Index = innerBytes;
         first.C.Base.Offset = innerAt;
+    }
+}
+
+void Code::ChooseCompareBoth(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    // A comparison of numbers into the stack item at `flag` the compare forms run.
+    const auto numbers = [](const Insn& c, int32_t flag) {
+        return c.Code == hCompare && (c.Fast == hCompareInt || c.Fast == hCompareReal) && c.Op <= cmpEqual &&
+               IsStackItemAt(c.A, flag);
+    };
+    for (size_t i = 0; i + 6 < n; ++i) {
+        Insn& first = fInsns[i];
+        const int32_t x = first.A.Base.Offset;
+        if (!IsPlainStackItem(first.A) || !numbers(first, x) || !open(i + 1) ||
+            fInsns[i + 1].Code != hPushNew || fInsns[i + 1].Type->FBaseType != btU8)
+            continue;
+        // The second comparison, alone or ending a real expression whose temporary lies above B;
+        // nothing else in it reads B.
+        Insn& second = fInsns[i + 2];
+        const bool tree = second.Fast == hRealTree;
+        const size_t size = tree ? second.GroupSize : 1;
+        const size_t combine = i + 2 + size;
+        if (combine + 2 >= n || !(tree ? IsStackItemAt(fInsns[i + 3].A, x + 2) : numbers(second, x + 1)))
+            continue;
+        Insn& compare = fInsns[combine - (tree ? 2 : 1)];
+        bool ok = compare.Code == hCompare && IsStackItemAt(compare.A, x + 1);
+        for (size_t q = i + 2; ok && q < combine; ++q)
+            ok = open(q) && !UsesStackItem(fInsns[q].B, x + 1) && !UsesStackItem(fInsns[q].C, x + 1);
+        // X op= B; pop; then a jump on X, or the flag set from X, X popped and a jump on the flag.
+        const Insn& calc = fInsns[combine];
+        const bool setsFlag = fInsns[combine + 2].Code == hSetFlag;
+        const size_t end = combine + (setsFlag ? 4 : 2);
+        if (end >= n) continue;
+        const Insn& jump = fInsns[end];
+        for (size_t q = combine; ok && q <= end; ++q) ok = open(q);
+        if (!ok || calc.Code != hCalculate ||
+            (calc.Op != calcAnd && calc.Op != calcOr && calc.Op != calcXor) || !IsStackItemAt(calc.A, x) ||
+            !IsStackItemAt(calc.B, x + 1) || fInsns[combine + 1].Code != hPop ||
+            !IsStackItemAt(fInsns[combine + 2].A, x) || !jump.Target || end + 1 - i > 255)
+            continue;
+        if (setsFlag ? fInsns[combine + 3].Code != hPop || jump.Code != hJumpIfFlag
+                     : jump.Code != hJumpIfZero && jump.Code != hJumpIfNotZero)
+            continue;
+        first.Orders = OrdersOf(first.Op);
+        if (!tree) second.Orders = OrdersOf(second.Op);
+        first.Fast = hCompareBoth;
+        first.GroupSize = static_cast<uint8_t>(end + 1 - i);
+        first.GroupNext = &jump;
     }
 }
 

@@ -160,6 +160,11 @@ struct Operand {
     /* Double or Extended (A.Known) no other operand reads; C.Index the most bytes the inner */ \
     /* expressions' temporaries take (0 for none), C.Base.Offset where they lie from the base. */ \
     X(hRealChain) \
+    /* X := x cmp y; push B; B := u cmp v (alone, or ending a real expression as hRealTree's); */ \
+    /* X and= B (or, xor); pop; jump if X (not) zero, or set the flag from X, pop, jump on the */ \
+    /* flag: both comparisons numbers as hCompareInt's and hCompareReal's, B never made */ \
+    /* (GroupNext: the jump). Anything else runs the general comparison, then the rest one by one. */ \
+    X(hCompareBoth) \
     /* Fields and elements used in place (run_decoded_fields.h). */ \
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
     /* each reading or writing P; pop: the field or element found once and used without P. On the */ \
@@ -379,6 +384,8 @@ private:
     void ChooseRealForms();
     // Real expressions with inner ones computed aside a level deeper (hRealTree).
     void ChooseRealTrees(const std::vector<bool>& barrier);
+    // Two comparisons combined into the Boolean a jump reads (hCompareBoth).
+    void ChooseCompareBoth(const std::vector<bool>& barrier);
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
     // The last instruction (the pop) of the hFieldExpr group at `first`, 0 where there is none;

@@ -1468,6 +1468,45 @@ TEST(DebugExecDecoded, NestedRealExpressionsMatchARunThatSeesEveryInstruction) {
     ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 19);
 }
 
+// Two comparisons combined into the Boolean a loop or an if jumps on: Integers, Doubles and an
+// Extended, a real expression on either side, and, or and xor, a repeat's jump back; an Int64
+// parameter among the operands (the general comparison); in the third call the second comparison
+// divides by zero.
+constexpr const char* kCompareBothScript = R"(var i, k, s: Integer; t: string; x: Double;
+function Count(n: Integer; lim: Double; q: Int64): Integer;
+var a, b, d: Double; j, m: Integer; e: Extended;
+begin
+  a := 0; b := 1; j := 0; e := 0.5; d := n - 4; m := n div 2;
+  while (j < n) and (a * a + b <= lim) do begin a := a + 0.5; j := j + 1; end;
+  while (a > 1.0) or (j < 0) do a := a - 0.75;
+  repeat j := j - 1 until (j <= 0) or (e * b > 100.0);
+  if (j = 0) xor (a < e) then s := s + 1;
+  while (q > j) and (j < m) do j := j + 1;
+  while (j > 0) and (q < j) do j := j - 2;
+  while (j > 5) or (b / d > 0.1) do j := j - 1;
+  if (n > 2) and (b / d < 0.1) then s := s + 10;
+  x := x + a;
+  Result := j;
+end;
+begin
+  s := 0; t := ''; x := 0;
+  for i := 1 to 4 do
+  begin
+    s := s + 100 * Count(i + 1, i * 2.5, i);
+    t := t + 'c';
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, CombinedComparisonsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kCompareBothScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "b / d fails when d is 0";
+    EXPECT_EQ(whole.error, "divide by Zero");
+    EXPECT_EQ(whole.t, u"cc");
+    ExpectGroupedRunsAsEveryInstruction(kCompareBothScript, whole, 12);
+}
+
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
     // x when every turn runs.
     double x = 0.5, d = 0.75;
