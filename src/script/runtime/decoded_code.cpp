@@ -191,6 +191,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     const std::vector<bool> barrier = Group(hookPositions);
     ChooseIntegerForms();
     ChooseRealForms();
+    ChooseRealFieldUses(barrier);
     ChooseRealTrees(barrier);
     ChooseCompareBoth(barrier);
     ChooseTextForms();
@@ -1111,27 +1112,7 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
             insn.A.How == Shape::Element && !insn.A.Temp && SameOperand(insn.A, fInsns[i + 1].A) &&
             MayBeInteger(insn.B) && MayBeInteger(fInsns[i + 1].B))
             insn.Fast = hElementAssignCalcInt;
-        // A pointer led to a field or element by at most two steps from a variable, used by the
-        // assignments and calculations that follow, then popped.
-        if (insn.Fast != hElementPointer) continue;
-        const size_t lead = insn.GroupSize;
-        const int32_t at = fInsns[i + 1].A.Base.Offset;
-        Operand path, second;
-        const TPSTypeRec* position = nullptr;
-        if (!LeadPath(fInsns, i, lead, path, second, position)) continue;
-        size_t k = i + lead;
-        while (open(k) && UsesPointerOnce(fInsns[k], at) && k + 2 - i <= kMaxChainGroup) ++k;
-        if (k == i + lead || !open(k) || fInsns[k].Code != hPop) continue;
-        insn.A = path;
-        insn.B = second;
-        insn.C = Operand{};
-        insn.C.Type = position;
-        // The bytes the pointer and a position after it take on the stack.
-        insn.C.Index = insn.PushBytes + TPSStack::ItemBytes(position);
-        insn.Op = static_cast<uint8_t>(lead);
-        insn.Fast = hFieldUse;
-        insn.GroupSize = static_cast<uint8_t>(k + 1 - i);
-        insn.GroupNext = fInsns[k].FastNext;
+        if (insn.Fast == hElementPointer) ChooseFieldUse(i, barrier);
     }
     // Numbers computed aside with fields or elements among the operands.
     for (size_t i = 0; i + 2 < n; ++i) {
@@ -1144,9 +1125,66 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         insn.Fast = hFieldExpr;
         insn.GroupSize = static_cast<uint8_t>(end + 1 - i);
         insn.GroupNext = fInsns[end].FastNext;
+        // A group that sets the jump flag, followed by the jump on it: the jump taken with it.
+        const Insn& jump = fInsns[end + 1];
+        if (fInsns[end - 1].Code == hSetFlag && open(end + 1) && jump.Code == hJumpIfFlag && jump.Target) {
+            insn.Fast = hFieldExprJump;
+            insn.GroupNext = &jump;
+        }
         insn.C.Index = most;
         insn.C.Base.Offset = at;
     }
+}
+
+void Code::ChooseFieldUse(size_t i, const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t k) { return k < n && !barrier[fInsns[k].Pos]; };
+    Insn& insn = fInsns[i];
+    const size_t lead = insn.GroupSize;
+    const int32_t at = fInsns[i + 1].A.Base.Offset;
+    Operand path, second;
+    const TPSTypeRec* position = nullptr;
+    if (!LeadPath(fInsns, i, lead, path, second, position)) return;
+    size_t k = i + lead;
+    uint32_t realBytes = 0;  // the most bytes a real expression's temporary takes
+    while (open(k) && k + 2 - i <= kMaxChainGroup) {
+        if (UsesPointerOnce(fInsns[k], at)) {
+            ++k;
+            continue;
+        }
+        const size_t real = RealExprIntoPointer(k, at, barrier);
+        if (real == 0 || k + real + 1 - i > kMaxChainGroup) break;
+        realBytes = std::max(realBytes, fInsns[k].PushBytes);
+        k += real;
+    }
+    if (k == i + lead || !open(k) || fInsns[k].Code != hPop) return;
+    insn.A = path;
+    insn.B = second;
+    insn.C = Operand{};
+    insn.C.Type = position;
+    // The bytes the pointer and a position or a real temporary after it take on the stack.
+    insn.C.Index = insn.PushBytes + std::max(TPSStack::ItemBytes(position), realBytes);
+    insn.Op = static_cast<uint8_t>(lead);
+    insn.Fast = hFieldUse;
+    insn.GroupSize = static_cast<uint8_t>(k + 1 - i);
+    insn.GroupNext = fInsns[k].FastNext;
+}
+
+void Code::ChooseRealFieldUses(const std::vector<bool>& barrier) {
+    for (size_t i = 0; i < fInsns.size(); ++i)
+        if (fInsns[i].Fast == hElementPointer) ChooseFieldUse(i, barrier);
+}
+
+size_t Code::RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const {
+    const Insn& push = fInsns[k];
+    if (push.Code != hPushNew || push.Fast != hRealExprDirect || push.Op != real_form::kFrame) return 0;
+    const Insn& use = fInsns[k + push.GroupSize - 2];
+    if (!IsStackItemAt(fInsns[k + 1].A, at + 1) || !IsStackItemAt(use.A, at)) return 0;
+    for (size_t q = k + 1; q < k + push.GroupSize; ++q)
+        if (barrier[fInsns[q].Pos] || (&fInsns[q] != &use && UsesStackItem(fInsns[q].A, at)) ||
+            UsesStackItem(fInsns[q].B, at))
+            return 0;
+    return push.GroupSize;
 }
 
 size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at) {

@@ -167,9 +167,10 @@ struct Operand {
     X(hCompareBoth) \
     /* Fields and elements used in place (run_decoded_fields.h). */ \
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
-    /* each reading or writing P; pop: the field or element found once and used without P. On the */ \
-    /* push: A is X with the first field or element, B (Select, Index, IndexVar) the second if any, */ \
-    /* Op the number of instructions that lead P, C.Index the bytes P and a position after it take. */ \
+    /* each reading or writing P, and real expressions computed aside (hRealExprDirect) into P; */ \
+    /* pop: the field or element found once and used without P. On the push: A is X with the */ \
+    /* first field or element, B (Select, Index, IndexVar) the second if any, Op the number of */ \
+    /* instructions that lead P, C.Index the bytes P and a position or a temporary after it take. */ \
     X(hFieldUse) \
     /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
     /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
@@ -183,6 +184,7 @@ struct Operand {
     /* C.Base.Offset the first item's place, C.Index */ \
     /* the most bytes the items take at once. */ \
     X(hFieldExpr) \
+    X(hFieldExprJump) /* hFieldExpr setting the jump flag, then the jump on it (GroupNext) */ \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     X(hAssignTextConstant) /* a string assigned from a constant */ \
@@ -388,6 +390,14 @@ private:
     void ChooseCompareBoth(const std::vector<bool>& barrier);
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
+    // A pointer led to a field or element by at most two steps from a variable (hElementPointer at
+    // `i`), used by the assignments, calculations and real expressions that follow, then popped
+    // (hFieldUse); tried again once the real expressions are chosen (ChooseRealFieldUses).
+    void ChooseFieldUse(size_t i, const std::vector<bool>& barrier);
+    void ChooseRealFieldUses(const std::vector<bool>& barrier);
+    // The instructions of the real expression at `k` (hRealExprDirect) whose result goes into the
+    // pointer at stack offset `at` and that reads nothing else of it, 0 where there is none such.
+    size_t RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const;
     // The last instruction (the pop) of the hFieldExpr group at `first`, 0 where there is none;
     // `most` the most bytes its items take at once, `at` where the first lies from the base.
     size_t FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at);

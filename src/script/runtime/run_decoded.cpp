@@ -802,16 +802,16 @@ dispatch:
             if (const Insn* next = h == decoded::hForStepInt ? ForStep<int32_t>(*ip) : ForStep<int64_t>(*ip))
                 NEXT(next);
             RUN_AS(ip->Code);
-            CASE(hCompareBoth) : {
-                // The first comparison as hCompareInt or hCompareReal makes it (any other runs the
-                // general form, then the rest one by one); the rest where it can be done at once.
-                void* const flag = TypedPlace<btU8>(ip->A);
-                bool first = false;
-                if (!flag || !CompareNumbers(*ip, first)) RUN_AS(decoded::hCompare);
-                Store<uint8_t>(flag, first ? 1 : 0);
-                if (const Insn* next = CompareBoth(*ip, flag, first)) NEXT(next);
-                NEXT(ip + 1);
-            }
+        CASE(hCompareBoth): {
+            // The first comparison as hCompareInt or hCompareReal makes it (any other runs the
+            // general form, then the rest one by one); the rest where it can be done at once.
+            void* const flag = TypedPlace<btU8>(ip->A);
+            bool first = false;
+            if (!flag || !CompareNumbers(*ip, first)) RUN_AS(decoded::hCompare);
+            Store<uint8_t>(flag, first ? 1 : 0);
+            if (const Insn* next = CompareBoth(*ip, flag, first)) NEXT(next);
+            NEXT(ip + 1);
+        }
         CASE(hRealChain):
             if (!RealChain(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
@@ -1093,6 +1093,10 @@ dispatch:
         CASE(hFieldExpr):
             if (!FieldExpr(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hFieldExprJump):
+            // The jump on the flag the group set taken with it.
+            if (!FieldExpr(*ip)) RUN_AS(ip->Code);
+            NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
 #if !TV_DECODED_THREADED
         default:
             goto bytes;

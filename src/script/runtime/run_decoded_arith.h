@@ -323,23 +323,38 @@ template <class T>
     return RealCopy(stack, base, (&push)[1], acc) && RunRealSteps(stack, base, &push + 2, use, acc);
 }
 
-// z := temp or z op= temp for the local, parameter or global z of `use`, the temporary of type T.
+// z := temp or z op= temp for the real z (of type code `zt`) of `use`, the temporary of type T.
 template <class T>
-[[gnu::always_inline]] inline bool UseTemp(const TPSStack& stack, int32_t base, const decoded::Insn& use,
-                                           T acc) {
-    uint8_t code = 0;
-    void* const z = RealPlace(stack, base, use.A, code);
-    if (!z) return false;
+[[gnu::always_inline]] inline bool UseTempAt(const decoded::Insn& use, void* z, uint8_t zt, T acc) {
     if constexpr (std::is_same_v<T, double>) {
-        if (code != btDouble) return false;
+        if (zt != btDouble) return false;
         if (use.Opcode == opAssign) {
             Store(z, acc);
             return true;
         }
         return CalculateInto<double>(z, use.Op, acc);
     } else {
-        return UseReal(use, z, code, acc);
+        return UseReal(use, z, zt, acc);
     }
+}
+
+// The same for the local, parameter or global z of `use`.
+template <class T>
+[[gnu::always_inline]] inline bool UseTemp(const TPSStack& stack, int32_t base, const decoded::Insn& use,
+                                           T acc) {
+    uint8_t code = 0;
+    void* const z = RealPlace(stack, base, use.A, code);
+    return z && UseTempAt(use, z, code, acc);
+}
+
+// push T; temp := x; temp op= y ...; P := temp (or P op= temp); pop as RealExprFrame runs it, P a
+// pointer led to the real z (of type code `zt`): the result stored into z.
+template <class T>
+[[gnu::always_inline]] inline bool RealExprInto(const TPSStack& stack, int32_t base,
+                                                const decoded::Insn& push, void* z, uint8_t zt) {
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    T acc;
+    return RealTemp(stack, base, push, use, acc) && UseTempAt(*use, z, zt, acc);
 }
 
 // RealExprDirect with locals and parameters among the operands: each one's type read where it is,

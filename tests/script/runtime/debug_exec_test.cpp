@@ -1290,7 +1290,8 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
         // Numbers computed aside with fields among the operands: a step that fails leaves the
         // instructions to run one by one from the first push.
         {"k := i + 1; x := x + rows[i].Price * rows[k].Price;", true, "rows[3] read beyond the array"},
-        {"k := 2 - i; s := s + rows[i].Key * rows[i].Small div k;", true, "a product of fields divided by zero"},
+        {"k := 2 - i; s := s + rows[i].Key * rows[i].Small div k;", true,
+         "a product of fields divided by zero"},
         {"if i = 2 then x := x + none[i].Price * rows[i].Price;", true, "the first field of a nil array"},
         {"x := x + rows[i].Price * rows[i].Price * 1e307 * i;", true, "a product of fields beyond a Double"},
         {"rows[i].Price := rows[i].Key * rows[i].Price + a[i]; x := x + rows[i].Price / (2 - i);", true,
@@ -1306,6 +1307,12 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
         {"if i = 2 then s := s - na[i];", true, "an element of a nil array"},
         {"s := 2147483647 - i; s := s + a[i]; x := x + s; k := 2 - i; k := s div k;", true,
          "a sum with an element that wraps beyond Integer, then divided by zero"},
+        // A real expression computed aside and stored into a field of an element found once: a
+        // quotient that fails, an element beyond the array, a product too large for a Single.
+        {"k := 2 - i; rows[i].Price := x / k;", true, "a Double field given a quotient by zero"},
+        {"k := i + 1; rows[k].Price := i * 0.5;", true, "rows[3] given a real beyond the array"},
+        {"if i = 2 then rows[i].Ratio := x * 1e300; x := x + rows[i].Ratio; k := 2 - i; s := s div k;", true,
+         "a Single field given a product beyond its range (infinite, as one by one), then divided by zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
