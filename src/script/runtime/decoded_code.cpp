@@ -1128,12 +1128,68 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         // A group that sets the jump flag, followed by the jump on it: the jump taken with it.
         const Insn& jump = fInsns[end + 1];
         if (fInsns[end - 1].Code == hSetFlag && open(end + 1) && jump.Code == hJumpIfFlag && jump.Target) {
-            insn.Fast = hFieldExprJump;
+            insn.Fast = FieldCompareOnly(i, end, at) ? hFieldCompareJump : hFieldExprJump;
             insn.GroupNext = &jump;
         }
         insn.C.Index = most;
         insn.C.Base.Offset = at;
     }
+}
+
+bool Code::FieldCompareOnly(size_t first, size_t end, int32_t at) {
+    enum class Item : uint8_t { Boolean, Number, Pointer };
+    struct Held {
+        Item kind;
+        bool outcome;   // holds the comparison's outcome
+        uint32_t push;  // a pointer: its push's distance from the first
+    };
+    Held items[kMaxFieldExprDepth] = {};
+    uint32_t depth = 0, compare = 0, left = 0, right = 0;
+    // The item of the group an operand is, if any.
+    const auto item = [&](const Operand& o) -> Held* {
+        const uint32_t d = static_cast<uint32_t>(o.Base.Offset) - static_cast<uint32_t>(at);
+        return o.How == Shape::Stack && d < depth ? &items[d] : nullptr;
+    };
+    for (size_t k = first; k <= end;) {
+        const Insn& x = fInsns[k];
+        if (x.Code == hPushNew) {
+            const bool pointer = x.Type->FBaseType == btPointer;
+            items[depth++] = {pointer                     ? Item::Pointer
+                              : x.Type->FBaseType == btU8 ? Item::Boolean
+                                                          : Item::Number,
+                              false, static_cast<uint32_t>(k - first)};
+            k += pointer ? x.Op : 1;
+            continue;
+        }
+        if (x.Code == hPop) {
+            --depth;
+        } else if (x.Code == hCompare && compare == 0) {
+            Held* const a = item(x.A);
+            Held* const b = item(x.B);
+            Held* const c = item(x.C);
+            if (!a || a->kind != Item::Boolean || (b && b->kind != Item::Pointer) ||
+                (c && c->kind != Item::Pointer))
+                return false;
+            compare = static_cast<uint32_t>(k - first);
+            left = b ? b->push : 0;
+            right = c ? c->push : 0;
+            a->outcome = true;
+        } else if (x.Code == hAssign) {
+            Held* const a = item(x.A);
+            Held* const b = item(x.B);
+            if (!a || !b || a->kind != Item::Boolean || !b->outcome) return false;
+            a->outcome = true;
+        } else if (x.Code != hSetFlag || !items[0].outcome) {
+            return false;
+        }
+        ++k;
+    }
+    if (compare == 0) return false;
+    Insn& push = fInsns[first];
+    push.A.Index = compare;
+    push.B.Index = left;
+    push.B.Base.Offset = static_cast<int32_t>(right);
+    return true;
 }
 
 void Code::ChooseFieldUse(size_t i, const std::vector<bool>& barrier) {

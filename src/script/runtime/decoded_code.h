@@ -185,6 +185,11 @@ struct Operand {
     /* the most bytes the items take at once. */ \
     X(hFieldExpr) \
     X(hFieldExprJump) /* hFieldExpr setting the jump flag, then the jump on it (GroupNext) */ \
+    /* hFieldExprJump whose one computation is a comparison, its outcome moved between Booleans */ \
+    /* to the first item the flag is set from: the comparison alone decides the jump. On the */ \
+    /* first push also: A.Index the comparison's distance from it, B.Index and B.Base.Offset */ \
+    /* those of the pushes of the pointers its left and right operands are (0: neither). */ \
+    X(hFieldCompareJump) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     X(hAssignTextConstant) /* a string assigned from a constant */ \
@@ -395,6 +400,9 @@ private:
     // (hFieldUse); tried again once the real expressions are chosen (ChooseRealFieldUses).
     void ChooseFieldUse(size_t i, const std::vector<bool>& barrier);
     void ChooseRealFieldUses(const std::vector<bool>& barrier);
+    // Whether the hFieldExpr group from `first` to `end` (its first item at `at`) only compares and
+    // moves the outcome to the item the flag is set from (hFieldCompareJump); marks its push if so.
+    bool FieldCompareOnly(size_t first, size_t end, int32_t at);
     // The instructions of the real expression at `k` (hRealExprDirect) whose result goes into the
     // pointer at stack offset `at` and that reads nothing else of it, 0 where there is none such.
     size_t RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const;

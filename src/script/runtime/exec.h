@@ -423,6 +423,7 @@ private:
     // Numbers computed aside with fields or elements among the operands (hFieldExpr): true when
     // done; false, nothing changed, where the instructions run one by one.
     bool FieldExpr(const decoded::Insn& push);
+    bool FieldCompare(const decoded::Insn& push);
     // The Int64, Double and Extended forms of numbers computed aside (decoded_code.h); false,
     // changing nothing, where the general form must run.
     bool TempExprInt64(const decoded::Insn& push) const;

@@ -38,6 +38,9 @@ bool IsWideCode(uint8_t c) {
     const uint8_t st = b.Type->FBaseType;
     if (dt == st) {
         switch (dt) {
+            case btU8:  // a Boolean or byte
+                Store(dest, Load<uint8_t>(b.Data));
+                return true;
             case btS32:
             case btU32:
                 Store(dest, Load<uint32_t>(b.Data));
@@ -1093,6 +1096,9 @@ dispatch:
         CASE(hFieldExpr):
             if (!FieldExpr(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hFieldCompareJump):
+            if (!FieldCompare(*ip)) RUN_AS(ip->Code);
+            NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
         CASE(hFieldExprJump):
             // The jump on the flag the group set taken with it.
             if (!FieldExpr(*ip)) RUN_AS(ip->Code);

@@ -148,4 +148,28 @@ namespace tv::script {
     }
 }
 
+// hFieldCompareJump: the one comparison of the group with its operands found as hFieldExpr finds
+// them (a pointer of the group where its path leads), the flag set from its outcome. False,
+// nothing changed, where the instructions run one by one.
+[[gnu::always_inline]] inline bool TPSExec::FieldCompare(const decoded::Insn& push) {
+    if (FCurrStackBase + int64_t{push.C.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.C.Index))
+        return false;
+    const decoded::Insn& compare = (&push)[push.A.Index];
+    const auto operand = [&](uint32_t pointer, const decoded::Operand& o, TPSOperandRef& r) {
+        if (pointer == 0) return Resolve(o, true, r);
+        const decoded::Insn& p = (&push)[pointer];
+        r.Temp = false;
+        return PathPlace(p.A, p.B, r.Data, r.Type);
+    };
+    TPSOperandRef b, c;
+    bool result = false;
+    if (!operand(push.B.Index, compare.B, b) ||
+        !operand(static_cast<uint32_t>(push.B.Base.Offset), compare.C, c) ||
+        !CompareQuick(compare.Op, b, c, result))
+        return false;
+    const decoded::Insn& setFlag = (&push)[push.GroupSize - 2];
+    FJumpFlag = result != (setFlag.Op != 0);
+    return true;
+}
+
 }  // namespace tv::script

@@ -1399,8 +1399,9 @@ TEST(DebugExecDecoded, RealsComputedBoundsAndComparedFieldsMatchARunThatSeesEver
     ExpectGroupedRunsAsEveryInstruction(kBoundScript, whole, 27);
 }
 
-// Fields of two elements compared to decide a jump, as the comparison alone and with its outcome
-// inverted; the second element lies beyond the array in the third turn.
+// Fields of two elements, and a field and a constant or a global, compared to decide a jump, as
+// the comparison alone and with its outcome inverted; the second element lies beyond the array in
+// the third turn.
 constexpr const char* kFieldFlagScript = R"(type TRow = record Key: Integer; Price: Double; end;
 var rows: array of TRow; i, s: Integer; t: string; x: Double; j, k: Integer;
 begin
@@ -1415,6 +1416,8 @@ begin
       if rows[i].Key = rows[k].Key then s := s + 1;
       if not (rows[i].Price < rows[k].Price) then x := x + 1;
       if rows[i].Key <> rows[j].Key then s := s + 100;
+      if rows[k].Key = 1 then x := x + 10;
+      if i > rows[k].Key then s := s + 1000;
     end;
   end;
   Print(t);
@@ -1425,8 +1428,10 @@ TEST(DebugExecDecoded, ComparedFieldsDecidingAJumpMatchARunThatSeesEveryInstruct
     const LoopRun whole = RunLoopScript(kFieldFlagScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "rows[4] is beyond the array";
     EXPECT_EQ(whole.t, u"fff");
-    EXPECT_EQ(whole.s, 202 + 202 + 202);
-    EXPECT_EQ(whole.x, 1 + 2 + 3);
+    // Keys alternate 0, 1: 10 for each odd k, 1000 for each k whose key is below i (the third turn
+    // up to k = 2).
+    EXPECT_EQ(whole.s, 202 + 202 + 202 + 2000 + 3000);
+    EXPECT_EQ(whole.x, 1 + 2 + 3 + 20 + 20 + 10);
     ExpectGroupedRunsAsEveryInstruction(kFieldFlagScript, whole, 14);
 }
 
