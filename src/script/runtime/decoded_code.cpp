@@ -194,6 +194,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseRealFieldUses(barrier);
     ChooseRealTrees(barrier);
     ChooseCompareBoth(barrier);
+    ChooseRealTreeJumps(barrier);
     ChooseTextForms();
     ChooseReturns();
 }
@@ -1684,6 +1685,47 @@ void Code::ChooseCompareBoth(const std::vector<bool>& barrier) {
         first.Fast = hCompareBoth;
         first.GroupSize = static_cast<uint8_t>(end + 1 - i);
         first.GroupNext = &jump;
+    }
+}
+
+void Code::ChooseRealTreeJumps(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    // The comparison a real expression at `tree` ends with, into a Boolean stack item.
+    const auto compareOf = [&](size_t tree) -> const Insn* {
+        const Insn& push = fInsns[tree];
+        if (push.Fast != hRealTree) return nullptr;
+        const Insn& use = fInsns[tree + push.GroupSize - 2];
+        return use.Code == hCompare && IsPlainStackItem(use.A) ? &use : nullptr;
+    };
+    for (size_t i = 0; i + 2 < n; ++i) {
+        Insn& insn = fInsns[i];
+        // The expression, then a jump on the Boolean it stored.
+        if (const Insn* use = compareOf(i)) {
+            const size_t at = i + insn.GroupSize;
+            const Insn& jump = fInsns[at];
+            if (open(at) && (jump.Code == hJumpIfZero || jump.Code == hJumpIfNotZero) && jump.Target &&
+                SameOperand(jump.A, use->A)) {
+                insn.Fast = hRealTreeJump;
+                insn.GroupNext = &jump;
+            }
+            continue;
+        }
+        // push B; the expression into B; the flag set from B; pop; jump on the flag.
+        if (insn.Code != hPushNew || insn.Fast != hPushNew || insn.Type->FBaseType != btU8) continue;
+        const Insn* use = compareOf(i + 1);
+        if (!use) continue;
+        const int32_t b = fInsns[i + 2].A.Base.Offset - 1;  // the expression's temporary lies above B
+        const size_t flag = i + 1 + fInsns[i + 1].GroupSize;
+        bool ok = IsStackItemAt(use->A, b) && flag + 2 < n && fInsns[flag].Code == hSetFlag &&
+                  IsStackItemAt(fInsns[flag].A, b) && fInsns[flag + 1].Code == hPop &&
+                  fInsns[flag + 2].Code == hJumpIfFlag && fInsns[flag + 2].Target && flag + 3 - i <= 255;
+        for (size_t q = i + 1; ok && q <= flag + 2; ++q)
+            ok = open(q) && !UsesStackItem(fInsns[q].B, b) && !UsesStackItem(fInsns[q].C, b);
+        if (!ok) continue;
+        insn.Fast = hRealTreeJump;
+        insn.GroupSize = static_cast<uint8_t>(flag + 3 - i);
+        insn.GroupNext = &fInsns[flag + 2];
     }
 }
 

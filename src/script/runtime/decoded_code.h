@@ -165,6 +165,10 @@ struct Operand {
     /* flag: both comparisons numbers as hCompareInt's and hCompareReal's, B never made */ \
     /* (GroupNext: the jump). Anything else runs the general comparison, then the rest one by one. */ \
     X(hCompareBoth) \
+    /* A comparison ending a real expression (hRealTree) into a Boolean B, then a jump on B (on */ \
+    /* the tree's push); or push B; that expression; set the flag from B; pop; jump on the flag */ \
+    /* (on the push of B, which is never made). GroupNext: the jump. */ \
+    X(hRealTreeJump) \
     /* Fields and elements used in place (run_decoded_fields.h). */ \
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
     /* each reading or writing P, and real expressions computed aside (hRealExprDirect) into P; */ \
@@ -393,6 +397,8 @@ private:
     void ChooseRealTrees(const std::vector<bool>& barrier);
     // Two comparisons combined into the Boolean a jump reads (hCompareBoth).
     void ChooseCompareBoth(const std::vector<bool>& barrier);
+    // A comparison ending a real expression that decides a jump (hRealTreeJump).
+    void ChooseRealTreeJumps(const std::vector<bool>& barrier);
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
     // A pointer led to a field or element by at most two steps from a variable (hElementPointer at

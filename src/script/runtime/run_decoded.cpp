@@ -815,6 +815,9 @@ dispatch:
             if (const Insn* next = CompareBoth(*ip, flag, first)) NEXT(next);
             NEXT(ip + 1);
         }
+        CASE(hRealTreeJump):
+            if (const Insn* next = RealTreeJump(*ip)) NEXT(next);
+            RUN_AS(ip->Code);
         CASE(hRealChain):
             if (!RealChain(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);

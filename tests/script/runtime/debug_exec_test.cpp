@@ -1480,16 +1480,28 @@ TEST(DebugExecDecoded, NestedRealExpressionsMatchARunThatSeesEveryInstruction) {
     ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 19);
 }
 
+// The main block of the scripts below: Run called four times, each call leaving an 'r' in t.
+constexpr const char* kRunFourTimes = R"(begin
+  s := 0; t := ''; x := 0;
+  for i := 1 to 4 do
+  begin
+    s := s + Run(i);
+    t := t + 'r';
+  end;
+  Print(t);
+end.
+)";
+
 // Two comparisons combined into the Boolean a loop or an if jumps on: Integers, Doubles and an
 // Extended, a real expression on either side, and, or and xor, a repeat's jump back; an Int64
 // parameter among the operands (the general comparison); in the third call the second comparison
 // divides by zero.
 constexpr const char* kCompareBothScript = R"(var i, k, s: Integer; t: string; x: Double;
-function Count(n: Integer; lim: Double; q: Int64): Integer;
-var a, b, d: Double; j, m: Integer; e: Extended;
+function Run(n: Integer): Integer;
+var a, b, d, lim: Double; j, m: Integer; e: Extended; q: Int64;
 begin
-  a := 0; b := 1; j := 0; e := 0.5; d := n - 4; m := n div 2;
-  while (j < n) and (a * a + b <= lim) do begin a := a + 0.5; j := j + 1; end;
+  a := 0; b := 1; j := 0; e := 0.5; d := n - 3; m := (n + 1) div 2; lim := n * 2.5; q := n;
+  while (j <= n) and (a * a + b <= lim) do begin a := a + 0.5; j := j + 1; end;
   while (a > 1.0) or (j < 0) do a := a - 0.75;
   repeat j := j - 1 until (j <= 0) or (e * b > 100.0);
   if (j = 0) xor (a < e) then s := s + 1;
@@ -1498,25 +1510,39 @@ begin
   while (j > 5) or (b / d > 0.1) do j := j - 1;
   if (n > 2) and (b / d < 0.1) then s := s + 10;
   x := x + a;
-  Result := j;
+  Result := 100 * j;
 end;
-begin
-  s := 0; t := ''; x := 0;
-  for i := 1 to 4 do
-  begin
-    s := s + 100 * Count(i + 1, i * 2.5, i);
-    t := t + 'c';
-  end;
-  Print(t);
-end.
 )";
 
-TEST(DebugExecDecoded, CombinedComparisonsMatchARunThatSeesEveryInstruction) {
-    const LoopRun whole = RunLoopScript(kCompareBothScript, false, 0, 0, 0);
-    EXPECT_FALSE(whole.ok) << "b / d fails when d is 0";
-    EXPECT_EQ(whole.error, "divide by Zero");
-    EXPECT_EQ(whole.t, u"cc");
-    ExpectGroupedRunsAsEveryInstruction(kCompareBothScript, whole, 12);
+// A comparison ending a real expression that decides a jump: loops, a repeat and ifs on Doubles
+// and an Extended; in the third call the expression of the last if divides by zero.
+constexpr const char* kRealJumpScript = R"(var i, k, s: Integer; t: string; x: Double;
+function Run(n: Integer): Integer;
+var p, q, d: Double; e: Extended; j: Integer;
+begin
+  p := n * 0.5; q := n * 0.75; j := 0; e := 0.5; d := n - 3;
+  while p * p + q < 40.0 do begin p := p + 1.5; j := j + 1; end;
+  repeat q := q - 0.5 until q * e <= 0.25;
+  if p * q > 2.0 then j := j + 10;
+  if not (p - q * e < 1) then j := j + 100;
+  while q * 2 + e >= -3.0 do q := q - 1;
+  if p / d > 1.0 then j := j + 1000;
+  x := x + p + q;
+  Result := j;
+end;
+)";
+
+TEST(DebugExecDecoded, ComparisonsDecidingJumpsMatchARunThatSeesEveryInstruction) {
+    // Each fails in its third call, dividing by zero inside a comparison that decides a jump.
+    for (const auto& [functions, errorRow] : {std::pair{kCompareBothScript, 12u}, {kRealJumpScript, 11u}}) {
+        SCOPED_TRACE(errorRow);
+        const std::string script = std::string(functions) + kRunFourTimes;
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_FALSE(whole.ok);
+        EXPECT_EQ(whole.error, "divide by Zero");
+        EXPECT_EQ(whole.t, u"rr");
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, errorRow);
+    }
 }
 
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
