@@ -191,7 +191,10 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     const std::vector<bool> barrier = Group(hookPositions);
     ChooseIntegerForms();
     ChooseRealForms();
+    ChooseRealFieldUses(barrier);
     ChooseRealTrees(barrier);
+    ChooseCompareBoth(barrier);
+    ChooseRealTreeJumps(barrier);
     ChooseTextForms();
     ChooseReturns();
 }
@@ -1110,27 +1113,7 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
             insn.A.How == Shape::Element && !insn.A.Temp && SameOperand(insn.A, fInsns[i + 1].A) &&
             MayBeInteger(insn.B) && MayBeInteger(fInsns[i + 1].B))
             insn.Fast = hElementAssignCalcInt;
-        // A pointer led to a field or element by at most two steps from a variable, used by the
-        // assignments and calculations that follow, then popped.
-        if (insn.Fast != hElementPointer) continue;
-        const size_t lead = insn.GroupSize;
-        const int32_t at = fInsns[i + 1].A.Base.Offset;
-        Operand path, second;
-        const TPSTypeRec* position = nullptr;
-        if (!LeadPath(fInsns, i, lead, path, second, position)) continue;
-        size_t k = i + lead;
-        while (open(k) && UsesPointerOnce(fInsns[k], at) && k + 2 - i <= kMaxChainGroup) ++k;
-        if (k == i + lead || !open(k) || fInsns[k].Code != hPop) continue;
-        insn.A = path;
-        insn.B = second;
-        insn.C = Operand{};
-        insn.C.Type = position;
-        // The bytes the pointer and a position after it take on the stack.
-        insn.C.Index = insn.PushBytes + TPSStack::ItemBytes(position);
-        insn.Op = static_cast<uint8_t>(lead);
-        insn.Fast = hFieldUse;
-        insn.GroupSize = static_cast<uint8_t>(k + 1 - i);
-        insn.GroupNext = fInsns[k].FastNext;
+        if (insn.Fast == hElementPointer) ChooseFieldUse(i, barrier);
     }
     // Numbers computed aside with fields or elements among the operands.
     for (size_t i = 0; i + 2 < n; ++i) {
@@ -1143,9 +1126,122 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         insn.Fast = hFieldExpr;
         insn.GroupSize = static_cast<uint8_t>(end + 1 - i);
         insn.GroupNext = fInsns[end].FastNext;
+        // A group that sets the jump flag, followed by the jump on it: the jump taken with it.
+        const Insn& jump = fInsns[end + 1];
+        if (fInsns[end - 1].Code == hSetFlag && open(end + 1) && jump.Code == hJumpIfFlag && jump.Target) {
+            insn.Fast = FieldCompareOnly(i, end, at) ? hFieldCompareJump : hFieldExprJump;
+            insn.GroupNext = &jump;
+        }
         insn.C.Index = most;
         insn.C.Base.Offset = at;
     }
+}
+
+bool Code::FieldCompareOnly(size_t first, size_t end, int32_t at) {
+    enum class Item : uint8_t { Boolean, Number, Pointer };
+    struct Held {
+        Item kind;
+        bool outcome;   // holds the comparison's outcome
+        uint32_t push;  // a pointer: its push's distance from the first
+    };
+    Held items[kMaxFieldExprDepth] = {};
+    uint32_t depth = 0, compare = 0, left = 0, right = 0;
+    // The item of the group an operand is, if any.
+    const auto item = [&](const Operand& o) -> Held* {
+        const uint32_t d = static_cast<uint32_t>(o.Base.Offset) - static_cast<uint32_t>(at);
+        return o.How == Shape::Stack && d < depth ? &items[d] : nullptr;
+    };
+    for (size_t k = first; k <= end;) {
+        const Insn& x = fInsns[k];
+        if (x.Code == hPushNew) {
+            const bool pointer = x.Type->FBaseType == btPointer;
+            items[depth++] = {pointer                     ? Item::Pointer
+                              : x.Type->FBaseType == btU8 ? Item::Boolean
+                                                          : Item::Number,
+                              false, static_cast<uint32_t>(k - first)};
+            k += pointer ? x.Op : 1;
+            continue;
+        }
+        if (x.Code == hPop) {
+            --depth;
+        } else if (x.Code == hCompare && compare == 0) {
+            Held* const a = item(x.A);
+            Held* const b = item(x.B);
+            Held* const c = item(x.C);
+            if (!a || a->kind != Item::Boolean || (b && b->kind != Item::Pointer) ||
+                (c && c->kind != Item::Pointer))
+                return false;
+            compare = static_cast<uint32_t>(k - first);
+            left = b ? b->push : 0;
+            right = c ? c->push : 0;
+            a->outcome = true;
+        } else if (x.Code == hAssign) {
+            Held* const a = item(x.A);
+            Held* const b = item(x.B);
+            if (!a || !b || a->kind != Item::Boolean || !b->outcome) return false;
+            a->outcome = true;
+        } else if (x.Code != hSetFlag || !items[0].outcome) {
+            return false;
+        }
+        ++k;
+    }
+    if (compare == 0) return false;
+    Insn& push = fInsns[first];
+    push.A.Index = compare;
+    push.B.Index = left;
+    push.B.Base.Offset = static_cast<int32_t>(right);
+    return true;
+}
+
+void Code::ChooseFieldUse(size_t i, const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t k) { return k < n && !barrier[fInsns[k].Pos]; };
+    Insn& insn = fInsns[i];
+    const size_t lead = insn.GroupSize;
+    const int32_t at = fInsns[i + 1].A.Base.Offset;
+    Operand path, second;
+    const TPSTypeRec* position = nullptr;
+    if (!LeadPath(fInsns, i, lead, path, second, position)) return;
+    size_t k = i + lead;
+    uint32_t realBytes = 0;  // the most bytes a real expression's temporary takes
+    while (open(k) && k + 2 - i <= kMaxChainGroup) {
+        if (UsesPointerOnce(fInsns[k], at)) {
+            ++k;
+            continue;
+        }
+        const size_t real = RealExprIntoPointer(k, at, barrier);
+        if (real == 0 || k + real + 1 - i > kMaxChainGroup) break;
+        realBytes = std::max(realBytes, fInsns[k].PushBytes);
+        k += real;
+    }
+    if (k == i + lead || !open(k) || fInsns[k].Code != hPop) return;
+    insn.A = path;
+    insn.B = second;
+    insn.C = Operand{};
+    insn.C.Type = position;
+    // The bytes the pointer and a position or a real temporary after it take on the stack.
+    insn.C.Index = insn.PushBytes + std::max(TPSStack::ItemBytes(position), realBytes);
+    insn.Op = static_cast<uint8_t>(lead);
+    insn.Fast = hFieldUse;
+    insn.GroupSize = static_cast<uint8_t>(k + 1 - i);
+    insn.GroupNext = fInsns[k].FastNext;
+}
+
+void Code::ChooseRealFieldUses(const std::vector<bool>& barrier) {
+    for (size_t i = 0; i < fInsns.size(); ++i)
+        if (fInsns[i].Fast == hElementPointer) ChooseFieldUse(i, barrier);
+}
+
+size_t Code::RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const {
+    const Insn& push = fInsns[k];
+    if (push.Code != hPushNew || push.Fast != hRealExprDirect || push.Op != real_form::kFrame) return 0;
+    const Insn& use = fInsns[k + push.GroupSize - 2];
+    if (!IsStackItemAt(fInsns[k + 1].A, at + 1) || !IsStackItemAt(use.A, at)) return 0;
+    for (size_t q = k + 1; q < k + push.GroupSize; ++q)
+        if (barrier[fInsns[q].Pos] || (&fInsns[q] != &use && UsesStackItem(fInsns[q].A, at)) ||
+            UsesStackItem(fInsns[q].B, at))
+            return 0;
+    return push.GroupSize;
 }
 
 size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at) {
@@ -1540,6 +1636,96 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
         first.GroupNext = fInsns[k - 1].FastNext;
         first.C.Index = innerBytes;
         first.C.Base.Offset = innerAt;
+    }
+}
+
+void Code::ChooseCompareBoth(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    // A comparison of numbers into the stack item at `flag` the compare forms run.
+    const auto numbers = [](const Insn& c, int32_t flag) {
+        return c.Code == hCompare && (c.Fast == hCompareInt || c.Fast == hCompareReal) && c.Op <= cmpEqual &&
+               IsStackItemAt(c.A, flag);
+    };
+    for (size_t i = 0; i + 6 < n; ++i) {
+        Insn& first = fInsns[i];
+        const int32_t x = first.A.Base.Offset;
+        if (!IsPlainStackItem(first.A) || !numbers(first, x) || !open(i + 1) ||
+            fInsns[i + 1].Code != hPushNew || fInsns[i + 1].Type->FBaseType != btU8)
+            continue;
+        // The second comparison, alone or ending a real expression whose temporary lies above B;
+        // nothing else in it reads B.
+        Insn& second = fInsns[i + 2];
+        const bool tree = second.Fast == hRealTree;
+        const size_t size = tree ? second.GroupSize : 1;
+        const size_t combine = i + 2 + size;
+        if (combine + 2 >= n || !(tree ? IsStackItemAt(fInsns[i + 3].A, x + 2) : numbers(second, x + 1)))
+            continue;
+        Insn& compare = fInsns[combine - (tree ? 2 : 1)];
+        bool ok = compare.Code == hCompare && IsStackItemAt(compare.A, x + 1);
+        for (size_t q = i + 2; ok && q < combine; ++q)
+            ok = open(q) && !UsesStackItem(fInsns[q].B, x + 1) && !UsesStackItem(fInsns[q].C, x + 1);
+        // X op= B; pop; then a jump on X, or the flag set from X, X popped and a jump on the flag.
+        const Insn& calc = fInsns[combine];
+        const bool setsFlag = fInsns[combine + 2].Code == hSetFlag;
+        const size_t end = combine + (setsFlag ? 4 : 2);
+        if (end >= n) continue;
+        const Insn& jump = fInsns[end];
+        for (size_t q = combine; ok && q <= end; ++q) ok = open(q);
+        if (!ok || calc.Code != hCalculate ||
+            (calc.Op != calcAnd && calc.Op != calcOr && calc.Op != calcXor) || !IsStackItemAt(calc.A, x) ||
+            !IsStackItemAt(calc.B, x + 1) || fInsns[combine + 1].Code != hPop ||
+            !IsStackItemAt(fInsns[combine + 2].A, x) || !jump.Target || end + 1 - i > 255)
+            continue;
+        if (setsFlag ? fInsns[combine + 3].Code != hPop || jump.Code != hJumpIfFlag
+                     : jump.Code != hJumpIfZero && jump.Code != hJumpIfNotZero)
+            continue;
+        first.Orders = OrdersOf(first.Op);
+        if (!tree) second.Orders = OrdersOf(second.Op);
+        first.Fast = hCompareBoth;
+        first.GroupSize = static_cast<uint8_t>(end + 1 - i);
+        first.GroupNext = &jump;
+    }
+}
+
+void Code::ChooseRealTreeJumps(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    // The comparison a real expression at `tree` ends with, into a Boolean stack item.
+    const auto compareOf = [&](size_t tree) -> const Insn* {
+        const Insn& push = fInsns[tree];
+        if (push.Fast != hRealTree) return nullptr;
+        const Insn& use = fInsns[tree + push.GroupSize - 2];
+        return use.Code == hCompare && IsPlainStackItem(use.A) ? &use : nullptr;
+    };
+    for (size_t i = 0; i + 2 < n; ++i) {
+        Insn& insn = fInsns[i];
+        // The expression, then a jump on the Boolean it stored.
+        if (const Insn* use = compareOf(i)) {
+            const size_t at = i + insn.GroupSize;
+            const Insn& jump = fInsns[at];
+            if (open(at) && (jump.Code == hJumpIfZero || jump.Code == hJumpIfNotZero) && jump.Target &&
+                SameOperand(jump.A, use->A)) {
+                insn.Fast = hRealTreeJump;
+                insn.GroupNext = &jump;
+            }
+            continue;
+        }
+        // push B; the expression into B; the flag set from B; pop; jump on the flag.
+        if (insn.Code != hPushNew || insn.Fast != hPushNew || insn.Type->FBaseType != btU8) continue;
+        const Insn* use = compareOf(i + 1);
+        if (!use) continue;
+        const int32_t b = fInsns[i + 2].A.Base.Offset - 1;  // the expression's temporary lies above B
+        const size_t flag = i + 1 + fInsns[i + 1].GroupSize;
+        bool ok = IsStackItemAt(use->A, b) && flag + 2 < n && fInsns[flag].Code == hSetFlag &&
+                  IsStackItemAt(fInsns[flag].A, b) && fInsns[flag + 1].Code == hPop &&
+                  fInsns[flag + 2].Code == hJumpIfFlag && fInsns[flag + 2].Target && flag + 3 - i <= 255;
+        for (size_t q = i + 1; ok && q <= flag + 2; ++q)
+            ok = open(q) && !UsesStackItem(fInsns[q].B, b) && !UsesStackItem(fInsns[q].C, b);
+        if (!ok) continue;
+        insn.Fast = hRealTreeJump;
+        insn.GroupSize = static_cast<uint8_t>(flag + 3 - i);
+        insn.GroupNext = &fInsns[flag + 2];
     }
 }
 

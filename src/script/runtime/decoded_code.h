@@ -160,11 +160,21 @@ struct Operand {
     /* Double or Extended (A.Known) no other operand reads; C.Index the most bytes the inner */ \
     /* expressions' temporaries take (0 for none), C.Base.Offset where they lie from the base. */ \
     X(hRealChain) \
+    /* X := x cmp y; push B; B := u cmp v (alone, or ending a real expression as hRealTree's); */ \
+    /* X and= B (or, xor); pop; jump if X (not) zero, or set the flag from X, pop, jump on the */ \
+    /* flag: both comparisons numbers as hCompareInt's and hCompareReal's, B never made */ \
+    /* (GroupNext: the jump). Anything else runs the general comparison, then the rest one by one. */ \
+    X(hCompareBoth) \
+    /* A comparison ending a real expression (hRealTree) into a Boolean B, then a jump on B (on */ \
+    /* the tree's push); or push B; that expression; set the flag from B; pop; jump on the flag */ \
+    /* (on the push of B, which is never made). GroupNext: the jump. */ \
+    X(hRealTreeJump) \
     /* Fields and elements used in place (run_decoded_fields.h). */ \
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
-    /* each reading or writing P; pop: the field or element found once and used without P. On the */ \
-    /* push: A is X with the first field or element, B (Select, Index, IndexVar) the second if any, */ \
-    /* Op the number of instructions that lead P, C.Index the bytes P and a position after it take. */ \
+    /* each reading or writing P, and real expressions computed aside (hRealExprDirect) into P; */ \
+    /* pop: the field or element found once and used without P. On the push: A is X with the */ \
+    /* first field or element, B (Select, Index, IndexVar) the second if any, Op the number of */ \
+    /* instructions that lead P, C.Index the bytes P and a position or a temporary after it take. */ \
     X(hFieldUse) \
     /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
     /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
@@ -178,6 +188,12 @@ struct Operand {
     /* C.Base.Offset the first item's place, C.Index */ \
     /* the most bytes the items take at once. */ \
     X(hFieldExpr) \
+    X(hFieldExprJump) /* hFieldExpr setting the jump flag, then the jump on it (GroupNext) */ \
+    /* hFieldExprJump whose one computation is a comparison, its outcome moved between Booleans */ \
+    /* to the first item the flag is set from: the comparison alone decides the jump. On the */ \
+    /* first push also: A.Index the comparison's distance from it, B.Index and B.Base.Offset */ \
+    /* those of the pushes of the pointers its left and right operands are (0: neither). */ \
+    X(hFieldCompareJump) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     X(hAssignTextConstant) /* a string assigned from a constant */ \
@@ -379,8 +395,23 @@ private:
     void ChooseRealForms();
     // Real expressions with inner ones computed aside a level deeper (hRealTree).
     void ChooseRealTrees(const std::vector<bool>& barrier);
+    // Two comparisons combined into the Boolean a jump reads (hCompareBoth).
+    void ChooseCompareBoth(const std::vector<bool>& barrier);
+    // A comparison ending a real expression that decides a jump (hRealTreeJump).
+    void ChooseRealTreeJumps(const std::vector<bool>& barrier);
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
+    // A pointer led to a field or element by at most two steps from a variable (hElementPointer at
+    // `i`), used by the assignments, calculations and real expressions that follow, then popped
+    // (hFieldUse); tried again once the real expressions are chosen (ChooseRealFieldUses).
+    void ChooseFieldUse(size_t i, const std::vector<bool>& barrier);
+    void ChooseRealFieldUses(const std::vector<bool>& barrier);
+    // Whether the hFieldExpr group from `first` to `end` (its first item at `at`) only compares and
+    // moves the outcome to the item the flag is set from (hFieldCompareJump); marks its push if so.
+    bool FieldCompareOnly(size_t first, size_t end, int32_t at);
+    // The instructions of the real expression at `k` (hRealExprDirect) whose result goes into the
+    // pointer at stack offset `at` and that reads nothing else of it, 0 where there is none such.
+    size_t RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const;
     // The last instruction (the pop) of the hFieldExpr group at `first`, 0 where there is none;
     // `most` the most bytes its items take at once, `at` where the first lies from the base.
     size_t FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at);

@@ -423,6 +423,7 @@ private:
     // Numbers computed aside with fields or elements among the operands (hFieldExpr): true when
     // done; false, nothing changed, where the instructions run one by one.
     bool FieldExpr(const decoded::Insn& push);
+    bool FieldCompare(const decoded::Insn& push);
     // The Int64, Double and Extended forms of numbers computed aside (decoded_code.h); false,
     // changing nothing, where the general form must run.
     bool TempExprInt64(const decoded::Insn& push) const;
@@ -440,6 +441,11 @@ private:
     bool RealExprDirect(const decoded::Insn& push) const;
     bool RealTree(const decoded::Insn& push) const;
     bool RealChain(const decoded::Insn& first) const;
+    // Two comparisons combined into the Boolean a jump reads (hCompareBoth).
+    bool CompareNumbers(const decoded::Insn& compare, bool& result) const;
+    const decoded::Insn* CompareBoth(const decoded::Insn& compare, void* flag, bool first);
+    // A comparison ending a real expression that decides a jump (hRealTreeJump).
+    const decoded::Insn* RealTreeJump(const decoded::Insn& first);
     // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its
     // arguments where they are, a string assigned from a constant, text appended to a string.
     bool HostCallDirect(const decoded::Insn& first) const;

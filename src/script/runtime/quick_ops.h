@@ -209,28 +209,40 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
 }
 
 // The real operators on extended values: a op= b; false, a unchanged, on a fault or for another
-// operator.
+// operator. A finite result (and a non-zero divisor) is the common case and is taken here; anything
+// else goes to the operators, which tell a fault from a non-finite result of non-finite operands.
 [[gnu::always_inline]] inline bool RealLaneOp(uint8_t op, long double& a, long double b) {
     long double r = 0;
-    ArithFault f;
     switch (op) {
         case calcAdd:
-            f = RealAdd(a, b, r);
+            r = a + b;
             break;
         case calcSubtract:
-            f = RealSubtract(a, b, r);
+            r = a - b;
             break;
         case calcMultiply:
-            f = RealMultiply(a, b, r);
+            r = a * b;
             break;
         case calcDivide:
-            f = RealDivide(a, b, r);
+            if (b == 0) return false;  // a fault whatever a is
+            r = a / b;
             break;
         default:
             return false;
     }
-    if (f != ArithFault::None) return false;
+    if (!IsFiniteReal(r) && CheckRealResult(r, a, b) != ArithFault::None) [[unlikely]]
+        return false;
     a = r;
+    return true;
+}
+
+// v narrowed to a Single or Double as NarrowReal narrows it: a value within the type's range (the
+// common case) without a call; false on an overflow.
+template <class F>
+[[gnu::always_inline]] inline bool NarrowQuick(long double v, F& out) {
+    if (!(std::fabs(v) < NarrowOverflowLimit<F>()) && NarrowReal(v, out) != ArithFault::None) [[unlikely]]
+        return false;
+    out = static_cast<F>(v);
     return true;
 }
 
@@ -241,11 +253,11 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
     if (!IsFloatCode(lt) || !LoadReal(left, lt, r) || !RealLaneOp(op, r, b)) return false;
     if (lt == btSingle) {
         float x = 0;
-        if (NarrowReal(r, x) != ArithFault::None) return false;
+        if (!NarrowQuick(r, x)) return false;
         Store(left, x);
     } else if (lt == btDouble) {
         double x = 0;
-        if (NarrowReal(r, x) != ArithFault::None) return false;
+        if (!NarrowQuick(r, x)) return false;
         Store(left, x);
     } else {
         StoreExtended(left, r);

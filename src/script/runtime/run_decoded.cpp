@@ -38,6 +38,9 @@ bool IsWideCode(uint8_t c) {
     const uint8_t st = b.Type->FBaseType;
     if (dt == st) {
         switch (dt) {
+            case btU8:  // a Boolean or byte
+                Store(dest, Load<uint8_t>(b.Data));
+                return true;
             case btS32:
             case btU32:
                 Store(dest, Load<uint32_t>(b.Data));
@@ -802,6 +805,19 @@ dispatch:
             if (const Insn* next = h == decoded::hForStepInt ? ForStep<int32_t>(*ip) : ForStep<int64_t>(*ip))
                 NEXT(next);
             RUN_AS(ip->Code);
+        CASE(hCompareBoth): {
+            // The first comparison as hCompareInt or hCompareReal makes it (any other runs the
+            // general form, then the rest one by one); the rest where it can be done at once.
+            void* const flag = TypedPlace<btU8>(ip->A);
+            bool first = false;
+            if (!flag || !CompareNumbers(*ip, first)) RUN_AS(decoded::hCompare);
+            Store<uint8_t>(flag, first ? 1 : 0);
+            if (const Insn* next = CompareBoth(*ip, flag, first)) NEXT(next);
+            NEXT(ip + 1);
+        }
+        CASE(hRealTreeJump):
+            if (const Insn* next = RealTreeJump(*ip)) NEXT(next);
+            RUN_AS(ip->Code);
         CASE(hRealChain):
             if (!RealChain(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
@@ -1083,6 +1099,13 @@ dispatch:
         CASE(hFieldExpr):
             if (!FieldExpr(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hFieldCompareJump):
+            if (!FieldCompare(*ip)) RUN_AS(ip->Code);
+            NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
+        CASE(hFieldExprJump):
+            // The jump on the flag the group set taken with it.
+            if (!FieldExpr(*ip)) RUN_AS(ip->Code);
+            NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
 #if !TV_DECODED_THREADED
         default:
             goto bytes;

@@ -323,23 +323,38 @@ template <class T>
     return RealCopy(stack, base, (&push)[1], acc) && RunRealSteps(stack, base, &push + 2, use, acc);
 }
 
-// z := temp or z op= temp for the local, parameter or global z of `use`, the temporary of type T.
+// z := temp or z op= temp for the real z (of type code `zt`) of `use`, the temporary of type T.
 template <class T>
-[[gnu::always_inline]] inline bool UseTemp(const TPSStack& stack, int32_t base, const decoded::Insn& use,
-                                           T acc) {
-    uint8_t code = 0;
-    void* const z = RealPlace(stack, base, use.A, code);
-    if (!z) return false;
+[[gnu::always_inline]] inline bool UseTempAt(const decoded::Insn& use, void* z, uint8_t zt, T acc) {
     if constexpr (std::is_same_v<T, double>) {
-        if (code != btDouble) return false;
+        if (zt != btDouble) return false;
         if (use.Opcode == opAssign) {
             Store(z, acc);
             return true;
         }
         return CalculateInto<double>(z, use.Op, acc);
     } else {
-        return UseReal(use, z, code, acc);
+        return UseReal(use, z, zt, acc);
     }
+}
+
+// The same for the local, parameter or global z of `use`.
+template <class T>
+[[gnu::always_inline]] inline bool UseTemp(const TPSStack& stack, int32_t base, const decoded::Insn& use,
+                                           T acc) {
+    uint8_t code = 0;
+    void* const z = RealPlace(stack, base, use.A, code);
+    return z && UseTempAt(use, z, code, acc);
+}
+
+// push T; temp := x; temp op= y ...; P := temp (or P op= temp); pop as RealExprFrame runs it, P a
+// pointer led to the real z (of type code `zt`): the result stored into z.
+template <class T>
+[[gnu::always_inline]] inline bool RealExprInto(const TPSStack& stack, int32_t base,
+                                                const decoded::Insn& push, void* z, uint8_t zt) {
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    T acc;
+    return RealTemp(stack, base, push, use, acc) && UseTempAt(*use, z, zt, acc);
 }
 
 // RealExprDirect with locals and parameters among the operands: each one's type read where it is,
@@ -395,24 +410,41 @@ template <class T>
     return true;
 }
 
+// The comparison hRealTree ends with, its temporary of type T: the outcome it would store. The
+// stack and the temporary's place were checked.
+template <class T>
+bool RealTreeOrder(const TPSStack& stack, int32_t base, const decoded::Insn& push, bool& result) {
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    T acc;
+    if (!RealCopy(stack, base, (&push)[1], acc) || !RealTreeSteps(stack, base, &push + 2, use, acc))
+        return false;
+    uint8_t code = 0;
+    const void* const right = RealPlace(stack, base, use->C, code);
+    long double b = 0;
+    if (!right || !quick::LoadReal(right, code, b)) return false;
+    const long double a = acc;
+    result = quick::FromOrder(use->Op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2)));
+    return true;
+}
+
 // hRealTree with a temporary of type T: the use as RealExprFrame's, a comparison as
 // hCompareReal's. The stack and the temporary's place were checked.
 template <class T>
 bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
     const decoded::Insn* const use = &push + push.GroupSize - 2;
+    if (use->Code == decoded::hCompare) {
+        bool result = false;
+        uint8_t code = 0;
+        if (!RealTreeOrder<T>(stack, base, push, result)) return false;
+        void* const flag = RealPlace(stack, base, use->A, code);
+        if (!flag || code != btU8) return false;
+        Store<uint8_t>(flag, result ? 1 : 0);
+        return true;
+    }
     T acc;
     if (!RealCopy(stack, base, (&push)[1], acc) || !RealTreeSteps(stack, base, &push + 2, use, acc))
         return false;
-    if (use->Code != decoded::hCompare) return UseTemp(stack, base, *use, acc);
-    uint8_t code = 0;
-    const void* const right = RealPlace(stack, base, use->C, code);
-    long double b = 0;
-    if (!right || !quick::LoadReal(right, code, b)) return false;
-    void* const flag = RealPlace(stack, base, use->A, code);
-    if (!flag || code != btU8) return false;
-    const long double a = acc;
-    Store<uint8_t>(flag, quick::FromOrder(use->Op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2))) ? 1 : 0);
-    return true;
+    return UseTemp(stack, base, *use, acc);
 }
 
 // hRealChain on a local variable of type T: computed aside as hRealTree's steps, then stored. The
@@ -513,6 +545,81 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     if (FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.PushBytes))
         return false;
     return kRealForms[push.Op](FStack, FCurrStackBase, push);
+}
+
+// The numbers an Integer or real comparison reads (hCompareInt, hCompareReal), compared as those
+// forms compare them; false, nothing read, for operands of other types.
+[[gnu::always_inline]] inline bool TPSExec::CompareNumbers(const decoded::Insn& compare, bool& result) const {
+    uint8_t xc = 0, yc = 0;
+    const void* const x = NumberPlace(compare.B, xc);
+    const void* const y = x ? NumberPlace(compare.C, yc) : nullptr;
+    if (!y) return false;
+    if (xc == btS32 && yc == btS32) {
+        result = decoded::OrderIn(compare.Orders, Load<int32_t>(x), Load<int32_t>(y));
+        return true;
+    }
+    return CompareReal(compare.Op, x, xc, y, yc, result);
+}
+
+// hCompareBoth after its first comparison, whose outcome `first` X (at `flag`) holds: push B; B :=
+// the second comparison (alone or ending a real expression, hRealTree); X op= B; pop; jump on X, or
+// set the jump flag from X, pop X and jump on the flag. B is never
+// made: X takes both outcomes combined and the jump is decided from them. The instruction to go on
+// with; nil, nothing changed beyond X, where the push and what follows run one by one.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::CompareBoth(const decoded::Insn& compare,
+                                                                        void* flag, bool first) {
+    const decoded::Insn& push = (&compare)[1];
+    const decoded::Insn& second = (&compare)[2];
+    const bool tree = second.Code == decoded::hPushNew;  // else a comparison alone
+    const decoded::Insn& combine = (&second)[tree ? second.GroupSize : 1];
+    const int32_t at = compare.A.Base.Offset + 1;
+    bool other = false;
+    if (!NextItemAt(FStack, FCurrStackBase, at) ||
+        !FStack.FitsBytes(push.PushBytes + (tree ? second.C.Index : 0)))
+        return nullptr;
+    if (tree ? !(second.Type->FBaseType == btDouble
+                     ? decoded_arith::RealTreeOrder<double>(FStack, FCurrStackBase, second, other)
+                     : decoded_arith::RealTreeOrder<long double>(FStack, FCurrStackBase, second, other))
+             : !CompareNumbers(second, other))
+        return nullptr;
+    // As hCalculateBool computes it on the two Booleans.
+    const bool both = combine.Op == calcAnd  ? first && other
+                      : combine.Op == calcOr ? first || other
+                                             : first != other;
+    Store<uint8_t>(flag, both ? 1 : 0);
+    const decoded::Insn* const jump = compare.GroupNext;
+    if (jump->Code != decoded::hJumpIfFlag)
+        return both == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1;
+    // set the flag from X; pop X (as hPop pops it; else the pop runs on its own); jump on the flag.
+    FJumpFlag = both != (jump[-2].Op != 0);
+    const TPSVariant* const top = FStack.Top();
+    if (!top || top->FType == FReturnAddressType.get()) return jump - 1;
+    FStack.Pop();
+    return FJumpFlag ? jump->Target : jump + 1;
+}
+
+// hRealTreeJump (decoded_code.h): the instruction to go on with after the jump; nil, nothing
+// changed, where the instructions run one by one.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::RealTreeJump(const decoded::Insn& first) {
+    const decoded::Insn* const jump = first.GroupNext;
+    if (jump->Code != decoded::hJumpIfFlag) {
+        // B made already: the expression stores into it, and the jump reads it.
+        if (!RealTree(first)) return nullptr;
+        const void* const b = TypedPlace<btU8>((&first)[first.GroupSize - 2].A);
+        const bool set = b && Load<uint8_t>(b) != 0;
+        return set == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1;
+    }
+    // B never made: the flag set from the comparison's outcome as from B.
+    const decoded::Insn& tree = (&first)[1];
+    bool result = false;
+    if (!NextItemAt(FStack, FCurrStackBase, (&tree)[1].A.Base.Offset - 1) ||
+        !FStack.FitsBytes(first.PushBytes + tree.C.Index) ||
+        !(tree.Type->FBaseType == btDouble
+              ? decoded_arith::RealTreeOrder<double>(FStack, FCurrStackBase, tree, result)
+              : decoded_arith::RealTreeOrder<long double>(FStack, FCurrStackBase, tree, result)))
+        return nullptr;
+    FJumpFlag = result != (jump[-2].Op != 0);
+    return FJumpFlag ? jump->Target : jump + 1;
 }
 
 }  // namespace tv::script

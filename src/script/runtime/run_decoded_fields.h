@@ -8,15 +8,16 @@
 #include "script/runtime/decoded_access.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
+#include "script/runtime/run_decoded_arith.h"
 
 namespace tv::script {
 
 // push P; P := X; P's steps to a field or element; uses of P; pop. The field is found once and
-// each use (an assignment or calculation, P one of its two operands) done as its own quick form
-// does it, P replaced by the field. Gives the instruction to go on with: after the pop when all
-// are done; a use that cannot be done the quick way, P pushed as its steps leave it and the uses
-// before it done; nil, nothing changed, when the steps cannot be taken the quick way (they run
-// one by one from the push).
+// each use (an assignment or calculation, P one of its two operands, or a real expression computed
+// aside and stored into P) done as its own quick form does it, P replaced by the field. Gives the instruction
+// to go on with: after the pop when all are done; a use that cannot be done the quick way, P pushed as its
+// steps leave it and the uses before it done; nil, nothing changed, when the steps cannot be taken the quick
+// way (they run one by one from the push).
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
     const int32_t at = (&push)[1].A.Base.Offset;
     void* data = nullptr;
@@ -28,6 +29,19 @@ namespace tv::script {
     const decoded::Insn* const pop = &push + push.GroupSize - 1;
     const decoded::Insn* use = &push + push.Op;
     do {
+        if (use->Code == decoded::hPushNew) {
+            // A real expression stored into the field (its temporary's room checked above).
+            const uint8_t code = type->FBaseType;
+            if (use->Type->FBaseType == btDouble
+                    ? decoded_arith::RealExprInto<double>(FStack, FCurrStackBase, *use, data, code)
+                    : decoded_arith::RealExprInto<long double>(FStack, FCurrStackBase, *use, data, code)) {
+                use += use->GroupSize - 1;
+                continue;
+            }
+            TPSVariant* item = FStack.TryPushType(push.Type);  // it fits: checked above
+            Store(item->Data(), PointerValue{data, type, 0});
+            return use;
+        }
         TPSOperandRef a{data, type, false}, b{data, type, false};
         const bool pointerIsA = use->A.How == decoded::Shape::Stack && use->A.Base.Offset == at;
         bool ok = pointerIsA ? Resolve(use->B, true, b) : Resolve(use->A, true, a) && !a.Temp;
@@ -132,6 +146,30 @@ namespace tv::script {
         }
         ++k;
     }
+}
+
+// hFieldCompareJump: the one comparison of the group with its operands found as hFieldExpr finds
+// them (a pointer of the group where its path leads), the flag set from its outcome. False,
+// nothing changed, where the instructions run one by one.
+[[gnu::always_inline]] inline bool TPSExec::FieldCompare(const decoded::Insn& push) {
+    if (FCurrStackBase + int64_t{push.C.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.C.Index))
+        return false;
+    const decoded::Insn& compare = (&push)[push.A.Index];
+    const auto operand = [&](uint32_t pointer, const decoded::Operand& o, TPSOperandRef& r) {
+        if (pointer == 0) return Resolve(o, true, r);
+        const decoded::Insn& p = (&push)[pointer];
+        r.Temp = false;
+        return PathPlace(p.A, p.B, r.Data, r.Type);
+    };
+    TPSOperandRef b, c;
+    bool result = false;
+    if (!operand(push.B.Index, compare.B, b) ||
+        !operand(static_cast<uint32_t>(push.B.Base.Offset), compare.C, c) ||
+        !CompareQuick(compare.Op, b, c, result))
+        return false;
+    const decoded::Insn& setFlag = (&push)[push.GroupSize - 2];
+    FJumpFlag = result != (setFlag.Op != 0);
+    return true;
 }
 
 }  // namespace tv::script

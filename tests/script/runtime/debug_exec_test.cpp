@@ -1290,7 +1290,8 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
         // Numbers computed aside with fields among the operands: a step that fails leaves the
         // instructions to run one by one from the first push.
         {"k := i + 1; x := x + rows[i].Price * rows[k].Price;", true, "rows[3] read beyond the array"},
-        {"k := 2 - i; s := s + rows[i].Key * rows[i].Small div k;", true, "a product of fields divided by zero"},
+        {"k := 2 - i; s := s + rows[i].Key * rows[i].Small div k;", true,
+         "a product of fields divided by zero"},
         {"if i = 2 then x := x + none[i].Price * rows[i].Price;", true, "the first field of a nil array"},
         {"x := x + rows[i].Price * rows[i].Price * 1e307 * i;", true, "a product of fields beyond a Double"},
         {"rows[i].Price := rows[i].Key * rows[i].Price + a[i]; x := x + rows[i].Price / (2 - i);", true,
@@ -1306,6 +1307,12 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
         {"if i = 2 then s := s - na[i];", true, "an element of a nil array"},
         {"s := 2147483647 - i; s := s + a[i]; x := x + s; k := 2 - i; k := s div k;", true,
          "a sum with an element that wraps beyond Integer, then divided by zero"},
+        // A real expression computed aside and stored into a field of an element found once: a
+        // quotient that fails, an element beyond the array, a product too large for a Single.
+        {"k := 2 - i; rows[i].Price := x / k;", true, "a Double field given a quotient by zero"},
+        {"k := i + 1; rows[k].Price := i * 0.5;", true, "rows[3] given a real beyond the array"},
+        {"if i = 2 then rows[i].Ratio := x * 1e300; x := x + rows[i].Ratio; k := 2 - i; s := s div k;", true,
+         "a Single field given a product beyond its range (infinite, as one by one), then divided by zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1392,8 +1399,9 @@ TEST(DebugExecDecoded, RealsComputedBoundsAndComparedFieldsMatchARunThatSeesEver
     ExpectGroupedRunsAsEveryInstruction(kBoundScript, whole, 27);
 }
 
-// Fields of two elements compared to decide a jump, as the comparison alone and with its outcome
-// inverted; the second element lies beyond the array in the third turn.
+// Fields of two elements, and a field and a constant or a global, compared to decide a jump, as
+// the comparison alone and with its outcome inverted; the second element lies beyond the array in
+// the third turn.
 constexpr const char* kFieldFlagScript = R"(type TRow = record Key: Integer; Price: Double; end;
 var rows: array of TRow; i, s: Integer; t: string; x: Double; j, k: Integer;
 begin
@@ -1408,6 +1416,8 @@ begin
       if rows[i].Key = rows[k].Key then s := s + 1;
       if not (rows[i].Price < rows[k].Price) then x := x + 1;
       if rows[i].Key <> rows[j].Key then s := s + 100;
+      if rows[k].Key = 1 then x := x + 10;
+      if i > rows[k].Key then s := s + 1000;
     end;
   end;
   Print(t);
@@ -1418,8 +1428,10 @@ TEST(DebugExecDecoded, ComparedFieldsDecidingAJumpMatchARunThatSeesEveryInstruct
     const LoopRun whole = RunLoopScript(kFieldFlagScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "rows[4] is beyond the array";
     EXPECT_EQ(whole.t, u"fff");
-    EXPECT_EQ(whole.s, 202 + 202 + 202);
-    EXPECT_EQ(whole.x, 1 + 2 + 3);
+    // Keys alternate 0, 1: 10 for each odd k, 1000 for each k whose key is below i (the third turn
+    // up to k = 2).
+    EXPECT_EQ(whole.s, 202 + 202 + 202 + 2000 + 3000);
+    EXPECT_EQ(whole.x, 1 + 2 + 3 + 20 + 20 + 10);
     ExpectGroupedRunsAsEveryInstruction(kFieldFlagScript, whole, 14);
 }
 
@@ -1466,6 +1478,71 @@ TEST(DebugExecDecoded, NestedRealExpressionsMatchARunThatSeesEveryInstruction) {
     EXPECT_EQ(whole.error, "divide by Zero");
     EXPECT_EQ(whole.t, u"mmmmm");
     ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 19);
+}
+
+// The main block of the scripts below: Run called four times, each call leaving an 'r' in t.
+constexpr const char* kRunFourTimes = R"(begin
+  s := 0; t := ''; x := 0;
+  for i := 1 to 4 do
+  begin
+    s := s + Run(i);
+    t := t + 'r';
+  end;
+  Print(t);
+end.
+)";
+
+// Two comparisons combined into the Boolean a loop or an if jumps on: Integers, Doubles and an
+// Extended, a real expression on either side, and, or and xor, a repeat's jump back; an Int64
+// parameter among the operands (the general comparison); in the third call the second comparison
+// divides by zero.
+constexpr const char* kCompareBothScript = R"(var i, k, s: Integer; t: string; x: Double;
+function Run(n: Integer): Integer;
+var a, b, d, lim: Double; j, m: Integer; e: Extended; q: Int64;
+begin
+  a := 0; b := 1; j := 0; e := 0.5; d := n - 3; m := (n + 1) div 2; lim := n * 2.5; q := n;
+  while (j <= n) and (a * a + b <= lim) do begin a := a + 0.5; j := j + 1; end;
+  while (a > 1.0) or (j < 0) do a := a - 0.75;
+  repeat j := j - 1 until (j <= 0) or (e * b > 100.0);
+  if (j = 0) xor (a < e) then s := s + 1;
+  while (q > j) and (j < m) do j := j + 1;
+  while (j > 0) and (q < j) do j := j - 2;
+  while (j > 5) or (b / d > 0.1) do j := j - 1;
+  if (n > 2) and (b / d < 0.1) then s := s + 10;
+  x := x + a;
+  Result := 100 * j;
+end;
+)";
+
+// A comparison ending a real expression that decides a jump: loops, a repeat and ifs on Doubles
+// and an Extended; in the third call the expression of the last if divides by zero.
+constexpr const char* kRealJumpScript = R"(var i, k, s: Integer; t: string; x: Double;
+function Run(n: Integer): Integer;
+var p, q, d: Double; e: Extended; j: Integer;
+begin
+  p := n * 0.5; q := n * 0.75; j := 0; e := 0.5; d := n - 3;
+  while p * p + q < 40.0 do begin p := p + 1.5; j := j + 1; end;
+  repeat q := q - 0.5 until q * e <= 0.25;
+  if p * q > 2.0 then j := j + 10;
+  if not (p - q * e < 1) then j := j + 100;
+  while q * 2 + e >= -3.0 do q := q - 1;
+  if p / d > 1.0 then j := j + 1000;
+  x := x + p + q;
+  Result := j;
+end;
+)";
+
+TEST(DebugExecDecoded, ComparisonsDecidingJumpsMatchARunThatSeesEveryInstruction) {
+    // Each fails in its third call, dividing by zero inside a comparison that decides a jump.
+    for (const auto& [functions, errorRow] : {std::pair{kCompareBothScript, 12u}, {kRealJumpScript, 11u}}) {
+        SCOPED_TRACE(errorRow);
+        const std::string script = std::string(functions) + kRunFourTimes;
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_FALSE(whole.ok);
+        EXPECT_EQ(whole.error, "divide by Zero");
+        EXPECT_EQ(whole.t, u"rr");
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, errorRow);
+    }
 }
 
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
