@@ -420,6 +420,7 @@ void TStringList::Put(int index, std::string_view s) {
     CheckIndex(index);
     Changing();
     items_[static_cast<size_t>(index)].String = s;
+    if (keyed_) keys_[static_cast<size_t>(index)] = SwedishSortKey(s);
     Changed();
 }
 
@@ -442,6 +443,7 @@ void TStringList::SetCapacity(int capacity) {
 void TStringList::InsertItem(int index, std::string_view s, TObject* object) {
     Changing();
     items_.insert(items_.begin() + index, TStringItem{std::string(s), object});
+    if (keyed_) keys_.insert(keys_.begin() + index, SwedishSortKey(s));
     Changed();
 }
 
@@ -465,6 +467,7 @@ void TStringList::Clear() {
     if (items_.empty()) return;
     Changing();
     items_.clear();
+    keys_.clear();
     Changed();
 }
 
@@ -472,6 +475,7 @@ void TStringList::Delete(int index) {
     CheckIndex(index);
     Changing();
     items_.erase(items_.begin() + index);
+    if (keyed_) keys_.erase(keys_.begin() + index);
     Changed();
 }
 
@@ -480,6 +484,7 @@ void TStringList::Exchange(int index1, int index2) {
     CheckIndex(index2);
     Changing();
     std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
+    if (keyed_) std::swap(keys_[static_cast<size_t>(index1)], keys_[static_cast<size_t>(index2)]);
     Changed();
 }
 
@@ -495,15 +500,33 @@ void TStringList::Move(int curIndex, int newIndex) {
         std::rotate(first + curIndex, first + curIndex + 1, first + newIndex + 1);
     else
         std::rotate(first + newIndex, first + curIndex, first + curIndex + 1);
+    DropKeys();  // only a sorted list keeps them, and it refuses the move
     Changed();
 }
 
+void TStringList::MakeKeys() {
+    if (keyed_) return;
+    keys_.clear();
+    keys_.reserve(items_.size());
+    for (const TStringItem& item : items_) keys_.push_back(SwedishSortKey(item.String));
+    keyed_ = true;
+}
+
+void TStringList::DropKeys() {
+    keyed_ = false;
+    keys_.clear();
+    keys_.shrink_to_fit();
+}
+
 bool TStringList::Find(std::string_view s, int& index) const {
+    const std::string key = keyed_ ? SwedishSortKey(s) : std::string();
     bool found = false;
     int low = 0, high = GetCount() - 1;
     while (low <= high) {
         int mid = low + (high - low) / 2;
-        int c = CompareStrings(items_[static_cast<size_t>(mid)].String, s);
+        const auto at = static_cast<size_t>(mid);
+        int c = keyed_ ? SwedishCompareKeyed(items_[at].String, keys_[at], s, key, caseSensitive_)
+                       : CompareStrings(items_[at].String, s);
         if (c < 0) {
             low = mid + 1;
         } else {
@@ -549,6 +572,7 @@ void TStringList::SortBy(const std::function<int(int, int)>& compare) {
     sorted.reserve(n);
     for (int index : order) sorted.push_back(std::move(items_[static_cast<size_t>(index)]));
     items_ = std::move(sorted);
+    DropKeys();  // a sorted list makes them again for the new order
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& compare) {
@@ -561,15 +585,25 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
 void TStringList::Sort() {
     if (sorted_ || items_.size() < 2) return;
     Changing();
-    SortBy([this](int a, int b) {
-        return CompareStrings(items_[static_cast<size_t>(a)].String, items_[static_cast<size_t>(b)].String);
+    // Each line's key worked out once, not once per comparison.
+    std::vector<std::string> keys;
+    keys.reserve(items_.size());
+    for (const TStringItem& item : items_) keys.push_back(SwedishSortKey(item.String));
+    SortBy([this, &keys](int a, int b) {
+        const auto x = static_cast<size_t>(a), y = static_cast<size_t>(b);
+        return SwedishCompareKeyed(items_[x].String, keys[x], items_[y].String, keys[y], caseSensitive_);
     });
     Changed();
 }
 
 void TStringList::SetSorted(bool sorted) {
     if (sorted_ == sorted) return;
-    if (sorted) Sort();
+    if (sorted) {
+        Sort();
+        MakeKeys();
+    } else {
+        DropKeys();
+    }
     sorted_ = sorted;
 }
 
