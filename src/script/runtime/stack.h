@@ -210,7 +210,24 @@ public:
     bool GetBool(int32_t itemNo) const { return GetUInt(itemNo) != 0; }
     TObject* GetClass(int32_t itemNo) const;
 
-    void SetInt(int32_t itemNo, int32_t v);
+    void SetInt(int32_t itemNo, int32_t v) {
+        // An Integer item, or a reference to one (a function's result), the common case: written
+        // in place, as the value conversions would write it.
+        if (TPSVariant* const item = Item(itemNo); item && item->FType) [[likely]] {
+            void* data = item->Data();
+            const TPSTypeRec* t = item->FType;
+            if (t->FBaseType == btPointer) {
+                const auto p = Load<PointerValue>(data);
+                data = p.Data;
+                t = p.Type;
+            }
+            if (data && t && t->FBaseType == btS32) {
+                Store<int32_t>(data, v);
+                return;
+            }
+        }
+        SetIntConverted(itemNo, v);
+    }
     void SetUInt(int32_t itemNo, uint32_t v);
     void SetInt64(int32_t itemNo, int64_t v);
     void SetReal(int32_t itemNo, long double v);
@@ -234,6 +251,7 @@ private:
         uint32_t first;  // the number of its first item
     };
     const TPSVariant& Checked(int32_t itemNo) const;
+    void SetIntConverted(int32_t itemNo, int32_t v);
     TPSVariant* PushInNewChunk(size_t size);
     void PopDownTo(int32_t count);
     void ReturnToChunkOf(uint32_t index);
