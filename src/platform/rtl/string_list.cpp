@@ -420,7 +420,10 @@ void TStringList::Put(int index, std::string_view s) {
     CheckIndex(index);
     Changing();
     items_[static_cast<size_t>(index)].String = s;
-    if (keyed_) keys_[static_cast<size_t>(index)] = SwedishSortKey(s);
+    if (keyed_) {
+        keys_[static_cast<size_t>(index)] = SwedishSortKey(s);
+        heads_[static_cast<size_t>(index)] = SwedishKeyHead(keys_[static_cast<size_t>(index)]);
+    }
     Changed();
 }
 
@@ -443,7 +446,7 @@ void TStringList::SetCapacity(int capacity) {
 void TStringList::InsertItem(int index, std::string_view s, TObject* object) {
     Changing();
     items_.insert(items_.begin() + index, TStringItem{std::string(s), object});
-    if (keyed_) keys_.insert(keys_.begin() + index, SwedishSortKey(s));
+    if (keyed_) InsertKey(index, s);
     Changed();
 }
 
@@ -468,6 +471,7 @@ void TStringList::Clear() {
     Changing();
     items_.clear();
     keys_.clear();
+    heads_.clear();
     Changed();
 }
 
@@ -475,7 +479,10 @@ void TStringList::Delete(int index) {
     CheckIndex(index);
     Changing();
     items_.erase(items_.begin() + index);
-    if (keyed_) keys_.erase(keys_.begin() + index);
+    if (keyed_) {
+        keys_.erase(keys_.begin() + index);
+        heads_.erase(heads_.begin() + index);
+    }
     Changed();
 }
 
@@ -484,7 +491,10 @@ void TStringList::Exchange(int index1, int index2) {
     CheckIndex(index2);
     Changing();
     std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
-    if (keyed_) std::swap(keys_[static_cast<size_t>(index1)], keys_[static_cast<size_t>(index2)]);
+    if (keyed_) {
+        std::swap(keys_[static_cast<size_t>(index1)], keys_[static_cast<size_t>(index2)]);
+        std::swap(heads_[static_cast<size_t>(index1)], heads_[static_cast<size_t>(index2)]);
+    }
     Changed();
 }
 
@@ -507,8 +517,13 @@ void TStringList::Move(int curIndex, int newIndex) {
 void TStringList::MakeKeys() {
     if (keyed_) return;
     keys_.clear();
+    heads_.clear();
     keys_.reserve(items_.size());
-    for (const TStringItem& item : items_) keys_.push_back(SwedishSortKey(item.String));
+    heads_.reserve(items_.size());
+    for (const TStringItem& item : items_) {
+        keys_.push_back(SwedishSortKey(item.String));
+        heads_.push_back(SwedishKeyHead(keys_.back()));
+    }
     keyed_ = true;
 }
 
@@ -516,17 +531,31 @@ void TStringList::DropKeys() {
     keyed_ = false;
     keys_.clear();
     keys_.shrink_to_fit();
+    heads_.clear();
+    heads_.shrink_to_fit();
+}
+
+void TStringList::InsertKey(int index, std::string_view s) {
+    std::string key = SwedishSortKey(s);
+    heads_.insert(heads_.begin() + index, SwedishKeyHead(key));
+    keys_.insert(keys_.begin() + index, std::move(key));
 }
 
 bool TStringList::Find(std::string_view s, int& index) const {
     const std::string key = keyed_ ? SwedishSortKey(s) : std::string();
+    const uint64_t head = SwedishKeyHead(key);
     bool found = false;
     int low = 0, high = GetCount() - 1;
     while (low <= high) {
         int mid = low + (high - low) / 2;
         const auto at = static_cast<size_t>(mid);
-        int c = keyed_ ? SwedishCompareKeyed(items_[at].String, keys_[at], s, key, caseSensitive_)
-                       : CompareStrings(items_[at].String, s);
+        int c = 0;
+        if (!keyed_)
+            c = CompareStrings(items_[at].String, s);
+        else if (const uint64_t lineHead = heads_[at]; lineHead != head && lineHead != 0 && head != 0)
+            c = lineHead < head ? -1 : 1;  // both keyed, the heads decide
+        else
+            c = SwedishCompareKeyed(items_[at].String, keys_[at], s, key, caseSensitive_);
         if (c < 0) {
             low = mid + 1;
         } else {

@@ -223,14 +223,17 @@ private:
     void CheckIndex(int index) const;
     void InsertItem(int index, std::string_view s, TObject* object);
     void SortBy(const std::function<int(int, int)>& compare);
-    // The sort key of every line (SwedishSortKey) while the list is sorted, made when sorting is
-    // turned on and kept up to date by every change of the lines: a binary search compares the
-    // searched text's key with them and works out no key per comparison.
+    // The sort key of every line (SwedishSortKey) and its head (SwedishKeyHead) while the list is
+    // sorted, made when sorting is turned on and kept up to date by every change of the lines: a
+    // binary search compares the searched text's head and key with them, mostly the heads alone
+    // (side by side in memory), and works out no key per comparison.
     void MakeKeys();
     void DropKeys();
+    void InsertKey(int index, std::string_view s);
 
     std::vector<TStringItem> items_;
     std::vector<std::string> keys_;
+    std::vector<uint64_t> heads_;
     bool keyed_ = false;
     int capacity_ = 0;
     bool sorted_ = false;

@@ -8,6 +8,7 @@
 // and matching a text keep their rule: texts the collation finds equal but that are not the same
 // text are ordered as those two order them.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,15 @@ int SwedishCompareStr(std::string_view a, std::string_view b);
 // comparison; equal keys leave the order to AnsiCompareText or AnsiCompareStr. Empty for any other
 // text: SwedishCompareKeyed then compares the texts themselves.
 std::string SwedishSortKey(std::string_view text);
+// The first eight bytes of a key as a number, the first byte highest, the bytes a shorter key
+// lacks zero; 0 for no key. A key holds no zero byte, so two keys' heads that differ order them as
+// the keys; equal heads leave it to the rest of the keys.
+inline uint64_t SwedishKeyHead(std::string_view key) {
+    uint64_t head = 0;
+    for (size_t i = 0; i < 8; ++i)
+        head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return head;
+}
 // SwedishCompareStr(a, b) where `caseSensitive`, else SwedishCompareText(a, b), for texts with no
 // key or with equal keys.
 int SwedishCompareUnkeyed(std::string_view a, std::string_view b, bool caseSensitive);
