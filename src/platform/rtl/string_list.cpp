@@ -11,6 +11,16 @@ namespace tv {
 
 inline constexpr std::string_view kListChangedWhileSorting = "List changed while it was being sorted";
 
+namespace {
+
+// Room in `v` for one more element, growing it as insert would: an insert then cannot fail.
+template <class T>
+void RoomForOneMore(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() * 2 + 1);
+}
+
+}  // namespace
+
 // ---- TStrings ----
 
 const TClassInfo& TStrings::StaticClassInfo() {
@@ -420,10 +430,7 @@ void TStringList::Put(int index, std::string_view s) {
     CheckIndex(index);
     Changing();
     items_[static_cast<size_t>(index)].String = s;
-    if (keyed_) {
-        keys_[static_cast<size_t>(index)] = SwedishSortKey(s);
-        heads_[static_cast<size_t>(index)] = SwedishKeyHead(keys_[static_cast<size_t>(index)]);
-    }
+    if (keyed_) DropKeys();  // only a sorted list keeps them, and it refuses the change
     Changed();
 }
 
@@ -445,8 +452,18 @@ void TStringList::SetCapacity(int capacity) {
 
 void TStringList::InsertItem(int index, std::string_view s, TObject* object) {
     Changing();
-    items_.insert(items_.begin() + index, TStringItem{std::string(s), object});
-    if (keyed_) InsertKey(index, s);
+    if (!keyed_) {
+        items_.insert(items_.begin() + index, TStringItem{std::string(s), object});
+    } else {
+        // The key and the room for it made first: once the line is in, nothing fails, and the
+        // keys stay one per line.
+        std::string key = SwedishSortKey(s);
+        RoomForOneMore(keys_);
+        RoomForOneMore(heads_);
+        items_.insert(items_.begin() + index, TStringItem{std::string(s), object});
+        heads_.insert(heads_.begin() + index, SwedishKeyHead(key));
+        keys_.insert(keys_.begin() + index, std::move(key));
+    }
     Changed();
 }
 
@@ -533,12 +550,6 @@ void TStringList::DropKeys() {
     keys_.shrink_to_fit();
     heads_.clear();
     heads_.shrink_to_fit();
-}
-
-void TStringList::InsertKey(int index, std::string_view s) {
-    std::string key = SwedishSortKey(s);
-    heads_.insert(heads_.begin() + index, SwedishKeyHead(key));
-    keys_.insert(keys_.begin() + index, std::move(key));
 }
 
 bool TStringList::Find(std::string_view s, int& index) const {

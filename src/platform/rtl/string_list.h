@@ -229,7 +229,6 @@ private:
     // (side by side in memory), and works out no key per comparison.
     void MakeKeys();
     void DropKeys();
-    void InsertKey(int index, std::string_view s);
 
     std::vector<TStringItem> items_;
     std::vector<std::string> keys_;
