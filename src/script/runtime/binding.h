@@ -244,7 +244,7 @@ constexpr bool IsByRef = std::is_lvalue_reference_v<A> && !std::is_const_v<std::
 [[gnu::always_inline]] inline TPSValueRef ValueRefOf(TPSVariant* item, bool byRef) {
     if (!item || !item->FType) return MakeValueRef(item, byRef);
     if (item->FType->FBaseType != btPointer) return {item->Data(), item->FType, byRef};
-    const auto p = Load<PointerValue>(item->Data());
+    const PointerTarget p = LoadPointerTarget(item->Data());
     return {p.Data, p.Type, byRef};
 }
 

@@ -143,7 +143,7 @@ TPSValueRef MakeValueRef(TPSVariant* item, bool varParam) {
     r.TypeRec = item->FType;
     r.VarParam = varParam;
     if (r.TypeRec && r.TypeRec->FBaseType == btPointer) {
-        const auto p = Load<PointerValue>(r.Data);
+        const PointerTarget p = LoadPointerTarget(r.Data);
         r.Data = p.Data;
         r.TypeRec = p.Type;
     }

@@ -130,6 +130,22 @@ public:
     static constexpr uint32_t ValueItemBytes() {
         return (sizeof(TPSVariant) + sizeof(V) + 7) & ~uint32_t{7};
     }
+    // TryPushSizedValue of a call's return address, its fields written one by one: a value put
+    // together in memory and copied as a whole right away would make the copy wait for the parts.
+    [[gnu::always_inline]] TPSVariant* TryPushReturnAddress(const TPSTypeRec* t, TPSInternalProcRec* proc,
+                                                            uint32_t position, int32_t stackBase,
+                                                            const decoded::Insn* call) {
+        constexpr size_t size = ValueItemBytes<ReturnAddressValue>();
+        if (!Fits(size)) return nullptr;
+        TPSVariant* const item = Place(size);
+        item->FType = t;
+        char* const d = static_cast<char*>(item->Data());
+        Store(d + offsetof(ReturnAddressValue, Proc), proc);
+        Store(d + offsetof(ReturnAddressValue, Position), position);
+        Store(d + offsetof(ReturnAddressValue, StackBase), stackBase);
+        Store(d + offsetof(ReturnAddressValue, Call), call);
+        return item;
+    }
     // A new, initialised value of type t on top.
     TPSVariant* PushType(const TPSTypeRec* t) {
         return Initialised(Push(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize), t);
@@ -217,7 +233,7 @@ public:
             void* data = item->Data();
             const TPSTypeRec* t = item->FType;
             if (t->FBaseType == btPointer) {
-                const auto p = Load<PointerValue>(data);
+                const PointerTarget p = LoadPointerTarget(data);
                 data = p.Data;
                 t = p.Type;
             }
