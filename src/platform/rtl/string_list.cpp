@@ -11,6 +11,16 @@ namespace tv {
 
 inline constexpr std::string_view kListChangedWhileSorting = "List changed while it was being sorted";
 
+namespace {
+
+// Room in `v` for one more element, growing it as insert would: an insert then cannot fail.
+template <class T>
+void RoomForOneMore(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() * 2 + 1);
+}
+
+}  // namespace
+
 // ---- TStrings ----
 
 const TClassInfo& TStrings::StaticClassInfo() {
@@ -420,6 +430,7 @@ void TStringList::Put(int index, std::string_view s) {
     CheckIndex(index);
     Changing();
     items_[static_cast<size_t>(index)].String = s;
+    if (keyed_) DropKeys();  // only a sorted list keeps them, and it refuses the change
     Changed();
 }
 
@@ -441,7 +452,18 @@ void TStringList::SetCapacity(int capacity) {
 
 void TStringList::InsertItem(int index, std::string_view s, TObject* object) {
     Changing();
-    items_.insert(items_.begin() + index, TStringItem{std::string(s), object});
+    if (!keyed_) {
+        items_.insert(items_.begin() + index, TStringItem{std::string(s), object});
+    } else {
+        // The key and the room for it made first: once the line is in, nothing fails, and the
+        // keys stay one per line.
+        std::string key = SwedishSortKey(s);
+        RoomForOneMore(keys_);
+        RoomForOneMore(heads_);
+        items_.insert(items_.begin() + index, TStringItem{std::string(s), object});
+        heads_.insert(heads_.begin() + index, SwedishKeyHead(key));
+        keys_.insert(keys_.begin() + index, std::move(key));
+    }
     Changed();
 }
 
@@ -465,6 +487,8 @@ void TStringList::Clear() {
     if (items_.empty()) return;
     Changing();
     items_.clear();
+    keys_.clear();
+    heads_.clear();
     Changed();
 }
 
@@ -472,6 +496,10 @@ void TStringList::Delete(int index) {
     CheckIndex(index);
     Changing();
     items_.erase(items_.begin() + index);
+    if (keyed_) {
+        keys_.erase(keys_.begin() + index);
+        heads_.erase(heads_.begin() + index);
+    }
     Changed();
 }
 
@@ -480,6 +508,10 @@ void TStringList::Exchange(int index1, int index2) {
     CheckIndex(index2);
     Changing();
     std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
+    if (keyed_) {
+        std::swap(keys_[static_cast<size_t>(index1)], keys_[static_cast<size_t>(index2)]);
+        std::swap(heads_[static_cast<size_t>(index1)], heads_[static_cast<size_t>(index2)]);
+    }
     Changed();
 }
 
@@ -495,15 +527,46 @@ void TStringList::Move(int curIndex, int newIndex) {
         std::rotate(first + curIndex, first + curIndex + 1, first + newIndex + 1);
     else
         std::rotate(first + newIndex, first + curIndex, first + curIndex + 1);
+    DropKeys();  // only a sorted list keeps them, and it refuses the move
     Changed();
 }
 
+void TStringList::MakeKeys() {
+    if (keyed_) return;
+    keys_.clear();
+    heads_.clear();
+    keys_.reserve(items_.size());
+    heads_.reserve(items_.size());
+    for (const TStringItem& item : items_) {
+        keys_.push_back(SwedishSortKey(item.String));
+        heads_.push_back(SwedishKeyHead(keys_.back()));
+    }
+    keyed_ = true;
+}
+
+void TStringList::DropKeys() {
+    keyed_ = false;
+    keys_.clear();
+    keys_.shrink_to_fit();
+    heads_.clear();
+    heads_.shrink_to_fit();
+}
+
 bool TStringList::Find(std::string_view s, int& index) const {
+    const std::string key = keyed_ ? SwedishSortKey(s) : std::string();
+    const uint64_t head = SwedishKeyHead(key);
     bool found = false;
     int low = 0, high = GetCount() - 1;
     while (low <= high) {
         int mid = low + (high - low) / 2;
-        int c = CompareStrings(items_[static_cast<size_t>(mid)].String, s);
+        const auto at = static_cast<size_t>(mid);
+        int c = 0;
+        if (!keyed_)
+            c = CompareStrings(items_[at].String, s);
+        else if (const uint64_t lineHead = heads_[at]; lineHead != head && lineHead != 0 && head != 0)
+            c = lineHead < head ? -1 : 1;  // both keyed, the heads decide
+        else
+            c = SwedishCompareKeyed(items_[at].String, keys_[at], s, key, caseSensitive_);
         if (c < 0) {
             low = mid + 1;
         } else {
@@ -549,6 +612,7 @@ void TStringList::SortBy(const std::function<int(int, int)>& compare) {
     sorted.reserve(n);
     for (int index : order) sorted.push_back(std::move(items_[static_cast<size_t>(index)]));
     items_ = std::move(sorted);
+    DropKeys();  // a sorted list makes them again for the new order
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& compare) {
@@ -561,15 +625,25 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
 void TStringList::Sort() {
     if (sorted_ || items_.size() < 2) return;
     Changing();
-    SortBy([this](int a, int b) {
-        return CompareStrings(items_[static_cast<size_t>(a)].String, items_[static_cast<size_t>(b)].String);
+    // Each line's key worked out once, not once per comparison.
+    std::vector<std::string> keys;
+    keys.reserve(items_.size());
+    for (const TStringItem& item : items_) keys.push_back(SwedishSortKey(item.String));
+    SortBy([this, &keys](int a, int b) {
+        const auto x = static_cast<size_t>(a), y = static_cast<size_t>(b);
+        return SwedishCompareKeyed(items_[x].String, keys[x], items_[y].String, keys[y], caseSensitive_);
     });
     Changed();
 }
 
 void TStringList::SetSorted(bool sorted) {
     if (sorted_ == sorted) return;
-    if (sorted) Sort();
+    if (sorted) {
+        Sort();
+        MakeKeys();
+    } else {
+        DropKeys();
+    }
     sorted_ = sorted;
 }
 

@@ -210,7 +210,8 @@ protected:
     void PutObject(int index, TObject* object) override;
     int GetCapacity() const override;
     void SetUpdateState(bool updating) override;
-    int CompareStrings(std::string_view a, std::string_view b) const override;
+    // Final: Find and Sort order the lines by sort keys that agree with it.
+    int CompareStrings(std::string_view a, std::string_view b) const final;
     virtual void Changing();
     virtual void Changed();
 
@@ -222,8 +223,17 @@ private:
     void CheckIndex(int index) const;
     void InsertItem(int index, std::string_view s, TObject* object);
     void SortBy(const std::function<int(int, int)>& compare);
+    // The sort key of every line (SwedishSortKey) and its head (SwedishKeyHead) while the list is
+    // sorted, made when sorting is turned on and kept up to date by every change of the lines: a
+    // binary search compares the searched text's head and key with them, mostly the heads alone
+    // (side by side in memory), and works out no key per comparison.
+    void MakeKeys();
+    void DropKeys();
 
     std::vector<TStringItem> items_;
+    std::vector<std::string> keys_;
+    std::vector<uint64_t> heads_;
+    bool keyed_ = false;
     int capacity_ = 0;
     bool sorted_ = false;
     bool caseSensitive_ = false;

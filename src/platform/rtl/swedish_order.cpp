@@ -96,6 +96,9 @@ collate:
     return order != 0 ? order : equal;
 }
 
+// The first byte of a key that is not empty, so that the empty text has a key too.
+constexpr char kKeyMarker = '\1';
+
 }  // namespace
 
 int SwedishCompareText(std::string_view a, std::string_view b) {
@@ -104,6 +107,26 @@ int SwedishCompareText(std::string_view a, std::string_view b) {
 
 int SwedishCompareStr(std::string_view a, std::string_view b) {
     return SwedishCompare(a, b, AnsiCompareStr);
+}
+
+std::string SwedishSortKey(std::string_view text) {
+    // Texts of placed characters alone compare as SwedishCompare's loop compares them: the first
+    // place that differs decides (no character beyond ASCII follows to change it), else the
+    // shorter text comes first, else the places are all equal and `same` decides.
+    const Places& places = AsciiPlaces();
+    std::string key(text.size() + 1, kKeyMarker);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t place = places[static_cast<unsigned char>(text[i])];
+        if (place == 0) return {};
+        key[i + 1] = static_cast<char>(place);
+    }
+    return key;
+}
+
+int SwedishCompareUnkeyed(std::string_view a, std::string_view b, bool caseSensitive) {
+    // Texts with equal keys are equal in the order: the company's rule alone decides between them,
+    // as it does in SwedishCompare for texts of the same places.
+    return SwedishCompare(a, b, caseSensitive ? AnsiCompareStr : AnsiCompareText);
 }
 
 }  // namespace tv

@@ -45,7 +45,7 @@ struct Currency {
 // Raised for nil where an object must be given.
 [[noreturn]] void ThrowNilObject();
 // The object a class value holds: nil, or a live object; a reference to a freed one raises.
-inline TObject* CheckedObject(const TPSValueRef& v) {
+[[gnu::always_inline]] inline TObject* CheckedObject(const TPSValueRef& v) {
     if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btClass) {
         // An object value held in place: nil, or a live object, answered here.
         const auto ref = Load<ObjectRefValue>(v.Data);
@@ -105,11 +105,11 @@ TV_SCRIPT_ARG(UnicodeString, GetValueAsUnicodeString(v.Data, v.TypeRec),
 // through the value conversions.
 template <>
 struct ArgTraits<int32_t> {
-    static int32_t Get(TPSExec&, const TPSValueRef& v) {
+    [[gnu::always_inline]] static int32_t Get(TPSExec&, const TPSValueRef& v) {
         if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btS32) return Load<int32_t>(v.Data);
         return GetValueAsInt(v.Data, v.TypeRec);
     }
-    static void Put(TPSExec&, const TPSValueRef& v, const int32_t& x) {
+    [[gnu::always_inline]] static void Put(TPSExec&, const TPSValueRef& v, const int32_t& x) {
         if (v.Data && v.TypeRec && v.TypeRec->FBaseType == btS32) {
             Store<int32_t>(v.Data, x);
             return;
@@ -158,7 +158,7 @@ C* AsClass(TObject* obj) {
 
 template <class C>
 struct ArgTraits<C*, std::enable_if_t<std::is_base_of_v<TObject, C>>> {
-    static C* Get(TPSExec&, const TPSValueRef& v) {
+    [[gnu::always_inline]] static C* Get(TPSExec&, const TPSValueRef& v) {
         TObject* obj = CheckedObject(v);
         if (!obj) return nullptr;
         if (auto* c = AsClass<C>(obj)) return c;
@@ -241,16 +241,16 @@ constexpr bool IsByRef = std::is_lvalue_reference_v<A> && !std::is_const_v<std::
                          !IsObjectClass<std::remove_cvref_t<A>>;
 
 // MakeValueRef done in place for an item with a type (the value, or a Pointer's target).
-inline TPSValueRef ValueRefOf(TPSVariant* item, bool byRef) {
+[[gnu::always_inline]] inline TPSValueRef ValueRefOf(TPSVariant* item, bool byRef) {
     if (!item || !item->FType) return MakeValueRef(item, byRef);
     if (item->FType->FBaseType != btPointer) return {item->Data(), item->FType, byRef};
-    const auto p = Load<PointerValue>(item->Data());
+    const PointerTarget p = LoadPointerTarget(item->Data());
     return {p.Data, p.Type, byRef};
 }
 
 // The stack item of parameter i, the first being at `first` (counted from the top), as a value
 // reference.
-inline TPSValueRef ArgRef(TPSStack& stack, size_t i, int32_t first, bool byRef) {
+[[gnu::always_inline]] inline TPSValueRef ArgRef(TPSStack& stack, size_t i, int32_t first, bool byRef) {
     TPSVariant* item = stack.Item(first - static_cast<int32_t>(i));
     if (!item) ThrowTypeMismatch();
     const TPSValueRef r = ValueRefOf(item, byRef);

@@ -35,7 +35,7 @@ using Handler = TPSProcPtr;
 
 // The value of stack item `i`, a Pointer item followed to its target.
 TPSValueRef Arg(TPSStack& s, int32_t i) {
-    return MakeValueRef(s.Item(i), true);
+    return binding::ValueRefOf(s.Item(i), true);
 }
 
 uint8_t BaseOf(TPSStack& s, int32_t i) {

@@ -36,7 +36,7 @@ extern constinit thread_local BusyObjects* tBusy;
 // line; the first call of a thread, a list to grow and pending frees go out of line.
 class TBusyObject {
 public:
-    explicit TBusyObject(TObject* obj) : fObj(obj) {
+    [[gnu::always_inline]] explicit TBusyObject(TObject* obj) : fObj(obj) {
         if (!obj) return;
         busy_detail::BusyObjects* const b = busy_detail::tBusy;
         if (b && b->depth < b->running.size())
@@ -44,7 +44,7 @@ public:
         else
             Enter();
     }
-    ~TBusyObject() {
+    [[gnu::always_inline]] ~TBusyObject() {
         if (!fObj) return;
         busy_detail::BusyObjects& b = *busy_detail::tBusy;
         --b.depth;  // calls end in the reverse order they began

@@ -56,6 +56,21 @@ const TClassInfo* ConstructorTarget(TPSExec& exec, TPSExternalProcRec& p, TPSSta
     return self.Data && self.TypeRec && self.TypeRec->FBaseType == btClass && LoadPtr(self.Data);
 }
 
+// A property routine called on what is no object ("Null Pointer Exception"), or on nil
+// (erCouldNotCallProc): the call fails with the error recorded.
+[[gnu::cold, gnu::noinline]] bool RefusePropertySelf(TPSExec& exec, const TPSValueRef& self);
+
+// Whether a property routine may run on `self`, as the class bridge's property handler decides it;
+// the error recorded where not. A routine that also gets the property's name (`nilAllowed`) runs
+// on nil as well.
+[[gnu::always_inline]] inline bool PropertySelfAccepted(TPSExec& exec, const TPSValueRef& self,
+                                                        bool nilAllowed) {
+    if (self.Data && self.TypeRec && self.TypeRec->FBaseType == btClass && (nilAllowed || LoadPtr(self.Data)))
+        [[likely]]
+        return true;
+    return RefusePropertySelf(exec, self);
+}
+
 namespace binding {
 
 // The object a member call runs on, for TBusyObject; nil for a Self that is no TObject.
@@ -115,6 +130,21 @@ struct MethodCode<M, R, C, std::tuple<A...>> {
             },
             std::index_sequence_for<C*, A...>(), selfAt, &self);
     }
+    // A property read (the routine reads Self and then the index arguments): the class bridge's
+    // property handler and Proc in one, Self's reference read once. The class importer installs it
+    // for a registered property whose declaration it found to have Indexes index arguments.
+    static bool PropertyRead(TPSExec& exec, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
+        if (p.FDecl.size() < 4 || s.Count() < Indexes + 2) return false;
+        const TPSValueRef self = ValueRefOf(s.Item(-2), false);
+        if (!PropertySelfAccepted(exec, self, false)) return false;
+        return InvokeAtInLine<R, C*, A...>(
+            exec, s,
+            [](C* self, auto&&... a) -> R {
+                const TBusyObject running(RunningObject(self));
+                return std::invoke(M, self, a...);
+            },
+            std::index_sequence_for<C*, A...>(), -2, &self);
+    }
     static constexpr std::string_view Sig = SignatureBytes<R, A...>::View;
     static constexpr int32_t Indexes = sizeof...(A);
 };
@@ -164,6 +194,20 @@ struct SetterCode<S, C, std::tuple<A...>> {
                 std::invoke(S, self, a...);
             },
             std::index_sequence_for<C*, A...>(), -1);
+    }
+    // A property write (Self on top, the index arguments and the value below it): the class
+    // bridge's property handler and Proc in one, as MethodCode::PropertyRead is for reads.
+    static bool PropertyWrite(TPSExec& exec, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
+        if (p.FDecl.size() < 4 || s.Count() < Indexes + 2) return false;
+        const TPSValueRef self = ValueRefOf(s.Item(-1), false);
+        if (!PropertySelfAccepted(exec, self, false)) return false;
+        return InvokeAtInLine<void, C*, A...>(
+            exec, s,
+            [](C* self, auto&&... a) {
+                const TBusyObject running(RunningObject(self));
+                std::invoke(S, self, a...);
+            },
+            std::index_sequence_for<C*, A...>(), -1, &self);
     }
     static constexpr int32_t Indexes = sizeof...(A) - 1;
 };
@@ -270,12 +314,20 @@ constexpr TPSMemberCode ConstructorFn() {
 
 template <auto G>
 constexpr TPSMemberCode PropGet() {
-    return {&binding::MethodCode<G>::Proc, {}, binding::MethodCode<G>::Indexes};
+    return {&binding::MethodCode<G>::Proc,
+            {},
+            binding::MethodCode<G>::Indexes,
+            nullptr,
+            &binding::MethodCode<G>::PropertyRead};
 }
 
 template <auto S>
 constexpr TPSMemberCode PropSet() {
-    return {&binding::SetterCode<S>::Proc, {}, binding::SetterCode<S>::Indexes};
+    return {&binding::SetterCode<S>::Proc,
+            {},
+            binding::SetterCode<S>::Indexes,
+            nullptr,
+            &binding::SetterCode<S>::PropertyWrite};
 }
 
 template <auto G>

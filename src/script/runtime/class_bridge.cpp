@@ -83,15 +83,7 @@ bool PropertyHandler(TPSExec& exec, TPSExternalProcRec& p, TPSStack& g, TPSStack
     const uint32_t n = PeekU32(p.FDecl, 0);
     if (static_cast<uint64_t>(s.Count()) < uint64_t{n} + 1) return false;
     const bool read = p.FExt1 != nullptr;
-    const TPSValueRef self = ItemRef(s, read ? -2 : -1);
-    if (!IsBase(self, btClass)) {
-        exec.CMD_Err(erNullPointerException);
-        return false;
-    }
-    if (!WithName && !LoadPtr(self.Data)) {
-        exec.CMD_Err(erCouldNotCallProc);
-        return false;
-    }
+    if (!PropertySelfAccepted(exec, ItemRef(s, read ? -2 : -1), WithName)) return false;
     return CodeOf(read ? p.FExt1 : p.FExt2)(exec, p, g, s);
 }
 
@@ -351,6 +343,11 @@ bool RefuseNilSelf(TPSExec& exec) {
     return false;
 }
 
+bool RefusePropertySelf(TPSExec& exec, const TPSValueRef& self) {
+    exec.CMD_Err(IsBase(self, btClass) ? erCouldNotCallProc : erNullPointerException);
+    return false;
+}
+
 const TClassInfo* ConstructorTarget(TPSExec& exec, TPSExternalProcRec& p, TPSStack& stack) {
     bool numberMissing = false;
     const TPSRuntimeClass* c = TargetClass(exec, p, stack, numberMissing);
@@ -413,6 +410,8 @@ bool ClassImporter(TPSExec&, TPSExternalProcRec& p, void* tag) {
                 handler = item->b == ikProperty           ? PropertyHandler<false>
                           : item->b == ikPropertyWithName ? PropertyHandler<true>
                                                           : EventPropertyHandler;
+                // The handler and the routine in one, where the routine has that form.
+                if (item->b == ikProperty && code.PropertyCall) handler = code.PropertyCall;
                 break;
             }
             default:

@@ -15,7 +15,7 @@ namespace decoded {
 // Pointer to nothing.
 [[gnu::always_inline]] inline bool FollowTarget(void*& data, const TPSTypeRec*& type) {
     if (type->FBaseType != btPointer) return true;
-    const auto p = Load<PointerValue>(data);
+    const PointerTarget p = LoadPointerTarget(data);
     if (!p.Data || !p.Type) return false;
     data = p.Data;
     type = p.Type;

@@ -3,6 +3,7 @@
 // packed records need not be aligned, so every access copies the bytes (which compiles to a plain
 // load or store) and objects with behaviour (variants) are moved in and out bit by bit.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -42,6 +43,22 @@ struct PointerValue {
     const TPSTypeRec* Type;
     intptr_t Owned;
 };
+
+// What a PointerValue refers to, its two fields read one by one. A call's references are written
+// field by field just before the call reads them: read so, each comes straight from its pending
+// write, where one wide read of both would wait until the writes are done.
+struct PointerTarget {
+    void* Data;
+    const TPSTypeRec* Type;
+};
+[[gnu::always_inline]] inline PointerTarget LoadPointerTarget(const void* p) {
+    const auto* d = static_cast<const char*>(p);
+    void* data;
+    const TPSTypeRec* type;
+    std::memcpy(&data, d + offsetof(PointerValue, Data), sizeof data);
+    std::memcpy(&type, d + offsetof(PointerValue, Type), sizeof type);
+    return {data, type};
+}
 
 // Base type 21: a script procedure by number, or (number 0) a host method: code and object.
 struct ProcPtrValue {

@@ -113,8 +113,7 @@ namespace tv::script {
     if (!callee || code->Generation() != fDecodeGeneration) [[unlikely]]
         return EnterCalledFirst(call, code);
     // The executor's return address type holds a ReturnAddressValue (made so when it is created).
-    if (!FStack.TryPushSizedValue(FReturnAddressType.get(),
-                                  ReturnAddressValue{FCurrProc, call.End, FCurrStackBase, &call}))
+    if (!FStack.TryPushReturnAddress(FReturnAddressType.get(), FCurrProc, call.End, FCurrStackBase, &call))
         return nullptr;
     FCurrStackBase = FStack.Count() - 1;
     EnterDecodedProc(static_cast<TPSInternalProcRec*>(call.Proc), 0);
@@ -127,8 +126,8 @@ namespace tv::script {
     // The call is kept for the return when the code it is in is up to date (only what is up to
     // date outlives the run; see InvalidateDecodedCode).
     const bool current = code->Generation() == fDecodeGeneration;
-    if (!FStack.TryPushSizedValue(FReturnAddressType.get(),
-                                  ReturnAddressValue{FCurrProc, call.End, FCurrStackBase, current ? &call : nullptr}))
+    if (!FStack.TryPushReturnAddress(FReturnAddressType.get(), FCurrProc, call.End, FCurrStackBase,
+                                     current ? &call : nullptr))
         return nullptr;
     FCurrStackBase = FStack.Count() - 1;
     auto* p = static_cast<TPSInternalProcRec*>(call.Proc);

@@ -37,12 +37,15 @@ enum TPSRuntimeItemKind : uint8_t {
 // declaration must say for it: for methods and constructors the result flag and one by-reference
 // flag per parameter; for property routines IndexCount is the number of index parameters. A method
 // made by Method<> also has MethodCall: Proc with the method call's check of Self before it, one
-// routine instead of two (the class bridge's own method handler then calls Proc).
+// routine instead of two (the class bridge's own method handler then calls Proc). A property
+// routine made by PropGet<> or PropSet<> has PropertyCall: Proc with the property handler's check
+// of Self before it.
 struct TPSMemberCode {
     TPSProcPtr Proc = nullptr;
     std::string_view Signature;
     int32_t IndexCount = 0;
     TPSProcPtr MethodCall = nullptr;
+    TPSProcPtr PropertyCall = nullptr;
     explicit operator bool() const { return Proc != nullptr; }
 };
 

@@ -121,7 +121,7 @@ TV_STACK_GETTER(GetClass, TObject*, GetValueAsObject)
         TPSVariant& item = const_cast<TPSVariant&>(Checked(itemNo)); \
         if (!Setter(item.Data(), item.FType, v)) Mismatch();         \
     }
-TV_STACK_SETTER(SetInt, int32_t, SetValueFromInt)
+TV_STACK_SETTER(SetIntConverted, int32_t, SetValueFromInt)
 TV_STACK_SETTER(SetUInt, uint32_t, SetValueFromUInt)
 TV_STACK_SETTER(SetInt64, int64_t, SetValueFromInt64)
 TV_STACK_SETTER(SetReal, long double, SetValueFromReal)
@@ -143,7 +143,7 @@ TPSValueRef MakeValueRef(TPSVariant* item, bool varParam) {
     r.TypeRec = item->FType;
     r.VarParam = varParam;
     if (r.TypeRec && r.TypeRec->FBaseType == btPointer) {
-        const auto p = Load<PointerValue>(r.Data);
+        const PointerTarget p = LoadPointerTarget(r.Data);
         r.Data = p.Data;
         r.TypeRec = p.Type;
     }

@@ -130,6 +130,22 @@ public:
     static constexpr uint32_t ValueItemBytes() {
         return (sizeof(TPSVariant) + sizeof(V) + 7) & ~uint32_t{7};
     }
+    // TryPushSizedValue of a call's return address, its fields written one by one: a value put
+    // together in memory and copied as a whole right away would make the copy wait for the parts.
+    [[gnu::always_inline]] TPSVariant* TryPushReturnAddress(const TPSTypeRec* t, TPSInternalProcRec* proc,
+                                                            uint32_t position, int32_t stackBase,
+                                                            const decoded::Insn* call) {
+        constexpr size_t size = ValueItemBytes<ReturnAddressValue>();
+        if (!Fits(size)) return nullptr;
+        TPSVariant* const item = Place(size);
+        item->FType = t;
+        char* const d = static_cast<char*>(item->Data());
+        Store(d + offsetof(ReturnAddressValue, Proc), proc);
+        Store(d + offsetof(ReturnAddressValue, Position), position);
+        Store(d + offsetof(ReturnAddressValue, StackBase), stackBase);
+        Store(d + offsetof(ReturnAddressValue, Call), call);
+        return item;
+    }
     // A new, initialised value of type t on top.
     TPSVariant* PushType(const TPSTypeRec* t) {
         return Initialised(Push(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize), t);
@@ -210,7 +226,24 @@ public:
     bool GetBool(int32_t itemNo) const { return GetUInt(itemNo) != 0; }
     TObject* GetClass(int32_t itemNo) const;
 
-    void SetInt(int32_t itemNo, int32_t v);
+    void SetInt(int32_t itemNo, int32_t v) {
+        // An Integer item, or a reference to one (a function's result), the common case: written
+        // in place, as the value conversions would write it.
+        if (TPSVariant* const item = Item(itemNo); item && item->FType) [[likely]] {
+            void* data = item->Data();
+            const TPSTypeRec* t = item->FType;
+            if (t->FBaseType == btPointer) {
+                const PointerTarget p = LoadPointerTarget(data);
+                data = p.Data;
+                t = p.Type;
+            }
+            if (data && t && t->FBaseType == btS32) {
+                Store<int32_t>(data, v);
+                return;
+            }
+        }
+        SetIntConverted(itemNo, v);
+    }
     void SetUInt(int32_t itemNo, uint32_t v);
     void SetInt64(int32_t itemNo, int64_t v);
     void SetReal(int32_t itemNo, long double v);
@@ -234,6 +267,7 @@ private:
         uint32_t first;  // the number of its first item
     };
     const TPSVariant& Checked(int32_t itemNo) const;
+    void SetIntConverted(int32_t itemNo, int32_t v);
     TPSVariant* PushInNewChunk(size_t size);
     void PopDownTo(int32_t count);
     void ReturnToChunkOf(uint32_t index);

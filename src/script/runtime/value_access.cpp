@@ -21,7 +21,7 @@ namespace {
 bool DereferenceForWrite(void*& data, const TPSTypeRec*& t) {
     if (!data || !t) return false;
     if (t->FBaseType == btPointer) {
-        const auto p = Load<PointerValue>(data);
+        const PointerTarget p = LoadPointerTarget(data);
         if (!p.Data || !p.Type) return false;
         data = p.Data;
         t = p.Type;
@@ -60,7 +60,7 @@ void ThrowArithFault(ArithFault f) {
 
 void Dereference(const void*& data, const TPSTypeRec*& t) {
     if (t && t->FBaseType == btPointer) {
-        const auto p = Load<PointerValue>(data);
+        const PointerTarget p = LoadPointerTarget(data);
         if (!p.Data || !p.Type) Mismatch();
         data = p.Data;
         t = p.Type;

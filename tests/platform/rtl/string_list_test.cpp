@@ -2,14 +2,17 @@
 
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/swedish_order.h"
 #include "platform/rtl/text_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -273,6 +276,69 @@ TEST(StringList, FindGivesTheIndexOrWhereTheLineWouldGo) {
     }
     EXPECT_EQ(list.IndexOf("E"), 2);
     EXPECT_EQ(list.IndexOf("b"), -1);
+}
+
+// Find as a binary search comparing the texts themselves (SwedishCompareStr or SwedishCompareText).
+std::pair<bool, int> FindByComparingTexts(const std::vector<std::string>& lines, const std::string& s,
+                                          bool caseSensitive) {
+    bool found = false;
+    int low = 0, high = static_cast<int>(lines.size()) - 1;
+    while (low <= high) {
+        const int mid = low + (high - low) / 2;
+        const std::string& line = lines[static_cast<size_t>(mid)];
+        const int c = caseSensitive ? SwedishCompareStr(line, s) : SwedishCompareText(line, s);
+        if (c < 0) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+            found = found || c == 0;
+        }
+    }
+    return {found, low};
+}
+
+// A sorted list keeps what it needs for Find up to date through every change of its lines: after
+// each, its lines (in another case too) and texts between them are found as comparing the texts
+// themselves finds them (even where a change left the lines out of order).
+TEST(StringList, FindAfterEachChangeOfASortedList) {
+    struct Change {
+        const char* what;
+        std::function<void(TStringList&)> make;
+    };
+    const Change changes[] = {
+        {"add", [](TStringList& l) { l.Add("bb"); }},
+        {"add beyond ASCII", [](TStringList& l) { l.Add("Ärlig"); }},
+        {"add with a control character", [](TStringList& l) { l.Add("c\x01"); }},
+        {"delete", [](TStringList& l) { l.Delete(1); }},
+        {"exchange", [](TStringList& l) { l.Exchange(0, 4); }},
+        {"case-sensitive", [](TStringList& l) { l.SetCaseSensitive(true); }},
+        {"clear and add", [](TStringList& l) { l.Clear(), l.Add("Q"), l.Add("p"), l.Add("P"); }},
+        {"unsorted, changed, sorted",
+         [](TStringList& l) {
+             l.SetSorted(false);
+             l.Insert(0, "zz");
+             l.SetStrings(1, "A");
+             l.Move(0, 1);
+             l.SetSorted(true);
+         }},
+    };
+    TStringList list;
+    list.SetDuplicates(TDuplicates::dupAccept);
+    Fill(list, {"d", "Åsa", "b", "a", "c"});
+    list.SetSorted(true);
+    for (const Change& change : changes) {
+        change.make(list);
+        const std::vector<std::string> lines = Lines(list);
+        std::vector<std::string> probes = lines;
+        for (const std::string& line : lines) probes.push_back(line + "0"), probes.push_back("A" + line);
+        probes.insert(probes.end(), {"", "B", "ÅSA", "zzz", "c\x01"});
+        for (const std::string& probe : probes) {
+            const auto [found, at] = FindByComparingTexts(lines, probe, list.CaseSensitive());
+            int index = -1;
+            EXPECT_EQ(list.Find(probe, index), found) << change.what << ": " << probe;
+            EXPECT_EQ(index, at) << change.what << ": " << probe;
+        }
+    }
 }
 
 // Sorted lists follow Swedish order (Z, Å, Ä, Ö; accents beside their letters); Find and IndexOf

@@ -92,5 +92,37 @@ TEST(SwedishOrder, TheAsciiTableOrdersAsTheCollationDoes) {
     }
 }
 
+// Texts compared by their sort keys are ordered exactly as the texts themselves, case-sensitive or
+// not: texts of ASCII alone by their keys, others (no key) as texts, and mixtures of the two.
+TEST(SwedishOrder, SortKeysOrderAsTheTextsDo) {
+    std::mt19937 random(20261213);
+    const char* const pieces[] = {"a", "A", "b",    "Z",  "z", "0", "9", " ",
+                                  "-", "~", "\x01", "\t", "å", "Å", "é", "\xFF"};
+    auto text = [&] {
+        std::string s;
+        for (size_t n = random() % 12; n > 0; --n) s += pieces[random() % (random() % 4 ? 10 : 16)];
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string a = text();
+        std::string b = i % 4 == 0   ? a
+                        : i % 4 == 1 ? a.substr(0, random() % (a.size() + 1)) + text()
+                                     : text();
+        if (i % 4 == 0 && !b.empty()) b[random() % b.size()] ^= 0x20;  // mostly a change of case
+        const std::string ka = SwedishSortKey(a), kb = SwedishSortKey(b);
+        ASSERT_EQ(Sign(SwedishCompareKeyed(a, ka, b, kb, false)), Sign(SwedishCompareText(a, b)))
+            << "[" << a << "] [" << b << "]";
+        ASSERT_EQ(Sign(SwedishCompareKeyed(a, ka, b, kb, true)), Sign(SwedishCompareStr(a, b)))
+            << "[" << a << "] [" << b << "]";
+        const uint64_t ha = SwedishKeyHead(ka), hb = SwedishKeyHead(kb);
+        ASSERT_EQ(ha == 0, ka.empty());
+        if (ha != 0 && hb != 0 && ha != hb)
+            ASSERT_EQ(ha < hb ? -1 : 1, Sign(SwedishCompareText(a, b))) << "[" << a << "] [" << b << "]";
+    }
+    EXPECT_FALSE(SwedishSortKey("").empty()) << "the empty text has a key";
+    EXPECT_TRUE(SwedishSortKey("x\x01").empty()) << "a character the table does not place";
+    EXPECT_TRUE(SwedishSortKey("Åsa").empty()) << "a character beyond ASCII";
+}
+
 }  // namespace
 }  // namespace tv

@@ -173,6 +173,48 @@ TEST(Units, TheClassLibraryServesScripts) {
     EXPECT_EQ(far.asked, std::vector<int64_t>{-1}) << "the position the script wrote, sign-extended";
 }
 
+// Property reads and writes of host objects, and methods with var parameters, in the loops jobs
+// run them in: results as the list gives them, and a failing call reported with the row and column
+// of its statement.
+TEST(Units, HostPropertiesAndTheirFailuresInPlace) {
+    const struct {
+        const char* name;
+        const char* body;  // the main block's statements, from its third line
+        const char* out;
+        const char* error;
+    } cases[] = {
+        {"reads and writes in a loop",
+         "for i := 0 to L.Count - 1 do L[i] := L[i] + IntToStr(Length(L.Strings[i]));\n"
+         "Print(L.CommaText);",
+         "b1,a1,c1\n", ""},
+        {"a var parameter of a method",
+         "L.Sorted := True; if L.Find('C', i) then Print(IntToStr(i));\n"
+         "if not L.Find('bb', i) then Print(IntToStr(i));",
+         "2\n2\n", ""},
+        {"a read beyond the lines", "i := 1;\n  i := Length(L[i + 4]);", "",
+         "(4:3): Exception: List index out of bounds (5)"},
+        {"a write beyond the lines", "i := 1;\n    L.Strings[3] := 'x';", "",
+         "(4:5): Exception: List index out of bounds (3)"},
+        {"a read of nil", "L := nil;\n  i := L.Count;", "", "(4:3): Could not call proc"},
+        {"a write of nil", "L := nil;\n  L[0] := 'x';", "", "(4:3): Could not call proc"},
+        {"a read of a freed list", "L.Free;\n  i := L.Count;", "",
+         "(4:3): Exception: Object reference to no live object"},
+        {"a write to a freed list", "L.Free;\n  L[0] := 'x';", "",
+         "(4:3): Exception: Object reference to no live object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream out;
+        const std::string script = std::string("var L: TStringList; i: Integer;\n") +
+                                   "begin L := TStringList.Create; L.Add('b'); L.Add('a'); L.Add('c');\n" +
+                                   c.body + "\nend.";
+        const TScriptRun run = RunScriptText(script, out);
+        ASSERT_TRUE(run.Compiled);
+        EXPECT_EQ(run.Error, c.error);
+        EXPECT_EQ(out.str(), c.out);
+    }
+}
+
 }  // namespace
 }  // namespace tv::script
 
