@@ -1763,6 +1763,20 @@ void Code::ChooseHostCalls(const std::vector<bool>& barrier) {
         first.GroupNext = fInsns[k + 1 + args].FastNext;
         call.Op = static_cast<uint8_t>(routine);
     }
+    // push a reference to where the result goes; call Length; pop; pop: Length's argument is the
+    // item on top of the stack before the push, made by what came before (a host method's result).
+    for (size_t k = 1; k + 2 < n; ++k) {
+        const Insn& call = fInsns[k];
+        Insn& ref = fInsns[k - 1];
+        if (KnownRoutine(call) != HostRoutine::Length || call.Fast != hCallHost ||
+            ref.Code != hPushReference || ref.Fast != hPushReference || !open(call) ||
+            fInsns[k + 1].Code != hPop || !open(fInsns[k + 1]) || fInsns[k + 2].Code != hPop ||
+            !open(fInsns[k + 2]))
+            continue;
+        ref.Fast = hLengthOfTop;
+        ref.GroupSize = 4;
+        ref.GroupNext = fInsns[k + 2].FastNext;
+    }
 }
 
 void Code::ChooseTextForms() {

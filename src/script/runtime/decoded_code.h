@@ -196,6 +196,9 @@ struct Operand {
     X(hFieldCompareJump) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
+    /* push a reference to an Integer; call Length; pop; pop: the length of the item on top of the */ \
+    /* stack (a call's result, say) stored where the reference leads, the item popped */ \
+    X(hLengthOfTop) \
     X(hAssignTextConstant) /* a string assigned from a constant */ \
     X(hAppendText) /* text appended to a string */ \
     /* A call of a script procedure with what sets up its arguments (run_decoded_calls.h): pushes of */ \
@@ -415,7 +418,8 @@ private:
     // The last instruction (the pop) of the hFieldExpr group at `first`, 0 where there is none;
     // `most` the most bytes its items take at once, `at` where the first lies from the base.
     size_t FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at);
-    // Calls of built-in string routines run without their temporaries (hHostCallDirect); strings
+    // Calls of built-in string routines run without their temporaries (hHostCallDirect), Length of
+    // the item on top of the stack (hLengthOfTop); strings
     // assigned from constants and appended to (hAssignTextConstant, hAppendText).
     void ChooseHostCalls(const std::vector<bool>& barrier);
     void ChooseTextForms();

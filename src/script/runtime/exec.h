@@ -449,6 +449,7 @@ private:
     // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its
     // arguments where they are, a string assigned from a constant, text appended to a string.
     bool HostCallDirect(const decoded::Insn& first) const;
+    bool LengthOfTop(const decoded::Insn& ref);
     bool AssignTextConstant(const decoded::Insn& insn) const;
     bool AppendToText(const decoded::Insn& insn) const;
     // Integer steps inside procedures (run_decoded_int.h): a comparison of two Integers, and an

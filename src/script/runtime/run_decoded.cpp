@@ -1052,6 +1052,9 @@ dispatch:
         CASE(hHostCallDirect):
             if (!HostCallDirect(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hLengthOfTop):
+            if (!LengthOfTop(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
         CASE(hAssignTextConstant):
             if (!AssignTextConstant(*ip)) RUN_AS(ip->Code);
             NEXT(ip->FastNext);

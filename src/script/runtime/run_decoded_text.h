@@ -274,6 +274,24 @@ inline constexpr int32_t kConstantRoom = 32;
     }
 }
 
+// push a reference to an Integer; call Length; pop; pop: Length of the item on top of the stack,
+// read where it lies, stored where the reference leads, then the item popped, as the call and its
+// pops leave them. False, nothing changed, where they must run one by one: an item Length is not
+// read in place from, a result of another type, no item of this frame on top.
+[[gnu::noinline]] inline bool TPSExec::LengthOfTop(const decoded::Insn& ref) {
+    if (FStack.Count() - 1 <= FCurrStackBase) return false;
+    TPSVariant* const item = FStack.Top();
+    const TPSOperandRef arg{item->Data(), item->FType, false};
+    TPSOperandRef result;
+    int32_t length = 0;
+    if (!arg.Type || !decoded_text::ArgLength(arg.Type, arg, length) || !Resolve(ref.A, true, result) ||
+        result.Temp || result.Type->FBaseType != btS32)
+        return false;
+    Store(result.Data, length);
+    FStack.Pop();
+    return true;
+}
+
 // s := 'text' for a string s: s gets characters of its own (the constant keeps its own unshared),
 // with room for text appended to it next; Windows-1252 text widened for a UTF-16 s.
 [[gnu::noinline]] inline bool TPSExec::AssignTextConstant(const decoded::Insn& insn) const {

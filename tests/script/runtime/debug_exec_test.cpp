@@ -1686,6 +1686,7 @@ constexpr const char* kMethodHost = R"(class TObject
 class TStrings : TObject
   function AddTo(X: Integer): Integer;
   procedure Hold(X: Integer);
+  property Strings "string Integer" r
 function List: TStrings;
 function Fails(X: Integer): Integer;
 )";
@@ -1722,6 +1723,7 @@ LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAf
         TPSRuntimeClass* strings = ri->Add(TStrings::StaticClassInfo());
         strings->RegisterMethod(Method<&AddToCount>(), "AddTo");
         strings->RegisterMethod(Method<&HoldRun>(), "Hold");
+        strings->RegisterPropertyHelper(PropGet<&TStrings::Strings>(), {}, "Strings");
         auto* list = new TStringList();
         list->Add("a");
         RegisterNativeCallable(exec, "List", [list]() -> TObject* { return list; });
@@ -1754,6 +1756,16 @@ TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
          6 + 3 * 103, "", "11:3 15:3 19:3 "},
         {"a host routine that fails without saying why", "if i = 3 then s := s + Fails(i)", 6, "Could not call proc",
          ""},
+        // Length taken of the text a property read leaves on top of the stack (the list holds "a").
+        {"Length of a property's text", "s := s + Length(L.Strings[0]) * 10 + Length(t)", 6 + 3 * 10 + 6, "",
+         ""},
+        {"Length of a property read out of range", "s := s + Length(L.Strings[i div 3])", 6 + 2,
+         "Exception: List index out of bounds (1)", ""},
+        {"Length of a property of nil", "if i = 3 then L := M; s := s + Length(L.Strings[0])", 6 + 2,
+         "Could not call proc", ""},
+        {"Length of a property of an object the script freed",
+         "if i = 3 then L.Free; s := s + Length(L.Strings[0])", 6 + 2,
+         "Exception: Object reference to no live object", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
