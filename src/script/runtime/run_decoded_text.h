@@ -278,7 +278,7 @@ inline constexpr int32_t kConstantRoom = 32;
 // read where it lies, stored where the reference leads, then the item popped, as the call and its
 // pops leave them. False, nothing changed, where they must run one by one: an item Length is not
 // read in place from, a result of another type, no item of this frame on top.
-[[gnu::noinline]] inline bool TPSExec::LengthOfTop(const decoded::Insn& ref) {
+[[gnu::always_inline]] inline bool TPSExec::LengthOfTop(const decoded::Insn& ref) {
     if (FStack.Count() - 1 <= FCurrStackBase) return false;
     TPSVariant* const item = FStack.Top();
     const TPSOperandRef arg{item->Data(), item->FType, false};
