@@ -410,14 +410,21 @@ template <class T>
     return true;
 }
 
+// The copy at `copy` and the steps of hRealTree or hRealChain after it up to `end`.
+template <class T>
+[[gnu::always_inline]] inline bool RealTreeValue(const TPSStack& stack, int32_t base,
+                                                 const decoded::Insn& copy, const decoded::Insn* end,
+                                                 T& acc) {
+    return RealCopy(stack, base, copy, acc) && RealTreeSteps(stack, base, &copy + 1, end, acc);
+}
+
 // The comparison hRealTree ends with, its temporary of type T: the outcome it would store. The
 // stack and the temporary's place were checked.
 template <class T>
 bool RealTreeOrder(const TPSStack& stack, int32_t base, const decoded::Insn& push, bool& result) {
     const decoded::Insn* const use = &push + push.GroupSize - 2;
     T acc;
-    if (!RealCopy(stack, base, (&push)[1], acc) || !RealTreeSteps(stack, base, &push + 2, use, acc))
-        return false;
+    if (!RealTreeValue(stack, base, (&push)[1], use, acc)) return false;
     uint8_t code = 0;
     const void* const right = RealPlace(stack, base, use->C, code);
     long double b = 0;
@@ -425,6 +432,13 @@ bool RealTreeOrder(const TPSStack& stack, int32_t base, const decoded::Insn& pus
     const long double a = acc;
     result = quick::FromOrder(use->Op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2)));
     return true;
+}
+
+// RealTreeOrder with the temporary's type the push names.
+[[gnu::always_inline]] inline bool RealTreeOrderOf(const TPSStack& stack, int32_t base,
+                                                   const decoded::Insn& push, bool& result) {
+    return push.Type->FBaseType == btDouble ? RealTreeOrder<double>(stack, base, push, result)
+                                            : RealTreeOrder<long double>(stack, base, push, result);
 }
 
 // hRealTree with a temporary of type T: the use as RealExprFrame's, a comparison as
@@ -442,9 +456,7 @@ bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) 
         return true;
     }
     T acc;
-    if (!RealCopy(stack, base, (&push)[1], acc) || !RealTreeSteps(stack, base, &push + 2, use, acc))
-        return false;
-    return UseTemp(stack, base, *use, acc);
+    return RealTreeValue(stack, base, (&push)[1], use, acc) && UseTemp(stack, base, *use, acc);
 }
 
 // hRealChain on a local variable of type T: computed aside as hRealTree's steps, then stored. The
@@ -453,9 +465,7 @@ template <class T>
 bool RealChainOf(const TPSStack& stack, int32_t base, const decoded::Insn& first) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
     T acc;
-    if (!RealCopy(stack, base, first, acc) ||
-        !RealTreeSteps(stack, base, &first + 1, &first + first.GroupSize, acc))
-        return false;
+    if (!RealTreeValue(stack, base, first, &first + first.GroupSize, acc)) return false;
     TPSVariant* const item = stack.ItemAt(base, first.A.Base.Offset);
     if (!item || item->FType->FBaseType != kTemp) return false;
     if constexpr (kTemp == btDouble)
@@ -577,9 +587,7 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     if (!NextItemAt(FStack, FCurrStackBase, at) ||
         !FStack.FitsBytes(push.PushBytes + (tree ? second.C.Index : 0)))
         return nullptr;
-    if (tree ? !(second.Type->FBaseType == btDouble
-                     ? decoded_arith::RealTreeOrder<double>(FStack, FCurrStackBase, second, other)
-                     : decoded_arith::RealTreeOrder<long double>(FStack, FCurrStackBase, second, other))
+    if (tree ? !decoded_arith::RealTreeOrderOf(FStack, FCurrStackBase, second, other)
              : !CompareNumbers(second, other))
         return nullptr;
     // As hCalculateBool computes it on the two Booleans.
@@ -614,9 +622,7 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     bool result = false;
     if (!NextItemAt(FStack, FCurrStackBase, (&tree)[1].A.Base.Offset - 1) ||
         !FStack.FitsBytes(first.PushBytes + tree.C.Index) ||
-        !(tree.Type->FBaseType == btDouble
-              ? decoded_arith::RealTreeOrder<double>(FStack, FCurrStackBase, tree, result)
-              : decoded_arith::RealTreeOrder<long double>(FStack, FCurrStackBase, tree, result)))
+        !decoded_arith::RealTreeOrderOf(FStack, FCurrStackBase, tree, result))
         return nullptr;
     FJumpFlag = result != (jump[-2].Op != 0);
     return FJumpFlag ? jump->Target : jump + 1;
