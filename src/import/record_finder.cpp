@@ -94,17 +94,18 @@ bool TRecordFinder::Find(const std::string& key, std::string& number, const TXML
 }
 
 int TRecordFinder::SortOrderSetting() const {
-    const std::string hint = SearchSettingHint(settings_, def_.CdxField);
+    // The hint is formatted only for a failure: the setting is read for every record found.
+    const auto hint = [this] { return SearchSettingHint(settings_, def_.CdxField); };
     if (!def_.EmptyCdxText.empty() && ReadTextSetting(settings_, def_.CdxField).empty())
-        throw EImportError(std::string(def_.EmptyCdxText) + hint);
+        throw EImportError(std::string(def_.EmptyCdxText) + hint());
     try {
         return ReadRequiredIntegerSetting(settings_, def_.CdxField);
     } catch (const EConvertError& e) {
-        if (def_.UnreadableCdxText.empty()) throw EConvertError(e.what() + hint);
-        throw EImportError(std::string(def_.UnreadableCdxText) + hint);
+        if (def_.UnreadableCdxText.empty()) throw EConvertError(e.what() + hint());
+        throw EImportError(std::string(def_.UnreadableCdxText) + hint());
     } catch (const std::exception&) {
         if (def_.UnreadableCdxText.empty()) throw;
-        throw EImportError(std::string(def_.UnreadableCdxText) + hint);
+        throw EImportError(std::string(def_.UnreadableCdxText) + hint());
     }
 }
 
