@@ -24,8 +24,19 @@ struct TRunningCheck {
     std::thread thread;
     int pid = -1;
     bool stopping = false;
-    // A check nobody stopped ends when the process does.
-    ~TRunningCheck() { TCheckUpdateThread::Stop(); }
+    // A check nobody stopped ends when the process does (without calling Running() from within
+    // its own static's destruction).
+    ~TRunningCheck() { Stop(); }
+
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+            // The updater runs in a process group of its own: all of it ends.
+            if (pid > 0) ::kill(-pid, SIGKILL);
+        }
+        if (thread.joinable()) thread.join();
+    }
 };
 
 TRunningCheck& Running() {
@@ -66,14 +77,7 @@ bool TCheckUpdateThread::Start(const std::string& programFolder, TResultHandler 
 }
 
 void TCheckUpdateThread::Stop() {
-    TRunningCheck& running = Running();
-    {
-        std::lock_guard<std::mutex> guard(running.lock);
-        running.stopping = true;
-        // The updater runs in a process group of its own: all of it ends.
-        if (running.pid > 0) ::kill(-running.pid, SIGKILL);
-    }
-    if (running.thread.joinable()) running.thread.join();
+    Running().Stop();
 }
 
 }  // namespace tv

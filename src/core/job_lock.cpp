@@ -7,7 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <map>
+#include <set>
 #include <thread>
 
 #include "core/settings_root.h"
@@ -23,9 +23,9 @@ namespace {
 constexpr std::string_view kCannotLock = "Cannot lock";
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
-// The paths this process holds, with the number of holds of each.
-std::map<std::string, int>& HeldPaths() {
-    static std::map<std::string, int> held;
+// The paths this process holds (nested holds of a path add nothing: the outer hold decides).
+std::set<std::string>& HeldPaths() {
+    static std::set<std::string> held;
     static pid_t owner = ::getpid();
     // A child made by fork holds none of its parent's locks.
     if (owner != ::getpid()) {
@@ -65,8 +65,7 @@ bool TJobLock::Acquire(std::chrono::milliseconds patience,
                        const std::function<void()>& betweenTries) {
     if (Held()) return true;
     CheckFileName(fPath);
-    if (auto held = HeldPaths().find(fPath); held != HeldPaths().end()) {
-        ++held->second;
+    if (HeldPaths().contains(fPath)) {
         fNested = true;
         return true;
     }
@@ -91,7 +90,7 @@ bool TJobLock::Acquire(std::chrono::milliseconds patience,
         std::this_thread::sleep_for(kRetryPause);
     }
     fFd = fd;
-    HeldPaths()[fPath] = 1;
+    HeldPaths().insert(fPath);
     WriteHolder(fd);
     return true;
 }
@@ -99,7 +98,6 @@ bool TJobLock::Acquire(std::chrono::milliseconds patience,
 void TJobLock::Release() {
     if (fNested) {
         fNested = false;
-        if (auto held = HeldPaths().find(fPath); held != HeldPaths().end()) --held->second;
         return;
     }
     if (fFd < 0) return;

@@ -179,8 +179,6 @@ bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
 
 void TJobRunner::JobEnded(TJobStatus status) {
     fLastStatus = status;
-    fLastJobFailed = status == TJobStatus::Failed;
-    fAnyJobFailed = fAnyJobFailed || fLastJobFailed;
     // A failure outweighs a job held off, which outweighs reported errors; by status value.
     constexpr int kWeight[] = {0, 3, 1, 2};
     auto weight = [&](TJobStatus s) { return kWeight[static_cast<int>(s)]; };

@@ -152,8 +152,9 @@ public:
 
     // True when the last job failed to compile, failed in execution or raised, or named no script:
     // a command-line run then ends with exit status 1.
-    bool LastJobFailed() const { return fLastJobFailed; }
-    bool AnyJobFailed() const { return fAnyJobFailed; }
+    bool LastJobFailed() const { return fLastStatus == TJobStatus::Failed; }
+    // A failure outweighs every other outcome of the run.
+    bool AnyJobFailed() const { return fRunStatus == TJobStatus::Failed; }
     // How the last job ended.
     TJobStatus LastJobStatus() const { return fLastStatus; }
     // The exit status of a command-line run, from every job it ran: 1 when one failed, else 3 when
@@ -180,8 +181,6 @@ private:
 
     IDialogService* fDialogs;
     std::deque<std::unique_ptr<TXmlCommandHelper>> fPending;
-    bool fLastJobFailed = false;
-    bool fAnyJobFailed = false;
     TJobStatus fLastStatus = TJobStatus::Succeeded;
     TJobStatus fRunStatus = TJobStatus::Succeeded;
     bool fAnyJobRan = false;

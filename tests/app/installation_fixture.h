@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/adk/adk_test_support.h"
-#include "tests/app/program_fixture.h"
+#include "tests/app/installed_program_fixture.h"
 
 namespace tv::test {
 
@@ -37,23 +37,8 @@ inline size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-class InstallationFixture : public ProgramFixture {
+class InstallationFixture : public InstalledProgramFixture {
 protected:
-    InstallationFixture() : ProgramFixture(TV_TOLLVANE) {}
-
-    // The installation's default scripts, a company seeded with `seedSql`, and a settings root
-    // pointed at it by the provisioning run.
-    void Install(const std::string& seedSql) {
-        fs::copy(std::string(TV_SOURCE_DIR) + "/data/scripts", dir.Path("prog/scripts"),
-                 fs::copy_options::recursive);
-        dir.MakeFolder("ftg");
-        MakeCompany(dir, Company(), seedSql);
-        dir.Write("prog/Adk.ini", "[Adk]\r\nPath=" + FolderOf(TV_KIT) + "\r\n");
-        dir.Write("start/setup.ini", "[General]\r\nVismaPath=" + Company() + "\r\n");
-        ASSERT_EQ(Run({"/setup"}), 0) << Log();
-    }
-    std::string Company() const { return dir.Path("ftg/demo"); }
-
     // Sets `key` of the settings section `section`, which the provisioning run has written.
     void Set(const std::string& section, const std::string& key, const std::string& value) {
         const std::string path = Root("tollvane.ini");

@@ -158,7 +158,9 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
         std::vector<std::string> args;
         for (const auto& a : c.args) args.push_back(a == "@company" ? Company() : a);
         TJobLock instance(Root("job.lock"));
-        if (c.instanceHeld) ASSERT_TRUE(instance.Acquire(std::chrono::milliseconds(0)));
+        if (c.instanceHeld) {
+            ASSERT_TRUE(instance.Acquire(std::chrono::milliseconds(0)));
+        }
         test::ScopedEnv locale("LC_ALL", c.locale);
         const test::TRunOutput run = Capture(args);
         instance.Release();

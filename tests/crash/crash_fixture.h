@@ -15,27 +15,13 @@
 
 #include "platform/win/process.h"
 #include "tests/adk/adk_test_support.h"
-#include "tests/app/program_fixture.h"
+#include "tests/app/installed_program_fixture.h"
 #include "tests/support/scoped_env.h"
 
 namespace tv::test {
 
-class CrashFixture : public ProgramFixture {
+class CrashFixture : public InstalledProgramFixture {
 protected:
-    CrashFixture() : ProgramFixture(TV_TOLLVANE) {}
-
-    // The installation's default scripts, a company seeded with `seedSql`, the provisioning run.
-    void Install(const std::string& seedSql) {
-        std::filesystem::copy(std::string(TV_SOURCE_DIR) + "/data/scripts", dir.Path("prog/scripts"),
-                              std::filesystem::copy_options::recursive);
-        dir.MakeFolder("ftg");
-        MakeCompany(dir, Company(), seedSql);
-        dir.Write("prog/Adk.ini", "[Adk]\r\nPath=" + FolderOf(TV_KIT) + "\r\n");
-        dir.Write("start/setup.ini", "[General]\r\nVismaPath=" + Company() + "\r\n");
-        ASSERT_EQ(Run({"/setup"}), 0) << Log();
-    }
-    std::string Company() const { return dir.Path("ftg/demo"); }
-
     // Runs the program to its end, however long a large file takes; its exit status, or -1.
     int RunToEnd(const std::vector<std::string>& args) {
         ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());

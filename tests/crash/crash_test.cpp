@@ -251,7 +251,9 @@ TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
         for (const DocumentFamily* family : kFamilies) {
             EXPECT_EQ(Heads(*family), kDocuments) << family->head;
             EXPECT_EQ(DistinctHeads(*family), kDocuments) << family->head;
-            if (family->rows) EXPECT_EQ(Rows(*family), 3 * kDocuments) << family->rows;
+            if (family->rows) {
+                EXPECT_EQ(Rows(*family), 3 * kDocuments) << family->rows;
+            }
         }
         EXPECT_EQ(Payments(), kDocuments);
         EXPECT_EQ(PaidInvoices(), kDocuments);
