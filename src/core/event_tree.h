@@ -138,8 +138,9 @@ public:
     TEventTree& operator=(const TEventTree&) = delete;
 
     // A job reports once per record: handling the pending messages each time would cost more than
-    // the record, while this often keeps the window answering at once.
-    static constexpr std::chrono::milliseconds kPumpInterval{25};
+    // the record, while this often keeps the window answering at once, with room to spare on a busy
+    // machine, where the stretches between two handlings grow with what else runs.
+    static constexpr std::chrono::milliseconds kPumpInterval{15};
 
     void addEventItem(std::string_view message, bool nested) override;
     void CloseNestedEventItem() override;

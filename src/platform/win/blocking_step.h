@@ -11,7 +11,8 @@
 
 namespace tv {
 
-inline constexpr std::chrono::milliseconds kKeepAliveInterval{10};
+// Well below the event tree's pump interval, so that a wait adds little to it.
+inline constexpr std::chrono::milliseconds kKeepAliveInterval{4};
 
 // Runs `step` and returns what it raised. Outside the main thread, or without `keepAlive`, the step
 // simply runs here.

@@ -28,6 +28,9 @@ namespace {
 
 constexpr XML_Char kNamespaceSeparator = '\x01';
 constexpr size_t kPieceBytes = 1 << 20;
+// A file is read in pieces of this size with the load pump called after each: one piece is parsed
+// in a few milliseconds, so the window answers between them even when the machine is busy.
+constexpr size_t kLoadPieceBytes = 1 << 17;
 constexpr std::string_view kOnlyPredefined =
     " (only the predefined entities and character references are read)";
 
@@ -500,7 +503,7 @@ void TXMLDocument::ParseFile(const std::string& fileName) {
                         sink(piece);
                         PumpWhileLoading();
                     },
-                    kPieceBytes);
+                    kLoadPieceBytes);
             },
             false);
 }

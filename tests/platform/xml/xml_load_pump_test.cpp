@@ -22,12 +22,15 @@ std::string Records(int records) {
 
 TEST(XmlLoadPump, ALargeFileCallsThePumpBetweenItsPiecesAndLoadsWhole) {
     test::TempDir dir;
-    const std::string path = dir.Write("big.xml", Records(30000));
+    const std::string xml = Records(30000);
+    const std::string path = dir.Write("big.xml", xml);
     TXMLDocument doc;
     int calls = 0;
     doc.SetLoadPump([&] { ++calls; });
     doc.LoadFromFile(path);
+    // Often enough that the window answers between two calls: at least every quarter megabyte.
     EXPECT_GE(calls, 2);
+    EXPECT_GE(calls, static_cast<int>(xml.size() >> 18));
     ASSERT_EQ(doc.DocumentElement()->ChildCount(), 30000u);
     EXPECT_EQ(doc.DocumentElement()->ChildNode(29999)->Attribute("n"), "29999");
 
