@@ -176,6 +176,15 @@ void TTreeRowsWidget::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+// The base class asks the display server where the pointer is on every scroll, and waits for the
+// answer, to move its hover to the row now under it. A job's window scrolls to its newest line many
+// times a second, and a slow answer stopped the window that long; these rows draw no hover, and the
+// next move of the mouse sets it as before.
+void TTreeRowsWidget::verticalScrollbarValueChanged(int value) {
+    if (model() && value == verticalScrollBar()->maximum() && model()->canFetchMore(rootIndex()))
+        model()->fetchMore(rootIndex());
+}
+
 QRect TTreeRowsWidget::visualRect(const QModelIndex& index) const {
     const int place = PlaceOf(index);
     if (place < 0) return {};

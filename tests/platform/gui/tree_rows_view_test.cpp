@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
+#include <QCursor>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -212,6 +213,23 @@ TEST(TreeRowsView, FollowsTheNewestRowUnlessTheUserHasScrolledAway) {
     EXPECT_TRUE(v.view->FollowsNewest());
     newest = addCustomers(150, 160);
     EXPECT_TRUE(v.view->RowInView(R(newest)));
+}
+
+// Where the pointer is, the display server answers only when it gets to it: the view that follows a
+// job's newest row scrolls many times a second and never asks (a slow answer stopped the window).
+TEST(TreeRowsView, FollowingTheNewestRowNeverAsksWhereThePointerIs) {
+    ShownView v;
+    QCursor::setPos(v.Tree()->viewport()->mapToGlobal(v.Tree()->viewport()->rect().center()));
+    int entered = 0;
+    QObject::connect(v.Tree(), &QAbstractItemView::entered, [&] { ++entered; });
+    auto* file = v.Add(nullptr, "kunder.xml");
+    const QScrollBar* bar = v.Tree()->verticalScrollBar();
+    for (int batch = 0; batch < 5; ++batch) {
+        for (int i = 0; i < 20; ++i) v.Add(file, "Kund " + std::to_string(batch * 20 + i), false);
+        v.view->ShowChanges();
+    }
+    ASSERT_GT(bar->value(), 0);
+    EXPECT_EQ(entered, 0);
 }
 
 TEST(TreeRowsView, ClearingForgetsEveryRowAtOnceAndFollowsAgain) {
