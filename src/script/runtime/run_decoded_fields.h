@@ -42,8 +42,20 @@ namespace tv::script {
             Store(item->Data(), PointerValue{data, type, 0});
             return use;
         }
-        TPSOperandRef a{data, type, false}, b{data, type, false};
         const bool pointerIsA = use->A.How == decoded::Shape::Stack && use->A.Base.Offset == at;
+        // An Integer field given or computed with an Integer, as AssignQuick and CalculateQuick
+        // do it for two Integers.
+        if (pointerIsA && type->FBaseType == btS32) {
+            if (const void* const y = TypedPlace<btS32>(use->B)) {
+                const bool assign = use->Opcode == opAssign;
+                int32_t v = Load<int32_t>(assign ? y : data);
+                if (assign || quick::LaneOp32(use->Op, v, Load<int32_t>(y))) {
+                    Store(data, v);
+                    continue;
+                }
+            }
+        }
+        TPSOperandRef a{data, type, false}, b{data, type, false};
         bool ok = pointerIsA ? Resolve(use->B, true, b) : Resolve(use->A, true, a) && !a.Temp;
         ok = ok && (use->Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
                                             : CalculateQuick(use->Op, a.Data, a.Type->FBaseType, b));

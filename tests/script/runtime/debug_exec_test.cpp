@@ -1282,6 +1282,7 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
     } cases[] = {
         {"s := s + 0;", false, "every turn runs"},
         {"k := i + 1; rows[k].Key := k;", true, "rows[3] is beyond the array"},
+        {"k := 2 - i; rows[i].Key := i mod k;", true, "an Integer field given a remainder by zero"},
         {"if i = 2 then x := x + none[i].Price;", true, "a field of a nil array read"},
         {"if i = 2 then none[i].Small := i;", true, "a field of a nil array written"},
         {"k := 2 - i; a[i] := i div k;", true, "an element assigned, then divided by zero"},
