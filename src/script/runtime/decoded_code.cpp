@@ -1116,6 +1116,7 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         if (insn.Fast == hElementPointer) ChooseFieldUse(i, barrier);
     }
     // Numbers computed aside with fields or elements among the operands.
+    std::vector<std::pair<size_t, size_t>> real;  // hFieldExprReal: its push, its first step
     for (size_t i = 0; i + 2 < n; ++i) {
         Insn& insn = fInsns[i];
         if (insn.Code != hPushNew || (insn.Fast != hElementPointer && insn.Fast != insn.Code)) continue;
@@ -1131,10 +1132,76 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         if (fInsns[end - 1].Code == hSetFlag && open(end + 1) && jump.Code == hJumpIfFlag && jump.Target) {
             insn.Fast = FieldCompareOnly(i, end, at) ? hFieldCompareJump : hFieldExprJump;
             insn.GroupNext = &jump;
+        } else if (const size_t from = fRealSteps.size(); FieldRealSteps(i, end, at)) {
+            insn.Fast = hFieldExprReal;
+            real.emplace_back(i, from);
         }
         insn.C.Index = most;
         insn.C.Base.Offset = at;
     }
+    // Each group's steps found once they all lie where they stay.
+    for (const auto& [i, from] : real) fInsns[i].RealSteps = &fRealSteps[from];
+}
+
+bool Code::FieldRealSteps(size_t first, size_t end, int32_t at) {
+    // Items by depth: a pointer or a Double.
+    bool pointer[kMaxFieldExprDepth] = {};
+    const TPSTypeRec* type[kMaxFieldExprDepth] = {};
+    uint32_t depth = 0;
+    std::vector<FieldRealStep> steps;
+    const auto item = [&](const Operand& o) -> int32_t {
+        const uint32_t d = static_cast<uint32_t>(o.Base.Offset) - static_cast<uint32_t>(at);
+        return o.How == Shape::Stack && d < depth ? static_cast<int32_t>(d) : -1;
+    };
+    for (size_t k = first; k <= end;) {
+        const Insn& x = fInsns[k];
+        if (x.Code == hPushNew) {
+            const uint8_t bt = x.Type->FBaseType;
+            if (bt != btPointer && bt != btDouble) return false;
+            pointer[depth] = bt == btPointer;
+            type[depth] = x.Type;
+            if (pointer[depth]) {
+                FieldRealStep path;
+                path.How = FieldRealStep::kPath;
+                path.To = static_cast<uint8_t>(depth);
+                path.At = &x;
+                steps.push_back(path);
+            }
+            ++depth;
+            k += bt == btPointer ? x.Op : 1;
+            continue;
+        }
+        if (x.Code == hPop) {
+            --depth;
+            ++k;
+            continue;
+        }
+        if (x.Code != hAssign && x.Code != hCalculate) return false;
+        const int32_t a = item(x.A), b = item(x.B);
+        const auto is = [&](int32_t d) {
+            return d < 0        ? FieldRealStep::kOther
+                   : pointer[d] ? FieldRealStep::kPointerItem
+                                : FieldRealStep::kNumberItem;
+        };
+        FieldRealStep step;
+        step.At = &x;
+        step.ToIs = is(a);
+        step.FromIs = is(b);
+        if (a >= 0) step.To = static_cast<uint8_t>(a);
+        if (b >= 0) {
+            step.From = static_cast<uint8_t>(b);
+            step.FromType = type[b];
+        }
+        if (step.ToIs == FieldRealStep::kNumberItem)
+            step.How = b < 0        ? FieldRealStep::kFromOperand
+                       : pointer[b] ? FieldRealStep::kFromPointer
+                                    : FieldRealStep::kFromItem;
+        steps.push_back(step);
+        ++k;
+    }
+    if (steps.empty() || steps.back().How != FieldRealStep::kLast) return false;
+    fRealSteps.insert(fRealSteps.end(), steps.begin(), steps.end());
+    return true;
 }
 
 bool Code::FieldCompareOnly(size_t first, size_t end, int32_t at) {

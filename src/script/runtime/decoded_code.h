@@ -194,6 +194,10 @@ struct Operand {
     /* first push also: A.Index the comparison's distance from it, B.Index and B.Base.Offset */ \
     /* those of the pushes of the pointers its left and right operands are (0: neither). */ \
     X(hFieldCompareJump) \
+    /* hFieldExpr without a comparison whose number items are all Double: the items held as */ \
+    /* Doubles, the steps laid out when decoded (FieldRealStep) and each computed as its quick */ \
+    /* form computes it. */ \
+    X(hFieldExprReal) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     /* push a reference to an Integer; call Length; pop; pop: the length of the item on top of the */ \
@@ -328,6 +332,27 @@ inline constexpr uint8_t kOneStepForms = 2 * kKinds * kKinds;
 }  // namespace real_form
 
 class Code;
+struct Insn;
+
+// One step of hFieldExprReal, as decoding lays the group out: the items by their depth in the group.
+struct FieldRealStep {
+    enum Kind : uint8_t {
+        kPath,         // pointer item To led where At's path (A, B) goes
+        kFromItem,     // number item To := or op= number item From
+        kFromPointer,  // number item To := or op= what pointer item From leads to
+        kFromOperand,  // number item To := or op= At's B
+        kLast,         // At itself, its operands the items To (A) and From (B) where it names them
+    };
+    // kLast: what its A or B is.
+    enum Role : uint8_t { kOther, kNumberItem, kPointerItem };
+    Kind How = kLast;
+    uint8_t To = 0;
+    uint8_t From = 0;
+    Role ToIs = kOther;    // kLast: A is item To (a pointer) or other
+    Role FromIs = kOther;  // kLast: B is item From or other
+    const Insn* At = nullptr;
+    const TPSTypeRec* FromType = nullptr;  // kLast from a number item: the item's type
+};
 
 struct Insn {
     Handler Code = hBytes;  // one instruction exactly
@@ -362,7 +387,10 @@ struct Insn {
         // force is never replaced); nil until then.
         mutable decoded::Code* Callee;
     };
-    TPSProcRec* Proc = nullptr;  // call: the procedure
+    union {
+        TPSProcRec* Proc = nullptr;      // call: the procedure
+        const FieldRealStep* RealSteps;  // the push of hFieldExprReal: its steps
+    };
 };
 
 // The decoded code of one script procedure.
@@ -412,6 +440,9 @@ private:
     // Whether the hFieldExpr group from `first` to `end` (its first item at `at`) only compares and
     // moves the outcome to the item the flag is set from (hFieldCompareJump); marks its push if so.
     bool FieldCompareOnly(size_t first, size_t end, int32_t at);
+    // The steps of the hFieldExpr group from `first` to `end` (its first item at `at`) run as
+    // hFieldExprReal, appended to fRealSteps; false, nothing appended, where the group is no such.
+    bool FieldRealSteps(size_t first, size_t end, int32_t at);
     // The instructions of the real expression at `k` (hRealExprDirect) whose result goes into the
     // pointer at stack offset `at` and that reads nothing else of it, 0 where there is none such.
     size_t RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const;
@@ -449,6 +480,7 @@ private:
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;
     std::vector<Insn> fInsns;     // in code order, ended by an instruction run from the bytes
+    std::vector<FieldRealStep> fRealSteps;  // of every hFieldExprReal group, one after another
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
 };
 

@@ -1102,6 +1102,9 @@ dispatch:
         CASE(hFieldExpr):
             if (!FieldExpr(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hFieldExprReal):
+            if (!FieldExprReal(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
         CASE(hFieldCompareJump):
             if (!FieldCompare(*ip)) RUN_AS(ip->Code);
             NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);

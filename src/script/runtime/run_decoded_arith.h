@@ -334,6 +334,11 @@ template <class T>
         }
         return CalculateInto<double>(z, use.Op, acc);
     } else {
+        // An Extended result stored into a Double, the most common, as StoreReal stores it.
+        if (zt == btDouble && use.Opcode == opAssign) {
+            Store<double>(z, static_cast<double>(acc));
+            return true;
+        }
         return UseReal(use, z, zt, acc);
     }
 }

@@ -42,8 +42,20 @@ namespace tv::script {
             Store(item->Data(), PointerValue{data, type, 0});
             return use;
         }
-        TPSOperandRef a{data, type, false}, b{data, type, false};
         const bool pointerIsA = use->A.How == decoded::Shape::Stack && use->A.Base.Offset == at;
+        // An Integer field given or computed with an Integer, as AssignQuick and CalculateQuick
+        // do it for two Integers.
+        if (pointerIsA && type->FBaseType == btS32) {
+            if (const void* const y = TypedPlace<btS32>(use->B)) {
+                const bool assign = use->Opcode == opAssign;
+                int32_t v = Load<int32_t>(assign ? y : data);
+                if (assign || quick::LaneOp32(use->Op, v, Load<int32_t>(y))) {
+                    Store(data, v);
+                    continue;
+                }
+            }
+        }
+        TPSOperandRef a{data, type, false}, b{data, type, false};
         bool ok = pointerIsA ? Resolve(use->B, true, b) : Resolve(use->A, true, a) && !a.Temp;
         ok = ok && (use->Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
                                             : CalculateQuick(use->Op, a.Data, a.Type->FBaseType, b));
@@ -145,6 +157,93 @@ namespace tv::script {
             return false;
         }
         ++k;
+    }
+}
+
+// hFieldExprReal: FieldExpr with every number item a Double held here as a double, run by the steps
+// decoding laid out (decoded::FieldRealStep): each step into a number item computed as AssignQuick
+// and CalculateQuick compute it for a Double, the last one (into a field or variable) by those
+// forms themselves. Where it cannot go on, nothing is changed, as with FieldExpr. Kept out of the
+// loop, whose other handlers it would crowd.
+[[gnu::noinline]] inline bool TPSExec::FieldExprReal(const decoded::Insn& push) {
+    using decoded::FieldRealStep;
+    if (FCurrStackBase + int64_t{push.C.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.C.Index))
+        return false;
+    double value[decoded::kMaxFieldExprDepth] = {};
+    void* place[decoded::kMaxFieldExprDepth];
+    const TPSTypeRec* type[decoded::kMaxFieldExprDepth];
+    for (const FieldRealStep* s = push.RealSteps;; ++s) {
+        const void* from = nullptr;
+        uint8_t code = btDouble;
+        switch (s->How) {
+            case FieldRealStep::kPath:
+                if (!PathPlace(s->At->A, s->At->B, place[s->To], type[s->To])) return false;
+                continue;
+            case FieldRealStep::kFromItem:
+                from = &value[s->From];
+                break;
+            case FieldRealStep::kFromPointer:
+                from = place[s->From];
+                code = type[s->From]->FBaseType;
+                break;
+            case FieldRealStep::kFromOperand: {
+                TPSOperandRef b;
+                if (!Resolve(s->At->B, true, b)) return false;
+                from = b.Data;
+                code = b.Type->FBaseType;
+                break;
+            }
+            case FieldRealStep::kLast: {
+                const decoded::Insn& k = *s->At;
+                // The common end, a number item stored into a Double variable: as AssignQuick
+                // copies a Double.
+                if (s->FromIs == FieldRealStep::kNumberItem && s->ToIs == FieldRealStep::kOther &&
+                    k.Opcode == opAssign && !k.A.Temp &&
+                    (k.A.How == decoded::Shape::Direct || k.A.How == decoded::Shape::Stack)) {
+                    uint8_t zt = 0;
+                    void* const z = NumberPlace(k.A, zt);
+                    if (z && zt == btDouble) {
+                        Store(z, Load<uint64_t>(&value[s->From]));
+                        return true;
+                    }
+                }
+                TPSOperandRef a, b;
+                if (s->FromIs == FieldRealStep::kPointerItem)
+                    b = {place[s->From], type[s->From], false};
+                else if (s->FromIs == FieldRealStep::kNumberItem)
+                    b = {&value[s->From], s->FromType, false};
+                else if (!Resolve(k.B, true, b))
+                    return false;
+                if (s->ToIs == FieldRealStep::kPointerItem)
+                    a = {place[s->To], type[s->To], false};
+                else if (!Resolve(k.A, true, a) || a.Temp)
+                    return false;
+                return k.Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
+                                            : CalculateQuick(k.Op, a.Data, a.Type->FBaseType, b);
+            }
+        }
+        // Into a number item, a Double.
+        double& to = value[s->To];
+        if (s->At->Opcode == opAssign) {
+            if (!AssignReal(&to, btDouble, from, code)) return false;
+            continue;
+        }
+        long double y = 0;
+        if (code == btDouble)
+            y = Load<double>(from);
+        else if (code == btS32)
+            y = Load<int32_t>(from);
+        else if (!quick::LoadReal(from, code, y))
+            return false;
+        // A result within a Double's range is finite and came from no division by zero: it is
+        // stored at once; anything else is checked as CalculateRealBy checks it.
+        const long double r = decoded_arith::RealOp(s->At->Op, to, y);
+        if (s->At->Op <= calcDivide && std::fabs(r) < NarrowOverflowLimit<double>()) [[likely]] {
+            to = static_cast<double>(r);
+            continue;
+        }
+        long double checked = to;
+        if (!quick::RealLaneOp(s->At->Op, checked, y) || !quick::NarrowQuick(checked, to)) return false;
     }
 }
 

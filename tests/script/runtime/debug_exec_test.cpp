@@ -1282,6 +1282,7 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
     } cases[] = {
         {"s := s + 0;", false, "every turn runs"},
         {"k := i + 1; rows[k].Key := k;", true, "rows[3] is beyond the array"},
+        {"k := 2 - i; rows[i].Key := i mod k;", true, "an Integer field given a remainder by zero"},
         {"if i = 2 then x := x + none[i].Price;", true, "a field of a nil array read"},
         {"if i = 2 then none[i].Small := i;", true, "a field of a nil array written"},
         {"k := 2 - i; a[i] := i div k;", true, "an element assigned, then divided by zero"},
@@ -1298,6 +1299,15 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
          "a field computed from fields and elements, then divided by zero"},
         {"s := s + a[1] * rows[1].Key + a[i]; k := 2 - i; s := s div k;", true,
          "elements at constant and variable positions, then divided by zero"},
+        // Reals computed aside in Doubles from fields: an Integer field times a Double field added
+        // up, a quotient by zero and a nil array within, each from the sum's first push.
+        {"x := x + rows[i].Key * rows[i].Price; k := 2 - i; s := s div k;", true,
+         "an Integer field times a Double field added up, then divided by zero"},
+        {"k := 2 - i; x := x + rows[i].Price / k * rows[i].Small;", true,
+         "a field divided by zero in the sum"},
+        {"if i = 2 then x := x - rows[i].Small * none[i].Price;", true, "the second field of a nil array"},
+        {"x := x + rows[i].Ratio * rows[i].Price - x * rows[i].Tag; k := 2 - i; s := s div k;", true,
+         "a Single field and a Byte field among the operands, then divided by zero"},
         // Two Integers computed aside and stored, one of them an element of an array of Integers
         // at a global's position: an element that cannot be read leaves the instructions to run
         // one by one from the push.
