@@ -34,8 +34,7 @@ void TJournalNumbers::Set(std::string_view kind, std::string_view key, std::stri
         return;
     }
     entries_.push_back({*k, keyText});
-    index_.Add(HashOf(*k, key), static_cast<uint32_t>(entries_.size() - 1),
-               [&](uint32_t entry) { return HashOf(entries_[entry].Kind, texts_[entries_[entry].Key]); });
+    index_.Add(HashOf(*k, key), static_cast<uint32_t>(entries_.size() - 1));
 }
 
 std::optional<std::string_view> TJournalNumbers::Find(std::string_view kind, std::string_view key) const {
