@@ -34,6 +34,15 @@ public:
         }
     }
 
+    // The record `record`, in the index under this hash, is known by the number `renamed` from now on.
+    void Rename(size_t hash, uint32_t record, uint32_t renamed) {
+        const auto half = static_cast<uint32_t>(hash);
+        const size_t mask = slots_.size() - 1;
+        size_t i = half & mask;
+        while (slots_[i].record != record || slots_[i].hash != half) i = (i + 1) & mask;
+        slots_[i].record = renamed;
+    }
+
     // Adds a record not in the index yet.
     void Add(size_t hash, uint32_t record) {
         if ((count_ + 1) * 2 > slots_.size()) Grow();

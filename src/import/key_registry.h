@@ -53,7 +53,7 @@ private:
     TKeyIndex index_;  // by the small-letter key
     // The record after the last one registered or found: the import meets the file's keys in the
     // order the check registered them, so the record it looks for next is most often this one.
-    size_t next_ = 0;
+    mutable size_t next_ = 0;
 };
 
 }  // namespace tv

@@ -65,7 +65,8 @@ TEST(KeyRegistry, RegisteringAKeyAgainKeepsItsOptionAndNumber) {
 }
 
 // Records whose hashes agree wholly, or only in the half a slot keeps, are each found by the test of
-// the record, across the table's growth; a hash nobody has finds nothing.
+// the record, across the table's growth and under a new number once renamed; a hash nobody has
+// finds nothing.
 TEST(KeyIndex, RecordsOfTheSameHashOrHalfHashAreToldApartByTheirKeys) {
     constexpr uint32_t kRecords = 3000;
     const auto hashOf = [](uint32_t record) -> size_t {
@@ -84,6 +85,15 @@ TEST(KeyIndex, RecordsOfTheSameHashOrHalfHashAreToldApartByTheirKeys) {
         ASSERT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == record; }), record) << record;
     EXPECT_EQ(index.Find(42, [](uint32_t) { return false; }), TKeyIndex::kNone);
     EXPECT_EQ(index.Find(12345, [](uint32_t) { return true; }), TKeyIndex::kNone);
+    // A record known by another number from then on is found by that number only.
+    for (uint32_t record = 0; record < kRecords; record += 2)
+        index.Rename(hashOf(record), record, record + kRecords);
+    for (uint32_t record = 0; record < kRecords; ++record) {
+        const uint32_t now = record % 2 ? record : record + kRecords;
+        ASSERT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == now; }), now) << record;
+        if (now != record)
+            EXPECT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == record; }), TKeyIndex::kNone);
+    }
     index.Clear();
     EXPECT_EQ(index.Find(42, [](uint32_t) { return true; }), TKeyIndex::kNone);
 }
