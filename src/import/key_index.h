@@ -1,9 +1,9 @@
 #pragma once
-// The index of a key registry: record numbers in an open-addressed table, found by the hash of the
-// record's key and a test of the record itself. A slot keeps the record's number and the low half
-// of its hash: a search looks at a record only when that half matches, and the table grows without
-// reading a record, so a run of a million keys costs about one look into the records per search.
-// The keys are kept only once, in the records.
+// The index of a key registry or of an import journal's numbers: record numbers in an
+// open-addressed table, found by the hash of the record's key and a test of the record itself. A
+// slot keeps the record's number and the low half of its hash: a search looks at a record only when
+// that half matches, and the table grows without reading a record, so a run of a million keys costs
+// about one look into the records per search. The keys are kept only once, in the records.
 
 #include <cstddef>
 #include <cstdint>
