@@ -4,7 +4,6 @@
 // kept as packed texts and found through an open-addressed index.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,23 +20,25 @@ public:
     void Set(std::string_view kind, std::string_view key, std::string_view number);
     // The key's number for this kind; valid until the next Set or Clear.
     std::optional<std::string_view> Find(std::string_view kind, std::string_view key) const;
-    size_t size() const { return entries_.size(); }
+    size_t size() const { return count_; }
     void Clear();
 
 private:
-    // The key's text and, next after it, its number's: a new number for a key adds both again.
-    struct TEntry {
-        uint32_t Kind;
-        uint32_t Key;  // a texts_ number
+    // The numbers of one kind: its index holds, for each key, the number of the key's text in
+    // texts_, its number's text next after it. A new number for a key adds both again and the index
+    // names the new pair.
+    struct TKind {
+        std::string Name;
+        TKeyIndex Keys;
     };
-    std::optional<uint32_t> KindOf(std::string_view kind) const;
-    static size_t HashOf(uint32_t kind, std::string_view key);
-    uint32_t Locate(uint32_t kind, std::string_view key) const;
+    // The kind's place in kinds_; kinds_.size() when it has no numbers.
+    size_t KindOf(std::string_view kind) const;
+    static size_t HashOf(std::string_view key);
+    uint32_t Locate(const TKind& kind, size_t hash, std::string_view key) const;
 
-    std::vector<std::string> kinds_;
+    std::vector<TKind> kinds_;
     TPackedTexts texts_;
-    std::deque<TEntry> entries_;  // grows without copying itself
-    TKeyIndex index_;
+    size_t count_ = 0;  // keys of every kind
 };
 
 }  // namespace tv

@@ -30,8 +30,7 @@ void TKeyHelperDM::AddKnownKey(TKnownKeyType key_type, std::string_view str, std
     record.KEY_KEY_VALUE = lower;
     record.KEY_IN_TREE = true;
     record.KEY_OPTION = optionStr;
-    index_.Add(HashKey(key_type, lower), static_cast<uint32_t>(records_.size() - 1),
-               [this](uint32_t r) { return HashKey(types_[r], records_[r].KEY_KEY_VALUE); });
+    index_.Add(HashKey(key_type, lower), static_cast<uint32_t>(records_.size() - 1));
 }
 
 void TKeyHelperDM::Clear() {

@@ -15,12 +15,16 @@ size_t HashKey(std::string_view lowerKey) {
 void TKeyRegistry::Clear() {
     records_.clear();
     index_.Clear();
+    next_ = 0;
 }
 
 TKeyRecord* TKeyRegistry::Find(std::string_view lowerKey) {
+    if (next_ < records_.size() && records_[next_].KEY_KEY_VALUE == lowerKey) return &records_[next_++];
     const uint32_t found = index_.Find(
         HashKey(lowerKey), [&](uint32_t record) { return records_[record].KEY_KEY_VALUE == lowerKey; });
-    return found == TKeyIndex::kNone ? nullptr : &records_[found];
+    if (found == TKeyIndex::kNone) return nullptr;
+    next_ = size_t{found} + 1;
+    return &records_[found];
 }
 
 TKeyRecord& TKeyRegistry::Register(std::string_view key, std::string_view option) {
@@ -33,8 +37,8 @@ TKeyRecord& TKeyRegistry::Register(std::string_view key, std::string_view option
     record.KEY_KEY_VALUE = lower;
     record.KEY_IN_TREE = true;
     record.KEY_OPTION = option;
-    index_.Add(HashKey(lower), static_cast<uint32_t>(records_.size() - 1),
-               [this](uint32_t r) { return HashKey(records_[r].KEY_KEY_VALUE); });
+    index_.Add(HashKey(lower), static_cast<uint32_t>(records_.size() - 1));
+    next_ = records_.size();
     return record;
 }
 

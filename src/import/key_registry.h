@@ -51,6 +51,9 @@ private:
     std::string name_;
     std::deque<TKeyRecord> records_;
     TKeyIndex index_;  // by the small-letter key
+    // The record after the last one registered or found: the import meets the file's keys in the
+    // order the check registered them, so the record it looks for next is most often this one.
+    mutable size_t next_ = 0;
 };
 
 }  // namespace tv

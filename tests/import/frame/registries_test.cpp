@@ -9,6 +9,7 @@
 #include "import/dm_import.h"
 #include "import/import_policies.h"
 #include "import/key_helper_dm.h"
+#include "import/key_index.h"
 #include "import/key_registry.h"
 #include "import/key_text.h"
 #include "tests/adk/adk_test_support.h"
@@ -61,6 +62,65 @@ TEST(KeyRegistry, RegisteringAKeyAgainKeepsItsOptionAndNumber) {
     registry.Clear();
     EXPECT_EQ(registry.Count(), 0u);
     EXPECT_EQ(registry.Locate("a1"), nullptr);
+}
+
+// Records whose hashes agree wholly, or only in the half a slot keeps, are each found by the test of
+// the record, across the table's growth and under a new number once renamed; a hash nobody has
+// finds nothing.
+TEST(KeyIndex, RecordsOfTheSameHashOrHalfHashAreToldApartByTheirKeys) {
+    constexpr uint32_t kRecords = 3000;
+    const auto hashOf = [](uint32_t record) -> size_t {
+        switch (record % 3) {
+            case 0:
+                return 42;  // the same hash
+            case 1:
+                return (size_t{record} << 32) | 7;  // the same low half
+            default:
+                return size_t{record} * 0x9E3779B97F4A7C15;  // a hash of its own
+        }
+    };
+    TKeyIndex index;
+    for (uint32_t record = 0; record < kRecords; ++record) index.Add(hashOf(record), record);
+    for (uint32_t record = 0; record < kRecords; ++record)
+        ASSERT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == record; }), record) << record;
+    EXPECT_EQ(index.Find(42, [](uint32_t) { return false; }), TKeyIndex::kNone);
+    EXPECT_EQ(index.Find(12345, [](uint32_t) { return true; }), TKeyIndex::kNone);
+    // A record known by another number from then on is found by that number only.
+    for (uint32_t record = 0; record < kRecords; record += 2)
+        index.Rename(hashOf(record), record, record + kRecords);
+    for (uint32_t record = 0; record < kRecords; ++record) {
+        const uint32_t now = record % 2 ? record : record + kRecords;
+        ASSERT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == now; }), now) << record;
+        if (now != record)
+            EXPECT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == record; }), TKeyIndex::kNone);
+    }
+    index.Clear();
+    EXPECT_EQ(index.Find(42, [](uint32_t) { return true; }), TKeyIndex::kNone);
+}
+
+// The import looks keys up mostly in the order they were registered; any other order, a key looked
+// up twice, one not there and a registry filled again find the same records.
+TEST(KeyRegistry, KeysAreFoundInEveryOrderOfLookingUp) {
+    TKeyRegistry registry("ValidCustomerKyes");
+    std::vector<std::string> keys;
+    for (int i = 0; i < 200; ++i) keys.push_back("K" + std::to_string(i));
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& key : keys) registry.Register(key, "").KEY_VALUE_IN_VISMA = key + "0";
+        std::vector<size_t> order;
+        for (size_t i = 0; i < keys.size(); ++i) order.push_back(i);                    // as registered
+        for (size_t i = keys.size(); i-- > 0;) order.push_back(i);                      // backwards
+        for (size_t i = 0; i < keys.size(); i += 3) order.insert(order.end(), {i, i});  // twice
+        for (size_t i : order) {
+            const TKeyRecord* record = registry.Locate(keys[i]);
+            ASSERT_NE(record, nullptr) << keys[i];
+            EXPECT_EQ(record, &registry.Records()[i]) << keys[i];
+            EXPECT_EQ(registry.Locate("k-" + std::to_string(i)), nullptr);
+        }
+        EXPECT_EQ(registry.Register(keys[5], "noedit").KEY_VALUE_IN_VISMA, "K50");
+        EXPECT_EQ(registry.Count(), keys.size());
+        registry.Clear();
+        EXPECT_EQ(registry.Locate(keys[0]), nullptr);
+    }
 }
 
 // Keys of every length, kept in the record and beyond it, read back through copies, moves and
