@@ -1825,6 +1825,35 @@ void Code::ChooseTextPops(const std::vector<bool>& barrier) {
         }
         insn.GroupNext = pop.FastNext;
     }
+    // Runs of them, each but the first where no hook may run, each but the last going on to the
+    // instruction after it (no jump taken with it).
+    const auto size = [](const Insn& insn) -> size_t {
+        if (insn.Fast == hAppendText) return 1;
+        return insn.Fast == hAppendTextPop || insn.Fast == hMoveTextPop ? 2 : 0;
+    };
+    const auto next = [](const Insn& insn) {
+        return insn.Fast == hAppendText ? insn.FastNext : insn.GroupNext;
+    };
+    for (size_t i = 0; i < fInsns.size();) {
+        Insn& first = fInsns[i];
+        size_t end = i + size(first);
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        size_t last = i;
+        while (end < fInsns.size() && size(fInsns[end]) && !barrier[fInsns[end].Pos] &&
+               next(fInsns[last]) == &fInsns[end] && end + size(fInsns[end]) - i <= kMaxChainGroup) {
+            last = end;
+            end += size(fInsns[end]);
+        }
+        if (last != i) {
+            first.GroupNext = next(fInsns[last]);
+            first.Fast = hTextRun;
+            first.GroupSize = static_cast<uint8_t>(end - i);
+        }
+        i = end;
+    }
 }
 
 }  // namespace tv::script::decoded

@@ -215,7 +215,10 @@ struct Operand {
     X(hAppendTextPop) \
     /* x := t; pop with t a string the top item holds, x a string of the same kind: t's characters */ \
     /* moved to x and the item popped empty. Anything else runs the assignment, then the pop. */ \
-    X(hMoveTextPop)
+    X(hMoveTextPop) \
+    /* Appends and moves one after another (hAppendText, hAppendTextPop, hMoveTextPop, each with */ \
+    /* its pop), each done as its own form does it: GroupSize instructions in all. */ \
+    X(hTextRun)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -430,7 +433,7 @@ private:
     void ChooseHostCalls(const std::vector<bool>& barrier);
     void ChooseTextForms();
     // An append to a string or an assignment of a string, each followed by a pop on its own
-    // (hAppendTextPop, hMoveTextPop).
+    // (hAppendTextPop, hMoveTextPop); runs of them (hTextRun).
     void ChooseTextPops(const std::vector<bool>& barrier);
     // An assignment with the calculation into the same Integer variable that follows it
     // (hAssignCalcInt).

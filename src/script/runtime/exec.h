@@ -457,6 +457,10 @@ private:
     bool ShareTextConstant(void* s, uint8_t st, const void* c, uint8_t ct) const;
     bool PopText();
     bool MoveTextPop(const decoded::Insn& insn);
+    // The same compiled into the caller (TextRun).
+    bool AppendToTextInLine(const decoded::Insn& insn) const;
+    bool MoveTextPopInLine(const decoded::Insn& insn);
+    const decoded::Insn* TextRun(const decoded::Insn& first);
     // Integer steps inside procedures (run_decoded_int.h): a comparison of two Integers, and an
     // assignment with the calculation into the same variable that follows it.
     bool CompareIntInPlace(const decoded::Insn& compare, uint8_t orders, bool& result) const;

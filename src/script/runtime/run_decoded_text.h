@@ -400,7 +400,7 @@ namespace decoded_text {
     return decoded_text::AssignWithRoom(a.Data, dt, insn.B.Data, ct);
 }
 
-[[gnu::noinline]] inline bool TPSExec::AppendToText(const decoded::Insn& insn) const {
+[[gnu::always_inline]] inline bool TPSExec::AppendToTextInLine(const decoded::Insn& insn) const {
     TPSOperandRef a, b;
     if (!Resolve(insn.A, true, a) || a.Temp || !Resolve(insn.B, true, b)) return false;
     const uint8_t st = a.Type->FBaseType, xt = b.Type->FBaseType;
@@ -408,12 +408,16 @@ namespace decoded_text {
            decoded_text::AppendTextTo(a.Data, st, b.Data, xt);
 }
 
+[[gnu::noinline]] inline bool TPSExec::AppendToText(const decoded::Insn& insn) const {
+    return AppendToTextInLine(insn);
+}
+
 // pop, as hPop does it, a string's characters released in line; false, nothing popped, where the
 // pop must run on its own (no item, or a return address on top).
 [[gnu::always_inline]] inline bool TPSExec::PopText() {
     TPSVariant* const top = FStack.Top();
     if (!top || top->FType == FReturnAddressType.get()) return false;
-    const uint8_t t = top->FType ? top->FType->FBaseType : btReturnAddress;
+    const uint8_t t = top->FType ? top->FType->FBaseType : uint8_t{btReturnAddress};
     if (t == btUnicodeString || t == btWideString) {
         UnicodeString::RawRelease(top->Data());
     } else if (t == btString) {
@@ -429,7 +433,7 @@ namespace decoded_text {
 // x := t; pop with t the top item: a string whose characters go to x, a string of the same kind,
 // instead of x sharing them and the pop releasing t's hold. False, nothing changed, for anything
 // else (t not on top, another type, x t itself).
-[[gnu::noinline]] inline bool TPSExec::MoveTextPop(const decoded::Insn& insn) {
+[[gnu::always_inline]] inline bool TPSExec::MoveTextPopInLine(const decoded::Insn& insn) {
     TPSVariant* const top = FStack.Top();
     if (!top || !top->FType || top != FStack.ItemAt(FCurrStackBase, insn.B.Base.Offset)) return false;
     TPSOperandRef a;
@@ -448,6 +452,32 @@ namespace decoded_text {
     std::memset(top->Data(), 0, sizeof(void*));
     FStack.PopMany(1, 1);
     return true;
+}
+
+[[gnu::noinline]] inline bool TPSExec::MoveTextPop(const decoded::Insn& insn) {
+    return MoveTextPopInLine(insn);
+}
+
+// Appends and moves one after another (hTextRun), each done as its own form does it: an
+// assignment the move with its pop, an append followed by the pop that is its own. Nil when all
+// were done; else the instruction to run on its own, the ones before it done.
+[[gnu::noinline]] inline const decoded::Insn* TPSExec::TextRun(const decoded::Insn& first) {
+    const decoded::Insn* step = &first;
+    const decoded::Insn* const end = step + first.GroupSize;
+    while (step != end) {
+        if (step->Code == decoded::hAssign) {
+            if (!MoveTextPopInLine(*step)) return step;
+            step += 2;
+            continue;
+        }
+        if (!AppendToTextInLine(*step)) return step;
+        ++step;
+        if (step != end && step->Code == decoded::hPop) {
+            if (!PopText()) return step;
+            ++step;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace tv::script

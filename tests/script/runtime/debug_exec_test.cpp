@@ -1618,9 +1618,12 @@ std::tuple<bool, int32_t, double, int32_t, int32_t> PlainRun(const char* script,
 // Functions building strings from their own results: a call's result appended, then popped; the
 // string a function built moved into its Result (a var parameter's target too); Results set from
 // a character or a string constant just before the return, shared, and appended to afterwards
-// (Tree(0) must still be 'x'); an AnsiString Result appended to where it lies. Tree(5) divides by
+// (Tree(0) must still be 'x'), and a string with room shared before an append (v keeps its
+// length); an AnsiString Result appended to where it lies; an AnsiString moved
+// into a UnicodeString temporary (converted the general way amid the appends). Tree(5) divides by
 // zero between its appends.
-constexpr const char* kStringTreeScript = R"(var i, k, s: Integer; t: string; x: Double; a: AnsiString;
+constexpr const char* kStringTreeScript =
+    R"(var i, k, s: Integer; t: string; x: Double; a: AnsiString; v: string;
 function Tree(d: Integer): string;
 begin
   if d = 0 then Result := 'x'
@@ -1641,12 +1644,16 @@ begin
   begin
     t := Tree(0);
     t := t + 'y';
+    v := t;
     t := t + Tree(i);
     a := Leaf(i) + 'é';
+    s := s + Length(v);
     s := s + Length(t) * 10 + Length(a);
     Wrap(t, i - 1);
     t := t + Tree(0) + a;
     s := s + Length(t);
+    a := a + Leaf(2) + t + Chr(k) + Leaf(1);
+    s := s + Length(a);
     Print(t);
   end;
 end.
