@@ -84,8 +84,12 @@ public:
             // Text taken from this string's own characters must outlive the move to a new block.
             RefString keep;
             if (fData && text.data() >= fData && text.data() <= fData + old) keep = *this;
-            // Appends in a loop grow the block geometrically.
-            const int32_t want = old == 0 ? length : CheckedLength(std::max<size_t>(length, old + old / 2));
+            // Appends in a loop grow the block geometrically, and a string appended to gets some
+            // room beyond what it holds, so that the short pieces that usually follow (a separator,
+            // a bracket) go in place. A string made by one append to nothing gets no more than it holds.
+            const int32_t want = old == 0 ? length
+                                          : CheckedLength(std::max<size_t>(
+                                                static_cast<size_t>(length) + kAppendRoom, old + old / 2));
             Reallocate(want, old);
             std::memcpy(fData + old, text.data(), text.size() * sizeof(Ch));
         } else {
@@ -93,6 +97,18 @@ public:
         }
         Head()->length = length;
         fData[length] = Ch{};
+    }
+    // Append when it can go in place: this value alone holds its characters and they have room for
+    // `text`. False, nothing changed, otherwise.
+    bool AppendInPlace(View text) {
+        if (!fData || Head()->refs != 1 ||
+            text.size() > static_cast<size_t>(Head()->capacity - Head()->length))
+            return false;
+        const int32_t old = Head()->length;
+        std::memmove(fData + old, text.data(), text.size() * sizeof(Ch));
+        Head()->length = old + static_cast<int32_t>(text.size());
+        fData[Head()->length] = Ch{};
+        return true;
     }
     RefString& operator+=(View text) {
         Append(text);
@@ -157,6 +173,8 @@ public:
     friend auto operator<=>(const RefString& a, const RefString& b) { return a.view() <=> b.view(); }
 
 private:
+    // Characters of room a string that grows by an append gets beyond its new length.
+    static constexpr size_t kAppendRoom = 16;
     struct Header {
         int32_t refs;
         int32_t length;

@@ -196,6 +196,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseCompareBoth(barrier);
     ChooseRealTreeJumps(barrier);
     ChooseTextForms();
+    ChooseTextPops(barrier);
     ChooseReturns();
 }
 
@@ -1866,6 +1867,59 @@ void Code::ChooseTextForms() {
                  ((insn.A.How == Shape::Direct && IsStringType(insn.A.Type)) ||
                   (TypedWhenRun(insn.A) && (text(insn.B) || knownString(insn.A)))))
             insn.Fast = hAppendText;
+    }
+}
+
+void Code::ChooseTextPops(const std::vector<bool>& barrier) {
+    // s := s + t; pop and x := t; pop, the pop on its own where no hook may run. The pop runs as
+    // hPop runs it, so that the append may come before any pop; the move needs t to be the top
+    // item when it runs (checked then), a local string (seen from its push) other than x.
+    const auto isString = [](uint8_t c) {
+        return c == btString || c == btWideString || c == btUnicodeString;
+    };
+    for (size_t i = 0; i + 1 < fInsns.size(); ++i) {
+        Insn& insn = fInsns[i];
+        const Insn& pop = fInsns[i + 1];
+        if (pop.Code != hPop || pop.Fast != hPop || barrier[pop.Pos]) continue;
+        if (insn.Fast == hAppendText) {
+            insn.Fast = hAppendTextPop;
+        } else if (insn.Fast == hAssign && insn.Code == hAssign && IsPlainStackItem(insn.B) &&
+                   insn.B.Base.Offset > 0 && isString(insn.B.Known) && !insn.A.Temp &&
+                   !UsesStackItem(insn.A, insn.B.Base.Offset)) {
+            insn.Fast = hMoveTextPop;
+        } else {
+            continue;
+        }
+        insn.GroupNext = pop.FastNext;
+    }
+    // Runs of them, each but the first where no hook may run, each but the last going on to the
+    // instruction after it (no jump taken with it).
+    const auto size = [](const Insn& insn) -> size_t {
+        if (insn.Fast == hAppendText) return 1;
+        return insn.Fast == hAppendTextPop || insn.Fast == hMoveTextPop ? 2 : 0;
+    };
+    const auto next = [](const Insn& insn) {
+        return insn.Fast == hAppendText ? insn.FastNext : insn.GroupNext;
+    };
+    for (size_t i = 0; i < fInsns.size();) {
+        Insn& first = fInsns[i];
+        size_t end = i + size(first);
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        size_t last = i;
+        while (end < fInsns.size() && size(fInsns[end]) && !barrier[fInsns[end].Pos] &&
+               next(fInsns[last]) == &fInsns[end] && end + size(fInsns[end]) - i <= kMaxChainGroup) {
+            last = end;
+            end += size(fInsns[end]);
+        }
+        if (last != i) {
+            first.GroupNext = next(fInsns[last]);
+            first.Fast = hTextRun;
+            first.GroupSize = static_cast<uint8_t>(end - i);
+        }
+        i = end;
     }
 }
 

@@ -213,7 +213,16 @@ struct Operand {
     /* assignment after it (hPushAssign), maybe a push of a reference to where the result goes, */ \
     /* then the call (GroupSize instructions, the call the last; its PushBytes the bytes the */ \
     /* pushes take in all). The pops after the call run as the call's own handler runs them. */ \
-    X(hCallHostArgs)
+    X(hCallHostArgs) \
+    /* s := s + t (as hAppendText), then a pop on its own (the top item: t, the temporary that took */ \
+    /* a call's result); GroupNext: after the pop. */ \
+    X(hAppendTextPop) \
+    /* x := t; pop with t a string the top item holds, x a string of the same kind: t's characters */ \
+    /* moved to x and the item popped empty. Anything else runs the assignment, then the pop. */ \
+    X(hMoveTextPop) \
+    /* Appends and moves one after another (hAppendText, hAppendTextPop, hMoveTextPop, each with */ \
+    /* its pop), each done as its own form does it: GroupSize instructions in all. */ \
+    X(hTextRun)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -454,6 +463,9 @@ private:
     // assigned from constants and appended to (hAssignTextConstant, hAppendText).
     void ChooseHostCalls(const std::vector<bool>& barrier);
     void ChooseTextForms();
+    // An append to a string or an assignment of a string, each followed by a pop on its own
+    // (hAppendTextPop, hMoveTextPop); runs of them (hTextRun).
+    void ChooseTextPops(const std::vector<bool>& barrier);
     // An assignment with the calculation into the same Integer variable that follows it
     // (hAssignCalcInt).
     void ChooseIntegerPairs(const std::vector<bool>& barrier);

@@ -3,6 +3,7 @@
 // holds the loaded types, procedures and global variables, the registries of host routines, special
 // importers, attribute types and resources, and the last recorded run-time error.
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "platform/rtl/event.h"
 #include "platform/rtl/object.h"
+#include "platform/rtl/ref_string.h"
 #include "platform/rtl/variant.h"
 #include "script/runtime/attributes.h"
 #include "script/runtime/decoded_code.h"
@@ -454,6 +456,13 @@ private:
     bool LengthOfTop(const decoded::Insn& ref);
     bool AssignTextConstant(const decoded::Insn& insn) const;
     bool AppendToText(const decoded::Insn& insn) const;
+    bool ShareTextConstant(void* s, uint8_t st, const void* c, uint8_t ct) const;
+    bool PopText();
+    bool MoveTextPop(const decoded::Insn& insn);
+    // The same compiled into the caller (TextRun).
+    bool AppendToTextInLine(const decoded::Insn& insn) const;
+    bool MoveTextPopInLine(const decoded::Insn& insn);
+    const decoded::Insn* TextRun(const decoded::Insn& first);
     // Integer steps inside procedures (run_decoded_int.h): a comparison of two Integers, and an
     // assignment with the calculation into the same variable that follows it.
     bool CompareIntInPlace(const decoded::Insn& compare, uint8_t orders, bool& result) const;
@@ -521,6 +530,10 @@ private:
     int fErrorDepth = 0;        // the RunScript nesting at which the last error unwound
     int fQuiet = 0;             // > 0: errors are recorded without unwinding or events
     mutable const TPSTypeRec* fPointerTypeInUse = nullptr;  // what PointerType() found, once looked up
+    // Texts of one character below 0x80, each made on its first use: a character constant assigned
+    // to a string that is returned at once shares one (AssignTextConstant).
+    mutable std::array<AnsiString, 128> fAnsiCharTexts;
+    mutable std::array<UnicodeString, 128> fCharTexts;
 
     // Registers the built-in routine library (on creation and after ClearFunctionList).
     void RegisterStandardProcs();

@@ -1112,6 +1112,18 @@ dispatch:
             // The jump on the flag the group set taken with it.
             if (!FieldExpr(*ip)) RUN_AS(ip->Code);
             NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
+        CASE(hAppendTextPop):
+            if (!AppendToText(*ip)) RUN_AS(ip->Code);
+            NEXT(PopText() ? ip->GroupNext : ip + 1);
+        CASE(hMoveTextPop):
+            if (!MoveTextPop(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hTextRun):
+            if (const Insn* stopped = TextRun(*ip)) {
+                ip = stopped;
+                RUN_AS(ip->Code);
+            }
+            NEXT(ip->GroupNext);
 #if !TV_DECODED_THREADED
         default:
             goto bytes;

@@ -182,6 +182,28 @@ inline constexpr int32_t kConstantRoom = 32;
     }
 }
 
+// s := s + x where it goes in place with nothing to convert: a UTF-16 s with UTF-16 text or a
+// character, an Ansi s with Ansi text or a character below 0x80 (its UTF-16 unit the byte), s's
+// characters its own with room for x's. False, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool AppendInPlaceTo(void* s, uint8_t st, const void* x, uint8_t xt) {
+    if (st == btUnicodeString || st == btWideString) {
+        if (xt == btUnicodeString || xt == btWideString)
+            return Borrowed<UnicodeString>(s)->AppendInPlace(UnicodeString::RawView(x));
+        char16_t unit = 0;
+        if (xt == btWideChar) {
+            unit = Load<char16_t>(x);
+        } else if (xt == btChar && static_cast<unsigned char>(*static_cast<const char*>(x)) < 0x80) {
+            unit = static_cast<char16_t>(*static_cast<const char*>(x));
+        } else {
+            return false;
+        }
+        return Borrowed<UnicodeString>(s)->AppendInPlace({&unit, 1});
+    }
+    if (st != btString) return false;
+    if (xt == btString) return Borrowed<AnsiString>(s)->AppendInPlace(AnsiString::RawView(x));
+    return xt == btChar && Borrowed<AnsiString>(s)->AppendInPlace({static_cast<const char*>(x), 1});
+}
+
 }  // namespace decoded_text
 
 // push T; T := x; ... (an argument each, the last first); push a reference to where the result
@@ -292,34 +314,68 @@ inline constexpr int32_t kConstantRoom = 32;
     return true;
 }
 
-// s := 'text' for a string s: s gets characters of its own (the constant keeps its own unshared),
-// with room for text appended to it next; Windows-1252 text widened for a UTF-16 s.
-[[gnu::noinline]] inline bool TPSExec::AssignTextConstant(const decoded::Insn& insn) const {
-    using namespace decoded_text;
-    TPSOperandRef a;
-    if (!Resolve(insn.A, true, a) || a.Temp) return false;
-    const uint8_t dt = a.Type->FBaseType, ct = insn.B.Type->FBaseType;
+// s := c for a string s and a constant c of the same kind, or a character below 0x80: s shares
+// c's characters, or a text of the character made once. False, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool TPSExec::ShareTextConstant(void* s, uint8_t st, const void* c,
+                                                              uint8_t ct) const {
+    const bool wide = st == btUnicodeString || st == btWideString;
+    if (ct == btChar) {
+        const auto b = static_cast<unsigned char>(*static_cast<const char*>(c));
+        if (b >= 0x80 || (!wide && st != btString)) return false;
+        try {
+            if (wide) {
+                UnicodeString& text = fCharTexts[b];
+                const auto unit = static_cast<char16_t>(b);
+                if (text.empty()) text = UnicodeString(std::u16string_view(&unit, 1));
+                UnicodeString::RawSet(s, text);
+            } else {
+                AnsiString& text = fAnsiCharTexts[b];
+                if (text.empty()) text = AnsiString(std::string_view(static_cast<const char*>(c), 1));
+                AnsiString::RawSet(s, text);
+            }
+        } catch (...) {
+            return false;  // nothing changed
+        }
+        return true;
+    }
+    if (wide && (ct == btUnicodeString || ct == btWideString)) {
+        UnicodeString::RawSet(s, UnicodeString::RawGet(c));
+        return true;
+    }
+    if (st == btString && ct == btString) {
+        AnsiString::RawSet(s, AnsiString::RawGet(c));
+        return true;
+    }
+    return false;
+}
+
+namespace decoded_text {
+
+// s := c for a string s (of type code `st`) and a text constant c (of `ct`): s gets characters of
+// its own (the constant keeps its own unshared), with room for text appended to it next;
+// Windows-1252 text widened for a UTF-16 s. False, nothing changed, for any other pair.
+[[gnu::noinline]] inline bool AssignWithRoom(void* s, uint8_t st, const void* c, uint8_t ct) {
     std::string_view ansi;
     if (ct == btChar)
-        ansi = {static_cast<const char*>(insn.B.Data), 1};
+        ansi = {static_cast<const char*>(c), 1};
     else if (ct == btString)
-        ansi = AnsiString::RawView(insn.B.Data);
+        ansi = AnsiString::RawView(c);
     const bool isAnsi = ct == btChar || ct == btString;
     try {
-        if (dt == btString) {
+        if (st == btString) {
             if (!isAnsi) return false;
-            AnsiString::RawSet(a.Data, AnsiString::WithRoom(ansi, kConstantRoom));
+            AnsiString::RawSet(s, AnsiString::WithRoom(ansi, kConstantRoom));
             return true;
         }
-        if (dt != btUnicodeString && dt != btWideString) return false;
+        if (st != btUnicodeString && st != btWideString) return false;
         if (ct == btUnicodeString || ct == btWideString) {
-            UnicodeString::RawSet(a.Data, UnicodeString::WithRoom(UnicodeString::RawView(insn.B.Data), kConstantRoom));
+            UnicodeString::RawSet(s, UnicodeString::WithRoom(UnicodeString::RawView(c), kConstantRoom));
         } else if (ct == btWideChar) {
-            UnicodeString::RawSet(a.Data, UnicodeString::WithRoom({static_cast<const char16_t*>(insn.B.Data), 1},
-                                                                  kConstantRoom));
+            UnicodeString::RawSet(
+                s, UnicodeString::WithRoom({static_cast<const char16_t*>(c), 1}, kConstantRoom));
         } else if (isAnsi && ansi.size() <= kWidenInPlace) {
             char16_t units[kWidenInPlace];
-            UnicodeString::RawSet(a.Data, UnicodeString::WithRoom(Widen(ansi, units), kConstantRoom));
+            UnicodeString::RawSet(s, UnicodeString::WithRoom(Widen(ansi, units), kConstantRoom));
         } else {
             return false;
         }
@@ -329,10 +385,99 @@ inline constexpr int32_t kConstantRoom = 32;
     }
 }
 
-[[gnu::noinline]] inline bool TPSExec::AppendToText(const decoded::Insn& insn) const {
+}  // namespace decoded_text
+
+// s := 'text' for a string s: with room for appends (AssignWithRoom), or shared where the
+// procedure returns at once.
+[[gnu::noinline]] inline bool TPSExec::AssignTextConstant(const decoded::Insn& insn) const {
+    TPSOperandRef a;
+    if (!Resolve(insn.A, true, a) || a.Temp) return false;
+    const uint8_t dt = a.Type->FBaseType, ct = insn.B.Type->FBaseType;
+    // Returned at once (the return comes next): nothing here appends to it, so it takes no room
+    // of its own but shares the characters (a string constant's, or a text of the character).
+    if (insn.FastNext->Code == decoded::hReturn && ShareTextConstant(a.Data, dt, insn.B.Data, ct))
+        return true;
+    return decoded_text::AssignWithRoom(a.Data, dt, insn.B.Data, ct);
+}
+
+[[gnu::always_inline]] inline bool TPSExec::AppendToTextInLine(const decoded::Insn& insn) const {
     TPSOperandRef a, b;
-    return Resolve(insn.A, true, a) && !a.Temp && Resolve(insn.B, true, b) &&
-           decoded_text::AppendTextTo(a.Data, a.Type->FBaseType, b.Data, b.Type->FBaseType);
+    if (!Resolve(insn.A, true, a) || a.Temp || !Resolve(insn.B, true, b)) return false;
+    const uint8_t st = a.Type->FBaseType, xt = b.Type->FBaseType;
+    return decoded_text::AppendInPlaceTo(a.Data, st, b.Data, xt) ||
+           decoded_text::AppendTextTo(a.Data, st, b.Data, xt);
+}
+
+[[gnu::noinline]] inline bool TPSExec::AppendToText(const decoded::Insn& insn) const {
+    return AppendToTextInLine(insn);
+}
+
+// pop, as hPop does it, a string's characters released in line; false, nothing popped, where the
+// pop must run on its own (no item, or a return address on top).
+[[gnu::always_inline]] inline bool TPSExec::PopText() {
+    TPSVariant* const top = FStack.Top();
+    if (!top || top->FType == FReturnAddressType.get()) return false;
+    const uint8_t t = top->FType ? top->FType->FBaseType : uint8_t{btReturnAddress};
+    if (t == btUnicodeString || t == btWideString) {
+        UnicodeString::RawRelease(top->Data());
+    } else if (t == btString) {
+        AnsiString::RawRelease(top->Data());
+    } else {
+        FStack.Pop();
+        return true;
+    }
+    FStack.PopMany(1, 1);
+    return true;
+}
+
+// x := t; pop with t the top item: a string whose characters go to x, a string of the same kind,
+// instead of x sharing them and the pop releasing t's hold. False, nothing changed, for anything
+// else (t not on top, another type, x t itself).
+[[gnu::always_inline]] inline bool TPSExec::MoveTextPopInLine(const decoded::Insn& insn) {
+    TPSVariant* const top = FStack.Top();
+    if (!top || !top->FType || top != FStack.ItemAt(FCurrStackBase, insn.B.Base.Offset)) return false;
+    TPSOperandRef a;
+    if (!Resolve(insn.A, true, a) || a.Temp || a.Data == top->Data()) return false;
+    const uint8_t tt = top->FType->FBaseType, at = a.Type->FBaseType;
+    const auto wide = [](uint8_t c) { return c == btUnicodeString || c == btWideString; };
+    if (tt == btString && at == btString) {
+        AnsiString::RawRelease(a.Data);
+    } else if (wide(tt) && wide(at)) {
+        UnicodeString::RawRelease(a.Data);
+    } else {
+        return false;
+    }
+    // Both slots hold a pointer's bits: t's pass to x, t is left empty.
+    std::memcpy(a.Data, top->Data(), sizeof(void*));
+    std::memset(top->Data(), 0, sizeof(void*));
+    FStack.PopMany(1, 1);
+    return true;
+}
+
+[[gnu::noinline]] inline bool TPSExec::MoveTextPop(const decoded::Insn& insn) {
+    return MoveTextPopInLine(insn);
+}
+
+// Appends and moves one after another (hTextRun), each done as its own form does it: an
+// assignment the move with its pop, an append followed by the pop that is its own. Nil when all
+// were done; else the instruction to run on its own, the ones before it done.
+[[gnu::noinline]] inline const decoded::Insn* TPSExec::TextRun(const decoded::Insn& first) {
+    const decoded::Insn* step = &first;
+    const decoded::Insn* const end = step + first.GroupSize;
+    while (step != end) {
+        if (step->Code == decoded::hAssign) {
+            if (!MoveTextPopInLine(*step)) return step;
+            step += 2;
+            continue;
+        }
+        if (!AppendToTextInLine(*step)) return step;
+        ++step;
+        if (step != end && step->Code == decoded::hPop) {
+            if (!PopText()) return step;
+            ++step;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace tv::script

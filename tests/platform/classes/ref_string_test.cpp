@@ -72,6 +72,44 @@ TEST(RefString, AStringAppendsItsOwnCharacters) {
     EXPECT_EQ(w.view(), u"xyy");
 }
 
+TEST(RefString, AStringThatGrewTakesShortPiecesInPlace) {
+    // '(' + a long text + ',' + a long text + ')': each short piece after a growth goes in place.
+    const std::u16string longText(100, u'z');
+    UnicodeString s(std::u16string_view(u"("));
+    s.Append(longText);
+    const char16_t* grown = s.data();
+    s.Append(u",");
+    EXPECT_EQ(s.data(), grown);
+    s.Append(longText);
+    grown = s.data();
+    s.Append(u")");
+    EXPECT_EQ(s.data(), grown);
+    EXPECT_EQ(s.view(), u"(" + longText + u"," + longText + u")");
+    // A string made by one append to nothing holds no more than its text.
+    AnsiString once;
+    once.Append("abc");
+    EXPECT_FALSE(once.AppendInPlace("d"));
+    EXPECT_EQ(once.view(), "abc");
+}
+
+TEST(RefString, AppendInPlaceOnlyWritesCharactersOfItsOwnWithRoom) {
+    AnsiString s(std::string_view("ab"));
+    s.Append("c");  // grown: room now
+    ASSERT_TRUE(s.AppendInPlace("de"));
+    EXPECT_EQ(s.view(), "abcde");
+    EXPECT_EQ(s.c_str()[5], '\0');
+    ASSERT_TRUE(s.AppendInPlace(s.view().substr(0, 2)));
+    EXPECT_EQ(s.view(), "abcdeab");
+    const AnsiString shared = s;
+    EXPECT_FALSE(s.AppendInPlace("x")) << "shared characters are never written";
+    EXPECT_EQ(shared.view(), "abcdeab");
+    EXPECT_FALSE(s.AppendInPlace(std::string(64, 'y'))) << "no room for it";
+    EXPECT_EQ(s.view(), "abcdeab");
+    AnsiString empty;
+    EXPECT_FALSE(empty.AppendInPlace("x"));
+    EXPECT_TRUE(empty.empty());
+}
+
 TEST(RefString, ComparisonIsByCharacters) {
     EXPECT_EQ(UnicodeString(std::u16string_view(u"ab")), UnicodeString(std::u16string_view(u"ab")));
     EXPECT_LT(AnsiString(std::string_view("ab")), AnsiString(std::string_view("b")));

@@ -1625,6 +1625,58 @@ std::tuple<bool, int32_t, double, int32_t, int32_t> PlainRun(const char* script,
                       exec.ExceptionProcNo(), exec.ExceptionPos());
 }
 
+// Functions building strings from their own results: a call's result appended, then popped; the
+// string a function built moved into its Result (a var parameter's target too); Results set from
+// a character or a string constant just before the return, shared, and appended to afterwards
+// (Tree(0) must still be 'x'), and a string with room shared before an append (v keeps its
+// length); an AnsiString Result appended to where it lies; an AnsiString moved
+// into a UnicodeString temporary (converted the general way amid the appends). Tree(5) divides by
+// zero between its appends.
+constexpr const char* kStringTreeScript =
+    R"(var i, k, s: Integer; t: string; x: Double; a: AnsiString; v: string;
+function Tree(d: Integer): string;
+begin
+  if d = 0 then Result := 'x'
+  else if d = 1 then Result := 'ab'
+  else Result := '(' + Tree(d - 1) + ',' + Tree(d - 2) + Chr(k div (5 - d)) + ')';
+end;
+function Leaf(d: Integer): AnsiString;
+begin
+  if d > 1 then Result := '<' + Leaf(d - 1) + Chr(200) + '>' else Result := 'q';
+end;
+procedure Wrap(var r: string; d: Integer);
+begin
+  r := '[' + Tree(d) + ']';
+end;
+begin
+  s := 0; t := ''; x := 0; k := 65;
+  for i := 1 to 5 do
+  begin
+    t := Tree(0);
+    t := t + 'y';
+    v := t;
+    t := t + Tree(i);
+    a := Leaf(i) + 'é';
+    s := s + Length(v);
+    s := s + Length(t) * 10 + Length(a);
+    Wrap(t, i - 1);
+    t := t + Tree(0) + a;
+    s := s + Length(t);
+    a := a + Leaf(2) + t + Chr(k) + Leaf(1);
+    s := s + Length(a);
+    Print(t);
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, StringsBuiltFromCallResultsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kStringTreeScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "Tree(5) divides by zero";
+    EXPECT_EQ(whole.t, u"xy") << "the shared 'x' was never appended to in place";
+    EXPECT_EQ(whole.printed.substr(0, 7), "[x]xqé");
+    ExpectGroupedRunsAsEveryInstruction(kStringTreeScript, whole, 6);
+}
+
 TEST(DebugExecDecoded, IntegerArgumentsPushedWithTheirValuesMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kArgumentScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "i div k fails when k is 0";
