@@ -170,8 +170,12 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
         else
             EXPECT_EQ(run.Err.find("ERROR"), std::string::npos) << c.rule << "\n" << run.Err;
         EXPECT_EQ(run.Err.find("INFO"), std::string::npos) << c.rule << ": only error lines\n" << run.Err;
-        EXPECT_EQ(run.Err.find("Qt"), std::string::npos) << c.rule << ": no line of the toolkit's\n"
-                                                         << run.Err;
+        // The toolkit's own lines start with its class or category name ("QStandardPaths: ...",
+        // "qt.qpa...."); "Qt" inside a line can be part of the random work folder's name.
+        std::istringstream lines(run.Err);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_FALSE(line.starts_with("Q") || line.starts_with("qt."))
+                << c.rule << ": no line of the toolkit's\n" << run.Err;
     }
 }
 
