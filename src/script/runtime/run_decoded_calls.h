@@ -214,4 +214,53 @@ namespace tv::script {
     return true;
 }
 
+// Whether a value of type code `c` read where it lies is what the read's routine would read from
+// the new item an assignment of it makes (of the same type code): numbers, texts and objects.
+[[gnu::always_inline]] inline bool ReadsAsItsCopy(uint8_t c) {
+    return IsNarrowIntegerCode(c) || c == btS64 || c == btClass || c == btString || c == btUnicodeString ||
+           c == btWideString || c == btChar || c == btWideChar;
+}
+
+// hPropertyRead from its first instruction `push`: Self and the indexes read where the assignments
+// take them from, the value's item pushed, and the read called as the call's instruction calls it
+// (the position after the call while it runs). Not run, nothing changed, where one of them is not
+// of its item's type code or the stack has no room: the instructions then run one by one.
+[[gnu::always_inline]] inline TPSExec::PropertyRead TPSExec::ReadProperty(const decoded::Insn& push) {
+    // The items would lie where decoding placed them (the operands were found to read none of them).
+    if (!NextItemAt(FStack, FCurrStackBase, (&push)[2].A.Base.Offset - 1)) return PropertyRead::NotRun;
+    const uint32_t indexes = (push.GroupSize - 7u) / 3u;
+    const decoded::Insn* const call = &push + 2 * indexes + 4;
+    // Self (the last assignment) first, then the indexes, the one pushed just before Self first.
+    // Left unset: each one read is written first (zeroing them all costs more than the call).
+    union Args {
+        Args() {}
+        TPSValueRef at[decoded::kMaxReadIndexes + 1];
+    } args;
+    TPSOperandRef x;
+    for (uint32_t j = 0; j <= indexes; ++j) {
+        const decoded::Insn& set = call[-2 - 2 * static_cast<ptrdiff_t>(j)];
+        const uint8_t c = (&set)[-1].Type->FBaseType;
+        if (!Resolve(set.B, true, x) || x.Type->FBaseType != c || !ReadsAsItsCopy(c))
+            return PropertyRead::NotRun;
+        args.at[j] = {x.Data, x.Type, false};
+    }
+    TPSVariant* const item = FStack.TryPushSized(push.Type, push.PushBytes);
+    if (!item) return PropertyRead::NotRun;
+    const TPSValueRef result{item->Data(), item->FType, true};
+    FCurrentPosition = call->End;
+    const uint32_t serial = fErrorSerial;
+    bool ok = false;
+    try {
+        ok = static_cast<TPSExternalProcRec*>(call->Proc)->FDirectRead(*this, args.at, result);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return PropertyRead::Failed;
+    }
+    if (!ok) [[unlikely]] {
+        HostCallFailed(serial);
+        return PropertyRead::Failed;
+    }
+    return PropertyRead::Done;
+}
+
 }  // namespace tv::script

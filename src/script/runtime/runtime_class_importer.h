@@ -46,6 +46,7 @@ struct TPSMemberCode {
     int32_t IndexCount = 0;
     TPSProcPtr MethodCall = nullptr;
     TPSProcPtr PropertyCall = nullptr;
+    TPSDirectRead DirectRead = nullptr;  // PropertyCall's read with no stack items (a property read)
     explicit operator bool() const { return Proc != nullptr; }
 };
 
