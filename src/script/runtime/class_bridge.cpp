@@ -416,6 +416,7 @@ bool ClassImporter(TPSExec&, TPSExternalProcRec& p, void* tag) {
                     if (!write && code.DirectRead && code.IndexCount <= UINT8_MAX) {
                         p.FDirectRead = code.DirectRead;
                         p.FDirectReadIndexes = static_cast<uint8_t>(code.IndexCount);
+                        p.FDirectText = code.DirectText;
                     }
                 }
                 break;

@@ -27,6 +27,8 @@ struct TPSValueRef;
 // where they lie (`args`: Self, then the indexes) and the value written to `result`, with no stack
 // item made for any of them. False with the error recorded, as the handler fails.
 using TPSDirectRead = bool (*)(TPSExec& caller, const TPSValueRef* args, const TPSValueRef& result);
+// The same read of a property whose routine gives UTF-8 text, the text handed back as it stands.
+using TPSDirectText = bool (*)(TPSExec& caller, const TPSValueRef* args, std::string& text);
 
 class TPSProcRec {
 public:
@@ -72,6 +74,8 @@ public:
     // A property read FProcPtr runs that may also be called so; its number of index arguments.
     TPSDirectRead FDirectRead = nullptr;
     uint8_t FDirectReadIndexes = 0;
+    // FDirectRead's read giving the text itself, where the value is UTF-8 text.
+    TPSDirectText FDirectText = nullptr;
 };
 
 }  // namespace tv::script

@@ -1114,7 +1114,10 @@ dispatch:
                 // instructions run one by one.
                 if constexpr (Hooked) RUN_AS(ip->Code);
                 const uint32_t serial = fErrorSerial;
-                const PropertyRead read = ReadProperty(*ip);
+                // The Length of a text read after it: the text measured where it can be (no string made).
+                const PropertyRead read =
+                    MeasuresText(*ip) ? ReadPropertyLength(*ip, *code) : ReadProperty(*ip);
+                if (read == PropertyRead::Measured) NEXT(ip->GroupNext->GroupNext);
                 if (read == PropertyRead::NotRun) RUN_AS(ip->Code);
                 if (read == PropertyRead::Failed) {
                     if (fErrorSerial == serial) CMD_Err(ErInternalError);

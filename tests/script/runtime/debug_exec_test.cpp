@@ -1782,6 +1782,16 @@ TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
         {"a property read of an object the script freed",
          "k := 0; if i = 3 then L.Free; t := t + L.Strings[k]", 6,
          "Exception: Object reference to no live object", ""},
+        // Length of such a read: the text measured where it stays ASCII, no string made for it.
+        {"Length of a property read, its index a variable", "k := 0; s := s + Length(L.Strings[k]) * 10",
+         6 + 3 * 10, "", ""},
+        {"Length of a property read out of range, its index a variable",
+         "k := i div 3; s := s + Length(L.Strings[k])", 6 + 2, "Exception: List index out of bounds (1)", ""},
+        {"Length of a property read on nil, its index a variable",
+         "k := 0; if i = 3 then L := M; s := s + Length(L.Strings[k])", 6 + 2, "Could not call proc", ""},
+        {"Length of a property read of an object the script freed, its index a variable",
+         "k := 0; if i = 3 then L.Free; s := s + Length(L.Strings[k])", 6 + 2,
+         "Exception: Object reference to no live object", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
