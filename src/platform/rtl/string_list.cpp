@@ -544,6 +544,15 @@ void TStringList::MakeKeys() {
     keyed_ = true;
 }
 
+void TStringList::KeepKeys(std::vector<std::string> keys) {
+    std::vector<uint64_t> heads;
+    heads.reserve(keys.size());
+    for (const std::string& key : keys) heads.push_back(SwedishKeyHead(key));
+    keys_ = std::move(keys);
+    heads_ = std::move(heads);
+    keyed_ = true;
+}
+
 void TStringList::DropKeys() {
     keyed_ = false;
     keys_.clear();
@@ -592,7 +601,7 @@ int TStringList::IndexOf(std::string_view s) const {
 // A stable merge sort of the line order that only ever asks `compare` about two valid indexes of
 // the unchanged list, so a comparison that is not consistent (a script's) cannot harm the list;
 // the new order is applied at the end, and not at all when `compare` raises.
-void TStringList::SortBy(const std::function<int(int, int)>& compare) {
+void TStringList::SortBy(const std::function<int(int, int)>& compare, std::vector<std::string>* keys) {
     const size_t n = items_.size();
     std::vector<int> order(n), merged(n);
     std::iota(order.begin(), order.end(), 0);
@@ -608,11 +617,22 @@ void TStringList::SortBy(const std::function<int(int, int)>& compare) {
         order.swap(merged);
     }
     if (items_.size() != n) throw EStringListError(std::string(kListChangedWhileSorting));
+    // Every line takes its key along: the list's own while it keeps them, else the ones given.
+    std::vector<std::string>* const lineKeys = keyed_ ? &keys_ : keys;
     std::vector<TStringItem> sorted;
+    std::vector<std::string> sortedKeys;
     sorted.reserve(n);
-    for (int index : order) sorted.push_back(std::move(items_[static_cast<size_t>(index)]));
+    sortedKeys.reserve(lineKeys ? n : 0);
+    for (int index : order) {
+        const auto at = static_cast<size_t>(index);
+        sorted.push_back(std::move(items_[at]));
+        if (lineKeys) sortedKeys.push_back(std::move((*lineKeys)[at]));
+    }
     items_ = std::move(sorted);
-    DropKeys();  // a sorted list makes them again for the new order
+    if (keyed_)
+        KeepKeys(std::move(sortedKeys));
+    else if (keys)
+        *keys = std::move(sortedKeys);
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& compare) {
@@ -624,23 +644,31 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
 
 void TStringList::Sort() {
     if (sorted_ || items_.size() < 2) return;
+    SortByKeys(false);
+}
+
+void TStringList::SortByKeys(bool keep) {
     Changing();
     // Each line's key worked out once, not once per comparison.
     std::vector<std::string> keys;
     keys.reserve(items_.size());
     for (const TStringItem& item : items_) keys.push_back(SwedishSortKey(item.String));
-    SortBy([this, &keys](int a, int b) {
-        const auto x = static_cast<size_t>(a), y = static_cast<size_t>(b);
-        return SwedishCompareKeyed(items_[x].String, keys[x], items_[y].String, keys[y], caseSensitive_);
-    });
+    SortBy(
+        [this, &keys](int a, int b) {
+            const auto x = static_cast<size_t>(a), y = static_cast<size_t>(b);
+            return SwedishCompareKeyed(items_[x].String, keys[x], items_[y].String, keys[y], caseSensitive_);
+        },
+        &keys);
+    if (keep && !keyed_) KeepKeys(std::move(keys));
     Changed();
 }
 
 void TStringList::SetSorted(bool sorted) {
     if (sorted_ == sorted) return;
     if (sorted) {
-        Sort();
-        MakeKeys();
+        // The keys the sort works out become the sorted list's own.
+        if (items_.size() >= 2) SortByKeys(true);
+        MakeKeys();  // a short list, or one a change handler left without them
     } else {
         DropKeys();
     }

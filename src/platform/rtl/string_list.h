@@ -222,12 +222,18 @@ private:
     };
     void CheckIndex(int index) const;
     void InsertItem(int index, std::string_view s, TObject* object);
-    void SortBy(const std::function<int(int, int)>& compare);
+    // Orders the lines by `compare`; each line takes its key along, the list's own while it keeps
+    // them (heads too), else the one in `keys` (one per line) when given.
+    void SortBy(const std::function<int(int, int)>& compare, std::vector<std::string>* keys = nullptr);
+    // Sort by the lines' keys; with `keep` they become the list's own (turning sorting on).
+    void SortByKeys(bool keep);
     // The sort key of every line (SwedishSortKey) and its head (SwedishKeyHead) while the list is
     // sorted, made when sorting is turned on and kept up to date by every change of the lines: a
     // binary search compares the searched text's head and key with them, mostly the heads alone
     // (side by side in memory), and works out no key per comparison.
     void MakeKeys();
+    // `keys` (one per line, in line order) become the list's, their heads worked out.
+    void KeepKeys(std::vector<std::string> keys);
     void DropKeys();
 
     std::vector<TStringItem> items_;

@@ -272,20 +272,15 @@ struct SignatureBytes {
     static constexpr std::string_view View{Data, sizeof Data};
 };
 
-// Reads the arguments (the first at stack place `first`, the others below it), calls `call` with them,
-// writes the result (the top item) and the by-reference arguments. `given`, when not nil, is the first
-// argument's reference as ArgRef gives it, read by the caller already.
-template <class R, class... A, class Call, size_t... I>
-[[gnu::always_inline]] inline bool InvokeAtInLine(TPSExec& exec, TPSStack& stack, Call&& call,
-                                                  std::index_sequence<I...>, [[maybe_unused]] int32_t first,
-                                                  [[maybe_unused]] const TPSValueRef* given = nullptr) {
-    constexpr bool hasResult = !std::is_void_v<R>;
-    const TPSValueRef refs[sizeof...(A) + 1] = {(I == 0 && given ? *given : ArgRef(stack, I, first, IsByRef<A>))...,
-                                                TPSValueRef{}};
+// Reads the arguments from `refs`, calls `call` with them, writes the result (where `result()`,
+// asked after the call, leads) and the by-reference arguments.
+template <class R, class... A, class Call, size_t... I, class Result>
+[[gnu::always_inline]] inline bool InvokeOnRefs(TPSExec& exec, const TPSValueRef* refs, Call&& call,
+                                                std::index_sequence<I...>, [[maybe_unused]] Result&& result) {
     std::tuple<Stored<A>...> args{ArgTraits<Stored<A>>::Get(exec, refs[I])...};
-    if constexpr (hasResult) {
+    if constexpr (!std::is_void_v<R>) {
         R r = call(std::get<I>(args)...);
-        const TPSValueRef res = ValueRefOf(stack.Item(-1), true);
+        const TPSValueRef res = result();
         if (!res.Data) ThrowTypeMismatch();
         ArgTraits<Stored<R>>::Put(exec, res, r);
     } else {
@@ -297,6 +292,20 @@ template <class R, class... A, class Call, size_t... I>
         }(),
         ...);
     return true;
+}
+
+// Reads the arguments (the first at stack place `first`, the others below it), calls `call` with them,
+// writes the result (the top item) and the by-reference arguments. `given`, when not nil, is the first
+// argument's reference as ArgRef gives it, read by the caller already.
+template <class R, class... A, class Call, size_t... I>
+[[gnu::always_inline]] inline bool InvokeAtInLine(TPSExec& exec, TPSStack& stack, Call&& call,
+                                                  std::index_sequence<I...> seq,
+                                                  [[maybe_unused]] int32_t first,
+                                                  [[maybe_unused]] const TPSValueRef* given = nullptr) {
+    const TPSValueRef refs[sizeof...(A) + 1] = {
+        (I == 0 && given ? *given : ArgRef(stack, I, first, IsByRef<A>))..., TPSValueRef{}};
+    return InvokeOnRefs<R, A...>(exec, refs, std::forward<Call>(call), seq,
+                                 [&stack] { return ValueRefOf(stack.Item(-1), true); });
 }
 
 template <class R, class... A, class Call, size_t... I>

@@ -145,8 +145,36 @@ struct MethodCode<M, R, C, std::tuple<A...>> {
             },
             std::index_sequence_for<C*, A...>(), -2, &self);
     }
+    // PropertyRead with Self and the index arguments where they lie, the value written to
+    // `result` (TPSDirectRead).
+    static bool DirectRead(TPSExec& exec, const TPSValueRef* args, const TPSValueRef& result) {
+        if (!PropertySelfAccepted(exec, args[0], false)) return false;
+        return InvokeOnRefs<R, C*, A...>(
+            exec, args,
+            [](C* self, auto&&... a) -> R {
+                const TBusyObject running(RunningObject(self));
+                return std::invoke(M, self, a...);
+            },
+            std::index_sequence_for<C*, A...>(), [&result] { return result; });
+    }
+    // DirectRead of a routine giving UTF-8 text, the text handed back instead of written to an item
+    // (TPSDirectText).
+    static bool DirectText(TPSExec& exec, const TPSValueRef* args, std::string& text) {
+        if (!PropertySelfAccepted(exec, args[0], false)) return false;
+        return InvokeOnRefs<void, C*, A...>(
+            exec, args,
+            [&text](C* self, auto&&... a) {
+                const TBusyObject running(RunningObject(self));
+                text = std::invoke(M, self, a...);
+            },
+            std::index_sequence_for<C*, A...>(), [] { return TPSValueRef{}; });
+    }
     static constexpr std::string_view Sig = SignatureBytes<R, A...>::View;
     static constexpr int32_t Indexes = sizeof...(A);
+    // Index arguments read in place are read as the stack items they would be copied to.
+    static constexpr bool DirectReadable = !std::is_void_v<R> && (!IsByRef<A> && ...);
+    // A value that is UTF-8 text, written to a script string as ArgTraits<std::string> writes it.
+    static constexpr bool GivesText = std::is_same_v<Stored<R>, std::string>;
 };
 
 // A constructor: the result, then the class type's number, then the arguments.
@@ -314,11 +342,13 @@ constexpr TPSMemberCode ConstructorFn() {
 
 template <auto G>
 constexpr TPSMemberCode PropGet() {
-    return {&binding::MethodCode<G>::Proc,
-            {},
-            binding::MethodCode<G>::Indexes,
-            nullptr,
-            &binding::MethodCode<G>::PropertyRead};
+    using Code = binding::MethodCode<G>;
+    TPSMemberCode code{&Code::Proc, {}, Code::Indexes, nullptr, &Code::PropertyRead};
+    if constexpr (Code::DirectReadable) {
+        code.DirectRead = &Code::DirectRead;
+        if constexpr (Code::GivesText) code.DirectText = &Code::DirectText;
+    }
+    return code;
 }
 
 template <auto S>

@@ -411,7 +411,14 @@ bool ClassImporter(TPSExec&, TPSExternalProcRec& p, void* tag) {
                           : item->b == ikPropertyWithName ? PropertyHandler<true>
                                                           : EventPropertyHandler;
                 // The handler and the routine in one, where the routine has that form.
-                if (item->b == ikProperty && code.PropertyCall) handler = code.PropertyCall;
+                if (item->b == ikProperty && code.PropertyCall) {
+                    handler = code.PropertyCall;
+                    if (!write && code.DirectRead && code.IndexCount <= UINT8_MAX) {
+                        p.FDirectRead = code.DirectRead;
+                        p.FDirectReadIndexes = static_cast<uint8_t>(code.IndexCount);
+                        p.FDirectText = code.DirectText;
+                    }
+                }
                 break;
             }
             default:

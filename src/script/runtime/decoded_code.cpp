@@ -644,6 +644,7 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
     ChooseCalls(barrier);
     ChooseHostCallSetUps(barrier);
     ChooseCalculatePops(barrier);
+    ChoosePropertyReads(barrier);
     return barrier;
 }
 
@@ -1920,6 +1921,49 @@ void Code::ChooseTextPops(const std::vector<bool>& barrier) {
             first.GroupSize = static_cast<uint8_t>(end - i);
         }
         i = end;
+    }
+}
+
+void Code::ChoosePropertyReads(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return !barrier[fInsns[i].Pos]; };
+    for (size_t k = 0; k + 2 < n; ++k) {
+        Insn& push = fInsns[k];
+        if (push.Code != hPushNew || push.Fast != hPushNew || fInsns[k + 1].Code != hPushNew) continue;
+        // The value's item lies just below the first item whose value is assigned after it.
+        const int32_t at = fInsns[k + 2].A.Base.Offset - 1;
+        // The pushes of the indexes and of Self, each with the assignment to its new item.
+        size_t i = k + 1;
+        int32_t items = 0;
+        while (i + 1 < n && fInsns[i].Code == hPushNew && fInsns[i + 1].Code == hAssign && open(i) &&
+               open(i + 1) && IsStackItemAt(fInsns[i + 1].A, at + 1 + items)) {
+            ++items;
+            i += 2;
+        }
+        if (items == 0 || static_cast<uint32_t>(items) > kMaxReadIndexes + 1 || i + 2 > n) continue;
+        const auto indexes = static_cast<uint32_t>(items - 1);
+        const auto usesItems = [&](const Operand& o) {
+            for (int32_t q = 0; q <= items; ++q)
+                if (UsesStackItem(o, at + q)) return true;
+            return false;
+        };
+        bool ok = fInsns[i - 2].Type->FBaseType == btClass;
+        for (size_t q = k + 2; ok && q < i; q += 2) ok = !usesItems(fInsns[q].B);
+        const Insn& ref = fInsns[i];
+        const Insn& call = fInsns[i + 1];
+        ok = ok && ref.Code == hPushReference && open(i) && IsStackItemAt(ref.A, at) &&
+             call.Code == hCallHost && open(i + 1);
+        if (!ok) continue;
+        const auto* proc = static_cast<const TPSExternalProcRec*>(call.Proc);
+        const size_t end = i + 2 + indexes + 2;
+        if (!proc->FDirectRead || proc->FDirectReadIndexes != indexes || end >= n) continue;
+        // The first pop is where the call returns to, where the line hook may be due after it;
+        // the loop with the hook runs the instructions one by one.
+        for (size_t q = i + 2; ok && q < end; ++q) ok = fInsns[q].Code == hPop && (q == i + 2 || open(q));
+        if (!ok) continue;
+        push.Fast = hPropertyRead;
+        push.GroupSize = static_cast<uint8_t>(end - k);
+        push.GroupNext = &fInsns[end];
     }
 }
 

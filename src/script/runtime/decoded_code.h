@@ -222,7 +222,12 @@ struct Operand {
     X(hMoveTextPop) \
     /* Appends and moves one after another (hAppendText, hAppendTextPop, hMoveTextPop, each with */ \
     /* its pop), each done as its own form does it: GroupSize instructions in all. */ \
-    X(hTextRun)
+    X(hTextRun) \
+    /* push R; (push X; X := x) for each index, the last first; push S; S := o; push a reference */ \
+    /* to R; call a registered property's read; the pops of all but R: the read called with o and */ \
+    /* the x where they are and its value stored in R, no other item made (GroupSize: 7 and 3 */ \
+    /* for each index). */ \
+    X(hPropertyRead)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -277,6 +282,8 @@ inline constexpr size_t kMaxChainGroup = 255;
 inline constexpr uint32_t kMaxFieldExprDepth = 6;
 // The most instructions of a call with its arguments (hCallArgs).
 inline constexpr size_t kMaxCallGroup = 64;
+// The most index arguments of a property read run without its items (hPropertyRead).
+inline constexpr uint32_t kMaxReadIndexes = 3;
 // Operand::Index of the C operand of a call's first instruction (hCallArgs) when the group pushes
 // Integers with their values: the first item it pushes must then lie C.Base.Offset from the base.
 inline constexpr uint32_t kCallItemsPlaced = 1;
@@ -473,6 +480,8 @@ private:
     void ChooseCalls(const std::vector<bool>& barrier);
     // Calls of host routines run with the pushes of their arguments (hCallHostArgs).
     void ChooseHostCallSetUps(const std::vector<bool>& barrier);
+    // Reads of registered properties into a new item with no other items made (hPropertyRead).
+    void ChoosePropertyReads(const std::vector<bool>& barrier);
     // Where a return to each call goes on (Insn::Op and Target of a call).
     void ChooseReturns();
     // The pushes of the call group [first, call) that take their values at once, and where its

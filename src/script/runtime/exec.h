@@ -478,6 +478,15 @@ private:
     bool IntegerArgument(const decoded::Insn* push, int32_t& v) const;
     const decoded::Insn* SetUpCallInRoom(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* HostCallSetUp(const decoded::Insn* first, const decoded::Insn* call);
+    // A registered property read with no items but its value's (hPropertyRead): not run (nothing
+    // changed), failed (the error recorded, as the call's own handler leaves it) or done; measured:
+    // its text's length stored as the Length after it stores it, the position after that Length
+    // (ReadPropertyLength).
+    enum class PropertyRead : uint8_t { NotRun, Failed, Done, Measured };
+    PropertyRead ReadProperty(const decoded::Insn& push);
+    PropertyRead ReadPropertyLength(const decoded::Insn& push, const decoded::Code& code);
+    template <bool Measure>
+    [[gnu::always_inline]] PropertyRead ReadPropertyAs(const decoded::Insn& push, const decoded::Code* code);
     bool AssignNewItem(TPSVariant* item, const decoded::Operand& x) const;
     const decoded::Insn* SetUpCallOneByOne(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);

@@ -22,6 +22,14 @@ class Code;
 // a recorded error makes the interpreter raise "Could not call proc".
 using TPSProcPtr = bool (*)(TPSExec& caller, TPSExternalProcRec& p, TPSStack& global, TPSStack& stack);
 
+struct TPSValueRef;
+// A registered property's read as the property handler runs it, Self and the index arguments read
+// where they lie (`args`: Self, then the indexes) and the value written to `result`, with no stack
+// item made for any of them. False with the error recorded, as the handler fails.
+using TPSDirectRead = bool (*)(TPSExec& caller, const TPSValueRef* args, const TPSValueRef& result);
+// The same read of a property whose routine gives UTF-8 text, the text handed back as it stands.
+using TPSDirectText = bool (*)(TPSExec& caller, const TPSValueRef* args, std::string& text);
+
 class TPSProcRec {
 public:
     explicit TPSProcRec(TPSExec* owner) : FAttributes(std::make_unique<TPSRuntimeAttributes>(owner)) {}
@@ -63,6 +71,11 @@ public:
     std::string FName;
     TPSProcPtr FProcPtr = nullptr;
     std::string FDecl;
+    // A property read FProcPtr runs that may also be called so; its number of index arguments.
+    TPSDirectRead FDirectRead = nullptr;
+    uint8_t FDirectReadIndexes = 0;
+    // FDirectRead's read giving the text itself, where the value is UTF-8 text.
+    TPSDirectText FDirectText = nullptr;
 };
 
 }  // namespace tv::script

@@ -4,6 +4,7 @@
 // handler is compiled into its loop. Each instruction of a call's group is done exactly as its own
 // handler does it; one that cannot be is left to run on its own, the ones before it done.
 
+#include "script/runtime/binding.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 
@@ -212,6 +213,101 @@ namespace tv::script {
     }
     FStack.PopMany(pops, 1);
     return true;
+}
+
+// Whether a value of type code `c` read where it lies is what the read's routine would read from
+// the new item an assignment of it makes (of the same type code): numbers, texts and objects.
+[[gnu::always_inline]] inline bool ReadsAsItsCopy(uint8_t c) {
+    return IsNarrowIntegerCode(c) || c == btS64 || c == btClass || c == btString || c == btUnicodeString ||
+           c == btWideString || c == btChar || c == btWideChar;
+}
+
+// hPropertyRead from its first instruction `push`: Self and the indexes read where the assignments
+// take them from, the value's item pushed, and the read called as the call's instruction calls it
+// (the position after the call while it runs). Not run, nothing changed, where one of them is not
+// of its item's type code or the stack has no room: the instructions then run one by one.
+[[gnu::always_inline]] inline TPSExec::PropertyRead TPSExec::ReadProperty(const decoded::Insn& push) {
+    return ReadPropertyAs<false>(push, nullptr);
+}
+
+// Whether the hPropertyRead from `push` has the Length of its value next (hLengthOfTop) and a
+// routine that gives UTF-8 text (ReadPropertyLength).
+[[gnu::always_inline]] inline bool MeasuresText(const decoded::Insn& push) {
+    const decoded::Insn* const call = &push + (push.GroupSize - 7u) / 3u * 2 + 4;
+    return push.GroupNext->Fast == decoded::hLengthOfTop &&
+           static_cast<const TPSExternalProcRec*>(call->Proc)->FDirectText != nullptr;
+}
+
+// ReadProperty where the Length of the value comes next (hLengthOfTop) and the routine gives UTF-8
+// text: where nothing is due after the call and the text is ASCII alone, its length is the length
+// of the script string it would be widened to, stored where Length stores it, and no string is
+// made; otherwise the text is written to the value's item and Length runs on it as it stands.
+inline TPSExec::PropertyRead TPSExec::ReadPropertyLength(const decoded::Insn& push,
+                                                         const decoded::Code& code) {
+    return ReadPropertyAs<true>(push, &code);
+}
+
+template <bool Measure>
+[[gnu::always_inline]] inline TPSExec::PropertyRead TPSExec::ReadPropertyAs(
+    const decoded::Insn& push, [[maybe_unused]] const decoded::Code* code) {
+    // The items would lie where decoding placed them (the operands were found to read none of them).
+    if (!NextItemAt(FStack, FCurrStackBase, (&push)[2].A.Base.Offset - 1)) return PropertyRead::NotRun;
+    const uint32_t indexes = (push.GroupSize - 7u) / 3u;
+    const decoded::Insn* const call = &push + 2 * indexes + 4;
+    // Self (the last assignment) first, then the indexes, the one pushed just before Self first.
+    // Left unset: each one read is written first (zeroing them all costs more than the call).
+    union Args {
+        Args() {}
+        TPSValueRef at[decoded::kMaxReadIndexes + 1];
+    } args;
+    TPSOperandRef x;
+    for (uint32_t j = 0; j <= indexes; ++j) {
+        const decoded::Insn& set = call[-2 - 2 * static_cast<ptrdiff_t>(j)];
+        const uint8_t c = (&set)[-1].Type->FBaseType;
+        if (!Resolve(set.B, true, x) || x.Type->FBaseType != c || !ReadsAsItsCopy(c))
+            return PropertyRead::NotRun;
+        args.at[j] = {x.Data, x.Type, false};
+    }
+    TPSVariant* const item = FStack.TryPushSized(push.Type, push.PushBytes);
+    if (!item) return PropertyRead::NotRun;
+    const TPSValueRef result{item->Data(), item->FType, true};
+    FCurrentPosition = call->End;
+    const uint32_t serial = fErrorSerial;
+    const auto* const proc = static_cast<TPSExternalProcRec*>(call->Proc);
+    bool ok = false;
+    try {
+        if constexpr (Measure) {
+            std::string text;
+            ok = proc->FDirectText(*this, args.at, text);
+            if (ok) {
+                const decoded::Insn& length = *push.GroupNext;
+                TPSOperandRef to;
+                if (result.TypeRec->FBaseType == btUnicodeString && FStatus == isRunning &&
+                    FCurrProc == &code->Proc() && FCurrentPosition == call->End &&
+                    code->Generation() == fDecodeGeneration && !fLineHookRequested &&
+                    text.size() <= static_cast<size_t>(INT32_MAX) &&
+                    std::all_of(text.begin(), text.end(),
+                                [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }) &&
+                    Resolve(length.A, true, to) && !to.Temp && to.Type->FBaseType == btS32) {
+                    Store(to.Data, static_cast<int32_t>(text.size()));
+                    FStack.PopMany(1, 1);  // the item, its value never written: nothing to finalize
+                    FCurrentPosition = push.GroupNext->Pos;
+                    return PropertyRead::Measured;
+                }
+                ArgTraits<std::string>::Put(*this, result, text);
+            }
+        } else {
+            ok = proc->FDirectRead(*this, args.at, result);
+        }
+    } catch (...) {
+        HandleException(std::current_exception());
+        return PropertyRead::Failed;
+    }
+    if (!ok) [[unlikely]] {
+        HostCallFailed(serial);
+        return PropertyRead::Failed;
+    }
+    return PropertyRead::Done;
 }
 
 }  // namespace tv::script

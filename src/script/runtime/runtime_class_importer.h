@@ -46,6 +46,8 @@ struct TPSMemberCode {
     int32_t IndexCount = 0;
     TPSProcPtr MethodCall = nullptr;
     TPSProcPtr PropertyCall = nullptr;
+    TPSDirectRead DirectRead = nullptr;  // PropertyCall's read with no stack items (a property read)
+    TPSDirectText DirectText = nullptr;  // DirectRead giving the text, for a routine giving UTF-8 text
     explicit operator bool() const { return Proc != nullptr; }
 };
 

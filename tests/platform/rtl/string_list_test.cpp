@@ -297,6 +297,11 @@ std::pair<bool, int> FindByComparingTexts(const std::vector<std::string>& lines,
     return {found, low};
 }
 
+// Orders two lines from the last to the first by their texts' bytes (no Swedish order).
+int Descending(TStringList& list, int a, int b) {
+    return list.Strings(b).compare(list.Strings(a));
+}
+
 // A sorted list keeps what it needs for Find up to date through every change of its lines: after
 // each, its lines (in another case too) and texts between them are found as comparing the texts
 // themselves finds them (even where a change left the lines out of order).
@@ -320,6 +325,24 @@ TEST(StringList, FindAfterEachChangeOfASortedList) {
              l.SetStrings(1, "A");
              l.Move(0, 1);
              l.SetSorted(true);
+         }},
+        // CustomSort leaves a sorted list as it is; an unsorted one keeps its new order until
+        // sorting is turned on, or the comparison itself turns it on (the lines then lie in the
+        // custom order, each with its own key).
+        {"custom-sorted while sorted", [](TStringList& l) { l.CustomSort(Descending); }},
+        {"unsorted, custom-sorted, sorted",
+         [](TStringList& l) {
+             l.SetSorted(false);
+             l.CustomSort(Descending);
+             l.SetSorted(true);
+         }},
+        {"sorting turned on by the custom comparison",
+         [](TStringList& l) {
+             l.SetSorted(false);
+             l.CustomSort([](TStringList& list, int a, int b) {
+                 list.SetSorted(true);
+                 return Descending(list, a, b);
+             });
          }},
     };
     TStringList list;

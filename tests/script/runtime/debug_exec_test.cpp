@@ -1749,6 +1749,7 @@ class TStrings : TObject
   function AddTo(X: Integer): Integer;
   procedure Hold(X: Integer);
   property Strings "string Integer" r
+  property Count "Integer" r
 function List: TStrings;
 function Fails(X: Integer): Integer;
 )";
@@ -1786,6 +1787,7 @@ LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAf
         strings->RegisterMethod(Method<&AddToCount>(), "AddTo");
         strings->RegisterMethod(Method<&HoldRun>(), "Hold");
         strings->RegisterPropertyHelper(PropGet<&TStrings::Strings>(), {}, "Strings");
+        strings->RegisterPropertyHelper(PropGet<&TStrings::Count>(), {}, "Count");
         auto* list = new TStringList();
         list->Add("a");
         RegisterNativeCallable(exec, "List", [list]() -> TObject* { return list; });
@@ -1827,6 +1829,30 @@ TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
          "Could not call proc", ""},
         {"Length of a property of an object the script freed",
          "if i = 3 then L.Free; s := s + Length(L.Strings[0])", 6 + 2,
+         "Exception: Object reference to no live object", ""},
+        // A property read with Self and its index read where they lie, no item made for them; the
+        // index of another type than the item it goes to runs the instructions one by one.
+        {"a property read, its index a variable", "k := 0; t := t + L.Strings[k]; s := s + L.Count * 10",
+         6 + 3 * 10, "", ""},
+        {"a property read, its index a Byte", "b := 0; t := t + L.Strings[b]", 6, "", ""},
+        {"a property read out of range", "k := i div 3; t := t + L.Strings[k]", 6,
+         "Exception: List index out of bounds (1)", ""},
+        {"a property read on nil", "k := 0; if i = 3 then L := M; t := t + L.Strings[k]", 6,
+         "Could not call proc", ""},
+        {"a property without an index read on nil", "if i = 2 then L := M; s := s + L.Count", 4,
+         "Could not call proc", ""},
+        {"a property read of an object the script freed",
+         "k := 0; if i = 3 then L.Free; t := t + L.Strings[k]", 6,
+         "Exception: Object reference to no live object", ""},
+        // Length of such a read: the text measured where it stays ASCII, no string made for it.
+        {"Length of a property read, its index a variable", "k := 0; s := s + Length(L.Strings[k]) * 10",
+         6 + 3 * 10, "", ""},
+        {"Length of a property read out of range, its index a variable",
+         "k := i div 3; s := s + Length(L.Strings[k])", 6 + 2, "Exception: List index out of bounds (1)", ""},
+        {"Length of a property read on nil, its index a variable",
+         "k := 0; if i = 3 then L := M; s := s + Length(L.Strings[k])", 6 + 2, "Could not call proc", ""},
+        {"Length of a property read of an object the script freed, its index a variable",
+         "k := 0; if i = 3 then L.Free; s := s + Length(L.Strings[k])", 6 + 2,
          "Exception: Object reference to no live object", ""},
     };
     for (const auto& c : cases) {
