@@ -226,7 +226,9 @@ namespace tv::script {
 // take them from, the value's item pushed, and the read called as the call's instruction calls it
 // (the position after the call while it runs). Not run, nothing changed, where one of them is not
 // of its item's type code or the stack has no room: the instructions then run one by one.
-[[gnu::always_inline]] inline TPSExec::PropertyRead TPSExec::ReadProperty(const decoded::Insn& push) {
+// Kept out of the decoded loop: compiled into it, the read's body took registers from every other
+// handler (script calls ran about a tenth slower).
+[[gnu::noinline]] inline TPSExec::PropertyRead TPSExec::ReadProperty(const decoded::Insn& push) {
     return ReadPropertyAs<false>(push, nullptr);
 }
 
@@ -242,8 +244,8 @@ namespace tv::script {
 // text: where nothing is due after the call and the text is ASCII alone, its length is the length
 // of the script string it would be widened to, stored where Length stores it, and no string is
 // made; otherwise the text is written to the value's item and Length runs on it as it stands.
-inline TPSExec::PropertyRead TPSExec::ReadPropertyLength(const decoded::Insn& push,
-                                                         const decoded::Code& code) {
+[[gnu::noinline]] inline TPSExec::PropertyRead TPSExec::ReadPropertyLength(
+    const decoded::Insn& push, const decoded::Code& code) {
     return ReadPropertyAs<true>(push, &code);
 }
 
