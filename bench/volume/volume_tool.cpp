@@ -167,6 +167,9 @@ int Measure(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const double wall = seconds();
+    // A line written just before the process ended, between two looks at the log: it ended
+    // within one look's interval of it.
+    if (!log.empty() && seenAt < 0 && LogHasLineEnding(log, after, scanned)) seenAt = wall;
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     std::string how = !stopped.empty()    ? stopped
