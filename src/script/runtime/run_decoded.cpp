@@ -1150,6 +1150,13 @@ dispatch:
                     RESUME(Resync(code));
                 NEXT(next);
             }
+        CASE(hInt64ExprDirect):
+            if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT(ip->GroupNext);
+        CASE(hAssignInt64Direct):
+            // An Int64 copied, an Integer widened, both where decoding found them.
+            Store(ip->A.Data, DirectInt64(ip->B));
+            NEXT_ON();
 #if !TV_DECODED_THREADED
         default:
             goto bytes;
