@@ -1985,7 +1985,7 @@ bool IsDirectInt64Variable(const Operand& o) {
 void Code::ChooseInt64Directs() {
     for (Insn& insn : fInsns) {
         if (insn.Fast == hAssignInt64 && IsDirectInt64Variable(insn.A) && IsDirectInt64Operand(insn.B)) {
-            insn.Fast = hAssignInt64Direct;
+            insn.Fast = insn.B.Type->FBaseType == btS64 ? hAssignInt64Direct : hWidenIntDirect;
             continue;
         }
         if (insn.Fast != hTempExprInt64) continue;

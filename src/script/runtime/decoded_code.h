@@ -231,8 +231,10 @@ struct Operand {
     /* hTempExprInt64 with every operand a constant or global of Integer or Int64, the result */ \
     /* stored into (or computed into) an Int64 global: each operand's type seen when decoded. */ \
     X(hInt64ExprDirect) \
-    /* hAssignInt64 from a constant or global of Integer or Int64 into an Int64 global. */ \
-    X(hAssignInt64Direct)
+    /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */ \
+    /* (widened). */ \
+    X(hAssignInt64Direct) \
+    X(hWidenIntDirect)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -251,6 +253,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hAssignInt:
         case hAssignInt64:
         case hAssignInt64Direct:
+        case hWidenIntDirect:
         case hAssignReal:
             return hAssign;
         case hCalculateInt:
@@ -492,7 +495,7 @@ private:
     // Where a return to each call goes on (Insn::Op and Target of a call).
     void ChooseReturns();
     // Int64 assignments and expressions whose operands are all constants and globals
-    // (hAssignInt64Direct, hInt64ExprDirect).
+    // (hAssignInt64Direct, hWidenIntDirect, hInt64ExprDirect).
     void ChooseInt64Directs();
     // The pushes of the call group [first, call) that take their values at once, and where its
     // items lie (kCallItemsPlaced); how each of its steps runs (Insn::Step) and the bytes its

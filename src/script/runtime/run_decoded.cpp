@@ -1154,8 +1154,10 @@ dispatch:
             if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);
         CASE(hAssignInt64Direct):
-            // An Int64 copied, an Integer widened, both where decoding found them.
-            Store(ip->A.Data, DirectInt64(ip->B));
+            Store(ip->A.Data, Load<int64_t>(ip->B.Data));
+            NEXT_ON();
+        CASE(hWidenIntDirect):
+            Store(ip->A.Data, int64_t{Load<int32_t>(ip->B.Data)});
             NEXT_ON();
 #if !TV_DECODED_THREADED
         default:
