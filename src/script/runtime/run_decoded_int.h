@@ -1,9 +1,10 @@
 #pragma once
 // The decoded loop's Integer steps inside procedures (decoded_code.h: hCompareFlagInt,
-// hAssignCalcInt, hTempCalcInt). Included by run_decoded.cpp alone, after the routines that find operands, so
-// that these handlers are compiled into its loop. Each computes exactly what its instructions one
-// by one compute; where it cannot go on, the state is the one the instructions one by one reach at
-// the point where the rest runs on its own.
+// hAssignCalcInt, hTempCalcInt), and Int64 expressions over constants and globals
+// (hInt64ExprDirect, kept out of the loop). Included by run_decoded.cpp alone, after the routines
+// that find operands, so that these handlers are compiled into its loop. Each computes exactly what
+// its instructions one by one compute; where it cannot go on, the state is the one the instructions
+// one by one reach at the point where the rest runs on its own.
 
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
