@@ -198,6 +198,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseTextForms();
     ChooseTextPops(barrier);
     ChooseReturns();
+    ChooseInt64Directs();
 }
 
 void Code::Decode(const TPSExec& exec) {
@@ -1964,6 +1965,38 @@ void Code::ChoosePropertyReads(const std::vector<bool>& barrier) {
         push.Fast = hPropertyRead;
         push.GroupSize = static_cast<uint8_t>(end - k);
         push.GroupNext = &fInsns[end];
+    }
+}
+
+namespace {
+
+// A constant or global of Integer or Int64, read in place.
+bool IsDirectInt64Operand(const Operand& o) {
+    return o.How == Shape::Direct && o.Data && (o.Type->FBaseType == btS32 || o.Type->FBaseType == btS64);
+}
+
+// An Int64 global, written in place.
+bool IsDirectInt64Variable(const Operand& o) {
+    return o.How == Shape::Direct && o.Data && !o.Temp && o.Type->FBaseType == btS64;
+}
+
+}  // namespace
+
+void Code::ChooseInt64Directs() {
+    for (Insn& insn : fInsns) {
+        if (insn.Fast == hAssignInt64 && IsDirectInt64Variable(insn.A) && IsDirectInt64Operand(insn.B)) {
+            insn.Fast = insn.B.Type->FBaseType == btS64 ? hAssignInt64Direct : hWidenIntDirect;
+            continue;
+        }
+        if (insn.Fast != hTempExprInt64) continue;
+        // Only the operators the Int64 lanes compute: any other runs the general form.
+        const auto known = [](uint8_t op) { return op <= calcXor; };
+        const Insn* const use = &insn + insn.GroupSize - 2;
+        bool direct = IsDirectInt64Operand((&insn)[1].B) && IsDirectInt64Variable(use->A) &&
+                      (use->Opcode == opAssign || known(use->Op));
+        for (const Insn* step = &insn + 2; direct && step != use; ++step)
+            direct = IsDirectInt64Operand(step->B) && known(step->Op);
+        if (direct) insn.Fast = hInt64ExprDirect;
     }
 }
 

@@ -227,7 +227,14 @@ struct Operand {
     /* to R; call a registered property's read; the pops of all but R: the read called with o and */ \
     /* the x where they are and its value stored in R, no other item made (GroupSize: 7 and 3 */ \
     /* for each index). */ \
-    X(hPropertyRead)
+    X(hPropertyRead) \
+    /* hTempExprInt64 with every operand a constant or global of Integer or Int64, the result */ \
+    /* stored into (or computed into) an Int64 global: each operand's type seen when decoded. */ \
+    X(hInt64ExprDirect) \
+    /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */ \
+    /* (widened). */ \
+    X(hAssignInt64Direct) \
+    X(hWidenIntDirect)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -245,6 +252,8 @@ constexpr Handler IntegerGeneral(Handler h) {
     switch (h) {
         case hAssignInt:
         case hAssignInt64:
+        case hAssignInt64Direct:
+        case hWidenIntDirect:
         case hAssignReal:
             return hAssign;
         case hCalculateInt:
@@ -265,6 +274,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hTempExprInt:
         case hTempCalcInt:
         case hTempExprInt64:
+        case hInt64ExprDirect:
         case hTempExprDouble:
         case hTempExprExtended:
             return hTempExpr;
@@ -484,6 +494,9 @@ private:
     void ChoosePropertyReads(const std::vector<bool>& barrier);
     // Where a return to each call goes on (Insn::Op and Target of a call).
     void ChooseReturns();
+    // Int64 assignments and expressions whose operands are all constants and globals
+    // (hAssignInt64Direct, hWidenIntDirect, hInt64ExprDirect).
+    void ChooseInt64Directs();
     // The pushes of the call group [first, call) that take their values at once, and where its
     // items lie (kCallItemsPlaced); how each of its steps runs (Insn::Step) and the bytes its
     // pushes take (the call's PushBytes).

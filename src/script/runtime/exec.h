@@ -470,6 +470,8 @@ private:
     // push Integer; temp := x; temp op= y; z := temp; pop done without the temporary (hTempCalcInt).
     const void* TempCalcPlace(const decoded::Operand& o) const;
     bool TempCalcInt(const decoded::Insn& push) const;
+    // hTempExprInt64 with its operands constants and globals (hInt64ExprDirect), the same way.
+    bool Int64ExprDirect(const decoded::Insn& push) const;
     // A call with the instructions that set up its arguments (run_decoded_calls.h).
     const decoded::Insn* CallArgs(const decoded::Insn* first, decoded::Code*& code);
     const void* ArgumentIntegerPlace(const decoded::Operand& o) const;

@@ -1150,6 +1150,15 @@ dispatch:
                     RESUME(Resync(code));
                 NEXT(next);
             }
+        CASE(hInt64ExprDirect):
+            if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT(ip->GroupNext);
+        CASE(hAssignInt64Direct):
+            Store(ip->A.Data, Load<int64_t>(ip->B.Data));
+            NEXT_ON();
+        CASE(hWidenIntDirect):
+            Store(ip->A.Data, int64_t{Load<int32_t>(ip->B.Data)});
+            NEXT_ON();
 #if !TV_DECODED_THREADED
         default:
             goto bytes;

@@ -1,9 +1,10 @@
 #pragma once
 // The decoded loop's Integer steps inside procedures (decoded_code.h: hCompareFlagInt,
-// hAssignCalcInt, hTempCalcInt). Included by run_decoded.cpp alone, after the routines that find operands, so
-// that these handlers are compiled into its loop. Each computes exactly what its instructions one
-// by one compute; where it cannot go on, the state is the one the instructions one by one reach at
-// the point where the rest runs on its own.
+// hAssignCalcInt, hTempCalcInt), and Int64 expressions over constants and globals
+// (hInt64ExprDirect, kept out of the loop). Included by run_decoded.cpp alone, after the routines
+// that find operands, so that these handlers are compiled into its loop. Each computes exactly what
+// its instructions one by one compute; where it cannot go on, the state is the one the instructions
+// one by one reach at the point where the rest runs on its own.
 
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
@@ -72,6 +73,34 @@ namespace tv::script {
     int32_t v = Load<int32_t>(x);
     if (!quick::LaneOp32(steps[2].Op, v, Load<int32_t>(y))) return false;
     Store(z, v);
+    return true;
+}
+
+// An Integer or Int64 constant or global as an Int64, its type seen when decoded.
+[[gnu::always_inline]] inline int64_t DirectInt64(const decoded::Operand& o) {
+    return o.Type->FBaseType == btS64 ? Load<int64_t>(o.Data) : int64_t{Load<int32_t>(o.Data)};
+}
+
+// push Int64; temp := x; temp op= y ...; z := temp (or z op= temp); pop with every operand a
+// constant or global of Integer or Int64 and z an Int64 global: computed as TempExprInt64 computes
+// it, the temporary held in a register. False, changing nothing, where the stack has no room for
+// the temporary or a step overflows or divides by zero: the general form then runs and records it.
+[[gnu::noinline]] inline bool TPSExec::Int64ExprDirect(const decoded::Insn& push) const {
+    const decoded::Insn& copy = (&push)[1];
+    const decoded::Insn& use = (&push)[push.GroupSize - 2];
+    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes))
+        return false;
+    int64_t acc = DirectInt64(copy.B);
+    bool known = false;
+    for (const decoded::Insn* step = &push + 2; step != &use; ++step)
+        if (quick::LaneOp<int64_t>(step->Op, acc, DirectInt64(step->B), known) != ArithFault::None)
+            return false;
+    if (use.Opcode != opAssign) {
+        int64_t v = Load<int64_t>(use.A.Data);
+        if (quick::LaneOp<int64_t>(use.Op, v, acc, known) != ArithFault::None) return false;
+        acc = v;
+    }
+    Store(use.A.Data, acc);
     return true;
 }
 

@@ -1212,6 +1212,53 @@ TEST(DebugExecDecoded, Int64AndDoubleInPlaceMatchARunThatSeesEveryInstruction) {
     ExpectGroupedRunsAsEveryInstruction(kNumberScript, whole, 16);
 }
 
+// Int64 numbers computed aside from constants and globals alone, as counting jobs make them: an
+// Integer widened, products that wrap, remainders. FAIL is a case's statement, each ending with
+// x := v; each fails in the third turn, if at all.
+const std::string kInt64DirectScript = R"(var i, k, s: Integer; t: string; x: Double; w, v: Int64;
+begin
+  s := 0; t := ''; x := 0; w := 9223372036854775000; v := 3; k := 7;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none; it stands in the row of FAIL
+    } const cases[] = {
+        {"products that wrap, a remainder added", "w := w * 2 + i; v := v + w * w mod 1000; x := v", ""},
+        {"Integers and constants widened", "v := i; w := k; v := v * w + 5 - i; w := 9; v := w; x := v", ""},
+        {"a division by zero", "if i = 3 then k := 0; v := v + w div k; x := v", "divide by Zero"},
+        {"a remainder by zero", "if i = 3 then k := 0; v := w mod k + v; x := v", "divide by Zero"},
+        {"the least Int64 divided by -1",
+         "if i = 3 then begin w := -9223372036854775807 - 1; k := -1; end; v := v + w div k; x := v",
+         "Integer overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kInt64DirectScript.c_str(), c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, *c.error == 0);
+        EXPECT_EQ(whole.t, u"ccc");
+        EXPECT_EQ(whole.s, 1 + 2 + 3);
+        if (*c.error) {
+            EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, *c.error ? 8 : 0);
+    }
+    // The first case's sum, wrapped as the script wraps it.
+    uint64_t w = 9223372036854775000u;
+    int64_t v = 3;
+    for (int64_t i = 1; i <= 3; ++i) {
+        w = w * 2 + static_cast<uint64_t>(i);
+        v += static_cast<int64_t>(w * w) % 1000;
+    }
+    EXPECT_EQ(
+        RunLoopScript(WithStatement(kInt64DirectScript.c_str(), cases[0].statement).c_str(), false, 0, 0, 0)
+            .x,
+        static_cast<double>(v));
+}
+
 TEST(DebugExecDecoded, ExtendedInPlaceMatchesARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kExtendedScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "e * 0.5 / y fails when i is 4";
