@@ -419,6 +419,16 @@ struct Insn {
     };
 };
 
+// The layout of an hPropertyRead group from its first instruction: push R, then for each index a
+// push and its assignment, push S and S := o, push a reference to R, the call, then the pops of all
+// but R (GroupSize: 7, and 3 for each index).
+inline uint32_t PropertyReadIndexes(const Insn& push) {
+    return (push.GroupSize - 7u) / 3u;
+}
+inline const Insn* PropertyReadCall(const Insn& push) {
+    return &push + 2 * PropertyReadIndexes(push) + 4;
+}
+
 // The decoded code of one script procedure.
 class Code {
 public:

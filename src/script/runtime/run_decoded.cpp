@@ -1124,32 +1124,32 @@ dispatch:
                 RUN_AS(ip->Code);
             }
             NEXT(ip->GroupNext);
-            CASE(hPropertyRead) : {
-                // With the hook, where it may be due after the call (the items still on the stack), the
-                // instructions run one by one.
-                if constexpr (Hooked) RUN_AS(ip->Code);
-                const uint32_t serial = fErrorSerial;
-                // The Length of a text read after it: the text measured where it can be (no string made).
-                const PropertyRead read =
-                    MeasuresText(*ip) ? ReadPropertyLength(*ip, *code) : ReadProperty(*ip);
-                if (read == PropertyRead::Measured) NEXT(ip->GroupNext->GroupNext);
-                if (read == PropertyRead::NotRun) RUN_AS(ip->Code);
-                if (read == PropertyRead::Failed) {
-                    if (fErrorSerial == serial) CMD_Err(ErInternalError);
-                    return false;
-                }
-                if (FStatus != isRunning) return false;
-                // As after the call's own handler, the pops made: where the routine left the position
-                // after the call, it goes on after the pops; where it ran script code, moved the
-                // position or decoded anew, from where it stands.
-                const Insn* const next = ip->GroupNext;
-                const Insn* const call = next - (ip->GroupSize - 7) / 3 - 3;
-                if (FCurrProc == &code->Proc() && FCurrentPosition == call->End) FCurrentPosition = next->Pos;
-                if (FCurrProc != &code->Proc() || FCurrentPosition != next->Pos ||
-                    code->Generation() != fDecodeGeneration || fLineHookRequested) [[unlikely]]
-                    RESUME(Resync(code));
-                NEXT(next);
+        CASE(hPropertyRead): {
+            // With the hook, where it may be due after the call (the items still on the stack), the
+            // instructions run one by one.
+            if constexpr (Hooked) RUN_AS(ip->Code);
+            const uint32_t serial = fErrorSerial;
+            // The Length of a text read after it: the text measured where it can be (no string made).
+            const PropertyRead read =
+                MeasuresText(*ip) ? ReadPropertyLength(*ip, *code) : ReadProperty(*ip);
+            if (read == PropertyRead::Measured) NEXT(ip->GroupNext->GroupNext);
+            if (read == PropertyRead::NotRun) RUN_AS(ip->Code);
+            if (read == PropertyRead::Failed) {
+                if (fErrorSerial == serial) CMD_Err(ErInternalError);
+                return false;
             }
+            if (FStatus != isRunning) return false;
+            // As after the call's own handler, the pops made: where the routine left the position
+            // after the call, it goes on after the pops; where it ran script code, moved the
+            // position or decoded anew, from where it stands.
+            const Insn* const next = ip->GroupNext;
+            const Insn* const call = decoded::PropertyReadCall(*ip);
+            if (FCurrProc == &code->Proc() && FCurrentPosition == call->End) FCurrentPosition = next->Pos;
+            if (FCurrProc != &code->Proc() || FCurrentPosition != next->Pos ||
+                code->Generation() != fDecodeGeneration || fLineHookRequested) [[unlikely]]
+                RESUME(Resync(code));
+            NEXT(next);
+        }
         CASE(hInt64ExprDirect):
             if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);

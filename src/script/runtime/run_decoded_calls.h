@@ -235,7 +235,7 @@ namespace tv::script {
 // Whether the hPropertyRead from `push` has the Length of its value next (hLengthOfTop) and a
 // routine that gives UTF-8 text (ReadPropertyLength).
 [[gnu::always_inline]] inline bool MeasuresText(const decoded::Insn& push) {
-    const decoded::Insn* const call = &push + (push.GroupSize - 7u) / 3u * 2 + 4;
+    const decoded::Insn* const call = decoded::PropertyReadCall(push);
     return push.GroupNext->Fast == decoded::hLengthOfTop &&
            static_cast<const TPSExternalProcRec*>(call->Proc)->FDirectText != nullptr;
 }
@@ -254,8 +254,8 @@ template <bool Measure>
     const decoded::Insn& push, [[maybe_unused]] const decoded::Code* code) {
     // The items would lie where decoding placed them (the operands were found to read none of them).
     if (!NextItemAt(FStack, FCurrStackBase, (&push)[2].A.Base.Offset - 1)) return PropertyRead::NotRun;
-    const uint32_t indexes = (push.GroupSize - 7u) / 3u;
-    const decoded::Insn* const call = &push + 2 * indexes + 4;
+    const uint32_t indexes = decoded::PropertyReadIndexes(push);
+    const decoded::Insn* const call = decoded::PropertyReadCall(push);
     // Self (the last assignment) first, then the indexes, the one pushed just before Self first.
     // Left unset: each one read is written first (zeroing them all costs more than the call).
     union Args {
