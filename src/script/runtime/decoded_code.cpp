@@ -1104,6 +1104,54 @@ bool LeadPath(const std::vector<Insn>& insns, size_t push, size_t lead, Operand&
     return true;
 }
 
+// Where the pointer pushed by `push` (its path in A and B, as LeadPath leaves it) leads when that
+// is known when decoded: an element of a global dynamic array, or a field of one, of a type other
+// than Pointer; `offset` its place within the element. False for any other path.
+bool SettledField(const Insn& push, uint32_t& offset, const TPSTypeRec*& type) {
+    const Operand& element = push.A;
+    if (element.How != Shape::Element || !element.Data || element.Type->FBaseType == btPointer) return false;
+    if (push.B.Select == Selector::None) {
+        offset = 0;
+        type = element.Type;
+    } else if (push.B.Select == Selector::Field) {
+        offset = push.B.Index;
+        type = push.B.Type;
+    } else {
+        return false;
+    }
+    return type->FBaseType != btPointer;
+}
+
+// Each settled path (SettledField) whose pointer the step right after it reads taken with that
+// step (FieldRealStep::kFieldOf); a path into the element the one before it found marked Again.
+// Nothing but the group's own items changes before its last step, so the element stays where it was
+// found.
+std::vector<FieldRealStep> FuseSettledPaths(const std::vector<FieldRealStep>& steps) {
+    std::vector<FieldRealStep> fused;
+    const Insn* found = nullptr;  // the push whose element the last kFieldOf found
+    for (size_t q = 0; q < steps.size(); ++q) {
+        const FieldRealStep& path = steps[q];
+        uint32_t offset = 0;
+        const TPSTypeRec* type = nullptr;
+        if (path.How != FieldRealStep::kPath || q + 1 == steps.size() ||
+            steps[q + 1].How != FieldRealStep::kFromPointer || steps[q + 1].From != path.To ||
+            !SettledField(*path.At, offset, type)) {
+            fused.push_back(path);
+            continue;
+        }
+        FieldRealStep step = steps[++q];
+        step.How = FieldRealStep::kFieldOf;
+        step.Path = path.At;
+        step.FieldType = type;
+        step.Offset = offset;
+        step.Code = type->FBaseType;
+        step.Again = found && SameOperand(found->A, path.At->A);
+        found = path.At;
+        fused.push_back(step);
+    }
+    return fused;
+}
+
 }  // namespace
 
 void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
@@ -1203,6 +1251,7 @@ bool Code::FieldRealSteps(size_t first, size_t end, int32_t at) {
         ++k;
     }
     if (steps.empty() || steps.back().How != FieldRealStep::kLast) return false;
+    steps = FuseSettledPaths(steps);
     fRealSteps.insert(fRealSteps.end(), steps.begin(), steps.end());
     return true;
 }
@@ -1300,6 +1349,47 @@ void Code::ChooseFieldUse(size_t i, const std::vector<bool>& barrier) {
 void Code::ChooseRealFieldUses(const std::vector<bool>& barrier) {
     for (size_t i = 0; i < fInsns.size(); ++i)
         if (fInsns[i].Fast == hElementPointer) ChooseFieldUse(i, barrier);
+    ChooseFieldRuns(barrier);
+}
+
+bool Code::WritesSettledField(size_t i) const {
+    const Insn& push = fInsns[i];
+    uint32_t offset = 0;
+    const TPSTypeRec* type = nullptr;
+    if (push.Fast != hFieldUse || !SettledField(push, offset, type)) return false;
+    const int32_t at = fInsns[i + 1].A.Base.Offset;
+    for (size_t k = i + push.Op; k + 1 < i + push.GroupSize;) {
+        // A real expression computed aside is stored into the field and reads nothing of it.
+        if (fInsns[k].Code == hPushNew) {
+            k += fInsns[k].GroupSize;
+            continue;
+        }
+        if (!IsStackItemAt(fInsns[k].A, at)) return false;
+        ++k;
+    }
+    return true;
+}
+
+void Code::ChooseFieldRuns(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!WritesSettledField(i)) continue;
+        Insn& first = fInsns[i];
+        int32_t groups = 1;
+        size_t last = i;
+        for (;;) {
+            const size_t next = last + fInsns[last].GroupSize;
+            if (next >= n || barrier[fInsns[next].Pos] || fInsns[last].GroupNext != &fInsns[next] ||
+                !WritesSettledField(next) || !SameOperand(fInsns[next].A, first.A))
+                break;
+            ++groups;
+            last = next;
+        }
+        if (groups < 2) continue;
+        first.Fast = hFieldRun;
+        first.C.Base.Offset = groups;
+        i = last;
+    }
 }
 
 size_t Code::RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const {

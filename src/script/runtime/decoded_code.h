@@ -234,7 +234,11 @@ struct Operand {
     /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */ \
     /* (widened). */ \
     X(hAssignInt64Direct) \
-    X(hWidenIntDirect)
+    X(hWidenIntDirect) \
+    /* hFieldUse groups one after another whose paths lead into the same element of a global */ \
+    /* dynamic array, each use writing its group's field: the element found once. On the first */ \
+    /* push: C.Base.Offset the groups of the run. */ \
+    X(hFieldRun)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -368,6 +372,12 @@ struct FieldRealStep {
         kFromPointer,  // number item To := or op= what pointer item From leads to
         kFromOperand,  // number item To := or op= At's B
         kLast,         // At itself, its operands the items To (A) and From (B) where it names them
+        // kPath and the kFromPointer right after it as one, where the path is an element of a
+        // global dynamic array (or a field of one) of a type other than Pointer: number item To :=
+        // or op= the value of type Code that lies Offset bytes into the element Path's A leads to
+        // (found again unless Again: the element the kFieldOf before it found), pointer item From
+        // set there too (of type FieldType).
+        kFieldOf,
     };
     // kLast: what its A or B is.
     enum Role : uint8_t { kOther, kNumberItem, kPointerItem };
@@ -378,6 +388,11 @@ struct FieldRealStep {
     Role FromIs = kOther;  // kLast: B is item From or other
     const Insn* At = nullptr;
     const TPSTypeRec* FromType = nullptr;  // kLast from a number item: the item's type
+    const Insn* Path = nullptr;            // kFieldOf: the push of the pointer
+    const TPSTypeRec* FieldType = nullptr;
+    uint32_t Offset = 0;
+    uint8_t Code = 0;
+    bool Again = false;
 };
 
 struct Insn {
@@ -473,6 +488,11 @@ private:
     // (hFieldUse); tried again once the real expressions are chosen (ChooseRealFieldUses).
     void ChooseFieldUse(size_t i, const std::vector<bool>& barrier);
     void ChooseRealFieldUses(const std::vector<bool>& barrier);
+    // hFieldUse groups one after another on the same element (hFieldRun).
+    void ChooseFieldRuns(const std::vector<bool>& barrier);
+    // Whether the hFieldUse group at `i` leads into an element known when decoded and its uses
+    // write its field alone.
+    bool WritesSettledField(size_t i) const;
     // Whether the hFieldExpr group from `first` to `end` (its first item at `at`) only compares and
     // moves the outcome to the item the flag is set from (hFieldCompareJump); marks its push if so.
     bool FieldCompareOnly(size_t first, size_t end, int32_t at);

@@ -421,6 +421,9 @@ private:
     bool PathPlace(const decoded::Operand& first, const decoded::Operand& second, void*& data,
                    const TPSTypeRec*& type) const;
     const decoded::Insn* FieldUse(const decoded::Insn& push);
+    const decoded::Insn* UsesOfField(const decoded::Insn& push, void* data, const TPSTypeRec* type);
+    // Several hFieldUse groups on one element (hFieldRun), the same way.
+    const decoded::Insn* FieldRun(const decoded::Insn& first);
     bool ElementAssignCalcInt(const decoded::Insn& assign, bool& assigned) const;
     // Numbers computed aside with fields or elements among the operands (hFieldExpr): true when
     // done; false, nothing changed, where the instructions run one by one.

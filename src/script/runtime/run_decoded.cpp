@@ -1159,6 +1159,9 @@ dispatch:
         CASE(hWidenIntDirect):
             Store(ip->A.Data, int64_t{Load<int32_t>(ip->B.Data)});
             NEXT_ON();
+        CASE(hFieldRun):
+            if (const Insn* next = FieldRun(*ip)) NEXT(next);
+            RUN_AS(ip->Code);
 #if !TV_DECODED_THREADED
         default:
             goto bytes;

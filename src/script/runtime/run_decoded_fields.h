@@ -26,6 +26,14 @@ namespace tv::script {
     if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.FitsBytes(push.C.Index) ||
         !PathPlace(push.A, push.B, data, type))
         return nullptr;
+    return UsesOfField(push, data, type);
+}
+
+// The uses of the hFieldUse group at `push`, its pointer leading to `data` of type `type` (room for
+// the pointer and a temporary after it checked): as FieldUse gives the instruction to go on with.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::UsesOfField(const decoded::Insn& push, void* data,
+                                                                        const TPSTypeRec* type) {
+    const int32_t at = (&push)[1].A.Base.Offset;
     const decoded::Insn* const pop = &push + push.GroupSize - 1;
     const decoded::Insn* use = &push + push.Op;
     do {
@@ -66,6 +74,29 @@ namespace tv::script {
         }
     } while (++use != pop);
     return push.GroupNext;
+}
+
+// hFieldRun: the hFieldUse groups of the run one after another, their element found once (every
+// use writes only the group's field, so the element stays where it was found). Gives the
+// instruction to go on with as FieldUse does; the push of a later group where that group's room
+// is short (it then runs on its own); nil, nothing changed, where the element cannot be found the
+// quick way. Kept out of the loop, whose other handlers it would crowd.
+[[gnu::noinline]] inline const decoded::Insn* TPSExec::FieldRun(const decoded::Insn& first) {
+    if (FCurrStackBase + int64_t{(&first)[1].A.Base.Offset} != FStack.Count() ||
+        !FStack.FitsBytes(first.C.Index))
+        return nullptr;
+    void* element = nullptr;
+    const TPSTypeRec* elementType = nullptr;
+    if (!SelectDecoded(first.A, element, elementType)) return nullptr;
+    const decoded::Insn* group = &first;
+    for (int32_t left = first.C.Base.Offset;;) {
+        const bool field = group->B.Select == decoded::Selector::Field;
+        void* const data = static_cast<char*>(element) + (field ? group->B.Index : 0);
+        const decoded::Insn* const next = UsesOfField(*group, data, field ? group->B.Type : elementType);
+        if (next != group->GroupNext || --left == 0) return next;
+        group = next;
+        if (!FStack.FitsBytes(group->C.Index)) return group;
+    }
 }
 
 // x := y; x := x op z with x an Integer element or field and y, z Integers: true when both are
@@ -172,6 +203,7 @@ namespace tv::script {
     double value[decoded::kMaxFieldExprDepth] = {};
     void* place[decoded::kMaxFieldExprDepth];
     const TPSTypeRec* type[decoded::kMaxFieldExprDepth];
+    void* element = nullptr;  // the element the last kFieldOf found
     for (const FieldRealStep* s = push.RealSteps;; ++s) {
         const void* from = nullptr;
         uint8_t code = btDouble;
@@ -186,6 +218,14 @@ namespace tv::script {
                 from = place[s->From];
                 code = type[s->From]->FBaseType;
                 break;
+            case FieldRealStep::kFieldOf: {
+                const TPSTypeRec* elementType = nullptr;
+                if (!s->Again && !SelectDecoded(s->Path->A, element, elementType)) return false;
+                from = place[s->From] = static_cast<char*>(element) + s->Offset;
+                type[s->From] = s->FieldType;
+                code = s->Code;
+                break;
+            }
             case FieldRealStep::kFromOperand: {
                 TPSOperandRef b;
                 if (!Resolve(s->At->B, true, b)) return false;
@@ -249,12 +289,14 @@ namespace tv::script {
 
 // hFieldCompareJump: the one comparison of the group with its operands found as hFieldExpr finds
 // them (a pointer of the group where its path leads), the flag set from its outcome. False,
-// nothing changed, where the instructions run one by one.
-[[gnu::always_inline]] inline bool TPSExec::FieldCompare(const decoded::Insn& push) {
+// nothing changed, where the instructions run one by one. Kept out of the loop, with both operands
+// found in it.
+[[gnu::noinline]] inline bool TPSExec::FieldCompare(const decoded::Insn& push) {
     if (FCurrStackBase + int64_t{push.C.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.C.Index))
         return false;
     const decoded::Insn& compare = (&push)[push.A.Index];
-    const auto operand = [&](uint32_t pointer, const decoded::Operand& o, TPSOperandRef& r) {
+    const auto operand = [&](uint32_t pointer, const decoded::Operand& o, TPSOperandRef& r)
+        __attribute__((always_inline)) {
         if (pointer == 0) return Resolve(o, true, r);
         const decoded::Insn& p = (&push)[pointer];
         r.Temp = false;

@@ -1370,6 +1370,30 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
         {"k := i + 1; rows[k].Price := i * 0.5;", true, "rows[3] given a real beyond the array"},
         {"if i = 2 then rows[i].Ratio := x * 1e300; x := x + rows[i].Ratio; k := 2 - i; s := s div k;", true,
          "a Single field given a product beyond its range (infinite, as one by one), then divided by zero"},
+        // Fields of one element written one after another, the element found once: a use that
+        // fails within the run, an element beyond the array or of a nil array, a real beyond a
+        // Single's range, and a run broken where a use writes the position of the next.
+        {"rows[i].Key := k; rows[i].Tag := i; rows[i].Price := i * 0.5; s := s + rows[i].Key + rows[i].Tag; "
+         "x := x + rows[i].Price; k := 2 - i; s := s div k;",
+         true, "an Integer, a Byte and a Double field written in a run, then divided by zero"},
+        {"k := 2 - i; rows[i].Key := i; rows[i].Small := i; rows[i].Key := i div k;", true,
+         "the third write of a run divided by zero"},
+        {"k := i + 1; rows[k].Key := i; rows[k].Price := i * 0.5;", true,
+         "a run on rows[3], beyond the array"},
+        {"if i = 2 then begin none[i].Key := i; none[i].Small := 1; end;", true,
+         "a run on an element of a nil array"},
+        {"if i = 2 then begin rows[i].Key := 5; rows[i].Ratio := i * 1e300; end; x := x + rows[i].Ratio + "
+         "rows[i].Key; k := 2 - i; s := s div k;",
+         true, "a Single field given a product beyond its range in a run, then divided by zero"},
+        {"k := 1; rows[k].Key := i; k := rows[k].Key mod 3; rows[k].Small := k + 5; s := s + rows[k].Small; "
+         "k := 2 - i; s := s div k;",
+         true, "a position read from a field between two writes, then divided by zero"},
+        // Sums whose fields are found in one step with their use: an element itself among them, a
+        // second element between two fields of the first.
+        {"x := x + a[i] * rows[i].Price - rows[i].Key; k := 2 - i; s := s div k;", true,
+         "an Integer element and two fields of one element added up, then divided by zero"},
+        {"k := 2 - i; x := x + rows[i].Key * rows[k].Price + rows[i].Price; s := s div k;", true,
+         "a field of another element between two of the first, then divided by zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
