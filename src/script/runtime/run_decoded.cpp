@@ -1105,6 +1105,9 @@ dispatch:
         CASE(hFieldExprReal):
             if (!FieldExprReal(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hFieldRun):
+            if (const Insn* next = FieldRun(*ip)) NEXT(next);
+            RUN_AS(ip->Code);
         CASE(hFieldCompareJump):
             if (!FieldCompare(*ip)) RUN_AS(ip->Code);
             NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
@@ -1159,9 +1162,6 @@ dispatch:
         CASE(hWidenIntDirect):
             Store(ip->A.Data, int64_t{Load<int32_t>(ip->B.Data)});
             NEXT_ON();
-        CASE(hFieldRun):
-            if (const Insn* next = FieldRun(*ip)) NEXT(next);
-            RUN_AS(ip->Code);
 #if !TV_DECODED_THREADED
         default:
             goto bytes;
