@@ -110,6 +110,22 @@ public:
         fData[Head()->length] = Ch{};
         return true;
     }
+    // Puts `text` before the characters when it can go in place: this value alone holds its
+    // characters, they have room for `text` and `text` lies outside them. False, nothing changed,
+    // otherwise.
+    bool PrependInPlace(View text) {
+        if (!fData || Head()->refs != 1 ||
+            text.size() > static_cast<size_t>(Head()->capacity - Head()->length))
+            return false;
+        const Ch* const block = fData;
+        if (text.data() + text.size() > block && text.data() <= block + Head()->capacity) return false;
+        const int32_t old = Head()->length;
+        std::memmove(fData + text.size(), fData, static_cast<size_t>(old) * sizeof(Ch));
+        if (!text.empty()) std::memcpy(fData, text.data(), text.size() * sizeof(Ch));
+        Head()->length = old + static_cast<int32_t>(text.size());
+        fData[Head()->length] = Ch{};
+        return true;
+    }
     RefString& operator+=(View text) {
         Append(text);
         return *this;

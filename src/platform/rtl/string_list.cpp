@@ -392,10 +392,6 @@ const TClassInfo& TStringList::StaticClassInfo() {
     return info;
 }
 
-void TStringList::CheckIndex(int index) const {
-    if (index < 0 || index >= GetCount()) Error(kListIndexError, index);
-}
-
 void TStringList::Changing() {
     if (UpdateCount() == 0 && OnChanging) OnChanging(this);
 }

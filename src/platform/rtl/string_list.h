@@ -220,7 +220,11 @@ private:
         std::string String;
         TObject* Object = nullptr;
     };
-    void CheckIndex(int index) const;
+    // An index is checked against the list's own lines (no virtual call: a list read in a loop
+    // checks every index).
+    void CheckIndex(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= items_.size()) Error(kListIndexError, index);
+    }
     void InsertItem(int index, std::string_view s, TObject* object);
     // Orders the lines by `compare`; each line takes its key along, the list's own while it keeps
     // them (heads too), else the one in `keys` (one per line) when given.

@@ -147,15 +147,21 @@ struct MethodCode<M, R, C, std::tuple<A...>> {
     }
     // PropertyRead with Self and the index arguments where they lie, the value written to
     // `result` (TPSDirectRead).
+    // The value is written through `result` where it lies: a copy of the reference, read back
+    // right after the caller wrote it field by field, stalls the read of the value's place.
     static bool DirectRead(TPSExec& exec, const TPSValueRef* args, const TPSValueRef& result) {
         if (!PropertySelfAccepted(exec, args[0], false)) return false;
-        return InvokeOnRefs<R, C*, A...>(
+        return InvokeOnRefs<void, C*, A...>(
             exec, args,
-            [](C* self, auto&&... a) -> R {
-                const TBusyObject running(RunningObject(self));
-                return std::invoke(M, self, a...);
+            [&exec, &result](C* self, auto&&... a) {
+                const R r = [&] {
+                    const TBusyObject running(RunningObject(self));
+                    return std::invoke(M, self, a...);
+                }();
+                if (!result.Data) ThrowTypeMismatch();
+                ArgTraits<Stored<R>>::Put(exec, result, r);
             },
-            std::index_sequence_for<C*, A...>(), [&result] { return result; });
+            std::index_sequence_for<C*, A...>(), [] { return TPSValueRef{}; });
     }
     // DirectRead of a routine giving UTF-8 text, the text handed back instead of written to an item
     // (TPSDirectText).

@@ -400,12 +400,48 @@ namespace decoded_text {
     return decoded_text::AssignWithRoom(a.Data, dt, insn.B.Data, ct);
 }
 
+namespace decoded_text {
+
+// s := s + t where t is popped right after: where s has no room for t but t's characters (its
+// own) have room for s's, s's characters go before t's and the two swap their characters, so
+// that s holds the whole text and the pop releases what s held. Strings of one kind only. False,
+// nothing changed, otherwise.
+template <class S>
+[[gnu::always_inline]] inline bool PrependToPopped(void* s, void* t) {
+    if (!Borrowed<S>(t)->PrependInPlace(S::RawView(s))) return false;
+    void* held = nullptr;
+    std::memcpy(&held, s, sizeof held);
+    std::memcpy(s, t, sizeof held);
+    std::memcpy(t, &held, sizeof held);
+    return true;
+}
+
+}  // namespace decoded_text
+
+// Whether the pop of the top item follows the append `insn` in its group, no hook between them.
+[[gnu::always_inline]] inline bool PoppedAfter(const decoded::Insn& insn) {
+    return insn.Fast == decoded::hAppendTextPop ||
+           (insn.Fast == decoded::hTextRun && (&insn)[1].Code == decoded::hPop);
+}
+
 [[gnu::always_inline]] inline bool TPSExec::AppendToTextInLine(const decoded::Insn& insn) const {
     TPSOperandRef a, b;
     if (!Resolve(insn.A, true, a) || a.Temp || !Resolve(insn.B, true, b)) return false;
     const uint8_t st = a.Type->FBaseType, xt = b.Type->FBaseType;
-    return decoded_text::AppendInPlaceTo(a.Data, st, b.Data, xt) ||
-           decoded_text::AppendTextTo(a.Data, st, b.Data, xt);
+    if (decoded_text::AppendInPlaceTo(a.Data, st, b.Data, xt)) return true;
+    // A call's result appended and then popped: its characters often have room to take s's in
+    // front (a string built by appends), so no new block is made.
+    if (PoppedAfter(insn) && !b.Temp && a.Data != b.Data) {
+        TPSVariant* const top = FStack.Top();
+        if (top && top->Data() == b.Data && top->FType == b.Type) {
+            if (st == btString && xt == btString && decoded_text::PrependToPopped<AnsiString>(a.Data, b.Data))
+                return true;
+            const auto wide = [](uint8_t c) { return c == btUnicodeString || c == btWideString; };
+            if (wide(st) && wide(xt) && decoded_text::PrependToPopped<UnicodeString>(a.Data, b.Data))
+                return true;
+        }
+    }
+    return decoded_text::AppendTextTo(a.Data, st, b.Data, xt);
 }
 
 [[gnu::noinline]] inline bool TPSExec::AppendToText(const decoded::Insn& insn) const {

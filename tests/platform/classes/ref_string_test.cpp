@@ -110,6 +110,25 @@ TEST(RefString, AppendInPlaceOnlyWritesCharactersOfItsOwnWithRoom) {
     EXPECT_TRUE(empty.empty());
 }
 
+TEST(RefString, PrependInPlaceOnlyWritesCharactersOfItsOwnWithRoom) {
+    UnicodeString s(std::u16string_view(u"cd"));
+    s.Append(u"e");  // grown: room now
+    ASSERT_TRUE(s.PrependInPlace(u"ab"));
+    EXPECT_EQ(s.view(), u"abcde");
+    EXPECT_EQ(s.c_str()[5], u'\0');
+    EXPECT_FALSE(s.PrependInPlace(s.view().substr(3))) << "its own characters would move under it";
+    const UnicodeString shared = s;
+    EXPECT_FALSE(s.PrependInPlace(u"x")) << "shared characters are never written";
+    EXPECT_EQ(shared.view(), u"abcde");
+    UnicodeString alone(std::u16string_view(u"q"));
+    alone.Append(u"r");
+    EXPECT_FALSE(alone.PrependInPlace(std::u16string(64, u'y'))) << "no room for it";
+    EXPECT_EQ(alone.view(), u"qr");
+    UnicodeString empty;
+    EXPECT_FALSE(empty.PrependInPlace(u"x"));
+    EXPECT_TRUE(empty.empty());
+}
+
 TEST(RefString, ComparisonIsByCharacters) {
     EXPECT_EQ(UnicodeString(std::u16string_view(u"ab")), UnicodeString(std::u16string_view(u"ab")));
     EXPECT_LT(AnsiString(std::string_view("ab")), AnsiString(std::string_view("b")));

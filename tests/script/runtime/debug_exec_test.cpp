@@ -1748,6 +1748,81 @@ TEST(DebugExecDecoded, StringsBuiltFromCallResultsMatchARunThatSeesEveryInstruct
     ExpectGroupedRunsAsEveryInstruction(kStringTreeScript, whole, 6);
 }
 
+// A call's result appended and then popped, where the string appended to has no room for it: a
+// result built by appends (room after its characters) takes the string's characters in front; a
+// result that shares its characters with a global (g, a) or is a constant must leave them as they
+// are; an empty string takes the result whole. The last statement of the loop is the case's.
+constexpr const char* kPrependScript =
+    R"(var i, k, s: Integer; t: string; x: Double; g: string; a: AnsiString; b: AnsiString;
+function Built(n: Integer): string;
+var j: Integer;
+begin
+  Result := '';
+  for j := 1 to n do Result := Result + Chr(96 + j) + '-';
+end;
+function Shared: string;
+begin
+  Result := g;
+end;
+function Ansi(n: Integer): AnsiString;
+var j: Integer;
+begin
+  Result := '<' + IntToStr(n) + '>';
+  for j := 1 to n do Result := Result + Chr(48 + j mod 10) + '-';
+end;
+function SharedAnsi: AnsiString;
+begin
+  Result := a;
+end;
+function Fails(n: Integer): string;
+begin
+  Result := Built(n) + IntToStr(100 div (3 - n));
+end;
+begin
+  s := 0; k := 0; g := Built(20); a := 'fixed';
+  for i := 1 to 3 do
+  begin
+    t := 'head' + Built(i * 8);
+    s := s + Length(t);
+    t := t + Built(30) + '|' + Shared;
+    t := '' + Built(2) + t;
+    b := 'ab';
+    b := b + Ansi(i * 7);
+    b := b + SharedAnsi;
+    s := s + Length(b) * 100;
+    FAIL
+  end;
+  Print(g + a + b);
+end.
+)";
+
+TEST(DebugExecDecoded, ResultsTakingTheTextBeforeThemMatchARunThatSeesEveryInstruction) {
+    const struct {
+        const char* statement;
+        uint32_t errorRow;  // 0: no error
+        const char* what;
+    } cases[] = {
+        {"t := t + IntToStr(i);", 0, "every turn runs"},
+        {"t := t + Fails(i);", 24, "the appended call fails in the last turn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kPrependScript, c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, c.errorRow == 0);
+        if (c.errorRow == 0) {
+            std::u16string built;
+            for (char16_t j = 1; j <= 30; ++j) built += std::u16string{static_cast<char16_t>(96 + j), u'-'};
+            const std::u16string g = built.substr(0, 40);
+            EXPECT_EQ(whole.t, built.substr(0, 4) + u"head" + built.substr(0, 48) + built + u"|" + g + u"3");
+            std::string ansi = "ab<21>";
+            for (int j = 1; j <= 21; ++j) ansi += std::string{static_cast<char>('0' + j % 10), '-'};
+            EXPECT_EQ(whole.printed, std::string(g.begin(), g.end()) + "fixed" + ansi + "fixed");
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
+    }
+}
+
 TEST(DebugExecDecoded, IntegerArgumentsPushedWithTheirValuesMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kArgumentScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "i div k fails when k is 0";
