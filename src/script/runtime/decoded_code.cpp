@@ -67,6 +67,15 @@ bool IsPlainStackItem(const Operand& o) {
     return !o.Base.Item && o.Select == Selector::None && !o.Temp;
 }
 
+// Whether a new item of type t given its value by an assignment may be pushed holding that value
+// (kStepPushCopy): a number, character, Boolean or object, whose assignment copies or converts a
+// value of at most two words and holds nothing to count or release.
+bool TakesPlainCopy(const TPSTypeRec& t) {
+    const uint8_t c = t.FBaseType;
+    return ((FixedConstantSize(c) != 0 && c != btProcPtr) || c == btClass) &&
+           t.FRealSize <= 2 * sizeof(uint64_t);
+}
+
 // The stack item at `offset` from the base itself.
 bool IsStackItemAt(const Operand& o, int32_t offset) {
     return IsPlainStackItem(o) && o.Base.Offset == offset;
@@ -756,6 +765,12 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
                 ++end;
             push.Op = static_cast<uint8_t>(end - at - 1);
             push.Step = kStepPushValue;
+        } else if (TakesPlainCopy(*push.Type) && at + 1 < call && set.Code == hAssign &&
+                   IsPlainStackItem(set.A) && !UsesStackItem(set.B, set.A.Base.Offset)) {
+            push.Op = 1;
+            push.Step = kStepPushCopy;
+        }
+        if (push.Step != kStepPushNew) {
             if (placed && place != set.A.Base.Offset - pushed) consistent = false;
             placed = true;
             place = set.A.Base.Offset - pushed;
@@ -786,6 +801,8 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
             bytes += std::max(push.PushBytes, TPSStack::ValueItemBytes<uint64_t>());
         else if (push.Step == kStepPushReference)
             bytes += TPSStack::ItemBytes(push.Type);
+        else if (push.Step == kStepPushCopy)
+            bytes += push.PushBytes;
     }
     fInsns[call].PushBytes = bytes < TPSStack::kMaxBytes ? static_cast<uint32_t>(bytes) : UINT32_MAX;
 }

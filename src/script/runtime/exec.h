@@ -496,6 +496,9 @@ private:
     bool ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code, bool popsToo);
     bool PopItems(int32_t n, uint8_t plainPops);
     bool PopsArePlain(uint8_t plainPops, int32_t top) const;
+    // push T; x := y of a call's set-up (kStepPushCopy): what the assignment would write into the
+    // new item, in its words; false where the two run one by one.
+    bool PlainArgument(const decoded::Insn* push, uint64_t (&value)[2]) const;
     bool DoReturn(TPSStatus entryStatus);
     bool DoPopFrame(uint8_t sub);
     bool DoPushFrame();

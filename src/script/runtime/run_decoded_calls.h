@@ -25,6 +25,19 @@ namespace tv::script {
     return true;
 }
 
+// push T; x := y with x the new item and T a type of kStepPushCopy: the value y's assignment would
+// leave in the new item, written into `value` as its words (zero bits after it, as in an item
+// made empty and then assigned). False where the assignment must run on its own (y not found, or
+// of a type it converts from only the full way). Out of the loop: the Integer arguments of calls
+// keep the loop's registers.
+[[gnu::noinline]] inline bool TPSExec::PlainArgument(const decoded::Insn* push, uint64_t (&value)[2]) const {
+    TPSOperandRef y;
+    if (!Resolve(push[1].B, true, y)) return false;
+    value[0] = 0;
+    value[1] = 0;
+    return AssignQuick(value, push->Type->FBaseType, y);
+}
+
 // The set-up of a call (the instructions from `first` up to `call`), each done exactly as its own
 // handler does it; the first one not done, `call` when all were.
 [[gnu::noinline, gnu::cold]] inline const decoded::Insn* TPSExec::SetUpCallOneByOne(const decoded::Insn* first,
@@ -44,7 +57,8 @@ namespace tv::script {
                 continue;
             }
         }
-        if (step == decoded::kStepPushValue || step == decoded::kStepPushNew) {
+        if (step == decoded::kStepPushValue || step == decoded::kStepPushNew ||
+            step == decoded::kStepPushCopy) {
             if (!FStack.TryPushSized(ip->Type, ip->PushBytes)) return ip;
         } else if (step == decoded::kStepPushReference) {
             if (!Resolve(ip->A, true, a) || !FStack.TryPushSizedValue(ip->Type, PointerValue{a.Data, a.Type, 0}))
@@ -78,6 +92,12 @@ namespace tv::script {
             pushes.PushReference(ip->Type, a.Data, a.Type);
         } else if (step == decoded::kStepPushNew) {
             pushes.PushSized(ip->Type, ip->PushBytes);
+        } else if (step == decoded::kStepPushCopy) {
+            uint64_t value[2];
+            if (!PlainArgument(ip, value)) [[unlikely]]
+                break;
+            pushes.PushSizedWords(ip->Type, ip->PushBytes, value);
+            ++ip;  // the assignment
         } else {
             break;
         }
