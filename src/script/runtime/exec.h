@@ -499,6 +499,9 @@ private:
     // push T; x := y of a call's set-up (kStepPushCopy): what the assignment would write into the
     // new item, in its words; false where the two run one by one.
     bool PlainArgument(const decoded::Insn* push, uint64_t (&value)[2]) const;
+    const decoded::Insn* SetUpCallWithCopies(const decoded::Insn* first, const decoded::Insn* call);
+    template <bool Copies>
+    const decoded::Insn* SetUpCallInRoomFrom(const decoded::Insn* first, const decoded::Insn* call);
     bool DoReturn(TPSStatus entryStatus);
     bool DoPopFrame(uint8_t sub);
     bool DoPushFrame();

@@ -28,9 +28,9 @@ namespace tv::script {
 // push T; x := y with x the new item and T a type of kStepPushCopy: the value y's assignment would
 // leave in the new item, written into `value` as its words (zero bits after it, as in an item
 // made empty and then assigned). False where the assignment must run on its own (y not found, or
-// of a type it converts from only the full way). Out of the loop: the Integer arguments of calls
-// keep the loop's registers.
-[[gnu::noinline]] inline bool TPSExec::PlainArgument(const decoded::Insn* push, uint64_t (&value)[2]) const {
+// of a type it converts from only the full way).
+[[gnu::always_inline]] inline bool TPSExec::PlainArgument(const decoded::Insn* push,
+                                                          uint64_t (&value)[2]) const {
     TPSOperandRef y;
     if (!Resolve(push[1].B, true, y)) return false;
     value[0] = 0;
@@ -72,9 +72,26 @@ namespace tv::script {
 
 // SetUpCallOneByOne where the stack was found to hold every item the set-up pushes (Insn::PushBytes
 // of the call): none checks its own room. A step that does not take the quick way is the first one
-// not done (it runs on its own), the stack's top set first.
+// not done (it runs on its own), the stack's top set first. Pushes of other types than Integer
+// given their values (kStepPushCopy) are made out of the loop (SetUpCallWithCopies): compiled into
+// it they slowed the loop's other handlers.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoom(const decoded::Insn* first,
                                                                              const decoded::Insn* call) {
+    const decoded::Insn* const ip = SetUpCallInRoomFrom<false>(first, call);
+    if (ip != call && ip->Step == decoded::kStepPushCopy) [[unlikely]]
+        return SetUpCallWithCopies(ip, call);
+    return ip;
+}
+
+[[gnu::noinline]] inline const decoded::Insn* TPSExec::SetUpCallWithCopies(const decoded::Insn* first,
+                                                                           const decoded::Insn* call) {
+    return SetUpCallInRoomFrom<true>(first, call);
+}
+
+// SetUpCallInRoom from `first`, with the pushes of kStepPushCopy (Copies) or stopping at the first.
+template <bool Copies>
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoomFrom(const decoded::Insn* first,
+                                                                                const decoded::Insn* call) {
     TPSStack::InRoom pushes(FStack);
     TPSOperandRef a;
     const decoded::Insn* ip = first;
@@ -92,7 +109,7 @@ namespace tv::script {
             pushes.PushReference(ip->Type, a.Data, a.Type);
         } else if (step == decoded::kStepPushNew) {
             pushes.PushSized(ip->Type, ip->PushBytes);
-        } else if (step == decoded::kStepPushCopy) {
+        } else if (Copies && step == decoded::kStepPushCopy) {
             uint64_t value[2];
             if (!PlainArgument(ip, value)) [[unlikely]]
                 break;
