@@ -72,26 +72,11 @@ namespace tv::script {
 
 // SetUpCallOneByOne where the stack was found to hold every item the set-up pushes (Insn::PushBytes
 // of the call): none checks its own room. A step that does not take the quick way is the first one
-// not done (it runs on its own), the stack's top set first. Pushes of other types than Integer
-// given their values (kStepPushCopy) are made out of the loop (SetUpCallWithCopies): compiled into
-// it they slowed the loop's other handlers.
-[[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoom(const decoded::Insn* first,
-                                                                             const decoded::Insn* call) {
-    const decoded::Insn* const ip = SetUpCallInRoomFrom<false>(first, call);
-    if (ip != call && ip->Step == decoded::kStepPushCopy) [[unlikely]]
-        return SetUpCallWithCopies(ip, call);
-    return ip;
-}
-
-[[gnu::noinline]] inline const decoded::Insn* TPSExec::SetUpCallWithCopies(const decoded::Insn* first,
-                                                                           const decoded::Insn* call) {
-    return SetUpCallInRoomFrom<true>(first, call);
-}
-
-// SetUpCallInRoom from `first`, with the pushes of kStepPushCopy (Copies) or stopping at the first.
+// not done (it runs on its own), the stack's top set first. Pushes of kStepPushCopy are made with
+// Copies, and are steps that stop it without.
 template <bool Copies>
-[[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoomFrom(const decoded::Insn* first,
-                                                                                const decoded::Insn* call) {
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoom(const decoded::Insn* first,
+                                                                            const decoded::Insn* call) {
     TPSStack::InRoom pushes(FStack);
     TPSOperandRef a;
     const decoded::Insn* ip = first;
@@ -128,14 +113,29 @@ template <bool Copies>
 // instruction not run (`first` itself when none ran).
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::CallArgs(const decoded::Insn* first,
                                                                       decoded::Code*& code) {
+    return CallArgsAs<false>(first, code);
+}
+
+// CallArgs of a set-up with pushes of kStepPushCopy (hCallArgsCopies), each pushed holding the
+// value its assignment gives it. Out of the loop: compiled into it, the set-up slowed calls of
+// Integers alone.
+[[gnu::noinline]] inline const decoded::Insn* TPSExec::CallWithCopies(const decoded::Insn* first,
+                                                                      decoded::Code*& code) {
+    return CallArgsAs<true>(first, code);
+}
+
+template <bool Copies>
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::CallArgsAs(const decoded::Insn* first,
+                                                                       decoded::Code*& code) {
     const decoded::Insn* const call = first + first->GroupSize - 1;
     // The new items of the pushes given their values are the ones their assignments name when the
     // first item pushed lies where decoding expected it (first->C.Base.Offset from the base).
     if (first->C.Index == decoded::kCallItemsPlaced &&
         FStack.Count() - FCurrStackBase != first->C.Base.Offset)
         return first;
-    const decoded::Insn* const last =
-        FStack.HasRoomFor(call->PushBytes) ? SetUpCallInRoom(first, call) : SetUpCallOneByOne(first, call);
+    const decoded::Insn* const last = FStack.HasRoomFor(call->PushBytes)
+                                          ? SetUpCallInRoom<Copies>(first, call)
+                                          : SetUpCallOneByOne(first, call);
     if (last != call) return last;
     const decoded::Insn* const entered = EnterCalled(*call, code);
     return entered ? entered : call;
