@@ -81,161 +81,161 @@ struct Operand {
 // What a decoded instruction does (Insn::Code, Insn::Fast): one entry per handler, each the name
 // of the enumerator and of the interpreter's label for it (run_decoded.cpp takes one of each).
 // A new handler is added here and given a case there.
-#define TV_DECODED_HANDLERS(X)                                                                              \
-    X(hBytes) /* from the byte code */                                                                      \
-    X(hAssign)                                                                                              \
-    X(hCalculate)                                                                                           \
-    X(hCompare)                                                                                             \
-    X(hPushReference)                                                                                       \
-    X(hPop)                                                                                                 \
-    X(hCall)     /* a script procedure */                                                                   \
-    X(hCallHost) /* a host routine */                                                                       \
-    X(hReturn)                                                                                              \
-    X(hJump)                                                                                                \
-    X(hJumpIfZero)                                                                                          \
-    X(hJumpIfNotZero)                                                                                       \
-    X(hPushNew)                                                                                             \
-    X(hSetPointer)                                                                                          \
-    X(hSetFlag)                                                                                             \
-    X(hJumpIfFlag)                                                                                          \
-    X(hIncrement)                                                                                           \
-    X(hDecrement)                                                                                           \
-    X(hNop)                                                                                                 \
-    /* Fast forms only. */                                                                                  \
-    X(hCompareJump)    /* compare, then jump on the Boolean it stored (the next instruction) */             \
-    X(hAppendString)   /* push, assign, add, assign back, pop: a string appended to in place */             \
-    X(hTempExpr)       /* push a number, compute into it, use it, pop: the number held aside */             \
-    X(hElementPointer) /* push a pointer, point it at a variable, then at fields and elements of it */      \
-    X(hPushAssign)     /* push a value, assign to it */                                                     \
-    X(hPopMany)        /* pops one after another */                                                         \
-    X(hCompareFlag)    /* push a Boolean, compare into it, set the flag from it, pop, jump on the flag */   \
-    /* Fast forms whose operands are all Integer values read in place: constants and globals of */          \
-    /* that type, and stack items (or what a stack Pointer leads to) found to be of it when run. */         \
-    /* Any other type runs the general form (IntegerGeneral). */                                            \
-    X(hAssignInt)                                                                                           \
-    X(hCalculateInt)                                                                                        \
-    X(hCompareInt) /* the destination a Boolean */                                                          \
-    X(hCompareJumpInt)                                                                                      \
-    X(hIncrementInt)                                                                                        \
-    X(hDecrementInt)                                                                                        \
-    X(hTempExprInt) /* the temporary an Integer too */                                                      \
-    /* push Integer; temp := x; temp op= y; z := temp; pop: x op y stored into z without the */             \
-    /* temporary, at most one of x, y, z an element of a global dynamic array of Integers whose */          \
-    /* position is a global Integer (Shape::Element with Data and kGlobalInteger), the others */            \
-    /* Integer operands read in place. */                                                                   \
-    X(hTempCalcInt)                                                                                         \
-    X(hCompareFlagInt)  /* hCompareFlag comparing two Integers */                                           \
-    X(hAssignCalcInt)   /* x := y; x := x op z: the assignment, then the calculation into x */              \
-    X(hCalculatePopInt) /* x op= t; pop, t the top item: the temporary that took a call's result */         \
-    /* The same for reals: the destination (of a comparison, its left operand) of a real type, */           \
-    /* Double the common one, the other operands numbers, each read in place and computed as the */         \
-    /* general forms compute them. Anything else runs the general form (IntegerGeneral). */                 \
-    X(hAssignInt64)   /* an Int64 destination, an Integer or Int64 source */                                \
-    X(hCalculateBool) /* a Boolean or byte and-ed, or-ed or xor-ed with another */                          \
-    X(hAssignReal)                                                                                          \
-    X(hCalculateReal)                                                                                       \
-    X(hCompareReal)                                                                                         \
-    X(hCompareJumpReal)                                                                                     \
-    /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */        \
-    /* (for Double) Double value read in place, the result stored into a variable of the */                 \
-    /* temporary's type. Any other type runs hTempExpr. */                                                  \
-    X(hTempExprInt64)                                                                                       \
-    X(hTempExprDouble)                                                                                      \
-    /* An Extended temporary: every operand a value of a real or integer type read in place, the */         \
-    /* result stored into (or computed into) a variable of a real type. Any other runs hTempExpr. */        \
-    X(hTempExprExtended)                                                                                    \
-    /* For-loop steps and real expressions with operands resolved when decoded (decoded_arith.h). */        \
-    X(hForStepInt)   /* counter at its type's limit?, count, counter within the bound? jump: an Integer */  \
-    X(hForStepInt64) /* the same with an Int64 counter */                                                   \
-    /* hForStepInt where the head computes its bound aside: push T; T := x; T op= y ...; b := */            \
-    /* counter <= T; pop; jump if not b to exit, all Integers (GroupSize: the head's instructions */        \
-    /* up to the comparison) */                                                                             \
-    X(hForStepBoundInt)                                                                                     \
+#define TV_DECODED_HANDLERS(X) \
+    X(hBytes) /* from the byte code */ \
+    X(hAssign) \
+    X(hCalculate) \
+    X(hCompare) \
+    X(hPushReference) \
+    X(hPop) \
+    X(hCall) /* a script procedure */ \
+    X(hCallHost) /* a host routine */ \
+    X(hReturn) \
+    X(hJump) \
+    X(hJumpIfZero) \
+    X(hJumpIfNotZero) \
+    X(hPushNew) \
+    X(hSetPointer) \
+    X(hSetFlag) \
+    X(hJumpIfFlag) \
+    X(hIncrement) \
+    X(hDecrement) \
+    X(hNop) \
+    /* Fast forms only. */ \
+    X(hCompareJump) /* compare, then jump on the Boolean it stored (the next instruction) */ \
+    X(hAppendString) /* push, assign, add, assign back, pop: a string appended to in place */ \
+    X(hTempExpr) /* push a number, compute into it, use it, pop: the number held aside */ \
+    X(hElementPointer) /* push a pointer, point it at a variable, then at fields and elements of it */ \
+    X(hPushAssign) /* push a value, assign to it */ \
+    X(hPopMany) /* pops one after another */ \
+    X(hCompareFlag) /* push a Boolean, compare into it, set the flag from it, pop, jump on the flag */ \
+    /* Fast forms whose operands are all Integer values read in place: constants and globals of */ \
+    /* that type, and stack items (or what a stack Pointer leads to) found to be of it when run. */ \
+    /* Any other type runs the general form (IntegerGeneral). */ \
+    X(hAssignInt) \
+    X(hCalculateInt) \
+    X(hCompareInt) /* the destination a Boolean */ \
+    X(hCompareJumpInt) \
+    X(hIncrementInt) \
+    X(hDecrementInt) \
+    X(hTempExprInt) /* the temporary an Integer too */ \
+    /* push Integer; temp := x; temp op= y; z := temp; pop: x op y stored into z without the */ \
+    /* temporary, at most one of x, y, z an element of a global dynamic array of Integers whose */ \
+    /* position is a global Integer (Shape::Element with Data and kGlobalInteger), the others */ \
+    /* Integer operands read in place. */ \
+    X(hTempCalcInt) \
+    X(hCompareFlagInt) /* hCompareFlag comparing two Integers */ \
+    X(hAssignCalcInt) /* x := y; x := x op z: the assignment, then the calculation into x */ \
+    X(hCalculatePopInt) /* x op= t; pop, t the top item: the temporary that took a call's result */ \
+    /* The same for reals: the destination (of a comparison, its left operand) of a real type, */ \
+    /* Double the common one, the other operands numbers, each read in place and computed as the */ \
+    /* general forms compute them. Anything else runs the general form (IntegerGeneral). */ \
+    X(hAssignInt64) /* an Int64 destination, an Integer or Int64 source */ \
+    X(hCalculateBool) /* a Boolean or byte and-ed, or-ed or xor-ed with another */ \
+    X(hAssignReal) \
+    X(hCalculateReal) \
+    X(hCompareReal) \
+    X(hCompareJumpReal) \
+    /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */ \
+    /* (for Double) Double value read in place, the result stored into a variable of the */ \
+    /* temporary's type. Any other type runs hTempExpr. */ \
+    X(hTempExprInt64) \
+    X(hTempExprDouble) \
+    /* An Extended temporary: every operand a value of a real or integer type read in place, the */ \
+    /* result stored into (or computed into) a variable of a real type. Any other runs hTempExpr. */ \
+    X(hTempExprExtended) \
+    /* For-loop steps and real expressions with operands resolved when decoded (decoded_arith.h). */ \
+    X(hForStepInt) /* counter at its type's limit?, count, counter within the bound? jump: an Integer */ \
+    X(hForStepInt64) /* the same with an Int64 counter */ \
+    /* hForStepInt where the head computes its bound aside: push T; T := x; T op= y ...; b := */ \
+    /* counter <= T; pop; jump if not b to exit, all Integers (GroupSize: the head's instructions */ \
+    /* up to the comparison) */ \
+    X(hForStepBoundInt) \
     X(hRealExprDirect) /* a number computed aside in a Double or Extended temporary, every operand fixed */ \
-    /* The same with inner ones (hRealExprDirect) computed aside a level deeper among its steps, */         \
-    /* ended by a store or a comparison into a Boolean (ChooseRealTrees); C.Index the most bytes */         \
-    /* its temporaries take at once. */                                                                     \
-    X(hRealTree)                                                                                            \
-    /* x := y; then x op= z and inner expressions as hRealTree's whose result x takes: x a local */         \
-    /* Double or Extended (A.Known) no other operand reads; C.Index the most bytes the inner */             \
-    /* expressions' temporaries take (0 for none), C.Base.Offset where they lie from the base. */           \
-    X(hRealChain)                                                                                           \
-    /* X := x cmp y; push B; B := u cmp v (alone, or ending a real expression as hRealTree's); */           \
-    /* X and= B (or, xor); pop; jump if X (not) zero, or set the flag from X, pop, jump on the */           \
-    /* flag: both comparisons numbers as hCompareInt's and hCompareReal's, B never made */                  \
-    /* (GroupNext: the jump). Anything else runs the general comparison, then the rest one by one. */       \
-    X(hCompareBoth)                                                                                         \
-    /* A comparison ending a real expression (hRealTree) into a Boolean B, then a jump on B (on */          \
-    /* the tree's push); or push B; that expression; set the flag from B; pop; jump on the flag */          \
-    /* (on the push of B, which is never made). GroupNext: the jump. */                                     \
-    X(hRealTreeJump)                                                                                        \
-    /* Fields and elements used in place (run_decoded_fields.h). */                                         \
-    /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */         \
-    /* each reading or writing P, and real expressions computed aside (hRealExprDirect) into P; */          \
-    /* pop: the field or element found once and used without P. On the push: A is X with the */             \
-    /* first field or element, B (Select, Index, IndexVar) the second if any, Op the number of */           \
-    /* instructions that lead P, C.Index the bytes P and a position or a temporary after it take. */        \
-    X(hFieldUse)                                                                                            \
-    /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */        \
-    /* element found once. Any other type runs the assignment, then the calculation, on their own. */       \
-    X(hElementAssignCalcInt)                                                                                \
-    /* Numbers computed aside with fields or elements among the operands: from a push to the pop */         \
-    /* that balances it, pushes of number and Boolean temporaries and of pointers led to a field or */      \
-    /* element (as hFieldUse finds them, A and B each pointer's path), calculations and comparisons */      \
-    /* into the temporaries, one last assignment, calculation or comparison into anything, pops; */         \
-    /* or, where the first item is a Boolean, its comparison, the pops above it and the setting of */       \
-    /* the jump flag from it as the last step. None of the items is made. On the first push: */             \
-    /* C.Base.Offset the first item's place, C.Index */                                                     \
-    /* the most bytes the items take at once. */                                                            \
-    X(hFieldExpr)                                                                                           \
-    X(hFieldExprJump) /* hFieldExpr setting the jump flag, then the jump on it (GroupNext) */               \
-    /* hFieldExprJump whose one computation is a comparison, its outcome moved between Booleans */          \
-    /* to the first item the flag is set from: the comparison alone decides the jump. On the */             \
-    /* first push also: A.Index the comparison's distance from it, B.Index and B.Base.Offset */             \
-    /* those of the pushes of the pointers its left and right operands are (0: neither). */                 \
-    X(hFieldCompareJump)                                                                                    \
-    /* hFieldExpr without a comparison whose number items are all Double: the items held as */              \
-    /* Doubles, the steps laid out when decoded (FieldRealStep) and each computed as its quick */           \
-    /* form computes it. */                                                                                 \
-    X(hFieldExprReal)                                                                                       \
-    /* String forms (run_decoded_text.h). */                                                                \
-    X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */         \
-    /* push a reference to an Integer; call Length; pop; pop: the length of the item on top of the */       \
-    /* stack (a call's result, say) stored where the reference leads, the item popped */                    \
-    X(hLengthOfTop)                                                                                         \
-    X(hAssignTextConstant) /* a string assigned from a constant */                                          \
-    X(hAppendText)         /* text appended to a string */                                                  \
-    /* A call of a script procedure with what sets up its arguments (run_decoded_calls.h): pushes of */     \
-    /* new items and of references, assignments and calculations into stack items, then the call, */        \
-    /* all in one step (GroupSize instructions, the call the last). */                                      \
-    X(hCallArgs)                                                                                            \
-    /* A call of a host routine with its set-up: pushes of new items each given its value by the */         \
-    /* assignment after it (hPushAssign), maybe a push of a reference to where the result goes, */          \
-    /* then the call (GroupSize instructions, the call the last; its PushBytes the bytes the */             \
-    /* pushes take in all). The pops after the call run as the call's own handler runs them. */             \
-    X(hCallHostArgs)                                                                                        \
-    /* s := s + t (as hAppendText), then a pop on its own (the top item: t, the temporary that took */      \
-    /* a call's result); GroupNext: after the pop. */                                                       \
-    X(hAppendTextPop)                                                                                       \
-    /* x := t; pop with t a string the top item holds, x a string of the same kind: t's characters */       \
-    /* moved to x and the item popped empty. Anything else runs the assignment, then the pop. */            \
-    X(hMoveTextPop)                                                                                         \
-    /* Appends and moves one after another (hAppendText, hAppendTextPop, hMoveTextPop, each with */         \
-    /* its pop), each done as its own form does it: GroupSize instructions in all. */                       \
-    X(hTextRun)                                                                                             \
-    /* push R; (push X; X := x) for each index, the last first; push S; S := o; push a reference */         \
-    /* to R; call a registered property's read; the pops of all but R: the read called with o and */        \
-    /* the x where they are and its value stored in R, no other item made (GroupSize: 7 and 3 */            \
-    /* for each index). */                                                                                  \
-    X(hPropertyRead)                                                                                        \
-    /* hTempExprInt64 with every operand a constant or global of Integer or Int64, the result */            \
-    /* stored into (or computed into) an Int64 global: each operand's type seen when decoded. */            \
-    X(hInt64ExprDirect)                                                                                     \
-    /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */               \
-    /* (widened). */                                                                                        \
-    X(hAssignInt64Direct)                                                                                   \
-    X(hWidenIntDirect)                                                                                      \
-    /* hCallArgs with pushes of kStepPushCopy among its set-up (run_decoded_calls.h). */                    \
+    /* The same with inner ones (hRealExprDirect) computed aside a level deeper among its steps, */ \
+    /* ended by a store or a comparison into a Boolean (ChooseRealTrees); C.Index the most bytes */ \
+    /* its temporaries take at once. */ \
+    X(hRealTree) \
+    /* x := y; then x op= z and inner expressions as hRealTree's whose result x takes: x a local */ \
+    /* Double or Extended (A.Known) no other operand reads; C.Index the most bytes the inner */ \
+    /* expressions' temporaries take (0 for none), C.Base.Offset where they lie from the base. */ \
+    X(hRealChain) \
+    /* X := x cmp y; push B; B := u cmp v (alone, or ending a real expression as hRealTree's); */ \
+    /* X and= B (or, xor); pop; jump if X (not) zero, or set the flag from X, pop, jump on the */ \
+    /* flag: both comparisons numbers as hCompareInt's and hCompareReal's, B never made */ \
+    /* (GroupNext: the jump). Anything else runs the general comparison, then the rest one by one. */ \
+    X(hCompareBoth) \
+    /* A comparison ending a real expression (hRealTree) into a Boolean B, then a jump on B (on */ \
+    /* the tree's push); or push B; that expression; set the flag from B; pop; jump on the flag */ \
+    /* (on the push of B, which is never made). GroupNext: the jump. */ \
+    X(hRealTreeJump) \
+    /* Fields and elements used in place (run_decoded_fields.h). */ \
+    /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
+    /* each reading or writing P, and real expressions computed aside (hRealExprDirect) into P; */ \
+    /* pop: the field or element found once and used without P. On the push: A is X with the */ \
+    /* first field or element, B (Select, Index, IndexVar) the second if any, Op the number of */ \
+    /* instructions that lead P, C.Index the bytes P and a position or a temporary after it take. */ \
+    X(hFieldUse) \
+    /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
+    /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
+    X(hElementAssignCalcInt) \
+    /* Numbers computed aside with fields or elements among the operands: from a push to the pop */ \
+    /* that balances it, pushes of number and Boolean temporaries and of pointers led to a field or */ \
+    /* element (as hFieldUse finds them, A and B each pointer's path), calculations and comparisons */ \
+    /* into the temporaries, one last assignment, calculation or comparison into anything, pops; */ \
+    /* or, where the first item is a Boolean, its comparison, the pops above it and the setting of */ \
+    /* the jump flag from it as the last step. None of the items is made. On the first push: */ \
+    /* C.Base.Offset the first item's place, C.Index */ \
+    /* the most bytes the items take at once. */ \
+    X(hFieldExpr) \
+    X(hFieldExprJump) /* hFieldExpr setting the jump flag, then the jump on it (GroupNext) */ \
+    /* hFieldExprJump whose one computation is a comparison, its outcome moved between Booleans */ \
+    /* to the first item the flag is set from: the comparison alone decides the jump. On the */ \
+    /* first push also: A.Index the comparison's distance from it, B.Index and B.Base.Offset */ \
+    /* those of the pushes of the pointers its left and right operands are (0: neither). */ \
+    X(hFieldCompareJump) \
+    /* hFieldExpr without a comparison whose number items are all Double: the items held as */ \
+    /* Doubles, the steps laid out when decoded (FieldRealStep) and each computed as its quick */ \
+    /* form computes it. */ \
+    X(hFieldExprReal) \
+    /* String forms (run_decoded_text.h). */ \
+    X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
+    /* push a reference to an Integer; call Length; pop; pop: the length of the item on top of the */ \
+    /* stack (a call's result, say) stored where the reference leads, the item popped */ \
+    X(hLengthOfTop) \
+    X(hAssignTextConstant) /* a string assigned from a constant */ \
+    X(hAppendText) /* text appended to a string */ \
+    /* A call of a script procedure with what sets up its arguments (run_decoded_calls.h): pushes of */ \
+    /* new items and of references, assignments and calculations into stack items, then the call, */ \
+    /* all in one step (GroupSize instructions, the call the last). */ \
+    X(hCallArgs) \
+    /* A call of a host routine with its set-up: pushes of new items each given its value by the */ \
+    /* assignment after it (hPushAssign), maybe a push of a reference to where the result goes, */ \
+    /* then the call (GroupSize instructions, the call the last; its PushBytes the bytes the */ \
+    /* pushes take in all). The pops after the call run as the call's own handler runs them. */ \
+    X(hCallHostArgs) \
+    /* s := s + t (as hAppendText), then a pop on its own (the top item: t, the temporary that took */ \
+    /* a call's result); GroupNext: after the pop. */ \
+    X(hAppendTextPop) \
+    /* x := t; pop with t a string the top item holds, x a string of the same kind: t's characters */ \
+    /* moved to x and the item popped empty. Anything else runs the assignment, then the pop. */ \
+    X(hMoveTextPop) \
+    /* Appends and moves one after another (hAppendText, hAppendTextPop, hMoveTextPop, each with */ \
+    /* its pop), each done as its own form does it: GroupSize instructions in all. */ \
+    X(hTextRun) \
+    /* push R; (push X; X := x) for each index, the last first; push S; S := o; push a reference */ \
+    /* to R; call a registered property's read; the pops of all but R: the read called with o and */ \
+    /* the x where they are and its value stored in R, no other item made (GroupSize: 7 and 3 */ \
+    /* for each index). */ \
+    X(hPropertyRead) \
+    /* hTempExprInt64 with every operand a constant or global of Integer or Int64, the result */ \
+    /* stored into (or computed into) an Int64 global: each operand's type seen when decoded. */ \
+    X(hInt64ExprDirect) \
+    /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */ \
+    /* (widened). */ \
+    X(hAssignInt64Direct) \
+    X(hWidenIntDirect) \
+    /* hCallArgs with pushes of kStepPushCopy among its set-up (run_decoded_calls.h). */ \
     X(hCallArgsCopies)
 
 enum Handler : uint8_t {
