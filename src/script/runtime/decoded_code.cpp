@@ -67,6 +67,15 @@ bool IsPlainStackItem(const Operand& o) {
     return !o.Base.Item && o.Select == Selector::None && !o.Temp;
 }
 
+// Whether a new item of type t given its value by an assignment may be pushed holding that value
+// (kStepPushCopy): a number, character, Boolean or object, whose assignment copies or converts a
+// value of at most two words and holds nothing to count or release.
+bool TakesPlainCopy(const TPSTypeRec& t) {
+    const uint8_t c = t.FBaseType;
+    return ((FixedConstantSize(c) != 0 && c != btProcPtr) || c == btClass) &&
+           t.FRealSize <= 2 * sizeof(uint64_t);
+}
+
 // The stack item at `offset` from the base itself.
 bool IsStackItemAt(const Operand& o, int32_t offset) {
     return IsPlainStackItem(o) && o.Base.Offset == offset;
@@ -731,7 +740,7 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
     // them, which one look at the stack decides for all of them: the first item pushed lies at
     // `place` from the base.
     int32_t pushed = 0, place = 0;
-    bool placed = false, consistent = true;
+    bool placed = false, consistent = true, copies = false;
     const auto argument = [](const Operand& o) {
         return MayBeInteger(o) && (o.How == Shape::Direct || o.How == Shape::Stack);
     };
@@ -756,6 +765,13 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
                 ++end;
             push.Op = static_cast<uint8_t>(end - at - 1);
             push.Step = kStepPushValue;
+        } else if (TakesPlainCopy(*push.Type) && at + 1 < call && set.Code == hAssign &&
+                   IsPlainStackItem(set.A) && !UsesStackItem(set.B, set.A.Base.Offset)) {
+            push.Op = 1;
+            push.Step = kStepPushCopy;
+            copies = true;
+        }
+        if (push.Step != kStepPushNew) {
             if (placed && place != set.A.Base.Offset - pushed) consistent = false;
             placed = true;
             place = set.A.Base.Offset - pushed;
@@ -774,7 +790,9 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
             push.Step = kStepPushNew;
         }
         insn.C.Index = 0;
+        copies = false;
     }
+    if (copies) insn.Fast = hCallArgsCopies;
     // The bytes of every item the set-up may push, checked against the stack's room once when it
     // runs. A push with its value may push the item holding a word, or the item of its type.
     uint64_t bytes = 0;
@@ -786,6 +804,8 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
             bytes += std::max(push.PushBytes, TPSStack::ValueItemBytes<uint64_t>());
         else if (push.Step == kStepPushReference)
             bytes += TPSStack::ItemBytes(push.Type);
+        else if (push.Step == kStepPushCopy)
+            bytes += push.PushBytes;
     }
     fInsns[call].PushBytes = bytes < TPSStack::kMaxBytes ? static_cast<uint32_t>(bytes) : UINT32_MAX;
 }

@@ -238,7 +238,9 @@ struct Operand {
     /* hFieldUse groups one after another whose paths lead into the same element of a global */ \
     /* dynamic array, each use writing its group's field: the element found once. On the first */ \
     /* push: C.Base.Offset the groups of the run. */ \
-    X(hFieldRun)
+    X(hFieldRun) \
+    /* hCallArgs with pushes of kStepPushCopy among its set-up (run_decoded_calls.h). */ \
+    X(hCallArgsCopies)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -307,6 +309,9 @@ inline constexpr uint8_t kStepOther = 0;          // on its own (an assignment o
 inline constexpr uint8_t kStepPushNew = 1;        // a new item, its value empty
 inline constexpr uint8_t kStepPushValue = 2;      // a new Integer, given its value by the Op steps after it
 inline constexpr uint8_t kStepPushReference = 3;  // a reference to a variable (its Pointer type holds a PointerValue)
+// A new item of a number, character, Boolean or object type, given its value by the assignment after
+// it: the item pushed holding what the assignment would write into it.
+inline constexpr uint8_t kStepPushCopy = 4;
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 

@@ -111,6 +111,18 @@ public:
             Store(d + offsetof(PointerValue, Type), type);
             Store(d + offsetof(PointerValue, Owned), intptr_t{0});
         }
+        // TryPushSized within the room, the new item holding `value` (its words, zero beyond the
+        // value's bytes) instead of an empty value: `bytes` is ItemBytes(t), of one or two words
+        // after the header.
+        [[gnu::always_inline]] void PushSizedWords(const TPSTypeRec* t, uint32_t bytes,
+                                                   const uint64_t (&value)[2]) {
+            TPSVariant* const item = Place(bytes);
+            item->FType = t;
+            auto* const d = static_cast<char*>(item->Data());
+            std::memcpy(d, &value[0], sizeof value[0]);
+            if (bytes > ValueItemBytes<uint64_t>())
+                std::memcpy(d + sizeof value[0], &value[1], sizeof value[1]);
+        }
         // The stack's top where the items pushed end.
         void Done() { fStack.fTop = fTop; }
 

@@ -932,11 +932,12 @@ end.
 )";
 
 // Calls of small functions as job scripts make them: arguments pushed with their values (Integer
-// operands, Byte and Int64 ones, var parameters, strings) and results added from the temporary
-// that took them. Down's frames leave each chunk of the stack too little room for the set-up of its
-// next call, which then pushes one item at a time. FAIL is a case's statement; each fails in the
-// third turn, if at all.
-const std::string kCallCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64;
+// operands, Byte and Int64 ones, reals, Booleans and characters, var parameters, strings) and
+// results added from the temporary that took them. Down's and DownReal's frames leave each chunk of
+// the stack too little room for the set-up of its next call, which then pushes one item at a time.
+// FAIL is a case's statement; each fails in the third turn, if at all.
+const std::string kCallCaseScript =
+    R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64; e: Extended; g: Single; f: Boolean; c: Char; z: Int64;
 function Add(a, c: Integer): Integer; begin Result := a + c; end;
 function Sum3(a, c, d: Integer): Integer; begin Result := Add(a, c) + Add(c, d) - Add(a, d * 2); end;
 function Small(a: Byte): Byte; begin Result := Add(a, 1); end;
@@ -944,9 +945,9 @@ function Wide(a: Int64): Int64; begin Result := a * 2 + 1; end;
 procedure Bump(var n: Integer; d: Integer); begin n := n + Add(n mod 7, d); end;
 function Deep(n: Integer): Integer; var a: array[0..9999] of Integer; begin if n = 0 then Result := 0 else Result := 1 + Deep(n - 1); end; function Down(n: Integer): Integer; var a: array[0..59] of Integer; begin if n = 0 then Result := 0 else Result := Down(n - 1) + 1; end;
 function Quot(a, c: Integer): Integer; begin Result := a div c; end;
-function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end;
+function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end; function Mix(a: Double; f: Boolean; c: Char; e: Extended; g: Single): Double; begin if f then Result := a / 4 + Ord(c) + e + g else Result := a - e; end; procedure Acc(var r: Double; a: Double); begin r := r + Mix(r, True, 'a', a, a); end; function Part(a: Double; n: Int64; f: Boolean; c: Char): Int64; begin if f then Result := Trunc(a) div n else Result := Ord(c); end; function DownReal(a: Double; n: Integer): Double; var q: array[0..59] of Integer; begin if n = 0 then Result := a else Result := DownReal(a, n - 1) + 1; end; function DeepReal(a: Double; n: Integer): Double; var q: array[0..9999] of Integer; begin if n = 0 then Result := a else Result := DeepReal(a, n - 1) + 1; end;
 begin
-  s := 0; t := ''; x := 0; b := 250; w := 1; k := 3;
+  s := 0; t := ''; x := 0; b := 250; w := 1; k := 3; e := 0.25; g := 1.5; f := False; c := 'c'; z := 0;
 )" + std::string(kThreeTurns);
 
 // Rec(3) three times: Print makes the decoded code out of date two calls down, Where pauses the
@@ -1860,6 +1861,14 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
         {"string arguments", "s := s + Len(i, t + 'x') + Len(s, t)", 0},
         {"recursion beyond the stack", "s := s + Deep((i div 3) * 100000) + Deep(i)", 7},
         {"small frames across chunks of the stack", "s := s + Down(i * 1000) - Down(i * 1000 + k)", 0},
+        {"real, Boolean and character arguments from globals, parameters and constants",
+         "x := x + Mix(x, i > 1, 'b', e, g); f := i < 3; x := x + Mix(x, f, c, x, 1.5) + Mix(w, f, c, i, b)",
+         0},
+        {"a real argument from a var parameter, an Integer one widened", "Acc(x, i); Acc(x, e)", 0},
+        {"the callee of Int64, real, Boolean and character arguments fails",
+         "z := 3 - i; w := w + Part(x, z, True, c) + Part(e, w, f, c)", 9},
+        {"real arguments across chunks of the stack", "x := x + DownReal(x, i * 1000) - DownReal(g, k)", 0},
+        {"real arguments in recursion beyond the stack", "x := x + DeepReal(x, (i div 3) * 100000)", 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1884,7 +1893,8 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
 // Methods of a host object called in a loop, as jobs call them: Self and the arguments pushed with
 // the call, the result stored through its reference. L is the host's list, M nil; FAIL is a case's
 // statement; each fails in the third turn, if at all.
-const std::string kMethodCaseScript = R"(var i, k, s: Integer; t: string; x: Double; b: Byte; L, M: TStrings;
+const std::string kMethodCaseScript =
+    R"(var i, k, s: Integer; t: string; x: Double; b: Byte; L, M: TStrings; function Cnt(o: TStrings; d: Double; c: Char): Integer; begin Result := o.Count + Trunc(d) + Ord(c); end;
 begin
   L := List; M := nil; s := 0; t := ''; x := 0; b := 7; k := 3;
 )" + std::string(kThreeTurns);
@@ -1957,15 +1967,17 @@ TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
         {"an Integer argument from a global", "s := s + L.AddTo(i)", 6 + 3 * 100 + 6, "", ""},
         {"arguments computed, of another type and constant",
          "s := s + L.AddTo(i * k) + L.AddTo(b) + L.AddTo(5)", 6 + 3 * 300 + 18 + 21 + 15, "", ""},
-        {"a method on nil", "if i = 3 then L := M; s := s + L.AddTo(i)", 6 + 2 * 100 + 3, "Null Pointer Exception",
-         ""},
+        {"a method on nil", "if i = 3 then L := M; s := s + L.AddTo(i)", 6 + 2 * 100 + 3,
+         "Null Pointer Exception", ""},
         {"a procedure on nil", "if i = 2 then L := M; L.Hold(i)", 3, "Null Pointer Exception", "12:3 "},
-        {"a method of an object the script freed", "if i = 3 then L.Free; s := s + L.AddTo(i)", 6 + 2 * 100 + 3,
-         "Exception: Object reference to no live object", ""},
+        {"a method of an object the script freed", "if i = 3 then L.Free; s := s + L.AddTo(i)",
+         6 + 2 * 100 + 3, "Exception: Object reference to no live object", ""},
         {"a method that pauses the run before the next instruction", "L.Hold(i); s := s + L.AddTo(k)",
          6 + 3 * 103, "", "11:3 15:3 19:3 "},
-        {"a host routine that fails without saying why", "if i = 3 then s := s + Fails(i)", 6, "Could not call proc",
-         ""},
+        {"a host routine that fails without saying why", "if i = 3 then s := s + Fails(i)", 6,
+         "Could not call proc", ""},
+        {"an object, a real and a character passed to a script function", "x := i; s := s + Cnt(L, x, 'a')",
+         6 + 3 * 98 + 6, "", ""},
         // Length taken of the text a property read leaves on top of the stack (the list holds "a").
         {"Length of a property's text", "s := s + Length(L.Strings[0]) * 10 + Length(t)", 6 + 3 * 10 + 6, "",
          ""},
