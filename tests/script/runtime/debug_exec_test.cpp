@@ -1678,6 +1678,68 @@ TEST(DebugExecDecoded, RealOverflowOnLocalsMatchesARunThatSeesEveryInstruction) 
     ExpectGroupedRunsAsEveryInstruction(kRealOverflowScript, whole, 6);
 }
 
+// Reals on a procedure's locals of every number type and its parameters, at the edge of a
+// Double's range: m is the largest Double and w 2^(967 + n), so m + w rounds back to m in the
+// first two turns and reaches the least extended value beyond a Double in the third. FAIL is a
+// case's statement, in row 7; each fails in the third turn, if at all.
+const std::string kRealEdgeScript = R"(var i, k, s: Integer; t: string; x: Double;
+procedure Edge(n: Integer; h: Double);
+var m, a, z, w: Double; e: Extended; f: Single; q: Int64; j: Integer;
+begin
+  m := 1.7976931348623157e308; a := 0.5; e := 2; f := 0.25; q := 3; j := n; z := 1;
+  w := 128; for k := 1 to 30 do w := w * 4294967296; w := w * (1 shl n);
+  FAIL;
+end;
+begin
+  s := 0; t := ''; x := 0;
+  for i := 1 to 3 do
+  begin
+    t := t + 'c';
+    s := s + i;
+    Edge(i, i * 0.5);
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none
+    } const cases[] = {
+        {"Doubles of every type of local, a parameter among them",
+         "z := j * a + f * q - h / e; w := z * z - h * j; x := x + w + z * q", ""},
+        {"a Double sum rounding to the largest Double, then beyond it", "z := m + w; x := x + z / m",
+         "Math error"},
+        {"the same with inner products", "z := m * a * 2 + w * a * 2; x := x + z / m", "Math error"},
+        {"the same compared", "if m * a * 2 + w * a * 2 * z > m then x := x + 1 else x := x + 2",
+         "Math error"},
+        // Stored into a Double without a check, as the general way stores it: infinite.
+        {"an Extended sum beyond a Double stored into one", "z := e * m * a + w; x := x + z / m", ""},
+        {"a Double quotient by zero", "if n = 3 then z := 0; x := x + q * a / z + j / f", "divide by Zero"},
+        {"an Extended quotient by zero", "if n = 3 then z := 0; e := e + q * 1.5 / z - f; x := x + e",
+         "divide by Zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kRealEdgeScript.c_str(), c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
+        EXPECT_EQ(whole.t, u"ccc");
+        EXPECT_EQ(whole.s, 1 + 2 + 3);
+        if (*c.error) {
+            EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, *c.error ? 7 : 0);
+        if (&c == &cases[1]) {
+            EXPECT_EQ(whole.x, 2.0) << "m + w is m in the first two turns";
+        }
+        if (&c == &cases[4]) {
+            EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
+        }
+    }
+}
+
 TEST(DebugExecDecoded, StringRoutinesMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kStringRoutineScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "Length of a Null Variant fails when i is 4";
