@@ -234,9 +234,7 @@ struct Operand {
     /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */ \
     /* (widened). */ \
     X(hAssignInt64Direct) \
-    X(hWidenIntDirect) \
-    /* hCallArgs with pushes of kStepPushCopy among its set-up (run_decoded_calls.h). */ \
-    X(hCallArgsCopies)
+    X(hWidenIntDirect)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
