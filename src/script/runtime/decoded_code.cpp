@@ -740,7 +740,7 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
     // them, which one look at the stack decides for all of them: the first item pushed lies at
     // `place` from the base.
     int32_t pushed = 0, place = 0;
-    bool placed = false, consistent = true, copies = false;
+    bool placed = false, consistent = true;
     const auto argument = [](const Operand& o) {
         return MayBeInteger(o) && (o.How == Shape::Direct || o.How == Shape::Stack);
     };
@@ -769,7 +769,6 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
                    IsPlainStackItem(set.A) && !UsesStackItem(set.B, set.A.Base.Offset)) {
             push.Op = 1;
             push.Step = kStepPushCopy;
-            copies = true;
         }
         if (push.Step != kStepPushNew) {
             if (placed && place != set.A.Base.Offset - pushed) consistent = false;
@@ -790,9 +789,7 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
             push.Step = kStepPushNew;
         }
         insn.C.Index = 0;
-        copies = false;
     }
-    if (copies) insn.Fast = hCallArgsCopies;
     // The bytes of every item the set-up may push, checked against the stack's room once when it
     // runs. A push with its value may push the item holding a word, or the item of its type.
     uint64_t bytes = 0;

@@ -238,9 +238,7 @@ struct Operand {
     /* hFieldUse groups one after another whose paths lead into the same element of a global */ \
     /* dynamic array, each use writing its group's field: the element found once. On the first */ \
     /* push: C.Base.Offset the groups of the run. */ \
-    X(hFieldRun) \
-    /* hCallArgs with pushes of kStepPushCopy among its set-up (run_decoded_calls.h). */ \
-    X(hCallArgsCopies)
+    X(hFieldRun)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,

@@ -481,9 +481,7 @@ private:
     bool SetUpStep(const decoded::Insn& insn);
     bool CalculatePopInt(const decoded::Insn& calc);
     bool IntegerArgument(const decoded::Insn* push, int32_t& v) const;
-    template <bool Copies>
-    [[gnu::always_inline]] const decoded::Insn* SetUpCallInRoom(const decoded::Insn* first,
-                                                                const decoded::Insn* call);
+    const decoded::Insn* SetUpCallInRoom(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* HostCallSetUp(const decoded::Insn* first, const decoded::Insn* call);
     // A registered property read with no items but its value's (hPropertyRead): not run (nothing
     // changed), failed (the error recorded, as the call's own handler leaves it) or done; measured:
@@ -504,9 +502,6 @@ private:
     // push T; x := y of a call's set-up (kStepPushCopy): what the assignment would write into the
     // new item, in its words; false where the two run one by one.
     bool PlainArgument(const decoded::Insn* push, uint64_t (&value)[2]) const;
-    const decoded::Insn* CallWithCopies(const decoded::Insn* first, decoded::Code*& code);
-    template <bool Copies>
-    [[gnu::always_inline]] const decoded::Insn* CallArgsAs(const decoded::Insn* first, decoded::Code*& code);
     bool DoReturn(TPSStatus entryStatus);
     bool DoPopFrame(uint8_t sub);
     bool DoPushFrame();

@@ -1162,9 +1162,6 @@ dispatch:
         CASE(hWidenIntDirect):
             Store(ip->A.Data, int64_t{Load<int32_t>(ip->B.Data)});
             NEXT_ON();
-            CASE(hCallArgsCopies)
-                : if (const Insn* next = CallWithCopies(ip, code); next != ip) NEXT_CALLED(next);
-            RUN_AS(ip->Code);
 #if !TV_DECODED_THREADED
         default:
             goto bytes;

@@ -28,9 +28,9 @@ namespace tv::script {
 // push T; x := y with x the new item and T a type of kStepPushCopy: the value y's assignment would
 // leave in the new item, written into `value` as its words (zero bits after it, as in an item
 // made empty and then assigned). False where the assignment must run on its own (y not found, or
-// of a type it converts from only the full way).
-[[gnu::always_inline]] inline bool TPSExec::PlainArgument(const decoded::Insn* push,
-                                                          uint64_t (&value)[2]) const {
+// of a type it converts from only the full way). Out of the loop: the Integer arguments of calls
+// keep the loop's registers.
+[[gnu::noinline]] inline bool TPSExec::PlainArgument(const decoded::Insn* push, uint64_t (&value)[2]) const {
     TPSOperandRef y;
     if (!Resolve(push[1].B, true, y)) return false;
     value[0] = 0;
@@ -72,11 +72,9 @@ namespace tv::script {
 
 // SetUpCallOneByOne where the stack was found to hold every item the set-up pushes (Insn::PushBytes
 // of the call): none checks its own room. A step that does not take the quick way is the first one
-// not done (it runs on its own), the stack's top set first. Pushes of kStepPushCopy are made with
-// Copies, and are steps that stop it without.
-template <bool Copies>
+// not done (it runs on its own), the stack's top set first.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoom(const decoded::Insn* first,
-                                                                            const decoded::Insn* call) {
+                                                                             const decoded::Insn* call) {
     TPSStack::InRoom pushes(FStack);
     TPSOperandRef a;
     const decoded::Insn* ip = first;
@@ -94,7 +92,7 @@ template <bool Copies>
             pushes.PushReference(ip->Type, a.Data, a.Type);
         } else if (step == decoded::kStepPushNew) {
             pushes.PushSized(ip->Type, ip->PushBytes);
-        } else if (Copies && step == decoded::kStepPushCopy) {
+        } else if (step == decoded::kStepPushCopy) {
             uint64_t value[2];
             if (!PlainArgument(ip, value)) [[unlikely]]
                 break;
@@ -113,29 +111,14 @@ template <bool Copies>
 // instruction not run (`first` itself when none ran).
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::CallArgs(const decoded::Insn* first,
                                                                       decoded::Code*& code) {
-    return CallArgsAs<false>(first, code);
-}
-
-// CallArgs of a set-up with pushes of kStepPushCopy (hCallArgsCopies), each pushed holding the
-// value its assignment gives it. Out of the loop: compiled into it, the set-up slowed calls of
-// Integers alone.
-[[gnu::noinline]] inline const decoded::Insn* TPSExec::CallWithCopies(const decoded::Insn* first,
-                                                                      decoded::Code*& code) {
-    return CallArgsAs<true>(first, code);
-}
-
-template <bool Copies>
-[[gnu::always_inline]] inline const decoded::Insn* TPSExec::CallArgsAs(const decoded::Insn* first,
-                                                                       decoded::Code*& code) {
     const decoded::Insn* const call = first + first->GroupSize - 1;
     // The new items of the pushes given their values are the ones their assignments name when the
     // first item pushed lies where decoding expected it (first->C.Base.Offset from the base).
     if (first->C.Index == decoded::kCallItemsPlaced &&
         FStack.Count() - FCurrStackBase != first->C.Base.Offset)
         return first;
-    const decoded::Insn* const last = FStack.HasRoomFor(call->PushBytes)
-                                          ? SetUpCallInRoom<Copies>(first, call)
-                                          : SetUpCallOneByOne(first, call);
+    const decoded::Insn* const last =
+        FStack.HasRoomFor(call->PushBytes) ? SetUpCallInRoom(first, call) : SetUpCallOneByOne(first, call);
     if (last != call) return last;
     const decoded::Insn* const entered = EnterCalled(*call, code);
     return entered ? entered : call;
