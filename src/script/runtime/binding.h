@@ -280,7 +280,10 @@ template <class R, class... A, class Call, size_t... I, class Result>
     std::tuple<Stored<A>...> args{ArgTraits<Stored<A>>::Get(exec, refs[I])...};
     if constexpr (!std::is_void_v<R>) {
         R r = call(std::get<I>(args)...);
-        const TPSValueRef res = result();
+        // Taken as `result` gives it: a reference stays one, so the value is written through
+        // it where it lies (a copy read back right after the caller wrote it field by field
+        // stalls the read of the value's place).
+        decltype(auto) res = result();
         if (!res.Data) ThrowTypeMismatch();
         ArgTraits<Stored<R>>::Put(exec, res, r);
     } else {

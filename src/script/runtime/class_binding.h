@@ -147,21 +147,15 @@ struct MethodCode<M, R, C, std::tuple<A...>> {
     }
     // PropertyRead with Self and the index arguments where they lie, the value written to
     // `result` (TPSDirectRead).
-    // The value is written through `result` where it lies: a copy of the reference, read back
-    // right after the caller wrote it field by field, stalls the read of the value's place.
     static bool DirectRead(TPSExec& exec, const TPSValueRef* args, const TPSValueRef& result) {
         if (!PropertySelfAccepted(exec, args[0], false)) return false;
-        return InvokeOnRefs<void, C*, A...>(
+        return InvokeOnRefs<R, C*, A...>(
             exec, args,
-            [&exec, &result](C* self, auto&&... a) {
-                const R r = [&] {
-                    const TBusyObject running(RunningObject(self));
-                    return std::invoke(M, self, a...);
-                }();
-                if (!result.Data) ThrowTypeMismatch();
-                ArgTraits<Stored<R>>::Put(exec, result, r);
+            [](C* self, auto&&... a) -> R {
+                const TBusyObject running(RunningObject(self));
+                return std::invoke(M, self, a...);
             },
-            std::index_sequence_for<C*, A...>(), [] { return TPSValueRef{}; });
+            std::index_sequence_for<C*, A...>(), [&result]() -> const TPSValueRef& { return result; });
     }
     // DirectRead of a routine giving UTF-8 text, the text handed back instead of written to an item
     // (TPSDirectText).

@@ -15,6 +15,11 @@ namespace tv::script {
 
 namespace decoded_text {
 
+// Whether values of type code `c` are UTF-16 strings, held alike (UnicodeString's characters).
+[[gnu::always_inline]] inline bool IsWideText(uint8_t c) {
+    return c == btUnicodeString || c == btWideString;
+}
+
 // A text argument as the routine reads it: Windows-1252 bytes or UTF-16 units, borrowed where
 // they are.
 struct TextArg {
@@ -40,8 +45,8 @@ struct TextArg {
         }
         return true;
     }
-    if (temp != btUnicodeString && temp != btWideString) return false;
-    if (t == btUnicodeString || t == btWideString) {
+    if (!IsWideText(temp)) return false;
+    if (IsWideText(t)) {
         const std::u16string_view s = UnicodeString::RawView(v.Data);
         text = {s.data(), static_cast<int32_t>(s.size()), true};
     } else if (t == btWideChar) {
@@ -165,8 +170,8 @@ inline constexpr int32_t kConstantRoom = 32;
             Borrowed<AnsiString>(s)->Append(ansi);
             return true;
         }
-        if (st != btUnicodeString && st != btWideString) return false;
-        if (xt == btUnicodeString || xt == btWideString) {
+        if (!IsWideText(st)) return false;
+        if (IsWideText(xt)) {
             Borrowed<UnicodeString>(s)->Append(UnicodeString::RawView(x));
         } else if (xt == btWideChar) {
             Borrowed<UnicodeString>(s)->Append({static_cast<const char16_t*>(x), 1});
@@ -186,8 +191,8 @@ inline constexpr int32_t kConstantRoom = 32;
 // character, an Ansi s with Ansi text or a character below 0x80 (its UTF-16 unit the byte), s's
 // characters its own with room for x's. False, nothing changed, otherwise.
 [[gnu::always_inline]] inline bool AppendInPlaceTo(void* s, uint8_t st, const void* x, uint8_t xt) {
-    if (st == btUnicodeString || st == btWideString) {
-        if (xt == btUnicodeString || xt == btWideString)
+    if (IsWideText(st)) {
+        if (IsWideText(xt))
             return Borrowed<UnicodeString>(s)->AppendInPlace(UnicodeString::RawView(x));
         char16_t unit = 0;
         if (xt == btWideChar) {
@@ -226,7 +231,7 @@ inline constexpr int32_t kConstantRoom = 32;
     }
     if (!Resolve(at[2 * n].A, true, result) || result.Temp) return false;
     const uint8_t rt = result.Type->FBaseType;
-    const bool wideResult = rt == btUnicodeString || rt == btWideString;
+    const bool wideResult = IsWideText(rt);
     try {
         switch (static_cast<HostRoutine>(at[2 * n + 1].Op)) {
             case HostRoutine::IntToStr: {
@@ -318,7 +323,7 @@ inline constexpr int32_t kConstantRoom = 32;
 // c's characters, or a text of the character made once. False, nothing changed, otherwise.
 [[gnu::always_inline]] inline bool TPSExec::ShareTextConstant(void* s, uint8_t st, const void* c,
                                                               uint8_t ct) const {
-    const bool wide = st == btUnicodeString || st == btWideString;
+    const bool wide = decoded_text::IsWideText(st);
     if (ct == btChar) {
         const auto b = static_cast<unsigned char>(*static_cast<const char*>(c));
         if (b >= 0x80 || (!wide && st != btString)) return false;
@@ -338,7 +343,7 @@ inline constexpr int32_t kConstantRoom = 32;
         }
         return true;
     }
-    if (wide && (ct == btUnicodeString || ct == btWideString)) {
+    if (wide && decoded_text::IsWideText(ct)) {
         UnicodeString::RawSet(s, UnicodeString::RawGet(c));
         return true;
     }
@@ -367,8 +372,8 @@ namespace decoded_text {
             AnsiString::RawSet(s, AnsiString::WithRoom(ansi, kConstantRoom));
             return true;
         }
-        if (st != btUnicodeString && st != btWideString) return false;
-        if (ct == btUnicodeString || ct == btWideString) {
+        if (!IsWideText(st)) return false;
+        if (IsWideText(ct)) {
             UnicodeString::RawSet(s, UnicodeString::WithRoom(UnicodeString::RawView(c), kConstantRoom));
         } else if (ct == btWideChar) {
             UnicodeString::RawSet(
@@ -436,8 +441,7 @@ template <class S>
         if (top && top->Data() == b.Data && top->FType == b.Type) {
             if (st == btString && xt == btString && decoded_text::PrependToPopped<AnsiString>(a.Data, b.Data))
                 return true;
-            const auto wide = [](uint8_t c) { return c == btUnicodeString || c == btWideString; };
-            if (wide(st) && wide(xt) && decoded_text::PrependToPopped<UnicodeString>(a.Data, b.Data))
+            if (decoded_text::IsWideText(st) && decoded_text::IsWideText(xt) && decoded_text::PrependToPopped<UnicodeString>(a.Data, b.Data))
                 return true;
         }
     }
@@ -454,7 +458,7 @@ template <class S>
     TPSVariant* const top = FStack.Top();
     if (!top || top->FType == FReturnAddressType.get()) return false;
     const uint8_t t = top->FType ? top->FType->FBaseType : uint8_t{btReturnAddress};
-    if (t == btUnicodeString || t == btWideString) {
+    if (decoded_text::IsWideText(t)) {
         UnicodeString::RawRelease(top->Data());
     } else if (t == btString) {
         AnsiString::RawRelease(top->Data());
@@ -475,10 +479,9 @@ template <class S>
     TPSOperandRef a;
     if (!Resolve(insn.A, true, a) || a.Temp || a.Data == top->Data()) return false;
     const uint8_t tt = top->FType->FBaseType, at = a.Type->FBaseType;
-    const auto wide = [](uint8_t c) { return c == btUnicodeString || c == btWideString; };
     if (tt == btString && at == btString) {
         AnsiString::RawRelease(a.Data);
-    } else if (wide(tt) && wide(at)) {
+    } else if (decoded_text::IsWideText(tt) && decoded_text::IsWideText(at)) {
         UnicodeString::RawRelease(a.Data);
     } else {
         return false;
