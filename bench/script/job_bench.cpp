@@ -7,11 +7,16 @@
 // (psrun/lua, tollvane/lua; below 1 the script is the faster). Each program checks its own result
 // and fails the run when it is wrong.
 //
+// tollvane/psrun is the job's time over psrun's for the same program in the same iteration (both
+// measured as above, one right after the other): its median is not moved by the Lua run, whose time
+// on a busy machine varies by as much as the two entry points could differ. A difference between
+// the entry points is read there, not from the two medians of ratios to Lua.
+//
 // Run it with --benchmark_repetitions=N for minimum and median over N pairs. TV_BENCH_PSRUN and
 // TV_BENCH_TOLLVANE name other builds of the two programs to measure instead of this tree's.
 // TV_BENCH_BEFORE_PSRUN and TV_BENCH_BEFORE_TOLLVANE (both) name an earlier build measured beside
 // this one in each iteration, so that a change is read as the ratios before and after it from one
-// run (before_psrun/lua, before_tollvane/lua).
+// run (before_psrun/lua, before_tollvane/lua, before_tollvane/psrun).
 
 #include <benchmark/benchmark.h>
 
@@ -198,9 +203,11 @@ void Job(benchmark::State& state, const char* program) {
     state.counters["lua_ms"] = lua * 1000 / state.iterations();
     state.counters["psrun/lua"] = psrun / lua;
     state.counters["tollvane/lua"] = tollvane / lua;
+    state.counters["tollvane/psrun"] = tollvane / psrun;
     if (earlier) {
         state.counters["before_psrun/lua"] = psrunBefore / lua;
         state.counters["before_tollvane/lua"] = tollvaneBefore / lua;
+        state.counters["before_tollvane/psrun"] = tollvaneBefore / psrunBefore;
     }
 }
 
