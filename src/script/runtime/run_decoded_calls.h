@@ -193,11 +193,8 @@ namespace tv::script {
     if (base < 0) return false;
     // The procedure's own items; popping them again on the full way changes nothing.
     FStack.PopTo(base + 1);
-    if (FStack.Count() != base + 1) return false;
-    const TPSTypeRec* const returnType = FReturnAddressType.get();
-    TPSVariant* const ret = FStack.Top();
-    if (ret->FType != returnType) return false;
-    const auto r = Load<ReturnAddressValue>(ret->Data());
+    ReturnAddressValue r;
+    if (!FStack.LoadReturnAddress(base, FReturnAddressType.get(), r)) return false;
     uint32_t pops = 1;  // the return address
     if (const decoded::Insn* const call = r.Call) [[likely]] {
         // Made by the decoded call, its code still the procedure's: the caller's pops there (Op)

@@ -158,6 +158,20 @@ public:
         Store(d + offsetof(ReturnAddressValue, Call), call);
         return item;
     }
+    // The return address a call pushed at item `index` (its frame's base) when that item is the top
+    // one and of type t (the executor's return address type, which holds a ReturnAddressValue):
+    // its fields read one by one, as TryPushReturnAddress wrote them. False, r unchanged, otherwise.
+    [[gnu::always_inline]] bool LoadReturnAddress(int32_t index, const TPSTypeRec* t, ReturnAddressValue& r) const {
+        if (static_cast<uint32_t>(index) + 1 != fCount) return false;
+        const TPSVariant* const item = fEntries[fCount - 1];
+        if (item->FType != t) return false;
+        const char* const d = reinterpret_cast<const char*>(item) + sizeof(TPSVariant);
+        std::memcpy(&r.Proc, d + offsetof(ReturnAddressValue, Proc), sizeof r.Proc);
+        std::memcpy(&r.Position, d + offsetof(ReturnAddressValue, Position), sizeof r.Position);
+        std::memcpy(&r.StackBase, d + offsetof(ReturnAddressValue, StackBase), sizeof r.StackBase);
+        std::memcpy(&r.Call, d + offsetof(ReturnAddressValue, Call), sizeof r.Call);
+        return true;
+    }
     // A new, initialised value of type t on top.
     TPSVariant* PushType(const TPSTypeRec* t) {
         return Initialised(Push(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize), t);

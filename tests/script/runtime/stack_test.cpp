@@ -277,6 +277,32 @@ TEST(Stack, AClearedStackStartsAgainAtItsFirstItem) {
     EXPECT_EQ(st.BytesInUse(), 16u);
 }
 
+// A frame's return address reads back as the call pushed it only while it is the top item and of
+// the return address type.
+TEST(Stack, AReturnAddressReadsBackOnlyAsTheTopItemOfItsType) {
+    auto ret = Plain(btReturnAddress);
+    auto s32 = Plain(btS32);
+    auto* const proc = reinterpret_cast<TPSInternalProcRec*>(uintptr_t{0x1230});
+    auto* const call = reinterpret_cast<const decoded::Insn*>(uintptr_t{0x4560});
+    for (const int32_t below : {0, 3}) {
+        TPSStack st;
+        for (int32_t i = 0; i < below; ++i) st.PushType(s32.get());
+        ASSERT_TRUE(st.TryPushReturnAddress(ret.get(), proc, 77, below - 1, call));
+        ReturnAddressValue r{nullptr, 1, 2, nullptr};
+        ASSERT_TRUE(st.LoadReturnAddress(below, ret.get(), r)) << below;
+        EXPECT_EQ(r.Proc, proc);
+        EXPECT_EQ(r.Position, 77u);
+        EXPECT_EQ(r.StackBase, below - 1);
+        EXPECT_EQ(r.Call, call);
+        EXPECT_FALSE(st.LoadReturnAddress(below - 1, ret.get(), r)) << "not the item asked for";
+        EXPECT_FALSE(st.LoadReturnAddress(below, s32.get(), r)) << "of another type";
+        st.PushType(s32.get());
+        EXPECT_FALSE(st.LoadReturnAddress(below, ret.get(), r)) << "not the top item";
+        EXPECT_FALSE(st.LoadReturnAddress(below + 1, ret.get(), r)) << "an item of another type";
+        EXPECT_EQ(r.Position, 77u) << "left as read";
+    }
+}
+
 TEST(Attributes, OnlyTheLastValueCanBeDeleted) {
     auto s32 = Plain(btS32);
     TPSRuntimeAttributes list(nullptr);
