@@ -481,7 +481,8 @@ private:
     bool SetUpStep(const decoded::Insn& insn);
     bool CalculatePopInt(const decoded::Insn& calc);
     bool IntegerArgument(const decoded::Insn* push, int32_t& v) const;
-    const decoded::Insn* SetUpCallInRoom(const decoded::Insn* first, const decoded::Insn* call);
+    const decoded::Insn* SetUpCallInRoom(TPSStack::InRoom& pushes, const decoded::Insn* first,
+                                         const decoded::Insn* call);
     const decoded::Insn* HostCallSetUp(const decoded::Insn* first, const decoded::Insn* call);
     // A registered property read with no items but its value's (hPropertyRead): not run (nothing
     // changed), failed (the error recorded, as the call's own handler leaves it) or done; measured:
@@ -496,6 +497,8 @@ private:
     const decoded::Insn* SetUpCallOneByOne(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);
     const decoded::Insn* EnterCalledFirst(const decoded::Insn& call, decoded::Code*& code);
+    const decoded::Insn* EnterKnownCode(const decoded::Insn& call, int32_t base, decoded::Code*& code,
+                                        decoded::Code* callee);
     bool ReturnToCaller(const decoded::Insn*& ip, decoded::Code*& code, bool popsToo);
     bool PopItems(int32_t n, uint8_t plainPops);
     bool PopsArePlain(uint8_t plainPops, int32_t top) const;

@@ -72,10 +72,10 @@ namespace tv::script {
 
 // SetUpCallOneByOne where the stack was found to hold every item the set-up pushes (Insn::PushBytes
 // of the call): none checks its own room. A step that does not take the quick way is the first one
-// not done (it runs on its own), the stack's top set first.
-[[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoom(const decoded::Insn* first,
+// not done (it runs on its own once `pushes` is done).
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoom(TPSStack::InRoom& pushes,
+                                                                             const decoded::Insn* first,
                                                                              const decoded::Insn* call) {
-    TPSStack::InRoom pushes(FStack);
     TPSOperandRef a;
     const decoded::Insn* ip = first;
     for (; ip != call; ++ip) {
@@ -102,7 +102,6 @@ namespace tv::script {
             break;
         }
     }
-    pushes.Done();
     return ip;
 }
 
@@ -117,9 +116,25 @@ namespace tv::script {
     if (first->C.Index == decoded::kCallItemsPlaced &&
         FStack.Count() - FCurrStackBase != first->C.Base.Offset)
         return first;
-    const decoded::Insn* const last =
-        FStack.HasRoomFor(call->PushBytes) ? SetUpCallInRoom(first, call) : SetUpCallOneByOne(first, call);
-    if (last != call) return last;
+    // Room for the set-up's items and the return address: the call, when it keeps the procedure's
+    // code (see EnterCalled), pushes its return address within that room too.
+    if (FStack.HasRoomFor(size_t{call->PushBytes} + TPSStack::ValueItemBytes<ReturnAddressValue>())) {
+        TPSStack::InRoom pushes(FStack);
+        if (const decoded::Insn* const last = SetUpCallInRoom(pushes, first, call); last != call) [[unlikely]] {
+            pushes.Done();
+            return last;
+        }
+        decoded::Code* const callee = call->Callee;
+        if (callee && code->Generation() == fDecodeGeneration) [[likely]] {
+            const int32_t base =
+                pushes.PushReturnAddress(FReturnAddressType.get(), FCurrProc, call->End, FCurrStackBase, call);
+            pushes.Done();
+            return EnterKnownCode(*call, base, code, callee);
+        }
+        pushes.Done();
+    } else if (const decoded::Insn* const last = SetUpCallOneByOne(first, call); last != call) {
+        return last;
+    }
     const decoded::Insn* const entered = EnterCalled(*call, code);
     return entered ? entered : call;
 }
@@ -136,7 +151,15 @@ namespace tv::script {
     // The executor's return address type holds a ReturnAddressValue (made so when it is created).
     if (!FStack.TryPushReturnAddress(FReturnAddressType.get(), FCurrProc, call.End, FCurrStackBase, &call))
         return nullptr;
-    FCurrStackBase = FStack.Count() - 1;
+    return EnterKnownCode(call, FStack.Count() - 1, code, callee);
+}
+
+// The procedure `call` calls entered, at the first instruction of its code `callee` (the one the
+// call keeps), its return address item `base` on the stack.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::EnterKnownCode(const decoded::Insn& call, int32_t base,
+                                                                            decoded::Code*& code,
+                                                                            decoded::Code* callee) {
+    FCurrStackBase = base;
     EnterDecodedProc(static_cast<TPSInternalProcRec*>(call.Proc), 0);
     code = callee;
     return callee->First();

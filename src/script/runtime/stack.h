@@ -84,7 +84,7 @@ public:
     // Whether items of `bytes` bytes in all (ItemBytes each) fit the chunk in hand within the
     // limit. When they do, an InRoom pushes them without a check of its own each; when they do
     // not, the forms that check push them (one of them may need a new chunk, or go beyond the limit).
-    bool HasRoomFor(uint32_t bytes) const { return Fits(size_t{bytes}); }
+    bool HasRoomFor(size_t bytes) const { return Fits(bytes); }
     // Pushes within the room HasRoomFor found, made one after another: where the next one goes is
     // kept aside until Done, and nothing else pushes, pops or raises meanwhile (the stack's top
     // would be wrong). Items looked up meanwhile are found as they are (the count is up to date).
@@ -123,6 +123,14 @@ public:
             if (bytes > ValueItemBytes<uint64_t>())
                 std::memcpy(d + sizeof value[0], &value[1], sizeof value[1]);
         }
+        // TryPushReturnAddress within the room; the item number the return address took.
+        [[gnu::always_inline]] int32_t PushReturnAddress(const TPSTypeRec* t, TPSInternalProcRec* proc,
+                                                         uint32_t position, int32_t stackBase,
+                                                         const decoded::Insn* call) {
+            const auto number = static_cast<int32_t>(fStack.fCount);
+            WriteReturnAddress(Place(ValueItemBytes<ReturnAddressValue>()), t, proc, position, stackBase, call);
+            return number;
+        }
         // The stack's top where the items pushed end.
         void Done() { fStack.fTop = fTop; }
 
@@ -150,12 +158,7 @@ public:
         constexpr size_t size = ValueItemBytes<ReturnAddressValue>();
         if (!Fits(size)) return nullptr;
         TPSVariant* const item = Place(size);
-        item->FType = t;
-        char* const d = static_cast<char*>(item->Data());
-        Store(d + offsetof(ReturnAddressValue, Proc), proc);
-        Store(d + offsetof(ReturnAddressValue, Position), position);
-        Store(d + offsetof(ReturnAddressValue, StackBase), stackBase);
-        Store(d + offsetof(ReturnAddressValue, Call), call);
+        WriteReturnAddress(item, t, proc, position, stackBase, call);
         return item;
     }
     // The return address a call pushed at item `index` (its frame's base) when that item is the top
@@ -320,6 +323,16 @@ private:
         // for as many items as the rest of the chunk holds.
         fEntries[fCount++] = item;
         return item;
+    }
+    [[gnu::always_inline]] static void WriteReturnAddress(TPSVariant* item, const TPSTypeRec* t,
+                                                          TPSInternalProcRec* proc, uint32_t position,
+                                                          int32_t stackBase, const decoded::Insn* call) {
+        item->FType = t;
+        char* const d = static_cast<char*>(item->Data());
+        Store(d + offsetof(ReturnAddressValue, Proc), proc);
+        Store(d + offsetof(ReturnAddressValue, Position), position);
+        Store(d + offsetof(ReturnAddressValue, StackBase), stackBase);
+        Store(d + offsetof(ReturnAddressValue, Call), call);
     }
     static TPSVariant* Initialised(TPSVariant* item, const TPSTypeRec* t) {
         item->FType = t;

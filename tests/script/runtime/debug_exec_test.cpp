@@ -1952,6 +1952,29 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
     }
 }
 
+// Recursion with frames of many sizes (Down's locals grow by a word from one to the next): each
+// fills the stack's chunks up to another place, so that some call finds room in its chunk for its
+// arguments but not for its return address, or for neither. The outcome is that of a run that sees
+// every instruction.
+TEST(DebugExecDecoded, CallsAtTheEndOfAChunkOfTheStackMatchARunThatSeesEveryInstruction) {
+    for (int words = 1; words <= 24; ++words) {
+        SCOPED_TRACE(words);
+        const std::string script =
+            "var i, k, s: Integer; t: string; x: Double;\n"
+            "function Down(n: Integer): Integer; var a: array[1.." +
+            std::to_string(8 * words) +
+            "] of Byte; begin if n = 0 then Result := 0 else Result := Down(n - 1) + 1; end;\n"
+            "begin\n"
+            "  s := 0;\n"
+            "  for i := 1 to 3 do s := s + Down(i * 600);\n"
+            "end.\n";
+        const auto plain = PlainRun(script.c_str(), false);
+        EXPECT_EQ(plain, PlainRun(script.c_str(), true));
+        EXPECT_TRUE(std::get<0>(plain));
+        EXPECT_EQ(std::get<1>(plain), 600 + 1200 + 1800);
+    }
+}
+
 // Methods of a host object called in a loop, as jobs call them: Self and the arguments pushed with
 // the call, the result stored through its reference. L is the host's list, M nil; FAIL is a case's
 // statement; each fails in the third turn, if at all.
