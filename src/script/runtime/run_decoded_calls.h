@@ -117,7 +117,9 @@ namespace tv::script {
         FStack.Count() - FCurrStackBase != first->C.Base.Offset)
         return first;
     // Room for the set-up's items and the return address: the call, when it keeps the procedure's
-    // code (see EnterCalled), pushes its return address within that room too.
+    // code (see EnterCalled), pushes its return address within that room too. Without it the
+    // set-up's pushes check their own room, as does the return address's (none left: the call runs
+    // the full way, which reports it).
     if (FStack.HasRoomFor(size_t{call->PushBytes} + TPSStack::ValueItemBytes<ReturnAddressValue>())) {
         TPSStack::InRoom pushes(FStack);
         if (const decoded::Insn* const last = SetUpCallInRoom(pushes, first, call); last != call) [[unlikely]] {

@@ -84,6 +84,8 @@ public:
     // Whether items of `bytes` bytes in all (ItemBytes each) fit the chunk in hand within the
     // limit. When they do, an InRoom pushes them without a check of its own each; when they do
     // not, the forms that check push them (one of them may need a new chunk, or go beyond the limit).
+    // In size_t: a call's set-up bytes (UINT32_MAX when more than the stack holds) with its return
+    // address's added do not wrap.
     bool HasRoomFor(size_t bytes) const { return Fits(bytes); }
     // Pushes within the room HasRoomFor found, made one after another: where the next one goes is
     // kept aside until Done, and nothing else pushes, pops or raises meanwhile (the stack's top
@@ -162,8 +164,10 @@ public:
         return item;
     }
     // The return address a call pushed at item `index` (its frame's base) when that item is the top
-    // one and of type t (the executor's return address type, which holds a ReturnAddressValue):
-    // its fields read one by one, as TryPushReturnAddress wrote them. False, r unchanged, otherwise.
+    // one and of type t (the executor's return address type, which holds a ReturnAddressValue).
+    // False, r unchanged, otherwise. Its fields are read one by one, as they were written: a short
+    // procedure returns while those writes may still be pending, and one wide read of several of
+    // them would wait until all are done.
     [[gnu::always_inline]] bool LoadReturnAddress(int32_t index, const TPSTypeRec* t, ReturnAddressValue& r) const {
         if (static_cast<uint32_t>(index) + 1 != fCount) return false;
         const TPSVariant* const item = fEntries[fCount - 1];
@@ -324,6 +328,7 @@ private:
         fEntries[fCount++] = item;
         return item;
     }
+    // A call's return address written into a new item, field by field (see TryPushReturnAddress).
     [[gnu::always_inline]] static void WriteReturnAddress(TPSVariant* item, const TPSTypeRec* t,
                                                           TPSInternalProcRec* proc, uint32_t position,
                                                           int32_t stackBase, const decoded::Insn* call) {
