@@ -169,8 +169,8 @@ public:
     // procedure returns while those writes may still be pending, and one wide read of several of
     // them would wait until all are done.
     [[gnu::always_inline]] bool LoadReturnAddress(int32_t index, const TPSTypeRec* t, ReturnAddressValue& r) const {
-        if (static_cast<uint32_t>(index) + 1 != fCount) return false;
-        const TPSVariant* const item = fEntries[fCount - 1];
+        if (index < 0 || static_cast<uint32_t>(index) + 1 != fCount) return false;
+        const TPSVariant* const item = fEntries[index];
         if (item->FType != t) return false;
         const char* const d = reinterpret_cast<const char*>(item) + sizeof(TPSVariant);
         std::memcpy(&r.Proc, d + offsetof(ReturnAddressValue, Proc), sizeof r.Proc);

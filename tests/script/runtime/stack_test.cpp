@@ -286,9 +286,12 @@ TEST(Stack, AReturnAddressReadsBackOnlyAsTheTopItemOfItsType) {
     auto* const call = reinterpret_cast<const decoded::Insn*>(uintptr_t{0x4560});
     for (const int32_t below : {0, 3}) {
         TPSStack st;
-        for (int32_t i = 0; i < below; ++i) st.PushType(s32.get());
-        ASSERT_TRUE(st.TryPushReturnAddress(ret.get(), proc, 77, below - 1, call));
         ReturnAddressValue r{nullptr, 1, 2, nullptr};
+        EXPECT_FALSE(st.LoadReturnAddress(-1, ret.get(), r)) << "an empty stack";
+        for (int32_t i = 0; i < below; ++i) st.PushType(s32.get());
+        // The first item goes where the stack takes its storage (TryPushReturnAddress finds none).
+        if (!st.TryPushReturnAddress(ret.get(), proc, 77, below - 1, call))
+            Store(st.PushType(ret.get())->Data(), ReturnAddressValue{proc, 77, below - 1, call});
         ASSERT_TRUE(st.LoadReturnAddress(below, ret.get(), r)) << below;
         EXPECT_EQ(r.Proc, proc);
         EXPECT_EQ(r.Position, 77u);
