@@ -655,6 +655,7 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
     ChooseHostCallSetUps(barrier);
     ChooseCalculatePops(barrier);
     ChoosePropertyReads(barrier);
+    ChooseForStepReads(barrier);
     return barrier;
 }
 
@@ -1525,22 +1526,13 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
     // runs as one step from the check, going on at the body (after the head) or at the exit. The
     // head is a jump target; it is passed over only where no hook runs and the push of b precedes
     // it (so that nothing else returns or unwinds to it).
-    const size_t n = fInsns.size();
     const auto open = [&](const Insn& i) { return !barrier[i.Pos]; };
-    for (size_t i = 0; i + 4 < n; ++i) {
+    for (size_t i = 0; i < fInsns.size(); ++i) {
         Insn& check = fInsns[i];
+        const Insn* const head = ForLoopHead(i, barrier);
+        if (!head) continue;
         const Insn& exitIfLimit = fInsns[i + 1];
         const Insn& count = fInsns[i + 2];
-        const Insn& back = fInsns[i + 3];
-        if (check.Code != hCompare || check.Op != cmpEqual || !IsPlainStackItem(check.A) ||
-            check.C.How != Shape::Direct || !check.C.Temp || exitIfLimit.Code != hJumpIfNotZero ||
-            !SameOperand(exitIfLimit.A, check.A) || (count.Code != hIncrement && count.Code != hDecrement) ||
-            !SameOperand(count.A, check.B) || back.Code != hJump || !open(exitIfLimit) || !open(count) ||
-            !open(back))
-            continue;
-        const Insn* head = back.Target;
-        if (head == &fInsns.front() || head + 2 >= fInsns.data() + n || head->HookHere || head[-1].Code != hPushNew)
-            continue;
         if (const size_t compare = ComputedBoundHead(check, head, barrier)) {
             check.Fast = hForStepBoundInt;
             check.GroupNext = head;
@@ -1563,6 +1555,64 @@ void Code::ChooseForSteps(const std::vector<bool>& barrier) {
         else
             continue;
         check.GroupNext = head;
+    }
+}
+
+const Insn* Code::ForLoopHead(size_t i, const std::vector<bool>& barrier) const {
+    const size_t n = fInsns.size();
+    if (i + 4 >= n) return nullptr;
+    const auto open = [&](const Insn& x) { return !barrier[x.Pos]; };
+    const Insn& check = fInsns[i];
+    const Insn& exitIfLimit = fInsns[i + 1];
+    const Insn& count = fInsns[i + 2];
+    const Insn& back = fInsns[i + 3];
+    if (check.Code != hCompare || check.Op != cmpEqual || !IsPlainStackItem(check.A) ||
+        check.C.How != Shape::Direct || !check.C.Temp || exitIfLimit.Code != hJumpIfNotZero ||
+        !SameOperand(exitIfLimit.A, check.A) || (count.Code != hIncrement && count.Code != hDecrement) ||
+        !SameOperand(count.A, check.B) || back.Code != hJump || !open(exitIfLimit) || !open(count) ||
+        !open(back))
+        return nullptr;
+    const Insn* head = back.Target;
+    if (head == &fInsns.front() || head + 2 >= fInsns.data() + n || head->HookHere || head[-1].Code != hPushNew)
+        return nullptr;
+    return head;
+}
+
+void Code::ChooseForStepReads(const std::vector<bool>& barrier) {
+    // check: b := counter = limit; jump if b to exit; counter := counter +/- 1; jump head
+    // head:  push T; (the pushes and assignments of Self and the indexes; push a reference to T;
+    //        call the property's read; pops: hPropertyRead); T op= y ...; b := counter <= T
+    //        (>= counting down); pop; jump if not b to exit
+    // every operand an Integer, T read by nothing but the calculations and the comparison.
+    const Insn* const end = fInsns.data() + fInsns.size();
+    for (size_t i = 0; i < fInsns.size(); ++i) {
+        Insn& check = fInsns[i];
+        const Insn* const head = ForLoopHead(i, barrier);
+        if (!head || head->Fast != hPropertyRead || head->Type->FBaseType != btS32) continue;
+        const Insn& count = fInsns[i + 2];
+        const int32_t at = head[2].A.Base.Offset - 1;  // T, below Self and the indexes
+        if (check.C.Type->FBaseType != btS32 || !MayBeIntegerVariable(check.B) ||
+            !MayBeBooleanVariable(check.A) || UsesStackItem(check.A, at) || UsesStackItem(check.B, at))
+            continue;
+        const Insn* step = head->GroupNext;
+        size_t m = 0;
+        while (step + m < end && step[m].Code == hCalculate && IsStackItemAt(step[m].A, at) &&
+               MayBeInteger(step[m].B) && !UsesStackItem(step[m].B, at) && !barrier[step[m].Pos] &&
+               m < kMaxTempGroup)
+            ++m;
+        if (step + m + 2 >= end) continue;
+        const Insn& compare = step[m];
+        const Insn& exitIfOut = step[m + 2];
+        const uint8_t order = count.Code == hIncrement ? cmpLessEqual : cmpGreaterEqual;
+        if (compare.Code != hCompare || compare.Op != order || !SameOperand(compare.A, check.A) ||
+            !SameOperand(compare.B, check.B) || !IsStackItemAt(compare.C, at) || step[m + 1].Code != hPop ||
+            exitIfOut.Code != hJumpIfZero || !SameOperand(exitIfOut.A, check.A) ||
+            exitIfOut.Target != fInsns[i + 1].Target || barrier[compare.Pos] || barrier[step[m + 1].Pos] ||
+            barrier[exitIfOut.Pos])
+            continue;
+        check.Fast = hForStepRead;
+        check.GroupNext = head;
+        check.GroupSize = static_cast<uint8_t>(m);
     }
 }
 

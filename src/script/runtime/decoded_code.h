@@ -238,7 +238,12 @@ struct Operand {
     /* hFieldUse groups one after another whose paths lead into the same element of a global */ \
     /* dynamic array, each use writing its group's field: the element found once. On the first */ \
     /* push: C.Base.Offset the groups of the run. */ \
-    X(hFieldRun)
+    X(hFieldRun) \
+    /* hForStepInt where the head reads its bound from a registered property each time round: */ \
+    /* the read (hPropertyRead) into T; T op= y ...; b := counter <= T (>=); pop; jump if not b */ \
+    /* to exit, all Integers (run_decoded_loops.h). GroupNext: the head (the read's push); */ \
+    /* GroupSize: the calculations between the read's pops and the comparison. */ \
+    X(hForStepRead)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -477,6 +482,12 @@ private:
     // The instructions of a for-loop's head that computes its bound aside, up to its comparison
     // (hForStepBoundInt), for the check at `check`; 0 where the head is none such.
     size_t ComputedBoundHead(const Insn& check, const Insn* head, const std::vector<bool>& barrier) const;
+    // The head of the for-loop whose turn ends with the check at `i` (ChooseForSteps); nil where
+    // the instructions there are no such end.
+    const Insn* ForLoopHead(size_t i, const std::vector<bool>& barrier) const;
+    // For-loop steps whose head reads the bound from a registered property (hForStepRead), chosen
+    // once the reads are (ChoosePropertyReads).
+    void ChooseForStepReads(const std::vector<bool>& barrier);
     void ChooseRealForms();
     // Real expressions with inner ones computed aside a level deeper (hRealTree).
     void ChooseRealTrees(const std::vector<bool>& barrier);

@@ -493,6 +493,12 @@ private:
     PropertyRead ReadPropertyLength(const decoded::Insn& push, const decoded::Code& code);
     template <bool Measure>
     [[gnu::always_inline]] PropertyRead ReadPropertyAs(const decoded::Insn& push, const decoded::Code* code);
+    // A for-loop step whose head reads its bound from a registered property (hForStepRead,
+    // run_decoded_loops.h): not run (nothing changed); the read failed (the error recorded) or
+    // stopped the run; the run goes on from where the position stands (the read moved it); or at
+    // the instruction it gives.
+    enum class LoopRead : uint8_t { NotRun, Failed, Stopped, Moved, Next };
+    LoopRead ForStepRead(const decoded::Insn& check, const decoded::Code& code, const decoded::Insn*& next);
     bool AssignNewItem(TPSVariant* item, const decoded::Operand& x) const;
     const decoded::Insn* SetUpCallOneByOne(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);

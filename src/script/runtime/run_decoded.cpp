@@ -497,6 +497,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 #include "script/runtime/run_decoded_arith.h"
 #include "script/runtime/run_decoded_setup.h"
 #include "script/runtime/run_decoded_calls.h"
+#include "script/runtime/run_decoded_loops.h"
 #include "script/runtime/run_decoded_fields.h"
 #include "script/runtime/run_decoded_int.h"
 
@@ -1151,6 +1152,26 @@ dispatch:
             if (FCurrProc != &code->Proc() || FCurrentPosition != next->Pos ||
                 code->Generation() != fDecodeGeneration || fLineHookRequested) [[unlikely]]
                 RESUME(Resync(code));
+            NEXT(next);
+        }
+        CASE(hForStepRead): {
+            // With the hook, the check runs as written (the hook may be due after the read's call).
+            if constexpr (Hooked) RUN_AS(ip->Code);
+            const uint32_t serial = fErrorSerial;
+            const Insn* next = nullptr;
+            switch (ForStepRead(*ip, *code, next)) {
+                case LoopRead::NotRun:
+                    RUN_AS(ip->Code);
+                case LoopRead::Failed:
+                    if (fErrorSerial == serial) CMD_Err(ErInternalError);
+                    return false;
+                case LoopRead::Stopped:
+                    return false;
+                case LoopRead::Moved:
+                    RESUME(Resync(code));
+                case LoopRead::Next:
+                    break;
+            }
             NEXT(next);
         }
         CASE(hInt64ExprDirect):

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -2041,14 +2042,33 @@ LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAf
     });
 }
 
+// A statement of kMethodCaseScript and what its run leaves.
+struct MethodCase {
+    const char* what;
+    const char* statement;
+    int32_t s;          // s at the end (or when the run failed)
+    const char* error;  // "" for none; it stands in the row of FAIL
+    const char* held;   // where the run held (LoopRun::held)
+};
+
+// Each case run whole, then as ExpectGroupedRunsAsEveryInstruction runs it.
+void ExpectMethodCasesAsEveryInstruction(std::span<const MethodCase> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kMethodCaseScript.c_str(), c.statement);
+        const LoopRun whole = RunMethodScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, *c.error == '\0');
+        EXPECT_EQ(whole.s, c.s);
+        EXPECT_EQ(whole.error.substr(0, std::string_view(c.error).size()), c.error);
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, *c.error ? 8 : 0, RunMethodScript);
+        std::string held;
+        for (const std::string& h : whole.held) held += h + " ";
+        EXPECT_EQ(held, c.held) << "a pause holds the run with the items of the one-by-one run on the stack";
+    }
+}
+
 TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
-    struct Case {
-        const char* what;
-        const char* statement;
-        int32_t s;          // s at the end (or when the run failed)
-        const char* error;  // "" for none; it stands in the row of FAIL
-        const char* held;   // where the run held (LoopRun::held)
-    } const cases[] = {
+    const MethodCase cases[] = {
         {"an Integer argument from a global", "s := s + L.AddTo(i)", 6 + 3 * 100 + 6, "", ""},
         {"arguments computed, of another type and constant",
          "s := s + L.AddTo(i * k) + L.AddTo(b) + L.AddTo(5)", 6 + 3 * 300 + 18 + 21 + 15, "", ""},
@@ -2098,18 +2118,27 @@ TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
          "k := 0; if i = 3 then L.Free; s := s + Length(L.Strings[k])", 6 + 2,
          "Exception: Object reference to no live object", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kMethodCaseScript.c_str(), c.statement);
-        const LoopRun whole = RunMethodScript(script.c_str(), false, 0, 0, 0);
-        EXPECT_EQ(whole.ok, *c.error == '\0');
-        EXPECT_EQ(whole.s, c.s);
-        EXPECT_EQ(whole.error.substr(0, std::string_view(c.error).size()), c.error);
-        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, *c.error ? 8 : 0, RunMethodScript);
-        std::string held;
-        for (const std::string& h : whole.held) held += h + " ";
-        EXPECT_EQ(held, c.held) << "Hold holds the run with Self and its argument on the stack";
-    }
+    ExpectMethodCasesAsEveryInstruction(cases);
+}
+
+// For loops whose bound is a property of a host object, read again each time round: the read is
+// called once a turn, the bound computed from it after the count.
+TEST(DebugExecDecoded, ForLoopBoundsReadFromHostPropertiesMatchARunThatSeesEveryInstruction) {
+    const MethodCase cases[] = {
+        // The list holds one string: Count is 1.
+        {"a bound computed from the read", "for k := 0 to L.Count + i - 2 do s := s + k + 10", 6 + 10 + 21 + 33,
+         "", ""},
+        {"a bound counted down to", "for k := 3 downto L.Count - i do s := s + k", 6 + 6 + 5 + 3, "", ""},
+        {"a bound the body changes, then divides by zero",
+         "for k := 0 to L.Count div s do if i = 3 then s := 0", 0, "divide by Zero", ""},
+        {"the object made nil in the body",
+         "for k := 0 to L.Count do begin s := s + 1; if i = 3 then L := M end", 6 + 2 + 2 + 1,
+         "Could not call proc", ""},
+        {"the object freed in the body",
+         "for k := 0 to L.Count do begin s := s + 1; if i = 3 then L.Free end", 6 + 2 + 2 + 1,
+         "Exception: Object reference to no live object", ""},
+    };
+    ExpectMethodCasesAsEveryInstruction(cases);
 }
 
 TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {

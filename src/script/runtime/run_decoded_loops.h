@@ -1,0 +1,82 @@
+#pragma once
+// The decoded loop's for-loop step whose head reads its bound from a registered property each time
+// round (decoded_code.h: hForStepRead). Included by run_decoded.cpp alone, after the property read
+// (run_decoded_calls.h). The read is called exactly as its own instructions call it, once a turn;
+// the rest of the turn is computed as its instructions compute it.
+
+#include "script/runtime/decoded_code.h"
+#include "script/runtime/exec.h"
+#include "script/runtime/quick_ops.h"
+
+namespace tv::script {
+
+// check: b := counter = limit; jump if b to exit; counter := counter +/- 1; jump head; head: the
+// read into T (hPropertyRead); T op= y ...; b := counter <= T (>=); pop; jump if not b to exit.
+// Not run (nothing changed) where the check's operands are not of their types or the read cannot
+// be made so; `next` is then untouched. Once the read is called, whatever the rest cannot do the
+// quick way runs one by one from there (`next`), T holding what the steps before it computed.
+[[gnu::noinline]] inline TPSExec::LoopRead TPSExec::ForStepRead(const decoded::Insn& check,
+                                                                const decoded::Code& code,
+                                                                const decoded::Insn*& next) {
+    const decoded::Insn& head = *check.GroupNext;
+    TPSVariant* const flagItem = FStack.ItemAt(FCurrStackBase, check.A.Base.Offset);
+    void* const flag = flagItem && flagItem->FType->FBaseType == btU8 ? flagItem->Data() : nullptr;
+    void* const counter = flag ? TypedPlace<btS32>(check.B) : nullptr;
+    if (!counter) return LoopRead::NotRun;
+    const int32_t value = Load<int32_t>(counter);
+    if (value == Load<int32_t>(check.C.Data)) {
+        Store<uint8_t>(flag, 1);
+        next = (&check)[1].Target;
+        return LoopRead::Next;
+    }
+    const bool up = (&check)[2].Code == decoded::hIncrement;
+    Store(counter, static_cast<int32_t>(static_cast<uint32_t>(value) + (up ? 1u : 0xFFFFFFFFu)));
+    Store<uint8_t>(flag, 0);
+    switch (ReadPropertyAs<false>(head, nullptr)) {
+        case PropertyRead::NotRun:
+            Store(counter, value);  // the check runs again, as written
+            return LoopRead::NotRun;
+        case PropertyRead::Failed:
+            return LoopRead::Failed;
+        default:
+            break;
+    }
+    if (FStatus != isRunning) return LoopRead::Stopped;
+    // As after hPropertyRead: where the routine ran script code, moved the position or decoded
+    // anew, or a step or pause was asked for, the run goes on from where the position stands.
+    const decoded::Insn* const after = head.GroupNext;
+    if (FCurrProc == &code.Proc() && FCurrentPosition == decoded::PropertyReadCall(head)->End)
+        FCurrentPosition = after->Pos;
+    if (FCurrProc != &code.Proc() || FCurrentPosition != after->Pos || code.Generation() != fDecodeGeneration ||
+        fLineHookRequested) [[unlikely]]
+        return LoopRead::Moved;
+    // T, the value's item, is on top: the bound computed from it in a register, the operands read
+    // after the read as its instructions read them (the routine may have run script code).
+    TPSVariant* const bound = FStack.Top();
+    int32_t v = Load<int32_t>(bound->Data());
+    const decoded::Insn* const compare = after + check.GroupSize;
+    for (const decoded::Insn* step = after; step != compare; ++step) {
+        const void* const y = TypedPlace<btS32>(step->B);
+        if (!y || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) {
+            Store(bound->Data(), v);
+            next = step;
+            return LoopRead::Next;
+        }
+    }
+    // The flag is the check's: a Boolean item of this frame, where it was before the read.
+    const void* const c = TypedPlace<btS32>(compare->B);
+    if (!c) {
+        Store(bound->Data(), v);
+        next = compare;
+        return LoopRead::Next;
+    }
+    const int32_t now = Load<int32_t>(c);
+    const bool within = up ? now <= v : now >= v;
+    Store<uint8_t>(flag, within ? 1 : 0);
+    FStack.Pop();
+    const decoded::Insn* const exitIfOut = compare + 2;
+    next = within ? exitIfOut + 1 : exitIfOut->Target;
+    return LoopRead::Next;
+}
+
+}  // namespace tv::script
