@@ -1679,6 +1679,30 @@ TEST(DebugExecDecoded, RealOverflowOnLocalsMatchesARunThatSeesEveryInstruction) 
     ExpectGroupedRunsAsEveryInstruction(kRealOverflowScript, whole, 6);
 }
 
+// A case of a script table: the statement put in place of FAIL, and the text of the error the run
+// ends with ("" for none).
+struct StatementCase {
+    const char* what;
+    const char* statement;
+    const char* error;
+};
+
+// Runs `script` with the case's statement whole, then grouped and one instruction at a time as
+// ExpectGroupedRunsAsEveryInstruction runs it, a failing case failing in `errorRow`; every run leaves
+// `t` behind. The whole run is given back.
+LoopRun ExpectStatementRunsAsEveryInstruction(const std::string& script, const StatementCase& c, uint32_t errorRow,
+                                              const std::u16string& t) {
+    const std::string text = WithStatement(script.c_str(), c.statement);
+    const LoopRun whole = RunLoopScript(text.c_str(), false, 0, 0, 0);
+    EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
+    EXPECT_EQ(whole.t, t);
+    if (*c.error) {
+        EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
+    }
+    ExpectGroupedRunsAsEveryInstruction(text.c_str(), whole, *c.error ? errorRow : 0);
+    return whole;
+}
+
 // Reals on a procedure's locals of every number type and its parameters, at the edge of a
 // Double's range: m is the largest Double and w 2^(967 + n), so m + w rounds back to m in the
 // first two turns and reaches the least extended value beyond a Double in the third. FAIL is a
@@ -1703,11 +1727,7 @@ end.
 )";
 
 TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInstruction) {
-    struct Case {
-        const char* what;
-        const char* statement;
-        const char* error;  // "" for none
-    } const cases[] = {
+    const StatementCase cases[] = {
         {"Doubles of every type of local, a parameter among them",
          "z := j * a + f * q - h / e; w := z * z - h * j; x := x + w + z * q", ""},
         {"a Double sum rounding to the largest Double, then beyond it", "z := m + w; x := x + z / m",
@@ -1723,21 +1743,68 @@ TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInst
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kRealEdgeScript.c_str(), c.statement);
-        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
-        EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
-        EXPECT_EQ(whole.t, u"ccc");
+        const LoopRun whole = ExpectStatementRunsAsEveryInstruction(kRealEdgeScript, c, 7, u"ccc");
         EXPECT_EQ(whole.s, 1 + 2 + 3);
-        if (*c.error) {
-            EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
-        }
-        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, *c.error ? 7 : 0);
         if (&c == &cases[1]) {
             EXPECT_EQ(whole.x, 2.0) << "m + w is m in the first two turns";
         }
         if (&c == &cases[4]) {
             EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
         }
+    }
+}
+
+// Real expressions on a procedure's locals and parameters of every number type, var parameters
+// among them, operands used several times in one expression; types the real forms do not take (a
+// Single in a Double expression, a Currency, a Byte) leave the general forms to run. FAIL is a
+// case's statement, in row 6; each fails in the third call, if at all.
+const std::string kRealOperandScript = R"(var i, k, s: Integer; t: string; x: Double; g: Extended;
+procedure Mix(n: Integer; h: Double; var r: Double; c: Currency; f: Single; var e: Extended);
+var a, b, z: Double; q: Int64; j: Integer; w: Extended; y: Byte;
+begin
+  a := n * 0.75; b := h + 0.5; q := n * 3; j := n + 1; w := n / 3; y := n; z := 0;
+  FAIL;
+end;
+begin
+  s := 0; t := ''; x := 0.25; g := 1.5;
+  for i := 1 to 3 do
+  begin
+    t := t + 'p';
+    s := s + i;
+    Mix(i, i * 0.5, x, i * 1.25, i * 0.125, g);
+  end;
+  x := x + g;
+end.
+)";
+
+TEST(DebugExecDecoded, RealsOfEveryOperandTypeMatchARunThatSeesEveryInstruction) {
+    const StatementCase cases[] = {
+        {"chains, stores and comparisons of Doubles, Integers, an Int64 and an Extended",
+         "z := a * a - b * b + h; r := r + z * 2.0 + a * b; if a * a + b * b <= 4.0 then s := s + 100; "
+         "if (j < q) and (z * z + a * h > 1.5) then s := s + 1000; z := 2.0 * a * b + w; "
+         "e := e * 0.5 + w * q - j / a; r := r + z + q * a * j",
+         ""},
+        {"the var parameters read and written", "z := r * r + a * r - e * h; r := z * 0.5 + r * b; e := e * r - z * e", ""},
+        {"a Single among Doubles", "z := a * f + b * f - h; r := r + z * f + a * b", ""},
+        {"a Currency among Doubles", "z := a * c + b * h; r := r + z * 2 + c * b; if c * a > h + b then s := s + 100", ""},
+        {"a Byte compared with a real expression", "if a * b + h < y then s := s + 100; if h * h - y >= b then s := s + 1000", ""},
+        {"a sum of many products, each computed aside",
+         "z := a * 1.5 + a * 2.5 + a * 3.5 + a * 4.5 + a * 5.5 + a * 6.5 + a * 7.5 + a * 8.5 + a * 9.5 + "
+         "a * 10.5 + a * 11.5 + a * 12.5 + a * 13.5 + b * 14.5 + b * 15.5 + b * 16.5 + b * 17.5 + b * 18.5 + "
+         "b * 19.5 + b * 20.5 + b * 21.5 + b * 22.5 + b * 23.5 + b * 24.5 + b * 25.5 + b * 26.5; r := r + z",
+         ""},
+        {"a division by zero inside an inner product",
+         "if n = 3 then b := 0; z := a * h + h / b * a - j; r := r + z", "divide by Zero"},
+        {"a division by an Integer zero in a comparison",
+         "if n = 3 then j := 0; if a * b + h / j > 1.0 then s := s + 100", "divide by Zero"},
+        {"a Double product beyond its range mid-expression",
+         "if n = 3 then a := 1e300; z := a * a * 1e-300 + b; r := r + z", "Math error"},
+        {"an Extended product beyond its range mid-expression",
+         "if n = 3 then for k := 1 to 16 do w := w * 1e300; e := w * w * 0.5 + e; r := r + a", "Math error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectStatementRunsAsEveryInstruction(kRealOperandScript, c, 6, u"ppp");
     }
 }
 
