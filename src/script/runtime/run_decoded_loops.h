@@ -54,22 +54,20 @@ namespace tv::script {
     // after the read as its instructions read them (the routine may have run script code).
     TPSVariant* const bound = FStack.Top();
     int32_t v = Load<int32_t>(bound->Data());
+    // A step not taken the quick way runs on its own from here, T holding the value so far.
+    const auto goOnAt = [&](const decoded::Insn* step) {
+        Store(bound->Data(), v);
+        next = step;
+        return LoopRead::Next;
+    };
     const decoded::Insn* const compare = after + check.GroupSize;
     for (const decoded::Insn* step = after; step != compare; ++step) {
         const void* const y = TypedPlace<btS32>(step->B);
-        if (!y || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) {
-            Store(bound->Data(), v);
-            next = step;
-            return LoopRead::Next;
-        }
+        if (!y || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) return goOnAt(step);
     }
     // The flag is the check's: a Boolean item of this frame, where it was before the read.
     const void* const c = TypedPlace<btS32>(compare->B);
-    if (!c) {
-        Store(bound->Data(), v);
-        next = compare;
-        return LoopRead::Next;
-    }
+    if (!c) return goOnAt(compare);
     const int32_t now = Load<int32_t>(c);
     const bool within = up ? now <= v : now >= v;
     Store<uint8_t>(flag, within ? 1 : 0);
