@@ -656,6 +656,7 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
     ChooseCalculatePops(barrier);
     ChoosePropertyReads(barrier);
     ChooseForStepReads(barrier);
+    ChooseReadLengthCalcs(barrier);
     return barrier;
 }
 
@@ -1613,6 +1614,31 @@ void Code::ChooseForStepReads(const std::vector<bool>& barrier) {
         check.Fast = hForStepRead;
         check.GroupNext = head;
         check.GroupSize = static_cast<uint8_t>(m);
+    }
+}
+
+void Code::ChooseReadLengthCalcs(const std::vector<bool>& barrier) {
+    // push T; the read into R, the item above T (hPropertyRead); push a reference to T; call
+    // Length; pop; pop (hLengthOfTop); x op= T; pop (hCalculatePopInt): T an Integer no operand
+    // but Length's result and the calculation's reads, R read by nothing but Length, the read's
+    // routine one that gives its text. Only the read's call may return where the hook is due.
+    for (size_t k = 0; k + 1 < fInsns.size(); ++k) {
+        Insn& push = fInsns[k];
+        const Insn& read = fInsns[k + 1];
+        if (push.Code != hPushNew || push.Fast != hPushNew || push.Type->FBaseType != btS32 ||
+            read.Fast != hPropertyRead || barrier[read.Pos])
+            continue;
+        const int32_t at = (&read)[2].A.Base.Offset - 2;
+        const Insn& length = *read.GroupNext;
+        const Insn& calc = *length.GroupNext;
+        const auto* proc = static_cast<const TPSExternalProcRec*>(PropertyReadCall(read)->Proc);
+        if (!proc->FDirectText || length.Fast != hLengthOfTop || barrier[length.Pos] ||
+            !IsStackItemAt(length.A, at) || &calc != &length + 4 || calc.Fast != hCalculatePopInt ||
+            barrier[calc.Pos] || !IsStackItemAt(calc.B, at) || UsesStackItem(calc.A, at) ||
+            UsesStackItem(calc.A, at + 1))
+            continue;
+        push.Fast = hReadLengthCalc;
+        push.GroupNext = calc.GroupNext;
     }
 }
 

@@ -243,7 +243,11 @@ struct Operand {
     /* the read (hPropertyRead) into T; T op= y ...; b := counter <= T (>=); pop; jump if not b */ \
     /* to exit, all Integers (run_decoded_loops.h). GroupNext: the head (the read's push); */ \
     /* GroupSize: the calculations between the read's pops and the comparison. */ \
-    X(hForStepRead)
+    X(hForStepRead) \
+    /* push T (an Integer); the read (hPropertyRead) whose text's Length goes into T */ \
+    /* (hLengthOfTop); x op= T; pop (hCalculatePopInt): the length used without T or the text's */ \
+    /* item made where the text is ASCII (run_decoded_read_length.h). GroupNext: after the pop. */ \
+    X(hReadLengthCalc)
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -488,6 +492,9 @@ private:
     // For-loop steps whose head reads the bound from a registered property (hForStepRead), chosen
     // once the reads are (ChoosePropertyReads).
     void ChooseForStepReads(const std::vector<bool>& barrier);
+    // The Length of a property read taken into an Integer that one calculation uses (hReadLengthCalc),
+    // chosen once the reads, the Lengths and the calculations are.
+    void ChooseReadLengthCalcs(const std::vector<bool>& barrier);
     void ChooseRealForms();
     // Real expressions with inner ones computed aside a level deeper (hRealTree).
     void ChooseRealTrees(const std::vector<bool>& barrier);

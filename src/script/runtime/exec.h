@@ -340,10 +340,16 @@ protected:
     bool CallHost(TPSExternalProcRec& p);
     // CallHost compiled into its caller (the decoded loop's host calls).
     [[gnu::always_inline]] bool CallHostInLine(TPSExternalProcRec& p) {
+        return RunHostCall([&] { return p.FProcPtr && p.FProcPtr(*this, p, FGlobalVars, FStack); });
+    }
+    // Runs `call`, a host routine's, as CallHost runs it: false where it failed, an exception it
+    // raised or the failure it returned recorded (and the stack unwound) as CallHost leaves them.
+    template <class Call>
+    [[gnu::always_inline]] bool RunHostCall(Call&& call) {
         const uint32_t serial = fErrorSerial;
         bool ok = false;
         try {
-            ok = p.FProcPtr && p.FProcPtr(*this, p, FGlobalVars, FStack);
+            ok = call();
         } catch (...) {
             HandleException(std::current_exception());
             return false;
@@ -499,6 +505,11 @@ private:
     // the instruction it gives.
     enum class LoopRead : uint8_t { NotRun, Failed, Stopped, Moved, Next };
     LoopRead ForStepRead(const decoded::Insn& check, const decoded::Code& code, const decoded::Insn*& next);
+    // The Length of a registered property's text taken into a new Integer that one calculation then
+    // uses (hReadLengthCalc, run_decoded_read_length.h), from the Integer's push; as ForStepRead.
+    // The arguments of a property read without their items (run_decoded_property_args.h).
+    bool ReadPropertyArgs(const decoded::Insn& push, TPSValueRef* at);
+    LoopRead ReadLengthCalc(const decoded::Insn& pushT, const decoded::Code& code, const decoded::Insn*& next);
     bool AssignNewItem(TPSVariant* item, const decoded::Operand& x) const;
     const decoded::Insn* SetUpCallOneByOne(const decoded::Insn* first, const decoded::Insn* call);
     const decoded::Insn* EnterCalled(const decoded::Insn& call, decoded::Code*& code);

@@ -498,6 +498,7 @@ bool TPSExec::TempExprExtended(const Insn& push) const {
 #include "script/runtime/run_decoded_setup.h"
 #include "script/runtime/run_decoded_calls.h"
 #include "script/runtime/run_decoded_loops.h"
+#include "script/runtime/run_decoded_read_length.h"
 #include "script/runtime/run_decoded_fields.h"
 #include "script/runtime/run_decoded_int.h"
 
@@ -1154,12 +1155,14 @@ dispatch:
                 RESUME(Resync(code));
             NEXT(next);
         }
-        CASE(hForStepRead): {
-            // With the hook, the check runs as written (the hook may be due after the read's call).
+        CASE(hForStepRead):
+        CASE(hReadLengthCalc): {
+            // With the hook, the instructions run as written (the hook may be due after the read's
+            // call).
             if constexpr (Hooked) RUN_AS(ip->Code);
             const uint32_t serial = fErrorSerial;
             const Insn* next = nullptr;
-            switch (ForStepRead(*ip, *code, next)) {
+            switch (h == decoded::hForStepRead ? ForStepRead(*ip, *code, next) : ReadLengthCalc(*ip, *code, next)) {
                 case LoopRead::NotRun:
                     RUN_AS(ip->Code);
                 case LoopRead::Failed:

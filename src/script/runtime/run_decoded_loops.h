@@ -7,6 +7,7 @@
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
+#include "script/runtime/run_decoded_property_args.h"
 
 namespace tv::script {
 
@@ -14,7 +15,8 @@ namespace tv::script {
 // read into T (hPropertyRead); T op= y ...; b := counter <= T (>=); pop; jump if not b to exit.
 // Not run (nothing changed) where the check's operands are not of their types or the read cannot
 // be made so; `next` is then untouched. Once the read is called, whatever the rest cannot do the
-// quick way runs one by one from there (`next`), T holding what the steps before it computed.
+// quick way runs one by one from there (`next`), T made then, holding what the steps before it
+// computed; a read that failed makes no T (its error unwound the stack already, or ended the run).
 [[gnu::noinline]] inline TPSExec::LoopRead TPSExec::ForStepRead(const decoded::Insn& check,
                                                                 const decoded::Code& code,
                                                                 const decoded::Insn*& next) {
@@ -30,33 +32,44 @@ namespace tv::script {
         return LoopRead::Next;
     }
     const bool up = (&check)[2].Code == decoded::hIncrement;
+    // T would lie where decoding placed it, and the chunk in hand has room to make it should the
+    // turn go on one by one after the read.
+    if (!NextItemAt(FStack, FCurrStackBase, (&head)[2].A.Base.Offset - 1) || !FStack.HasRoomFor(head.PushBytes))
+        return LoopRead::NotRun;
     Store(counter, static_cast<int32_t>(static_cast<uint32_t>(value) + (up ? 1u : 0xFFFFFFFFu)));
     Store<uint8_t>(flag, 0);
-    switch (ReadPropertyAs<false>(head, nullptr)) {
-        case PropertyRead::NotRun:
-            Store(counter, value);  // the check runs again, as written
-            return LoopRead::NotRun;
-        case PropertyRead::Failed:
-            return LoopRead::Failed;
-        default:
-            break;
+    // Read once counted, as the head reads them (an element the counter picks).
+    PropertyReadArgs args;
+    if (!ReadPropertyArgs(head, args.at)) {
+        Store(counter, value);  // the check runs again, as written
+        return LoopRead::NotRun;
     }
-    if (FStatus != isRunning) return LoopRead::Stopped;
+    // The read's value goes into v, T never made while the turn runs this way.
+    int32_t v = 0;
+    const decoded::Insn* const call = decoded::PropertyReadCall(head);
+    FCurrentPosition = call->End;
+    const auto* const proc = static_cast<const TPSExternalProcRec*>(call->Proc);
+    if (!RunHostCall([&] { return proc->FDirectRead(*this, args.at, TPSValueRef{&v, head.Type, true}); }))
+        return LoopRead::Failed;
+    // T holding what the steps so far computed, as they leave it.
+    const auto makeT = [&] {
+        TPSVariant* const t = FStack.TryPushSized(head.Type, head.PushBytes);
+        if (t) Store(t->Data(), v);
+        return t != nullptr;
+    };
+    if (FStatus != isRunning) return makeT() ? LoopRead::Stopped : LoopRead::Failed;
     // As after hPropertyRead: where the routine ran script code, moved the position or decoded
     // anew, or a step or pause was asked for, the run goes on from where the position stands.
     const decoded::Insn* const after = head.GroupNext;
-    if (FCurrProc == &code.Proc() && FCurrentPosition == decoded::PropertyReadCall(head)->End)
-        FCurrentPosition = after->Pos;
+    if (FCurrProc == &code.Proc() && FCurrentPosition == call->End) FCurrentPosition = after->Pos;
     if (FCurrProc != &code.Proc() || FCurrentPosition != after->Pos || code.Generation() != fDecodeGeneration ||
         fLineHookRequested) [[unlikely]]
-        return LoopRead::Moved;
-    // T, the value's item, is on top: the bound computed from it in a register, the operands read
-    // after the read as its instructions read them (the routine may have run script code).
-    TPSVariant* const bound = FStack.Top();
-    int32_t v = Load<int32_t>(bound->Data());
-    // A step not taken the quick way runs on its own from here, T holding the value so far.
+        return makeT() ? LoopRead::Moved : LoopRead::Failed;
+    // The bound computed from the value in a register, the operands read after the read as its
+    // instructions read them (the routine may have run script code). A step not taken the quick
+    // way runs on its own from here, T made holding the value so far.
     const auto goOnAt = [&](const decoded::Insn* step) {
-        Store(bound->Data(), v);
+        if (!makeT()) return LoopRead::Failed;
         next = step;
         return LoopRead::Next;
     };
@@ -71,7 +84,6 @@ namespace tv::script {
     const int32_t now = Load<int32_t>(c);
     const bool within = up ? now <= v : now >= v;
     Store<uint8_t>(flag, within ? 1 : 0);
-    FStack.Pop();
     const decoded::Insn* const exitIfOut = compare + 2;
     next = within ? exitIfOut + 1 : exitIfOut->Target;
     return LoopRead::Next;

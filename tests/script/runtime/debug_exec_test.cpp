@@ -2059,6 +2059,10 @@ class TStrings : TObject
   procedure Hold(X: Integer);
   property Strings "string Integer" r
   property Count "Integer" r
+  property Held "string Integer" r
+  property Wide "string Integer" r
+  property Fault "string Integer" r
+  property HeldCount "Integer" r
 function List: TStrings;
 function Fails(X: Integer): Integer;
 )";
@@ -2074,6 +2078,21 @@ void HoldRun(TStrings*, int32_t) {
 }
 void FreeObject(TObject* self) {
     delete self;
+}
+// Property reads: one that pauses the run, one whose text is not ASCII, one that raises.
+std::string HeldText(TStrings* self, int32_t index) {
+    gMethodExec->Pause();
+    return self->Strings(index);
+}
+std::string WideText(TStrings* self, int32_t index) {
+    return self->Strings(index) + "\xC3\xA9";
+}
+std::string FaultText(TStrings*, int32_t index) {
+    throw Exception("No text at " + std::to_string(index));
+}
+int32_t HeldCount(TStrings* self) {
+    gMethodExec->Pause();
+    return self->Count();
 }
 
 LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAfter, size_t pauseAt, int steps) {
@@ -2097,6 +2116,10 @@ LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAf
         strings->RegisterMethod(Method<&HoldRun>(), "Hold");
         strings->RegisterPropertyHelper(PropGet<&TStrings::Strings>(), {}, "Strings");
         strings->RegisterPropertyHelper(PropGet<&TStrings::Count>(), {}, "Count");
+        strings->RegisterPropertyHelper(PropGet<&HeldText>(), {}, "Held");
+        strings->RegisterPropertyHelper(PropGet<&WideText>(), {}, "Wide");
+        strings->RegisterPropertyHelper(PropGet<&FaultText>(), {}, "Fault");
+        strings->RegisterPropertyHelper(PropGet<&HeldCount>(), {}, "HeldCount");
         auto* list = new TStringList();
         list->Add("a");
         RegisterNativeCallable(exec, "List", [list]() -> TObject* { return list; });
@@ -2188,6 +2211,32 @@ TEST(DebugExecDecoded, HostMethodCallsMatchARunThatSeesEveryInstruction) {
     ExpectMethodCasesAsEveryInstruction(cases);
 }
 
+// The Length of a property's text taken into the temporary a calculation then uses (s := s op
+// Length(L.P[k])): the read called once a turn with the same Self and index; its errors (the
+// index out of range, nil, a freed object: the table above) and a pause in it as when every
+// instruction runs; a text that is not ASCII and a result that wraps as written. Handled errors
+// go on with the stack as the handler finds it.
+TEST(DebugExecDecoded, LengthsOfPropertyReadsInACalculationMatchARunThatSeesEveryInstruction) {
+    const MethodCase cases[] = {
+        {"added, its index a variable", "k := 0; s := s + Length(L.Strings[k])", 6 + 3, "", ""},
+        {"subtracted, its index a constant", "s := s - Length(L.Strings[0])", 6 - 3, "", ""},
+        {"a text that is not ASCII, multiplied", "s := s * Length(L.Wide[0])", ((1 * 2 + 2) * 2 + 3) * 2, "",
+         ""},
+        {"a sum that wraps", "s := 2147483647; s := s + Length(L.Strings[0])",
+         std::numeric_limits<int32_t>::min(), "", ""},
+        {"a read that raises",
+         "if i = 3 then s := s + Length(L.Fault[i]) else s := s + Length(L.Strings[0])", 6 + 2,
+         "Exception: No text at 3", ""},
+        {"a read that raises, handled",
+         "try s := s + Length(L.Fault[i]) except s := s + 100 end; s := s + Length(L.Strings[0])",
+         6 + 3 * 101, "", ""},
+        {"a read of an object freed, handled",
+         "try if i = 3 then L.Free; s := s + Length(L.Strings[0]) except s := s + 100 end", 6 + 2 + 100, "", ""},
+        {"a read that pauses the run", "s := s + Length(L.Held[0])", 6 + 3, "", ""},
+    };
+    ExpectMethodCasesAsEveryInstruction(cases);
+}
+
 // For loops whose bound is a property of a host object, read again each time round: the read is
 // called once a turn, the bound computed from it after the count.
 TEST(DebugExecDecoded, ForLoopBoundsReadFromHostPropertiesMatchARunThatSeesEveryInstruction) {
@@ -2204,6 +2253,10 @@ TEST(DebugExecDecoded, ForLoopBoundsReadFromHostPropertiesMatchARunThatSeesEvery
         {"the object freed in the body",
          "for k := 0 to L.Count do begin s := s + 1; if i = 3 then L.Free end", 6 + 2 + 2 + 1,
          "Exception: Object reference to no live object", ""},
+        {"the object freed in the body, handled",
+         "try for k := 0 to L.Count do begin s := s + 1; if i = 3 then L.Free end except s := s + 100 end",
+         6 + 2 + 2 + 1 + 100, "", ""},
+        {"a bound read that pauses the run", "for k := 0 to L.HeldCount + 1 do s := s + k", 6 + 3 * 3, "", ""},
     };
     ExpectMethodCasesAsEveryInstruction(cases);
 }
