@@ -2090,8 +2090,11 @@ std::string WideText(TStrings* self, int32_t index) {
 std::string FaultText(TStrings*, int32_t index) {
     throw Exception("No text at " + std::to_string(index));
 }
+// HeldCount pauses the run at its read number gHeldCountPauseAt of the run.
+int gHeldCountPauseAt = 1;
+int gHeldCountReads = 0;
 int32_t HeldCount(TStrings* self) {
-    gMethodExec->Pause();
+    if (++gHeldCountReads == gHeldCountPauseAt) gMethodExec->Pause();
     return self->Count();
 }
 
@@ -2109,6 +2112,7 @@ LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAf
     c.GetDebugOutput(compiled.debug);
     return RunCompiledLoop(compiled, everyInstruction, stopAfter, pauseAt, steps, [](TPSDebugExec& exec) {
         gMethodExec = &exec;
+        gHeldCountReads = 0;
         TPSRuntimeClassImporter* ri = TPSRuntimeClassImporter::CreateAndRegister(exec, true);
         ri->Add(TObject::StaticClassInfo())->RegisterMethod(Method<&FreeObject>(), "Free");
         TPSRuntimeClass* strings = ri->Add(TStrings::StaticClassInfo());
@@ -2232,7 +2236,6 @@ TEST(DebugExecDecoded, LengthsOfPropertyReadsInACalculationMatchARunThatSeesEver
          6 + 3 * 101, "", ""},
         {"a read of an object freed, handled",
          "try if i = 3 then L.Free; s := s + Length(L.Strings[0]) except s := s + 100 end", 6 + 2 + 100, "", ""},
-        {"a read that pauses the run", "s := s + Length(L.Held[0])", 6 + 3, "", ""},
     };
     ExpectMethodCasesAsEveryInstruction(cases);
 }
@@ -2254,11 +2257,45 @@ TEST(DebugExecDecoded, ForLoopBoundsReadFromHostPropertiesMatchARunThatSeesEvery
          "for k := 0 to L.Count do begin s := s + 1; if i = 3 then L.Free end", 6 + 2 + 2 + 1,
          "Exception: Object reference to no live object", ""},
         {"the object freed in the body, handled",
-         "try for k := 0 to L.Count do begin s := s + 1; if i = 3 then L.Free end except s := s + 100 end",
+         "try for k := 0 to L.Count do begin s := s + 1; if i = 3 then L.Free end; except s := s + 100 end",
          6 + 2 + 2 + 1 + 100, "", ""},
-        {"a bound read that pauses the run", "for k := 0 to L.HeldCount + 1 do s := s + k", 6 + 3 * 3, "", ""},
     };
     ExpectMethodCasesAsEveryInstruction(cases);
+}
+
+// A property read that pauses the run, its text measured into a calculation or its value a loop's
+// bound: with a listener the run holds as the one that sees every instruction; without one, where
+// the read on its own (hPropertyRead) holds it, after the read's pops with the value's item made.
+TEST(DebugExecDecoded, PausesInPropertyReadsHoldWhereTheReadOnItsOwnHolds) {
+    const auto run = [](const char* statement, bool everyInstruction, size_t stopAfter) {
+        const std::string script = WithStatement(kMethodCaseScript.c_str(), statement);
+        return RunMethodScript(script.c_str(), everyInstruction, stopAfter, 0, 0);
+    };
+    const auto expectAsEveryInstruction = [&](const char* statement, int32_t s) {
+        SCOPED_TRACE(statement);
+        const LoopRun whole = run(statement, false, 0);
+        const LoopRun reference = run(statement, true, 0);
+        EXPECT_TRUE(whole.ok);
+        EXPECT_EQ(whole.s, s);
+        EXPECT_EQ(whole.lines, reference.lines);
+        EXPECT_EQ(whole.held, reference.held);
+        ExpectSameOutcome(whole, reference);
+        const LoopRun quiet = run(statement, false, kNothingListens);
+        ExpectSameOutcome(quiet, reference);
+        EXPECT_FALSE(quiet.held.empty());
+        return quiet.held;
+    };
+    // The Length's Integer made, then the calculation "* 1" on it: the read on its own.
+    EXPECT_EQ(expectAsEveryInstruction("s := s + Length(L.Held[0])", 6 + 3),
+              expectAsEveryInstruction("s := s + Length(L.Held[0]) * 1", 6 + 3));
+    // The bound read first by the loop's head on its own, then by each step: the pause in the
+    // first read, then in the second, the first step's.
+    const char* const loop = "for k := 0 to L.HeldCount + 1 do s := s + k";
+    gHeldCountPauseAt = 1;
+    const std::vector<std::string> inHead = expectAsEveryInstruction(loop, 6 + 3 * 3);
+    gHeldCountPauseAt = 2;
+    EXPECT_EQ(expectAsEveryInstruction(loop, 6 + 3 * 3), inHead);
+    gHeldCountPauseAt = 1;
 }
 
 TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {
