@@ -1002,6 +1002,7 @@ struct LoopRun {
     bool ok = false;
     std::string error;          // the error's text
     std::vector<std::string> held;  // each time the run held: the lines seen, the frame's items
+    std::vector<std::string> callStacks;  // each time the run held: the debugger's call stack
 };
 
 // A script of a case table: `script` with its placeholder FAIL replaced by the case's statement.
@@ -1042,6 +1043,8 @@ LoopRun RunCompiledLoop(const Compiled& compiled, bool everyInstruction, size_t 
         uint32_t items = 0;
         while (e.GetProcVar(items)) ++items;
         run.held.push_back(std::to_string(run.lines.size()) + ":" + std::to_string(items));
+        uint32_t frames = 0;
+        run.callStacks.push_back(e.GetCallStack(frames));
         if (steps-- > 0)
             e.StepInto();
         else
@@ -1089,6 +1092,7 @@ void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whol
     EXPECT_EQ(whole.lines, reference.lines);
     ExpectSameOutcome(whole, reference);
     EXPECT_EQ(whole.held, reference.held);
+    EXPECT_EQ(whole.callStacks, reference.callStacks);
     ASSERT_GT(whole.lines.size(), 12u);
     // Nothing listening: the run goes without the hook (and without its positions kept apart)
     // until a host routine asks for a pause, to the same end.
@@ -1117,6 +1121,8 @@ void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whol
         const LoopRun paused = run(script, false, 0, pauseAt, 4);
         const LoopRun expected = run(script, true, 0, pauseAt, 4);
         EXPECT_EQ(paused.lines, expected.lines) << pauseAt;
+        EXPECT_EQ(paused.held, expected.held) << pauseAt;
+        EXPECT_EQ(paused.callStacks, expected.callStacks) << pauseAt;
         ASSERT_EQ(paused.lines.size(), whole.lines.size()) << pauseAt;
         for (size_t at = 0; at < paused.lines.size(); ++at)
             EXPECT_EQ(paused.lines[at], whole.lines[at] + (at >= pauseAt && at < pauseAt + 4 ? " paused" : ""))
