@@ -206,6 +206,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseRealTreeJumps(barrier);
     ChooseTextForms();
     ChooseTextPops(barrier);
+    MarkPiecesAhead();
     ChooseReturns();
     ChooseInt64Directs();
 }
@@ -729,11 +730,45 @@ void Code::ChooseCalls(const std::vector<bool>& barrier) {
                 free = false;
         }
         if (!free) continue;
+        MarkCallSetUp(first, call);
+        const size_t start = CallSetUpAfterOwnSteps(first, call);
+        if (start != first) {
+            if (start == call) continue;
+            MarkCallSetUp(start, call);
+            first = start;
+        }
         Insn& insn = fInsns[first];
         insn.Fast = hCallArgs;
         insn.GroupSize = static_cast<uint8_t>(call - first + 1);
-        MarkCallSetUp(first, call);
     }
+}
+
+size_t Code::CallSetUpAfterOwnSteps(size_t first, size_t call) {
+    // The steps the call's set-up takes with a push (its value, its assignment) as MarkCallSetUp
+    // marked them; any other instruction runs on its own.
+    size_t start = first;
+    for (size_t at = first; at < call;) {
+        const Insn& i = fInsns[at];
+        if (i.Step == kStepPushValue) {
+            at += 1 + size_t{i.Op};
+        } else if (i.Step == kStepPushCopy) {
+            at += 2;
+        } else if (i.Step == kStepPushNew || i.Step == kStepPushReference) {
+            at += 1;
+        } else {
+            start = ++at;
+        }
+    }
+    // The group begins with a push; the ones before it are no part of the set-up again.
+    while (start < call && fInsns[start].Code != hPushNew && fInsns[start].Code != hPushReference) ++start;
+    for (size_t at = first; at < start; ++at) {
+        Insn& i = fInsns[at];
+        if (i.Code != hPushNew && i.Code != hPushReference) continue;
+        i.Op = 0;
+        i.Step = kStepOther;
+        i.C = Operand{};  // where the group's first item lies (MarkCallSetUp)
+    }
+    return start;
 }
 
 void Code::MarkCallSetUp(size_t first, size_t call) {
@@ -2105,6 +2140,36 @@ void Code::ChooseTextPops(const std::vector<bool>& barrier) {
             first.GroupSize = static_cast<uint8_t>(end - i);
         }
         i = end;
+    }
+}
+
+void Code::MarkPiecesAhead() {
+    // s := s + t; pop with s a stack item (an expression's temporary), t made by a call, say: each
+    // such append that another follows in straight code, s used by nothing else between them.
+    const size_t n = fInsns.size();
+    const auto appendsPopped = [this, n](size_t k) {
+        const Insn& i = fInsns[k];
+        return i.Code == hCalculate && i.Op == calcAdd && k + 1 < n && fInsns[k + 1].Code == hPop &&
+               (i.Fast == hAppendTextPop || i.Fast == hTextRun) && IsPlainStackItem(i.A);
+    };
+    const auto straight = [](const Insn& i) {
+        return i.Code != hBytes && i.Code != hReturn && i.Code != hJump && i.Code != hJumpIfZero &&
+               i.Code != hJumpIfNotZero && i.Code != hJumpIfFlag;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (!appendsPopped(i)) continue;
+        const Operand& s = fInsns[i].A;
+        const int32_t at = s.Base.Offset;
+        if (at <= 0) continue;  // a parameter, not the expression's own
+        for (size_t k = i + 2; k < n && k - i <= kMaxCallGroup && straight(fInsns[k]); ++k) {
+            const Insn& next = fInsns[k];
+            if (next.Code == hCalculate && next.Op == calcAdd && SameOperand(next.A, s) && !UsesStackItem(next.B, at)) {
+                if (!appendsPopped(k)) continue;
+                fInsns[i].MorePiecesAhead = true;
+                break;
+            }
+            if (UsesStackItem(next.A, at) || UsesStackItem(next.B, at) || UsesStackItem(next.C, at)) break;
+        }
     }
 }
 

@@ -423,6 +423,9 @@ struct Insn {
     uint8_t Step = kStepOther;  // an instruction of a call's set-up (hCallArgs): kStepOther ...
     uint8_t Orders = 0;     // an Integer compare form: the orders its outcome holds for (OrdersOf); the
                             // push of hCompareFlagInt: those the flag is set for
+    // An append of an item popped right after it (hAppendTextPop, or in hTextRun): another item
+    // popped after its append is appended to the same string further on (AppendWithRoomAhead).
+    bool MorePiecesAhead = false;
     uint32_t Pos = 0;      // the opcode's position
     uint32_t End = 0;      // the position after the instruction
     uint32_t PushBytes = 0;  // push new: the bytes its item takes on the stack (TPSStack::ItemBytes);
@@ -537,6 +540,8 @@ private:
     // An assignment with the calculation into the same Integer variable that follows it
     // (hAssignCalcInt).
     void ChooseIntegerPairs(const std::vector<bool>& barrier);
+    // Appends of popped items that more such appends to the same string follow (MorePiecesAhead).
+    void MarkPiecesAhead();
     // Calls of script procedures run with the instructions that set up their arguments (hCallArgs).
     void ChooseCalls(const std::vector<bool>& barrier);
     // Calls of host routines run with the pushes of their arguments (hCallHostArgs).
@@ -552,6 +557,11 @@ private:
     // items lie (kCallItemsPlaced); how each of its steps runs (Insn::Step) and the bytes its
     // pushes take (the call's PushBytes).
     void MarkCallSetUp(size_t first, size_t call);
+    // Where the call group [first, call) marked by MarkCallSetUp begins when it leaves out every
+    // instruction up to the last one its set-up cannot take with a push (such a step would end
+    // the set-up there, the rest run one by one): the first push after it, `call` when none
+    // follows, `first` when there is none such. The pushes left out are unmarked.
+    size_t CallSetUpAfterOwnSteps(size_t first, size_t call);
     // A calculation from the top item followed by the pop of that item (hCalculatePopInt).
     void ChooseCalculatePops(const std::vector<bool>& barrier);
     // Walks back from instruction `at` over straight code, stopping where `reached` marks an

@@ -421,6 +421,21 @@ template <class S>
     return true;
 }
 
+// s := s + t where more pieces of about t's size are appended to s further on (Insn::MorePiecesAhead)
+// and s has no room for t: s's characters and t's copied once into a new block with room for as
+// many again, so that the pieces ahead go in place instead of each moving what s holds. Strings of
+// one kind only. False, nothing changed, otherwise.
+template <class S>
+[[gnu::always_inline]] inline bool AppendWithRoomAhead(void* s, const void* t) {
+    const typename S::View held = S::RawView(s), piece = S::RawView(t);
+    const size_t whole = held.size() + piece.size();
+    if (whole > static_cast<size_t>(INT32_MAX / 4)) return false;
+    S grown = S::WithRoom(held, static_cast<int32_t>(whole + piece.size()) + kConstantRoom);
+    if (!grown.AppendInPlace(piece)) return false;
+    S::RawSet(s, std::move(grown));
+    return true;
+}
+
 }  // namespace decoded_text
 
 // Whether the pop of the top item follows the append `insn` in its group, no hook between them.
@@ -439,6 +454,17 @@ template <class S>
     if (PoppedAfter(insn) && !b.Temp && a.Data != b.Data) {
         TPSVariant* const top = FStack.Top();
         if (top && top->Data() == b.Data && top->FType == b.Type) {
+            if (insn.MorePiecesAhead) {
+                try {
+                    if (st == btString && xt == btString && decoded_text::AppendWithRoomAhead<AnsiString>(a.Data, b.Data))
+                        return true;
+                    if (decoded_text::IsWideText(st) && decoded_text::IsWideText(xt) &&
+                        decoded_text::AppendWithRoomAhead<UnicodeString>(a.Data, b.Data))
+                        return true;
+                } catch (...) {
+                    // Nothing changed: the append the general way reports what went wrong.
+                }
+            }
             if (st == btString && xt == btString && decoded_text::PrependToPopped<AnsiString>(a.Data, b.Data))
                 return true;
             if (decoded_text::IsWideText(st) && decoded_text::IsWideText(xt) && decoded_text::PrependToPopped<UnicodeString>(a.Data, b.Data))

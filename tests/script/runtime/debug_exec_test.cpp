@@ -1002,6 +1002,7 @@ struct LoopRun {
     bool ok = false;
     std::string error;          // the error's text
     std::vector<std::string> held;  // each time the run held: the lines seen, the frame's items
+    std::vector<std::string> callStacks;  // each time the run held: the debugger's call stack
 };
 
 // A script of a case table: `script` with its placeholder FAIL replaced by the case's statement.
@@ -1042,6 +1043,8 @@ LoopRun RunCompiledLoop(const Compiled& compiled, bool everyInstruction, size_t 
         uint32_t items = 0;
         while (e.GetProcVar(items)) ++items;
         run.held.push_back(std::to_string(run.lines.size()) + ":" + std::to_string(items));
+        uint32_t frames = 0;
+        run.callStacks.push_back(e.GetCallStack(frames));
         if (steps-- > 0)
             e.StepInto();
         else
@@ -1089,6 +1092,7 @@ void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whol
     EXPECT_EQ(whole.lines, reference.lines);
     ExpectSameOutcome(whole, reference);
     EXPECT_EQ(whole.held, reference.held);
+    EXPECT_EQ(whole.callStacks, reference.callStacks);
     ASSERT_GT(whole.lines.size(), 12u);
     // Nothing listening: the run goes without the hook (and without its positions kept apart)
     // until a host routine asks for a pause, to the same end.
@@ -1117,6 +1121,8 @@ void ExpectGroupedRunsAsEveryInstruction(const char* script, const LoopRun& whol
         const LoopRun paused = run(script, false, 0, pauseAt, 4);
         const LoopRun expected = run(script, true, 0, pauseAt, 4);
         EXPECT_EQ(paused.lines, expected.lines) << pauseAt;
+        EXPECT_EQ(paused.held, expected.held) << pauseAt;
+        EXPECT_EQ(paused.callStacks, expected.callStacks) << pauseAt;
         ASSERT_EQ(paused.lines.size(), whole.lines.size()) << pauseAt;
         for (size_t at = 0; at < paused.lines.size(); ++at)
             EXPECT_EQ(paused.lines[at], whole.lines[at] + (at >= pauseAt && at < pauseAt + 4 ? " paused" : ""))
@@ -1949,6 +1955,72 @@ TEST(DebugExecDecoded, ResultsTakingTheTextBeforeThemMatchARunThatSeesEveryInstr
             std::string ansi = "ab<21>";
             for (int j = 1; j <= 21; ++j) ansi += std::string{static_cast<char>('0' + j % 10), '-'};
             EXPECT_EQ(whole.printed, std::string(g.begin(), g.end()) + "fixed" + ansi + "fixed");
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
+    }
+}
+
+// Strings built from several call results, '(' + A + ',' + B + ')' as a tree of texts builds them:
+// the string the first result is appended to gets room for the ones after it. Results too large
+// for that room, of the other kind of string, sharing their characters with a global, or failing
+// after the string grew must end as a run that sees every instruction ends. The first statement of
+// the loop is the case's.
+constexpr const char* kPiecesScript =
+    R"(var i, k, s: Integer; t: string; x: Double; g: string; a: AnsiString; b: AnsiString;
+function Run(n: Integer; c: Char): string;
+var j: Integer;
+begin
+  Result := '';
+  for j := 1 to n do Result := Result + c;
+end;
+function AnsiRun(n: Integer): AnsiString;
+var j: Integer;
+begin
+  Result := '';
+  for j := 1 to n do Result := Result + Chr(48 + j mod 10);
+end;
+function Shared: string;
+begin
+  Result := g;
+end;
+function Fails(n: Integer): string;
+begin
+  Result := Run(n * 40, 'f') + IntToStr(100 div (3 - n));
+end;
+begin
+  s := 0; k := 0; g := Run(50, 'g'); a := 'fixed'; b := '';
+  for i := 1 to 3 do
+  begin
+    FAIL
+    s := s + Length(t) + Length(b) * 1000;
+  end;
+  Print(g + a + b);
+end.
+)";
+
+TEST(DebugExecDecoded, StringsBuiltFromSeveralResultsMatchARunThatSeesEveryInstruction) {
+    const struct {
+        const char* statement;
+        uint32_t errorRow;  // 0: no error
+        const char* what;
+    } cases[] = {
+        {"t := '(' + Run(i * 40, 'a') + ',' + Run(i * 40, 'b') + ')';", 0, "results of one size"},
+        {"t := '(' + Run(40, 'a') + ',' + Run(i * 300, 'b') + ')';", 0, "a later result too large for the room"},
+        {"t := '(' + Run(i * 200, 'a') + ',' + Run(3, 'b') + Run(50, 'c') + ')';", 0, "three results"},
+        {"t := '<' + Shared + '|' + Shared + '>';", 0, "results sharing their characters with a global"},
+        {"b := '(' + AnsiRun(i * 40) + ',' + AnsiRun(i * 30) + ')';", 0, "Ansi results"},
+        {"t := '(' + Run(i * 40, 'a') + ',' + AnsiRun(i * 40) + ')';", 0, "a result of the other kind"},
+        {"t := t + Run(40, 'a') + Run(i * 40, 'b');", 0, "results appended to the string assigned"},
+        {"t := '(' + Run(i * 40, 'a') + ',' + Fails(i) + ')';", 20, "a later result fails after the string grew"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kPiecesScript, c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, c.errorRow == 0);
+        if (&c == &cases[0]) {
+            EXPECT_EQ(whole.t, u"(" + std::u16string(120, u'a') + u"," + std::u16string(120, u'b') + u")");
+            EXPECT_EQ(whole.s, 83 + 163 + 243);
         }
         ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
     }
