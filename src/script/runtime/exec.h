@@ -505,10 +505,10 @@ private:
     // the instruction it gives.
     enum class LoopRead : uint8_t { NotRun, Failed, Stopped, Moved, Next };
     LoopRead ForStepRead(const decoded::Insn& check, const decoded::Code& code, const decoded::Insn*& next);
-    // The Length of a registered property's text taken into a new Integer that one calculation then
-    // uses (hReadLengthCalc, run_decoded_read_length.h), from the Integer's push; as ForStepRead.
     // The arguments of a property read without their items (run_decoded_property_args.h).
     bool ReadPropertyArgs(const decoded::Insn& push, TPSValueRef* at);
+    // The Length of a registered property's text taken into a new Integer that one calculation then
+    // uses (hReadLengthCalc, run_decoded_read_length.h), from the Integer's push; as ForStepRead.
     LoopRead ReadLengthCalc(const decoded::Insn& pushT, const decoded::Code& code, const decoded::Insn*& next);
     bool AssignNewItem(TPSVariant* item, const decoded::Operand& x) const;
     const decoded::Insn* SetUpCallOneByOne(const decoded::Insn* first, const decoded::Insn* call);

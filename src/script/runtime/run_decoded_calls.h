@@ -7,6 +7,7 @@
 #include "script/runtime/binding.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
+#include "script/runtime/run_decoded_property_args.h"
 
 namespace tv::script {
 
@@ -257,13 +258,6 @@ namespace tv::script {
     return true;
 }
 
-// Whether a value of type code `c` read where it lies is what the read's routine would read from
-// the new item an assignment of it makes (of the same type code): numbers, texts and objects.
-[[gnu::always_inline]] inline bool ReadsAsItsCopy(uint8_t c) {
-    return IsNarrowIntegerCode(c) || c == btS64 || c == btClass || c == btString || c == btUnicodeString ||
-           c == btWideString || c == btChar || c == btWideChar;
-}
-
 // hPropertyRead from its first instruction `push`: Self and the indexes read where the assignments
 // take them from, the value's item pushed, and the read called as the call's instruction calls it
 // (the position after the call while it runs). Not run, nothing changed, where one of them is not
@@ -296,22 +290,9 @@ template <bool Measure>
     const decoded::Insn& push, [[maybe_unused]] const decoded::Code* code) {
     // The items would lie where decoding placed them (the operands were found to read none of them).
     if (!NextItemAt(FStack, FCurrStackBase, (&push)[2].A.Base.Offset - 1)) return PropertyRead::NotRun;
-    const uint32_t indexes = decoded::PropertyReadIndexes(push);
+    PropertyReadArgs args;
+    if (!ReadPropertyArgs(push, args.at)) return PropertyRead::NotRun;
     const decoded::Insn* const call = decoded::PropertyReadCall(push);
-    // Self (the last assignment) first, then the indexes, the one pushed just before Self first.
-    // Left unset: each one read is written first (zeroing them all costs more than the call).
-    union Args {
-        Args() {}
-        TPSValueRef at[decoded::kMaxReadIndexes + 1];
-    } args;
-    TPSOperandRef x;
-    for (uint32_t j = 0; j <= indexes; ++j) {
-        const decoded::Insn& set = call[-2 - 2 * static_cast<ptrdiff_t>(j)];
-        const uint8_t c = (&set)[-1].Type->FBaseType;
-        if (!Resolve(set.B, true, x) || x.Type->FBaseType != c || !ReadsAsItsCopy(c))
-            return PropertyRead::NotRun;
-        args.at[j] = {x.Data, x.Type, false};
-    }
     TPSVariant* const item = FStack.TryPushSized(push.Type, push.PushBytes);
     if (!item) return PropertyRead::NotRun;
     const TPSValueRef result{item->Data(), item->FType, true};
@@ -329,9 +310,7 @@ template <bool Measure>
                 if (result.TypeRec->FBaseType == btUnicodeString && FStatus == isRunning &&
                     FCurrProc == &code->Proc() && FCurrentPosition == call->End &&
                     code->Generation() == fDecodeGeneration && !fLineHookRequested &&
-                    text.size() <= static_cast<size_t>(INT32_MAX) &&
-                    std::all_of(text.begin(), text.end(),
-                                [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }) &&
+                    decoded_text::MeasuresAsWide(text) &&
                     Resolve(length.A, true, to) && !to.Temp && to.Type->FBaseType == btS32) {
                     Store(to.Data, static_cast<int32_t>(text.size()));
                     FStack.PopMany(1, 1);  // the item, its value never written: nothing to finalize

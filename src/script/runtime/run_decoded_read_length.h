@@ -5,7 +5,6 @@
 // where its text is ASCII and nothing is due after the call, neither the Integer nor the text's item
 // is made.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -41,9 +40,7 @@ namespace tv::script {
     const decoded::Insn& length = *read.GroupNext;
     const bool settled = FStatus == isRunning && FCurrProc == &code.Proc() && FCurrentPosition == call->End &&
                          code.Generation() == fDecodeGeneration && !fLineHookRequested;
-    // ASCII text is as long as the UnicodeString it would be widened to.
-    if (settled && read.Type->FBaseType == btUnicodeString && text.size() <= static_cast<size_t>(INT32_MAX) &&
-        std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    if (settled && read.Type->FBaseType == btUnicodeString && decoded_text::MeasuresAsWide(text)) {
         const auto n = static_cast<int32_t>(text.size());
         FCurrentPosition = length.Pos;
         const decoded::Insn& calc = *length.GroupNext;

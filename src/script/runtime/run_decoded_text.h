@@ -424,16 +424,21 @@ template <class S>
 // s := s + t where more pieces of about t's size are appended to s further on (Insn::MorePiecesAhead)
 // and s has no room for t: s's characters and t's copied once into a new block with room for as
 // many again, so that the pieces ahead go in place instead of each moving what s holds. Strings of
-// one kind only. False, nothing changed, otherwise.
+// one kind only. False, nothing changed, otherwise (the append the general way then reports what
+// went wrong).
 template <class S>
 [[gnu::always_inline]] inline bool AppendWithRoomAhead(void* s, const void* t) {
-    const typename S::View held = S::RawView(s), piece = S::RawView(t);
-    const size_t whole = held.size() + piece.size();
-    if (whole > static_cast<size_t>(INT32_MAX / 4)) return false;
-    S grown = S::WithRoom(held, static_cast<int32_t>(whole + piece.size()) + kConstantRoom);
-    if (!grown.AppendInPlace(piece)) return false;
-    S::RawSet(s, std::move(grown));
-    return true;
+    try {
+        const typename S::View held = S::RawView(s), piece = S::RawView(t);
+        const size_t whole = held.size() + piece.size();
+        if (whole > static_cast<size_t>(INT32_MAX / 4)) return false;
+        S grown = S::WithRoom(held, static_cast<int32_t>(whole + piece.size()) + kConstantRoom);
+        if (!grown.AppendInPlace(piece)) return false;
+        S::RawSet(s, std::move(grown));
+        return true;
+    } catch (...) {
+        return false;  // nothing changed
+    }
 }
 
 }  // namespace decoded_text
@@ -455,15 +460,11 @@ template <class S>
         TPSVariant* const top = FStack.Top();
         if (top && top->Data() == b.Data && top->FType == b.Type) {
             if (insn.MorePiecesAhead) {
-                try {
-                    if (st == btString && xt == btString && decoded_text::AppendWithRoomAhead<AnsiString>(a.Data, b.Data))
-                        return true;
-                    if (decoded_text::IsWideText(st) && decoded_text::IsWideText(xt) &&
-                        decoded_text::AppendWithRoomAhead<UnicodeString>(a.Data, b.Data))
-                        return true;
-                } catch (...) {
-                    // Nothing changed: the append the general way reports what went wrong.
-                }
+                if (st == btString && xt == btString && decoded_text::AppendWithRoomAhead<AnsiString>(a.Data, b.Data))
+                    return true;
+                if (decoded_text::IsWideText(st) && decoded_text::IsWideText(xt) &&
+                    decoded_text::AppendWithRoomAhead<UnicodeString>(a.Data, b.Data))
+                    return true;
             }
             if (st == btString && xt == btString && decoded_text::PrependToPopped<AnsiString>(a.Data, b.Data))
                 return true;
