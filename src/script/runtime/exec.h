@@ -505,8 +505,12 @@ private:
     // the instruction it gives.
     enum class LoopRead : uint8_t { NotRun, Failed, Stopped, Moved, Next };
     LoopRead ForStepRead(const decoded::Insn& check, const decoded::Code& code, const decoded::Insn*& next);
-    // The arguments of a property read without their items (run_decoded_property_args.h).
+    // The arguments of a property read without their items, and where the run goes on after the
+    // read's call (run_decoded_property_args.h).
     bool ReadPropertyArgs(const decoded::Insn& push, TPSValueRef* at);
+    bool RunsOnAsDecoded(const decoded::Code& code, uint32_t pos) const;
+    bool GoesOnAfterRead(const decoded::Code& code, uint32_t callEnd, uint32_t next);
+    bool MeasuresReadText(const decoded::Insn& push, const decoded::Code& code, const std::string& text) const;
     // The Length of a registered property's text taken into a new Integer that one calculation then
     // uses (hReadLengthCalc, run_decoded_read_length.h), from the Integer's push; as ForStepRead.
     LoopRead ReadLengthCalc(const decoded::Insn& pushT, const decoded::Code& code, const decoded::Insn*& next);

@@ -1144,14 +1144,8 @@ dispatch:
                 return false;
             }
             if (FStatus != isRunning) return false;
-            // As after the call's own handler, the pops made: where the routine left the position
-            // after the call, it goes on after the pops; where it ran script code, moved the
-            // position or decoded anew, from where it stands.
             const Insn* const next = ip->GroupNext;
-            const Insn* const call = decoded::PropertyReadCall(*ip);
-            if (FCurrProc == &code->Proc() && FCurrentPosition == call->End) FCurrentPosition = next->Pos;
-            if (FCurrProc != &code->Proc() || FCurrentPosition != next->Pos ||
-                code->Generation() != fDecodeGeneration || fLineHookRequested) [[unlikely]]
+            if (!GoesOnAfterRead(*code, decoded::PropertyReadCall(*ip)->End, next->Pos)) [[unlikely]]
                 RESUME(Resync(code));
             NEXT(next);
         }

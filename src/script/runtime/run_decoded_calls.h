@@ -297,40 +297,30 @@ template <bool Measure>
     if (!item) return PropertyRead::NotRun;
     const TPSValueRef result{item->Data(), item->FType, true};
     FCurrentPosition = call->End;
-    const uint32_t serial = fErrorSerial;
     const auto* const proc = static_cast<TPSExternalProcRec*>(call->Proc);
-    bool ok = false;
-    try {
+    bool measured = false;
+    const bool ok = RunHostCall([&] {
         if constexpr (Measure) {
             std::string text;
-            ok = proc->FDirectText(*this, args.at, text);
-            if (ok) {
-                const decoded::Insn& length = *push.GroupNext;
-                TPSOperandRef to;
-                if (result.TypeRec->FBaseType == btUnicodeString && FStatus == isRunning &&
-                    FCurrProc == &code->Proc() && FCurrentPosition == call->End &&
-                    code->Generation() == fDecodeGeneration && !fLineHookRequested &&
-                    decoded_text::MeasuresAsWide(text) &&
-                    Resolve(length.A, true, to) && !to.Temp && to.Type->FBaseType == btS32) {
-                    Store(to.Data, static_cast<int32_t>(text.size()));
-                    FStack.PopMany(1, 1);  // the item, its value never written: nothing to finalize
-                    FCurrentPosition = push.GroupNext->Pos;
-                    return PropertyRead::Measured;
-                }
-                ArgTraits<std::string>::Put(*this, result, text);
+            if (!proc->FDirectText(*this, args.at, text)) return false;
+            const decoded::Insn& length = *push.GroupNext;
+            TPSOperandRef to;
+            if (MeasuresReadText(push, *code, text) && Resolve(length.A, true, to) && !to.Temp &&
+                to.Type->FBaseType == btS32) {
+                Store(to.Data, static_cast<int32_t>(text.size()));
+                FStack.PopMany(1, 1);  // the item, its value never written: nothing to finalize
+                FCurrentPosition = length.Pos;
+                measured = true;
+                return true;
             }
+            ArgTraits<std::string>::Put(*this, result, text);
+            return true;
         } else {
-            ok = proc->FDirectRead(*this, args.at, result);
+            return proc->FDirectRead(*this, args.at, result);
         }
-    } catch (...) {
-        HandleException(std::current_exception());
-        return PropertyRead::Failed;
-    }
-    if (!ok) [[unlikely]] {
-        HostCallFailed(serial);
-        return PropertyRead::Failed;
-    }
-    return PropertyRead::Done;
+    });
+    if (!ok) return PropertyRead::Failed;
+    return measured ? PropertyRead::Measured : PropertyRead::Done;
 }
 
 }  // namespace tv::script

@@ -58,12 +58,8 @@ namespace tv::script {
         return t != nullptr;
     };
     if (FStatus != isRunning) return makeT() ? LoopRead::Stopped : LoopRead::Failed;
-    // As after hPropertyRead: where the routine ran script code, moved the position or decoded
-    // anew, or a step or pause was asked for, the run goes on from where the position stands.
     const decoded::Insn* const after = head.GroupNext;
-    if (FCurrProc == &code.Proc() && FCurrentPosition == call->End) FCurrentPosition = after->Pos;
-    if (FCurrProc != &code.Proc() || FCurrentPosition != after->Pos || code.Generation() != fDecodeGeneration ||
-        fLineHookRequested) [[unlikely]]
+    if (!GoesOnAfterRead(code, call->End, after->Pos)) [[unlikely]]
         return makeT() ? LoopRead::Moved : LoopRead::Failed;
     // The bound computed from the value in a register, the operands read after the read as its
     // instructions read them (the routine may have run script code). A step not taken the quick

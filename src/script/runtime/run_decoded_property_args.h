@@ -54,4 +54,30 @@ inline bool MeasuresAsWide(const std::string& text) {
     return true;
 }
 
+// Whether the run goes on at `pos` of `code` as decoded: in the procedure it was decoded for, its
+// decoding current, and no step or pause asked for (a host routine can change each of them).
+[[gnu::always_inline]] inline bool TPSExec::RunsOnAsDecoded(const decoded::Code& code, uint32_t pos) const {
+    return FCurrProc == &code.Proc() && FCurrentPosition == pos && code.Generation() == fDecodeGeneration &&
+           !fLineHookRequested;
+}
+
+// After a read's call that ends at `callEnd`, as after the call's own handler with the read's pops
+// made: where the routine left the position after the call, it goes on at `next`; whether the run
+// goes on there as decoded. Where not, the routine ran script code, moved the position, decoded
+// anew or asked for a step or pause, and the run goes on from where the position stands.
+[[gnu::always_inline]] inline bool TPSExec::GoesOnAfterRead(const decoded::Code& code, uint32_t callEnd,
+                                                            uint32_t next) {
+    if (FCurrProc == &code.Proc() && FCurrentPosition == callEnd) FCurrentPosition = next;
+    return RunsOnAsDecoded(code, next);
+}
+
+// Whether the text that the routine of the hPropertyRead from `push` just gave has its Length
+// taken without a script string made for it: the read's value a UnicodeString, the run going on
+// after the call as decoded, and the text as long as its wide copy.
+[[gnu::always_inline]] inline bool TPSExec::MeasuresReadText(const decoded::Insn& push, const decoded::Code& code,
+                                                             const std::string& text) const {
+    return push.Type->FBaseType == btUnicodeString && FStatus == isRunning &&
+           RunsOnAsDecoded(code, decoded::PropertyReadCall(push)->End) && decoded_text::MeasuresAsWide(text);
+}
+
 }  // namespace tv::script

@@ -38,9 +38,7 @@ namespace tv::script {
     const auto* const proc = static_cast<const TPSExternalProcRec*>(call->Proc);
     if (!RunHostCall([&] { return proc->FDirectText(*this, args.at, text); })) return LoopRead::Failed;
     const decoded::Insn& length = *read.GroupNext;
-    const bool settled = FStatus == isRunning && FCurrProc == &code.Proc() && FCurrentPosition == call->End &&
-                         code.Generation() == fDecodeGeneration && !fLineHookRequested;
-    if (settled && read.Type->FBaseType == btUnicodeString && decoded_text::MeasuresAsWide(text)) {
+    if (MeasuresReadText(read, code, text)) {
         const auto n = static_cast<int32_t>(text.size());
         FCurrentPosition = length.Pos;
         const decoded::Insn& calc = *length.GroupNext;
@@ -63,17 +61,14 @@ namespace tv::script {
     TPSVariant* const t = FStack.TryPushSized(pushT.Type, pushT.PushBytes);
     TPSVariant* const r = t ? FStack.TryPushSized(read.Type, read.PushBytes) : nullptr;
     if (!r) return LoopRead::Failed;  // never: the room was there before the call
-    try {
-        ArgTraits<std::string>::Put(*this, TPSValueRef{r->Data(), r->FType, true}, text);
-    } catch (...) {
-        HandleException(std::current_exception());
+    // R given the text as the read's call gives it, a failure recorded as the call's.
+    if (!RunHostCall([&] {
+            ArgTraits<std::string>::Put(*this, TPSValueRef{r->Data(), r->FType, true}, text);
+            return true;
+        }))
         return LoopRead::Failed;
-    }
     if (FStatus != isRunning) return LoopRead::Stopped;
-    // As after hPropertyRead: where the routine ran script code, moved the position or decoded
-    // anew, or a step or pause was asked for, the run goes on from where the position stands.
-    if (FCurrProc == &code.Proc() && FCurrentPosition == call->End) FCurrentPosition = length.Pos;
-    if (!settled) return LoopRead::Moved;
+    if (!GoesOnAfterRead(code, call->End, length.Pos)) return LoopRead::Moved;
     next = &length;
     return LoopRead::Next;
 }

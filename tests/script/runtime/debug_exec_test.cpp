@@ -1670,8 +1670,12 @@ TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
         EXPECT_EQ(whole.ok, !c.fails);
         EXPECT_EQ(whole.t, u"ooo") << "each case fails in the last turn, if at all";
         EXPECT_EQ(whole.s, 1 + 2 + 3);
-        if (&c == &cases[0]) EXPECT_EQ(whole.x, x);
-        if (&c == &cases[std::size(cases) - 1]) EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
+        if (&c == &cases[0]) {
+            EXPECT_EQ(whole.x, x);
+        }
+        if (&c == &cases[std::size(cases) - 1]) {
+            EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
+        }
         ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.fails ? 14 : 0);
     }
 }
@@ -1693,19 +1697,26 @@ struct StatementCase {
     const char* error;
 };
 
-// Runs `script` with the case's statement whole, then grouped and one instruction at a time as
-// ExpectGroupedRunsAsEveryInstruction runs it, a failing case failing in `errorRow`; every run leaves
-// `t` behind. The whole run is given back.
+// Runs `script` with `statement` in place of FAIL whole, then grouped and one instruction at a time
+// as ExpectGroupedRunsAsEveryInstruction runs it: it fails in `errorRow`, or not at all where that
+// is 0. The whole run is given back for the case's own checks.
+LoopRun ExpectRowCaseRunsAsEveryInstruction(const char* script, const char* statement, uint32_t errorRow) {
+    const std::string text = WithStatement(script, statement);
+    const LoopRun whole = RunLoopScript(text.c_str(), false, 0, 0, 0);
+    EXPECT_EQ(whole.ok, errorRow == 0) << whole.error;
+    ExpectGroupedRunsAsEveryInstruction(text.c_str(), whole, errorRow);
+    return whole;
+}
+
+// The same for a case of a script table, a failing one failing in `errorRow` with the case's
+// error; every run leaves `t` behind.
 LoopRun ExpectStatementRunsAsEveryInstruction(const std::string& script, const StatementCase& c, uint32_t errorRow,
                                               const std::u16string& t) {
-    const std::string text = WithStatement(script.c_str(), c.statement);
-    const LoopRun whole = RunLoopScript(text.c_str(), false, 0, 0, 0);
-    EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
+    const LoopRun whole = ExpectRowCaseRunsAsEveryInstruction(script.c_str(), c.statement, *c.error ? errorRow : 0);
     EXPECT_EQ(whole.t, t);
     if (*c.error) {
         EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
     }
-    ExpectGroupedRunsAsEveryInstruction(text.c_str(), whole, *c.error ? errorRow : 0);
     return whole;
 }
 
@@ -1944,9 +1955,7 @@ TEST(DebugExecDecoded, ResultsTakingTheTextBeforeThemMatchARunThatSeesEveryInstr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kPrependScript, c.statement);
-        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
-        EXPECT_EQ(whole.ok, c.errorRow == 0);
+        const LoopRun whole = ExpectRowCaseRunsAsEveryInstruction(kPrependScript, c.statement, c.errorRow);
         if (c.errorRow == 0) {
             std::u16string built;
             for (char16_t j = 1; j <= 30; ++j) built += std::u16string{static_cast<char16_t>(96 + j), u'-'};
@@ -1956,7 +1965,6 @@ TEST(DebugExecDecoded, ResultsTakingTheTextBeforeThemMatchARunThatSeesEveryInstr
             for (int j = 1; j <= 21; ++j) ansi += std::string{static_cast<char>('0' + j % 10), '-'};
             EXPECT_EQ(whole.printed, std::string(g.begin(), g.end()) + "fixed" + ansi + "fixed");
         }
-        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
     }
 }
 
@@ -2015,14 +2023,11 @@ TEST(DebugExecDecoded, StringsBuiltFromSeveralResultsMatchARunThatSeesEveryInstr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kPiecesScript, c.statement);
-        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
-        EXPECT_EQ(whole.ok, c.errorRow == 0);
+        const LoopRun whole = ExpectRowCaseRunsAsEveryInstruction(kPiecesScript, c.statement, c.errorRow);
         if (&c == &cases[0]) {
             EXPECT_EQ(whole.t, u"(" + std::u16string(120, u'a') + u"," + std::u16string(120, u'b') + u")");
             EXPECT_EQ(whole.s, 83 + 163 + 243);
         }
-        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
     }
 }
 
