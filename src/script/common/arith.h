@@ -8,6 +8,7 @@
 // (uint32_t for unsigned types, int32_t for signed ones, sign-extended), computed there and cut back
 // to their width; Int64 uses an int64_t lane.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -141,6 +142,16 @@ inline ArithFault RealDivide(long double a, long double b, long double& r) {
     if (b == 0) return a == 0 || std::isnan(a) ? ArithFault::RealInvalid : ArithFault::RealDivideByZero;
     r = a / b;
     return CheckRealResult(r, a, b);
+}
+
+// Whether a Single or Double is finite, tested on its bits: out of the FPU, where testing an
+// extended value against a limit takes a slow load of the limit.
+template <class F>
+inline bool IsFiniteNarrow(F v) {
+    static_assert(std::is_same_v<F, float> || std::is_same_v<F, double>);
+    using Bits = std::conditional_t<sizeof(F) == 4, uint32_t, uint64_t>;
+    constexpr Bits kExponent = sizeof(F) == 4 ? Bits{0xff} << 23 : Bits{0x7ff} << 52;
+    return (std::bit_cast<Bits>(v) & kExponent) != kExponent;
 }
 
 // The least extended value a narrower real type F rounds beyond its largest finite value: that

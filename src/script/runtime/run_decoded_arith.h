@@ -172,6 +172,23 @@ template <class F>
     }
 }
 
+// acc := r narrowed to T, where a op b = r is computed without a fault and fits T, as RealFits
+// tells. For a Single or Double the narrowed value itself tells it: it is finite exactly when |r|
+// is below the type's NarrowOverflowLimit and r is no NaN.
+template <class T>
+[[gnu::always_inline]] inline bool NarrowInto(long double r, uint8_t op, long double b, T& acc) {
+    if constexpr (!std::is_same_v<T, long double>) {
+        const T narrowed = static_cast<T>(r);
+        if (!IsFiniteNarrow(narrowed) || (op == calcDivide && b == 0)) return false;
+        acc = narrowed;
+        return true;
+    } else {
+        if (!RealFits<T>(r, op, b)) return false;
+        acc = static_cast<T>(r);
+        return true;
+    }
+}
+
 // z op= v for a real z of type F, as quick::CalculateRealBy computes it; false, z unchanged, where
 // that would not take the quick way or would fault.
 template <class F>
@@ -181,9 +198,9 @@ template <class F>
         if (!RealFits<F>(r, op, v)) return false;
         StoreExtended(z, r);
     } else {
-        const long double r = RealOp(op, Load<F>(z), v);
-        if (!RealFits<F>(r, op, v)) return false;
-        Store(z, static_cast<F>(r));
+        F out;
+        if (!NarrowInto(RealOp(op, Load<F>(z), v), op, v, out)) return false;
+        Store(z, out);
     }
     return true;
 }
@@ -199,9 +216,7 @@ template <class T>
         const void* const p = RealPlace(stack, base, step->B, code);
         long double y = 0;
         if (!p || !OperandReal<kTemp>(p, code, y)) return false;
-        const long double r = RealOp(step->Op, acc, y);
-        if (!RealFits<T>(r, step->Op, y)) return false;
-        acc = static_cast<T>(r);
+        if (!NarrowInto(RealOp(step->Op, acc, y), step->Op, y, acc)) return false;
     }
     return true;
 }
@@ -228,9 +243,7 @@ template <class T>
 [[gnu::always_inline]] inline bool RunDirectSteps(const decoded::Insn* step, const decoded::Insn* use, T& acc) {
     for (; step != use; ++step) {
         const long double y = DirectReal(step->B);
-        const long double r = RealOp(step->Op, acc, y);
-        if (!RealFits<T>(r, step->Op, y)) return false;
-        acc = static_cast<T>(r);
+        if (!NarrowInto(RealOp(step->Op, acc, y), step->Op, y, acc)) return false;
     }
     return true;
 }
@@ -295,9 +308,9 @@ bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
         r = *z - static_cast<long double>(acc);
     else
         return CalculateInto<double>(use.A.Data, use.Op, acc);
-    constexpr long double kLimit = NarrowOverflowLimit<double>();
-    if (!(std::fabs(r) < kLimit)) return false;
-    *z = static_cast<double>(r);
+    const double sum = static_cast<double>(r);
+    if (!IsFiniteNarrow(sum)) return false;
+    *z = sum;
     return true;
 }
 
@@ -408,9 +421,7 @@ template <class T>
             op = step->Op;
             ++step;
         }
-        const long double r = RealOp(op, acc, y);
-        if (!RealFits<T>(r, op, y)) return false;
-        acc = static_cast<T>(r);
+        if (!NarrowInto(RealOp(op, acc, y), op, y, acc)) return false;
     }
     return true;
 }

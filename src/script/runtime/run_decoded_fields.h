@@ -277,9 +277,9 @@ namespace tv::script {
             return false;
         // A result within a Double's range is finite and came from no division by zero: it is
         // stored at once; anything else is checked as CalculateRealBy checks it.
-        const long double r = decoded_arith::RealOp(s->At->Op, to, y);
-        if (s->At->Op <= calcDivide && std::fabs(r) < NarrowOverflowLimit<double>()) [[likely]] {
-            to = static_cast<double>(r);
+        const double narrowed = static_cast<double>(decoded_arith::RealOp(s->At->Op, to, y));
+        if (s->At->Op <= calcDivide && IsFiniteNarrow(narrowed)) [[likely]] {
+            to = narrowed;
             continue;
         }
         long double checked = to;

@@ -71,6 +71,27 @@ TEST(Arith, RealFaultsAreReported) {
     EXPECT_EQ(ArithFaultMessage(ArithFault::IntOverflow), "Integer overflow");
 }
 
+// A narrowed value is finite exactly when the extended value lay below the limit NarrowReal
+// faults at: the fast forms tell an overflow from the narrowed value alone.
+template <class F>
+void ExpectNarrowedFiniteBelowTheLimit() {
+    const long double limit = NarrowOverflowLimit<F>();
+    const long double cases[] = {limit, -limit, std::nextafter(limit, 0.0L), -std::nextafter(limit, 0.0L),
+                                 std::numeric_limits<F>::max(), std::numeric_limits<F>::denorm_min(),
+                                 1e-4000L, 0.0L, HUGE_VALL, -HUGE_VALL, NAN};
+    for (const long double v : cases) {
+        SCOPED_TRACE(static_cast<double>(v));
+        F out = 0;
+        const bool faults = NarrowReal(v, out) != ArithFault::None;
+        EXPECT_EQ(IsFiniteNarrow(static_cast<F>(v)), IsFiniteReal(v) && !faults);
+    }
+}
+
+TEST(Arith, NarrowedValueIsFiniteExactlyBelowTheOverflowLimit) {
+    ExpectNarrowedFiniteBelowTheLimit<double>();
+    ExpectNarrowedFiniteBelowTheLimit<float>();
+}
+
 TEST(Arith, CurrencyRoundsToNearestEven) {
     int64_t raw = 0;
     EXPECT_EQ(RealToCurrency(1.23456L, raw), ArithFault::None);
