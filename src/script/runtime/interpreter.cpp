@@ -20,24 +20,6 @@ constexpr std::string_view kArrayRange =
 using Frame = TPSExceptionHandler;
 constexpr uint32_t kUnset = Frame::kFrameUnset;
 
-// The comparisons of two Integers.
-inline bool CompareS32(uint8_t op, int32_t x, int32_t y) {
-    switch (op) {
-        case cmpGreaterEqual:
-            return x >= y;
-        case cmpLessEqual:
-            return x <= y;
-        case cmpGreater:
-            return x > y;
-        case cmpLess:
-            return x < y;
-        case cmpNotEqual:
-            return x != y;
-        default:
-            return x == y;
-    }
-}
-
 uint32_t OrdinalValue(const TPSOperandRef& o) {
     int64_t v = 0;
     LoadInteger(o.Data, o.Type->FBaseType, v);
@@ -590,7 +572,7 @@ bool TPSExec::CallProc(TPSProcRec* p) {
                 !QuickOperand(b) || !QuickOperand(c))
                 break;
             if (b.Type->FBaseType == btS32 && c.Type->FBaseType == btS32) {
-                Store<uint8_t>(a.Data, CompareS32(op, Load<int32_t>(b.Data), Load<int32_t>(c.Data)) ? 1 : 0);
+                Store<uint8_t>(a.Data, quick::OrderHolds(op, Load<int32_t>(b.Data), Load<int32_t>(c.Data)) ? 1 : 0);
                 return true;
             }
             int order = 0;

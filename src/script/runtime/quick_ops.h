@@ -326,6 +326,26 @@ inline bool Calculate(uint8_t op, void* left, uint8_t lt, const void* right, uin
     }
 }
 
+// a op b for one of the six orders, in one comparison: for reals as FromOrder gives it from their
+// order, where either is a NaN (no order) only <> holds.
+template <class T>
+[[gnu::always_inline]] inline bool OrderHolds(uint8_t op, T a, T b) {
+    switch (op) {
+        case cmpGreaterEqual:
+            return a >= b;
+        case cmpLessEqual:
+            return a <= b;
+        case cmpGreater:
+            return a > b;
+        case cmpLess:
+            return a < b;
+        case cmpNotEqual:
+            return a != b;
+        default:
+            return a == b;
+    }
+}
+
 template <class T>
 int Order(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);

@@ -140,7 +140,7 @@ bool IsWideCode(uint8_t c) {
                                                uint8_t yc, bool& result) {
     long double a = 0, b = 0;
     if (!quick::IsFloatCode(xc) || !quick::LoadReal(x, xc, a) || !quick::LoadReal(y, yc, b)) return false;
-    result = quick::FromOrder(op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2)));
+    result = quick::OrderHolds(op, a, b);
     return true;
 }
 

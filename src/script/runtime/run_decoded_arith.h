@@ -172,25 +172,9 @@ template <class F>
     }
 }
 
-// acc := r narrowed to T, where a op b = r is computed without a fault and fits T, as RealFits
-// tells. For a Single or Double the narrowed value itself tells it: it is finite exactly when |r|
-// is below the type's NarrowOverflowLimit and r is no NaN.
-template <class T>
-[[gnu::always_inline]] inline bool NarrowInto(long double r, uint8_t op, long double b, T& acc) {
-    if constexpr (!std::is_same_v<T, long double>) {
-        const T narrowed = static_cast<T>(r);
-        if (!IsFiniteNarrow(narrowed) || (op == calcDivide && b == 0)) return false;
-        acc = narrowed;
-        return true;
-    } else {
-        if (!RealFits<T>(r, op, b)) return false;
-        acc = static_cast<T>(r);
-        return true;
-    }
-}
-
 // z op= v for a real z of type F, as quick::CalculateRealBy computes it; false, z unchanged, where
-// that would not take the quick way or would fault.
+// that would not take the quick way or would fault. A narrowed result tells an overflow itself: it
+// is finite exactly when the extended one lay within F's range (NaN included in neither).
 template <class F>
 [[gnu::always_inline]] inline bool CalculateInto(void* z, uint8_t op, long double v) {
     if constexpr (std::is_same_v<F, long double>) {
@@ -198,15 +182,35 @@ template <class F>
         if (!RealFits<F>(r, op, v)) return false;
         StoreExtended(z, r);
     } else {
-        F out;
-        if (!NarrowInto(RealOp(op, Load<F>(z), v), op, v, out)) return false;
-        Store(z, out);
+        const F r = static_cast<F>(RealOp(op, Load<F>(z), v));
+        if (!IsFiniteNarrow(r) || (op == calcDivide && v == 0)) return false;
+        Store(z, r);
     }
     return true;
 }
 
-// The steps after the copy into a temporary of type T (double or long double), each computed in
-// extended precision and, for a Double, narrowed again as the temporary's bytes hold it.
+// acc op= y as a step of a real expression computes it: in extended precision, then for a Double
+// temporary narrowed as the temporary's bytes hold it. Nothing is tested at a step: whether the
+// expression faulted is told once from its value (ValueFits). A step's fault leaves an infinity or
+// a NaN (a division by zero too), and an infinite or NaN value stays one through every later step
+// whatever its operand, so a value that is finite at the end met no fault on its way.
+template <class T>
+[[gnu::always_inline]] inline void RealStep(uint8_t op, long double y, T& acc) {
+    acc = static_cast<T>(RealOp(op, acc, y));
+}
+
+// Whether an expression's value of type T is finite: then none of its steps faulted. Anything else,
+// a non-finite value of non-finite operands included, is left to the general form.
+template <class T>
+[[gnu::always_inline]] inline bool ValueFits(T acc) {
+    if constexpr (std::is_same_v<T, long double>)
+        return IsFiniteReal(acc);
+    else
+        return IsFiniteNarrow(acc);
+}
+
+// The steps after the copy into a temporary of type T (double or long double), each as RealStep
+// computes it; false where an operand is of another type or the value does not fit.
 template <class T>
 [[gnu::always_inline]] inline bool RunRealSteps(const TPSStack& stack, int32_t base, const decoded::Insn* step,
                                                 const decoded::Insn* use, T& acc) {
@@ -216,9 +220,9 @@ template <class T>
         const void* const p = RealPlace(stack, base, step->B, code);
         long double y = 0;
         if (!p || !OperandReal<kTemp>(p, code, y)) return false;
-        if (!NarrowInto(RealOp(step->Op, acc, y), step->Op, y, acc)) return false;
+        RealStep(step->Op, y, acc);
     }
-    return true;
+    return ValueFits(acc);
 }
 
 // z := temp or z op= temp for a real z of type code `zt`.
@@ -237,15 +241,11 @@ template <class T>
 }
 
 // With every operand a constant or global: the steps after the copy into a temporary of type T
-// (double or long double), each computed in extended precision and, for a Double, narrowed again
-// as the temporary's bytes hold it.
+// (double or long double), each as RealStep computes it; false where the value does not fit.
 template <class T>
 [[gnu::always_inline]] inline bool RunDirectSteps(const decoded::Insn* step, const decoded::Insn* use, T& acc) {
-    for (; step != use; ++step) {
-        const long double y = DirectReal(step->B);
-        if (!NarrowInto(RealOp(step->Op, acc, y), step->Op, y, acc)) return false;
-    }
-    return true;
+    for (; step != use; ++step) RealStep(step->Op, DirectReal(step->B), acc);
+    return ValueFits(acc);
 }
 
 // z := temp or z op= temp for the constant or global z the use names (a real, as decoded).
@@ -421,9 +421,9 @@ template <class T>
             op = step->Op;
             ++step;
         }
-        if (!NarrowInto(RealOp(op, acc, y), op, y, acc)) return false;
+        RealStep(op, y, acc);
     }
-    return true;
+    return ValueFits(acc);
 }
 
 // The copy at `copy` and the steps of hRealTree or hRealChain after it up to `end`.
@@ -446,7 +446,7 @@ bool RealTreeOrder(const TPSStack& stack, int32_t base, const decoded::Insn& pus
     long double b = 0;
     if (!right || !quick::LoadReal(right, code, b)) return false;
     const long double a = acc;
-    result = quick::FromOrder(use->Op, a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2)));
+    result = quick::OrderHolds(use->Op, a, b);
     return true;
 }
 
@@ -491,14 +491,17 @@ bool RealChainOf(const TPSStack& stack, int32_t base, const decoded::Insn& first
     return true;
 }
 
-// RealExprDirect's forms other than the one-step ones.
-inline bool RealExprAny(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+// RealExprDirect with locals or parameters among the operands (real_form::kFrame), by the type of
+// its temporary.
+inline bool RealExprFrameOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+    return push.Type->FBaseType == btDouble ? RealExprFrame<double>(stack, base, push)
+                                            : RealExprFrame<long double>(stack, base, push);
+}
+
+// RealExprDirect with every operand a constant or global, other than the one-step forms.
+inline bool RealExprAny(const TPSStack&, int32_t, const decoded::Insn& push) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn* const use = &push + push.GroupSize - 2;
-    // A push marked when decoded has locals or parameters among its operands.
-    if (push.Op != decoded::real_form::kAnyDirect)
-        return push.Type->FBaseType == btDouble ? RealExprFrame<double>(stack, base, push)
-                                                : RealExprFrame<long double>(stack, base, push);
     if (push.Type->FBaseType == btDouble) {
         // A Double operand is copied as it stands (its bits kept), a Double z computed with.
         double acc = copy.B.Type->FBaseType == btDouble ? Load<double>(copy.B.Data)
@@ -515,7 +518,8 @@ inline bool RealExprAny(const TPSStack& stack, int32_t base, const decoded::Insn
 }
 
 // How RealExprDirect runs, by its push's Op (real_form): the one-step forms by their index,
-// whether or not decoding proved their step safe, and RealExprAny for every other.
+// whether or not decoding proved their step safe, RealExprFrameOf for kFrame and RealExprAny for
+// every other.
 using RealForm = bool (*)(const TPSStack&, int32_t, const decoded::Insn&);
 template <class T, size_t... I>
 constexpr std::array<RealForm, sizeof...(I)> RealFormsOf(std::index_sequence<I...>) {
@@ -530,6 +534,7 @@ constexpr std::array<RealForm, 256> AllRealForms() {
     static_assert(extended.size() + doubles.size() == kOneStepForms && kOneStep + kOneStepForms <= kSafe);
     std::array<RealForm, 256> all{};
     for (RealForm& f : all) f = &RealExprAny;
+    all[kFrame] = &RealExprFrameOf;
     for (size_t i = 0; i < kOneStepForms; ++i) {
         const RealForm f = i < extended.size() ? extended[i] : doubles[i - extended.size()];
         all[kOneStep + i] = f;

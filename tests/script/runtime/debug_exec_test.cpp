@@ -1757,6 +1757,10 @@ TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInst
         {"a Double quotient by zero", "if n = 3 then z := 0; x := x + q * a / z + j / f", "divide by Zero"},
         {"an Extended quotient by zero", "if n = 3 then z := 0; e := e + q * 1.5 / z - f; x := x + e",
          "divide by Zero"},
+        // A fault is told from the expression's value: a step beyond the range is not taken back
+        // by the steps after it.
+        {"a Double sum beyond the largest Double halved back below it", "z := (m + w) / e; x := x + z / m",
+         "Math error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
