@@ -144,6 +144,29 @@ template <uint8_t Temp>
     return StackItemPlace(stack, base, o, code);
 }
 
+// The value of an operand of a real expression that is a stack item of type Double itself, the
+// most common (a Pointer is of another type); nil for any other operand.
+[[gnu::always_inline]] inline const void* DoubleItemData(const TPSStack& stack, int32_t base,
+                                                         const decoded::Operand& o) {
+    if (o.How != decoded::Shape::Stack) return nullptr;
+    TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
+    return item && item->FType->FBaseType == btDouble ? item->Data() : nullptr;
+}
+
+// The value of an operand of a real expression, as RealPlace finds it and OperandReal reads it, for
+// a temporary of type code `Temp`, a Double stack item read first; false where OperandReal is.
+template <uint8_t Temp>
+[[gnu::always_inline]] inline bool OperandValue(const TPSStack& stack, int32_t base, const decoded::Operand& o,
+                                                long double& v) {
+    if (const void* const d = DoubleItemData(stack, base, o)) {
+        v = Load<double>(d);
+        return true;
+    }
+    uint8_t code = 0;
+    const void* const p = RealPlace(stack, base, o, code);
+    return p && OperandReal<Temp>(p, code, v);
+}
+
 // a op b for the four real operators, as quick::RealLaneOp computes it, without the check of the
 // result: the caller checks it once against the range of where it goes.
 [[gnu::always_inline]] inline long double RealOp(uint8_t op, long double a, long double b) {
@@ -216,10 +239,8 @@ template <class T>
                                                 const decoded::Insn* use, T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
     for (; step != use; ++step) {
-        uint8_t code = 0;
-        const void* const p = RealPlace(stack, base, step->B, code);
         long double y = 0;
-        if (!p || !OperandReal<kTemp>(p, code, y)) return false;
+        if (!OperandValue<kTemp>(stack, base, step->B, y)) return false;
         RealStep(step->Op, y, acc);
     }
     return ValueFits(acc);
@@ -320,6 +341,10 @@ template <class T>
 [[gnu::always_inline]] inline bool RealCopy(const TPSStack& stack, int32_t base, const decoded::Insn& copy,
                                             T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
+    if (const void* const d = DoubleItemData(stack, base, copy.B)) {
+        acc = Load<double>(d);
+        return true;
+    }
     uint8_t code = 0;
     const void* const x = RealPlace(stack, base, copy.B, code);
     long double v = 0;
@@ -407,7 +432,6 @@ template <class T>
                                                  const decoded::Insn* step, const decoded::Insn* end,
                                                  T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-    uint8_t code = 0;
     while (step != end) {
         long double y = 0;
         uint8_t op = 0;
@@ -416,8 +440,7 @@ template <class T>
             op = step[step->GroupSize - 2].Op;
             step += step->GroupSize;
         } else {
-            const void* const p = RealPlace(stack, base, step->B, code);
-            if (!p || !OperandReal<kTemp>(p, code, y)) return false;
+            if (!OperandValue<kTemp>(stack, base, step->B, y)) return false;
             op = step->Op;
             ++step;
         }
