@@ -236,15 +236,15 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
     return true;
 }
 
-// v narrowed to a Single or Double as NarrowReal narrows it; false on an overflow. The narrowed
-// value tells it: it is finite exactly when v lies within the type's range, and of a finite v
-// infinite exactly when v overflows it.
+// v narrowed to a Single or Double as NarrowReal narrows it: a value within the type's range (the
+// common case) without a call; false on an overflow. Tested on the FPU before narrowing, not from
+// the narrowed bits: the FPU then writes the value straight where it goes, which a loop adding up
+// reads again at once.
 template <class F>
 [[gnu::always_inline]] inline bool NarrowQuick(long double v, F& out) {
-    const F narrowed = static_cast<F>(v);
-    if (!IsFiniteNarrow(narrowed) && IsFiniteReal(v)) [[unlikely]]
+    if (!(std::fabs(v) < NarrowOverflowLimit<F>()) && NarrowReal(v, out) != ArithFault::None) [[unlikely]]
         return false;
-    out = narrowed;
+    out = static_cast<F>(v);
     return true;
 }
 

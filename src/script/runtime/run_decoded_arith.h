@@ -196,8 +196,7 @@ template <class F>
 }
 
 // z op= v for a real z of type F, as quick::CalculateRealBy computes it; false, z unchanged, where
-// that would not take the quick way or would fault. A narrowed result tells an overflow itself: it
-// is finite exactly when the extended one lay within F's range (NaN included in neither).
+// that would not take the quick way or would fault.
 template <class F>
 [[gnu::always_inline]] inline bool CalculateInto(void* z, uint8_t op, long double v) {
     if constexpr (std::is_same_v<F, long double>) {
@@ -205,9 +204,9 @@ template <class F>
         if (!RealFits<F>(r, op, v)) return false;
         StoreExtended(z, r);
     } else {
-        const F r = static_cast<F>(RealOp(op, Load<F>(z), v));
-        if (!IsFiniteNarrow(r) || (op == calcDivide && v == 0)) return false;
-        Store(z, r);
+        const long double r = RealOp(op, Load<F>(z), v);
+        if (!RealFits<F>(r, op, v)) return false;
+        Store(z, static_cast<F>(r));
     }
     return true;
 }
@@ -329,9 +328,11 @@ bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
         r = *z - static_cast<long double>(acc);
     else
         return CalculateInto<double>(use.A.Data, use.Op, acc);
-    const double sum = static_cast<double>(r);
-    if (!IsFiniteNarrow(sum)) return false;
-    *z = sum;
+    // Checked on the FPU, not from the narrowed bits: the sum is then written by the FPU straight
+    // into its place, where the next turn of a loop adding up reads it at once.
+    constexpr long double kLimit = NarrowOverflowLimit<double>();
+    if (!(std::fabs(r) < kLimit)) return false;
+    *z = static_cast<double>(r);
     return true;
 }
 
