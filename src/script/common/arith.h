@@ -144,8 +144,9 @@ inline ArithFault RealDivide(long double a, long double b, long double& r) {
     return CheckRealResult(r, a, b);
 }
 
-// Whether a Single or Double is finite, tested on its bits: out of the FPU, where testing an
-// extended value against a limit takes a slow load of the limit.
+// Whether a Single or Double is finite, tested on its bits in an integer register: it spares the
+// FPU a comparison where a value is narrowed anyway (of an extended value before narrowing, the
+// FPU would compare it with the type's overflow limit).
 template <class F>
 inline bool IsFiniteNarrow(F v) {
     static_assert(std::is_same_v<F, float> || std::is_same_v<F, double>);

@@ -99,12 +99,12 @@ bool IsWideCode(uint8_t c) {
                                                 bool& result) {
     const uint8_t bt = b.Type->FBaseType, ct = c.Type->FBaseType;
     if (bt == btS32 && ct == btS32) {
-        result = quick::FromOrder(op, quick::Order(Load<int32_t>(b.Data), Load<int32_t>(c.Data)));
+        result = quick::OrderHolds(op, Load<int32_t>(b.Data), Load<int32_t>(c.Data));
         return true;
     }
     if (bt == btS64 && (ct == btS64 || ct == btS32)) {
         const int64_t y = ct == btS64 ? Load<int64_t>(c.Data) : Load<int32_t>(c.Data);
-        result = quick::FromOrder(op, quick::Order(Load<int64_t>(b.Data), y));
+        result = quick::OrderHolds(op, Load<int64_t>(b.Data), y);
         return true;
     }
     int order = 0;

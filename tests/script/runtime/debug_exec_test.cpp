@@ -589,6 +589,42 @@ begin
 end.
 )";
 
+// The six comparisons of reals: Doubles deciding an if, real expressions compared deciding an if,
+// and a Double's square against an Extended stored into a Boolean. t gets '1' or '0' for each
+// outcome.
+constexpr const char* kRealOrderScript = R"(var i, k, s: Integer; t: string;
+procedure Mark(b: Boolean); begin if b then t := t + '1' else t := t + '0'; end;
+procedure Orders(x, y: Double);
+var v: Double; e: Extended; b: Boolean;
+begin
+  v := y; e := y;
+  if x >= v then t := t + '1' else t := t + '0';
+  if x <= v then t := t + '1' else t := t + '0';
+  if x > v then t := t + '1' else t := t + '0';
+  if x < v then t := t + '1' else t := t + '0';
+  if x <> v then t := t + '1' else t := t + '0';
+  if x = v then t := t + '1' else t := t + '0';
+  if x * 2 + 0.5 >= v * 2 + 0.5 then t := t + '1' else t := t + '0';
+  if x * 2 + 0.5 <= v * 2 + 0.5 then t := t + '1' else t := t + '0';
+  if x * 2 + 0.5 > v * 2 + 0.5 then t := t + '1' else t := t + '0';
+  if x * 2 + 0.5 < v * 2 + 0.5 then t := t + '1' else t := t + '0';
+  if x * 2 + 0.5 <> v * 2 + 0.5 then t := t + '1' else t := t + '0';
+  if x * 2 + 0.5 = v * 2 + 0.5 then t := t + '1' else t := t + '0';
+  b := x * x + 0 >= e; Mark(b);
+  b := x * x + 0 <= e; Mark(b);
+  b := x * x + 0 > e; Mark(b);
+  b := x * x + 0 < e; Mark(b);
+  b := x * x + 0 <> e; Mark(b);
+  b := x * x + 0 = e; Mark(b);
+  s := s + 1;
+end;
+begin
+  s := 0; t := '';
+  Orders(-1.5, 2); Orders(2, 2); Orders(2.5, 2); Orders(0.5, -3); Orders(2, 4);
+  Print(t);
+end.
+)";
+
 // Int64 and Double numbers computed aside, read in place: Integer, Int64 and Double operands mixed,
 // Int64 products that wrap, values reached through var parameters, and a real division by zero
 // (i = 3).
@@ -1209,6 +1245,23 @@ TEST(DebugExecDecoded, IntegerComparisonsMatchARunThatSeesEveryInstruction) {
     EXPECT_EQ(whole.t, t);
     EXPECT_EQ(whole.s, 7);
     ExpectGroupedRunsAsEveryInstruction(kIntegerOrderScript, whole, 0);
+}
+
+TEST(DebugExecDecoded, RealComparisonsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kRealOrderScript, false, 0, 0, 0);
+    EXPECT_TRUE(whole.ok) << whole.error;
+    std::u16string t;
+    const auto orders = [&t](double x, double y) {
+        for (const bool holds : {x >= y, x <= y, x > y, x < y, x != y, x == y}) t += holds ? u'1' : u'0';
+    };
+    for (const auto& [x, y] : {std::pair{-1.5, 2.0}, {2.0, 2.0}, {2.5, 2.0}, {0.5, -3.0}, {2.0, 4.0}}) {
+        orders(x, y);
+        orders(x, y);  // x * 2 + 0.5 against y * 2 + 0.5, exact for these values
+        orders(x * x, y);
+    }
+    EXPECT_EQ(whole.t, t);
+    EXPECT_EQ(whole.s, 5);
+    ExpectGroupedRunsAsEveryInstruction(kRealOrderScript, whole, 0);
 }
 
 TEST(DebugExecDecoded, Int64AndDoubleInPlaceMatchARunThatSeesEveryInstruction) {
