@@ -212,13 +212,45 @@ template <class F>
 }
 
 // acc op= y as a step of a real expression computes it: in extended precision, then for a Double
-// temporary narrowed as the temporary's bytes hold it. Nothing is tested at a step: whether the
+// temporary narrowed as the temporary's bytes hold it. No fault is looked for at a step: whether the
 // expression faulted is told once from its value (ValueFits). A step's fault leaves an infinity or
 // a NaN (a division by zero too), and an infinite or NaN value stays one through every later step
 // whatever its operand, so a value that is finite at the end met no fault on its way.
+//
+// A Double temporary's step is computed twice: on the FPU in extended precision and narrowed, the
+// value it must have, and in double precision on the vector unit, the value the next step goes on
+// with. The FPU's value reaches a Double only by a store and a load, which a chain of steps would
+// wait for at every step; the check of the two values waits for nothing that follows. They differ
+// only where rounding twice (to extended, then to Double) comes out apart from rounding once, when
+// the exact value lies a hair from halfway between two Doubles: then the step fails (false), and
+// the general form computes the expression, as the FPU does.
 template <class T>
-[[gnu::always_inline]] inline void RealStep(uint8_t op, long double y, T& acc) {
-    acc = static_cast<T>(RealOp(op, acc, y));
+[[gnu::always_inline]] inline bool RealStep(uint8_t op, long double y, T& acc) {
+    if constexpr (std::is_same_v<T, double>) {
+        const double b = static_cast<double>(y);  // exact for the Double and Integer operands
+        double once;
+        switch (op) {
+            case calcAdd:
+                once = acc + b;
+                break;
+            case calcSubtract:
+                once = acc - b;
+                break;
+            case calcMultiply:
+                once = acc * b;
+                break;
+            default:
+                once = acc / b;
+                break;
+        }
+        const auto twice = static_cast<double>(RealOp(op, acc, y));
+        if (std::bit_cast<uint64_t>(once) != std::bit_cast<uint64_t>(twice)) [[unlikely]]
+            return false;
+        acc = once;
+    } else {
+        acc = RealOp(op, acc, y);
+    }
+    return true;
 }
 
 // Whether an expression's value of type T is finite: then none of its steps faulted. Anything else,
@@ -240,7 +272,7 @@ template <class T>
     for (; step != use; ++step) {
         long double y = 0;
         if (!OperandValue<kTemp>(stack, base, step->B, y)) return false;
-        RealStep(step->Op, y, acc);
+        if (!RealStep(step->Op, y, acc)) return false;
     }
     return ValueFits(acc);
 }
@@ -264,7 +296,8 @@ template <class T>
 // (double or long double), each as RealStep computes it; false where the value does not fit.
 template <class T>
 [[gnu::always_inline]] inline bool RunDirectSteps(const decoded::Insn* step, const decoded::Insn* use, T& acc) {
-    for (; step != use; ++step) RealStep(step->Op, DirectReal(step->B), acc);
+    for (; step != use; ++step)
+        if (!RealStep(step->Op, DirectReal(step->B), acc)) return false;
     return ValueFits(acc);
 }
 
@@ -445,7 +478,7 @@ template <class T>
             op = step->Op;
             ++step;
         }
-        RealStep(op, y, acc);
+        if (!RealStep(op, y, acc)) return false;
     }
     return ValueFits(acc);
 }

@@ -1814,6 +1814,13 @@ TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInst
         // by the steps after it.
         {"a Double sum beyond the largest Double halved back below it", "z := (m + w) / e; x := x + z / m",
          "Math error"},
+        // 1 + 2^-53 + 2^-105 rounds to 1 + 2^-53 in extended precision, then to 1 (ties to even) in a
+        // Double; rounded once to a Double it is 1 + 2^-52.
+        {"a Double sum rounded twice, apart from rounding it once",
+         "w := a; for k := 1 to 52 do w := w * a; w := w + w * w * 2; z := a * 2 + w; x := x + (z - 1) * 1000",
+         ""},
+        {"a Double product rounded twice, apart from rounding it once",
+         "z := 9007199254740991; z := z * 2049 + a * j; x := z", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1824,6 +1831,14 @@ TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInst
         }
         if (&c == &cases[4]) {
             EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
+        }
+        if (&c == &cases[8]) {
+            EXPECT_EQ(whole.x, 0.0) << "z is 1 in every turn";
+        }
+        if (&c == &cases[9]) {
+            const volatile long double product = 9007199254740991.0L * 2049;
+            EXPECT_EQ(whole.x, static_cast<double>(product));
+            EXPECT_NE(whole.x, 9007199254740991.0 * 2049) << "rounded once";
         }
     }
 }
