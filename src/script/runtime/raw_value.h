@@ -114,6 +114,19 @@ inline long double LoadExtended(const void* p) {
     }
 }
 
+// A Double as the extended real it is exactly. On x86-64 read by the FPU straight from its eight
+// bytes: where the same Double is also read into a vector register, the compiler would pass it from
+// there to the FPU by way of the stack, a store and a load on its way.
+inline long double LoadDoubleExtended(const void* p) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    long double v;
+    asm("fldl %1" : "=t"(v) : "m"(*static_cast<const unsigned char(*)[8]>(p)));
+    return v;
+#else
+    return Load<double>(p);
+#endif
+}
+
 inline void StoreExtended(void* p, long double v) {
     if constexpr (std::numeric_limits<long double>::digits == 64) {
         std::memcpy(p, &v, 10);

@@ -5,6 +5,7 @@
 // computes exactly what its instructions one by one compute and changes nothing when it cannot.
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "script/runtime/decoded_code.h"
@@ -168,8 +169,10 @@ template <uint8_t Temp>
 }
 
 // a op b for the four real operators, as quick::RealLaneOp computes it, without the check of the
-// result: the caller checks it once against the range of where it goes.
-[[gnu::always_inline]] inline long double RealOp(uint8_t op, long double a, long double b) {
+// result: the caller checks it once against the range of where it goes. In extended precision on the
+// FPU, or for R = double in double precision.
+template <class R = long double>
+[[gnu::always_inline]] inline R RealOp(uint8_t op, std::type_identity_t<R> a, std::type_identity_t<R> b) {
     switch (op) {
         case calcAdd:
             return a + b;
@@ -217,40 +220,44 @@ template <class F>
 // a NaN (a division by zero too), and an infinite or NaN value stays one through every later step
 // whatever its operand, so a value that is finite at the end met no fault on its way.
 //
-// A Double temporary's step is computed twice: on the FPU in extended precision and narrowed, the
-// value it must have, and in double precision on the vector unit, the value the next step goes on
-// with. The FPU's value reaches a Double only by a store and a load, which a chain of steps would
-// wait for at every step; the check of the two values waits for nothing that follows. They differ
-// only where rounding twice (to extended, then to Double) comes out apart from rounding once, when
-// the exact value lies a hair from halfway between two Doubles: then the step fails (false), and
-// the general form computes the expression, as the FPU does.
+// A Double temporary's step is computed twice (DoubleStep): on the FPU in extended precision and
+// narrowed, the value it must have, and in double precision on the vector unit, the value the next
+// step goes on with. The FPU's value reaches a Double only by a store and a load, which a chain of
+// steps would wait for at every step; the check of the two values waits for nothing that follows.
+// They differ only where rounding twice (to extended, then to Double) comes out apart from rounding
+// once, when the exact value lies a hair from halfway between two Doubles: then the step fails
+// (false), and the general form computes the expression, as the FPU does. Each step is checked on
+// its own: a check of the expression's value alone, the FPU's steps chained aside, was measured
+// slower.
+[[gnu::always_inline]] inline bool DoubleStep(uint8_t op, double b, long double y, double& acc) {
+    const double once = RealOp<double>(op, acc, b);
+    const auto twice = static_cast<double>(RealOp(op, acc, y));
+    if (std::bit_cast<uint64_t>(once) != std::bit_cast<uint64_t>(twice)) [[unlikely]]
+        return false;
+    acc = once;
+    return true;
+}
+
 template <class T>
 [[gnu::always_inline]] inline bool RealStep(uint8_t op, long double y, T& acc) {
     if constexpr (std::is_same_v<T, double>) {
-        const double b = static_cast<double>(y);  // exact for the Double and Integer operands
-        double once;
-        switch (op) {
-            case calcAdd:
-                once = acc + b;
-                break;
-            case calcSubtract:
-                once = acc - b;
-                break;
-            case calcMultiply:
-                once = acc * b;
-                break;
-            default:
-                once = acc / b;
-                break;
-        }
-        const auto twice = static_cast<double>(RealOp(op, acc, y));
-        if (std::bit_cast<uint64_t>(once) != std::bit_cast<uint64_t>(twice)) [[unlikely]]
-            return false;
-        acc = once;
+        // y as a Double is exact for the Double and Integer operands; for an Int64 beyond 2^53 the
+        // two values part, and the general form runs.
+        return DoubleStep(op, static_cast<double>(y), y, acc);
     } else {
         acc = RealOp(op, acc, y);
+        return true;
     }
-    return true;
+}
+
+// RealStep with the operand a Double stack item whose value is at `d` (DoubleItemData), by far
+// the most common: read by each unit from its place.
+template <class T>
+[[gnu::always_inline]] inline bool RealStepAt(uint8_t op, const void* d, T& acc) {
+    if constexpr (std::is_same_v<T, double>)
+        return DoubleStep(op, Load<double>(d), LoadDoubleExtended(d), acc);
+    else
+        return RealStep(op, LoadDoubleExtended(d), acc);
 }
 
 // Whether an expression's value of type T is finite: then none of its steps faulted. Anything else,
@@ -270,6 +277,10 @@ template <class T>
                                                 const decoded::Insn* use, T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
     for (; step != use; ++step) {
+        if (const void* const d = DoubleItemData(stack, base, step->B)) {
+            if (!RealStepAt(step->Op, d, acc)) return false;
+            continue;
+        }
         long double y = 0;
         if (!OperandValue<kTemp>(stack, base, step->B, y)) return false;
         if (!RealStep(step->Op, y, acc)) return false;
@@ -473,6 +484,10 @@ template <class T>
             if (!InnerReal(stack, base, *step, y)) return false;
             op = step[step->GroupSize - 2].Op;
             step += step->GroupSize;
+        } else if (const void* const d = DoubleItemData(stack, base, step->B)) {
+            if (!RealStepAt(step->Op, d, acc)) return false;
+            ++step;
+            continue;
         } else {
             if (!OperandValue<kTemp>(stack, base, step->B, y)) return false;
             op = step->Op;
