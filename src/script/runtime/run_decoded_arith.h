@@ -223,41 +223,36 @@ template <class F>
 // A Double temporary's step is computed twice (DoubleStep): on the FPU in extended precision and
 // narrowed, the value it must have, and in double precision on the vector unit, the value the next
 // step goes on with. The FPU's value reaches a Double only by a store and a load, which a chain of
-// steps would wait for at every step; the check of the two values waits for nothing that follows.
+// steps would wait for at every step; the comparison of the two waits for nothing that follows.
 // They differ only where rounding twice (to extended, then to Double) comes out apart from rounding
-// once, when the exact value lies a hair from halfway between two Doubles: then the step fails
-// (false), and the general form computes the expression, as the FPU does. Each step is checked on
-// its own: a check of the expression's value alone, the FPU's steps chained aside, was measured
-// slower.
-[[gnu::always_inline]] inline bool DoubleStep(uint8_t op, double b, long double y, double& acc) {
+// once, when the exact value lies a hair from halfway between two Doubles, or where an Int64
+// operand beyond 2^53 is not a Double: then the FPU's value is taken, on a branch taken so rarely
+// that the next step does not wait for it. Each step is compared on its own: a comparison of the
+// expression's value alone, the FPU's steps chained aside, was measured slower.
+[[gnu::always_inline]] inline void DoubleStep(uint8_t op, double b, long double y, double& acc) {
     const double once = RealOp<double>(op, acc, b);
     const auto twice = static_cast<double>(RealOp(op, acc, y));
-    if (std::bit_cast<uint64_t>(once) != std::bit_cast<uint64_t>(twice)) [[unlikely]]
-        return false;
     acc = once;
-    return true;
+    if (std::bit_cast<uint64_t>(once) != std::bit_cast<uint64_t>(twice)) [[unlikely]]
+        acc = twice;
 }
 
 template <class T>
-[[gnu::always_inline]] inline bool RealStep(uint8_t op, long double y, T& acc) {
-    if constexpr (std::is_same_v<T, double>) {
-        // y as a Double is exact for the Double and Integer operands; for an Int64 beyond 2^53 the
-        // two values part, and the general form runs.
-        return DoubleStep(op, static_cast<double>(y), y, acc);
-    } else {
+[[gnu::always_inline]] inline void RealStep(uint8_t op, long double y, T& acc) {
+    if constexpr (std::is_same_v<T, double>)
+        DoubleStep(op, static_cast<double>(y), y, acc);  // y as a Double: exact but for an Int64
+    else
         acc = RealOp(op, acc, y);
-        return true;
-    }
 }
 
 // RealStep with the operand a Double stack item whose value is at `d` (DoubleItemData), by far
 // the most common: read by each unit from its place.
 template <class T>
-[[gnu::always_inline]] inline bool RealStepAt(uint8_t op, const void* d, T& acc) {
+[[gnu::always_inline]] inline void RealStepAt(uint8_t op, const void* d, T& acc) {
     if constexpr (std::is_same_v<T, double>)
-        return DoubleStep(op, Load<double>(d), LoadDoubleExtended(d), acc);
+        DoubleStep(op, Load<double>(d), LoadDoubleExtended(d), acc);
     else
-        return RealStep(op, LoadDoubleExtended(d), acc);
+        RealStep(op, LoadDoubleExtended(d), acc);
 }
 
 // Whether an expression's value of type T is finite: then none of its steps faulted. Anything else,
@@ -278,12 +273,12 @@ template <class T>
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
     for (; step != use; ++step) {
         if (const void* const d = DoubleItemData(stack, base, step->B)) {
-            if (!RealStepAt(step->Op, d, acc)) return false;
+            RealStepAt(step->Op, d, acc);
             continue;
         }
         long double y = 0;
         if (!OperandValue<kTemp>(stack, base, step->B, y)) return false;
-        if (!RealStep(step->Op, y, acc)) return false;
+        RealStep(step->Op, y, acc);
     }
     return ValueFits(acc);
 }
@@ -307,8 +302,7 @@ template <class T>
 // (double or long double), each as RealStep computes it; false where the value does not fit.
 template <class T>
 [[gnu::always_inline]] inline bool RunDirectSteps(const decoded::Insn* step, const decoded::Insn* use, T& acc) {
-    for (; step != use; ++step)
-        if (!RealStep(step->Op, DirectReal(step->B), acc)) return false;
+    for (; step != use; ++step) RealStep(step->Op, DirectReal(step->B), acc);
     return ValueFits(acc);
 }
 
@@ -485,7 +479,7 @@ template <class T>
             op = step[step->GroupSize - 2].Op;
             step += step->GroupSize;
         } else if (const void* const d = DoubleItemData(stack, base, step->B)) {
-            if (!RealStepAt(step->Op, d, acc)) return false;
+            RealStepAt(step->Op, d, acc);
             ++step;
             continue;
         } else {
@@ -493,7 +487,7 @@ template <class T>
             op = step->Op;
             ++step;
         }
-        if (!RealStep(op, y, acc)) return false;
+        RealStep(op, y, acc);
     }
     return ValueFits(acc);
 }

@@ -1821,6 +1821,9 @@ TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInst
          ""},
         {"a Double product rounded twice, apart from rounding it once",
          "z := 9007199254740991; z := z * 2049 + a * j; x := z", ""},
+        // 2^53 + 3 is no Double: 1.5 + it is 2^53 + 4, where 1.5 + the Double nearest it is 2^53 + 6.
+        {"an Int64 beyond a Double's precision added to a Double", "q := 9007199254740995; z := a * 3 + q; x := z",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1839,6 +1842,9 @@ TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInst
             const volatile long double product = 9007199254740991.0L * 2049;
             EXPECT_EQ(whole.x, static_cast<double>(product));
             EXPECT_NE(whole.x, 9007199254740991.0 * 2049) << "rounded once";
+        }
+        if (&c == &cases[10]) {
+            EXPECT_EQ(whole.x, 9007199254740996.0);
         }
     }
 }
