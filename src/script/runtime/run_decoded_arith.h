@@ -366,10 +366,9 @@ bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
         r = *z - static_cast<long double>(acc);
     else
         return CalculateInto<double>(use.A.Data, use.Op, acc);
-    // Checked on the FPU, not from the narrowed bits: the sum is then written by the FPU straight
-    // into its place, where the next turn of a loop adding up reads it at once.
-    constexpr long double kLimit = NarrowOverflowLimit<double>();
-    if (!(std::fabs(r) < kLimit)) return false;
+    // Checked on the FPU (RealFits), not from the narrowed bits: the sum is then written by the FPU
+    // straight into its place, where the next turn of a loop adding up reads it at once.
+    if (!RealFits<double>(r, use.Op, acc)) return false;
     *z = static_cast<double>(r);
     return true;
 }
