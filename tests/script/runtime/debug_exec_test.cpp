@@ -1817,7 +1817,8 @@ TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInst
         // 1 + 2^-53 + 2^-105 rounds to 1 + 2^-53 in extended precision, then to 1 (ties to even) in a
         // Double; rounded once to a Double it is 1 + 2^-52.
         {"a Double sum rounded twice, apart from rounding it once",
-         "w := a; for k := 1 to 52 do w := w * a; w := w + w * w * 2; z := a * 2 + w; x := x + (z - 1) * 1000",
+         "w := a; for k := 1 to 52 do w := w * a; w := w + w * w * 2; z := a * 2 + w; "
+         "if a * 2 + w > 1 then x := x + 1; x := x + (z - 1) * 1000",
          ""},
         {"a Double product rounded twice, apart from rounding it once",
          "z := 9007199254740991; z := z * 2049 + a * j; x := z", ""},
@@ -1836,7 +1837,7 @@ TEST(DebugExecDecoded, RealsOfLocalsAtTheEdgeOfADoubleMatchARunThatSeesEveryInst
             EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
         }
         if (&c == &cases[8]) {
-            EXPECT_EQ(whole.x, 0.0) << "z is 1 in every turn";
+            EXPECT_EQ(whole.x, 0.0) << "z is 1 in every turn, and so is the sum compared";
         }
         if (&c == &cases[9]) {
             const volatile long double product = 9007199254740991.0L * 2049;
