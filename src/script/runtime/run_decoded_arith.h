@@ -170,19 +170,15 @@ template <uint8_t Temp>
 
 // a op b for the four real operators, as quick::RealLaneOp computes it, without the check of the
 // result: the caller checks it once against the range of where it goes. In extended precision on the
-// FPU, or for R = double in double precision.
+// FPU, or for R = double in double precision. The operators are told in the order they most often
+// come in a real expression, a product first: a switch let the compiler test them in the order of
+// their codes, two tests before every product.
 template <class R = long double>
 [[gnu::always_inline]] inline R RealOp(uint8_t op, std::type_identity_t<R> a, std::type_identity_t<R> b) {
-    switch (op) {
-        case calcAdd:
-            return a + b;
-        case calcSubtract:
-            return a - b;
-        case calcMultiply:
-            return a * b;
-        default:
-            return a / b;
-    }
+    if (op == calcMultiply) return a * b;
+    if (op == calcAdd) return a + b;
+    if (op == calcSubtract) return a - b;
+    return a / b;
 }
 
 // Whether a op b = r is computed without a fault and, for a Single or Double, narrows to one: then
