@@ -63,7 +63,6 @@ inline constexpr uint8_t kUnknownCode = 0xFF;
 
 struct Operand {
     Shape How = Shape::Other;
-    Var Base;
     Selector Select = Selector::None;
     bool Temp = false;  // a constant
     // A stack item of Shape::Stack: the base type decoding expects it to have (the type of the push
@@ -73,9 +72,19 @@ struct Operand {
     uint8_t Known = kUnknownCode;
     uint32_t Index = 0;  // the field number or element position of ConstantIndex; VariableIndex:
                          // kGlobalInteger when IndexVar is a global of type Integer (read in place)
+    Var Base;
     Var IndexVar;        // the variable holding the position of VariableIndex
     void* Data = nullptr;  // Direct: the value
     const TPSTypeRec* Type = nullptr;
+    // Set while running by the real expressions whose operands are bound to their places
+    // (run_decoded_arith.h, TPSStack::BindingEpoch): for the operand of a copy or a step, the
+    // Double it reads, and for a destination the Double it writes, nil where it is found the
+    // general way; for the first instruction of such an expression, the binding epoch its
+    // operands were bound in (0: never).
+    mutable union {
+        void* Place;
+        uint64_t Epoch;
+    } Bound{nullptr};
 };
 
 // What a decoded instruction does (Insn::Code, Insn::Fast): one entry per handler, each the name

@@ -168,6 +168,61 @@ template <uint8_t Temp>
     return p && OperandReal<Temp>(p, code, v);
 }
 
+// ---- operands bound to their places
+// A real expression with locals or parameters among its operands reads each operand of its copy and
+// steps where binding found it (Operand::Bound), found once in a binding epoch of the stack
+// (TPSStack::BindingEpoch) instead of at every run: a Double stack item's value, or a Double
+// constant or global where it was decoded. An item keeps its type and its place while it is on the
+// stack, and a pop that takes a bound item ends the epoch, so a place found in the epoch in force is
+// still the item's. The destination, a Double local or parameter itself, is bound the same way. Any
+// other operand is bound to nil and found the general way at every run, as are the temporary and a
+// comparison's other side. Every binding in one epoch finds the same places, so expressions that
+// share instructions (an inner expression, a copy that begins a chain too) bind them alike; and an
+// expression binds the same operands whichever form runs it (its destination too where the form
+// writes elsewhere), so that its epoch tells for every operand it reads.
+
+// The place of an operand of a copy or step bound in the epoch in force: a Double stack item's
+// value, the item watched, or a Double constant's or global's; nil for any other.
+[[gnu::always_inline]] inline void* BindPlace(const TPSStack& stack, int32_t base, const decoded::Operand& o) {
+    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == btDouble ? o.Data : nullptr;
+    void* const d = const_cast<void*>(DoubleItemData(stack, base, o));
+    if (d) stack.Watch(static_cast<uint32_t>(base) + static_cast<uint32_t>(o.Base.Offset));
+    return d;
+}
+
+// Binds the operands of the copy at `copy` and of the steps after it up to `end`, an inner
+// expression's (hPushNew, a level deeper in hRealTree and hRealChain) copy and steps included, and
+// the destination `z` (a Double stack item only; a comparison's flag is none).
+inline void BindOperands(const TPSStack& stack, int32_t base, const decoded::Insn& copy, const decoded::Insn* end,
+                         const decoded::Operand& z) {
+    z.Bound.Place = z.How == decoded::Shape::Stack ? BindPlace(stack, base, z) : nullptr;
+    copy.B.Bound.Place = BindPlace(stack, base, copy.B);
+    for (const decoded::Insn* step = &copy + 1; step != end;) {
+        if (step->Code != decoded::hPushNew) {
+            step->B.Bound.Place = BindPlace(stack, base, step->B);
+            ++step;
+            continue;
+        }
+        const decoded::Insn* const use = step + step->GroupSize - 2;
+        for (const decoded::Insn* inner = step + 1; inner != use; ++inner)
+            inner->B.Bound.Place = BindPlace(stack, base, inner->B);
+        step += step->GroupSize;
+    }
+}
+
+// The operands from `copy` up to `end` and the destination `z` (BindOperands) bound for the frame
+// at `base`: bound anew unless the expression whose first instruction is `head` bound them in the
+// epoch in force.
+[[gnu::always_inline]] inline void Bind(const TPSStack& stack, int32_t base, const decoded::Insn& head,
+                                        const decoded::Insn& copy, const decoded::Insn* end,
+                                        const decoded::Operand& z) {
+    const uint64_t epoch = stack.BindingEpoch(base);
+    if (head.C.Bound.Epoch == epoch) [[likely]]
+        return;
+    BindOperands(stack, base, copy, end, z);
+    head.C.Bound.Epoch = epoch;
+}
+
 // a op b for the four real operators, as quick::RealLaneOp computes it, without the check of the
 // result: the caller checks it once against the range of where it goes. In extended precision on the
 // FPU, or for R = double in double precision. The operators are told in the order they most often
@@ -241,8 +296,8 @@ template <class T>
         acc = RealOp(op, acc, y);
 }
 
-// RealStep with the operand a Double stack item whose value is at `d` (DoubleItemData), by far
-// the most common: read by each unit from its place.
+// RealStep with the operand a Double at `d` (its bound place), by far the most common: read by
+// each unit from its place.
 template <class T>
 [[gnu::always_inline]] inline void RealStepAt(uint8_t op, const void* d, T& acc) {
     if constexpr (std::is_same_v<T, double>)
@@ -268,7 +323,7 @@ template <class T>
                                                 const decoded::Insn* use, T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
     for (; step != use; ++step) {
-        if (const void* const d = DoubleItemData(stack, base, step->B)) {
+        if (const void* const d = step->B.Bound.Place) {
             RealStepAt(step->Op, d, acc);
             continue;
         }
@@ -375,7 +430,7 @@ template <class T>
 [[gnu::always_inline]] inline bool RealCopy(const TPSStack& stack, int32_t base, const decoded::Insn& copy,
                                             T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-    if (const void* const d = DoubleItemData(stack, base, copy.B)) {
+    if (const void* const d = copy.B.Bound.Place) {
         acc = Load<double>(d);
         return true;
     }
@@ -419,6 +474,7 @@ template <class T>
 template <class T>
 [[gnu::always_inline]] inline bool UseTemp(const TPSStack& stack, int32_t base, const decoded::Insn& use,
                                            T acc) {
+    if (void* const bound = use.A.Bound.Place) return UseTempAt(use, bound, btDouble, acc);
     uint8_t code = 0;
     void* const z = RealPlace(stack, base, use.A, code);
     return z && UseTempAt(use, z, code, acc);
@@ -430,6 +486,7 @@ template <class T>
 [[gnu::always_inline]] inline bool RealExprInto(const TPSStack& stack, int32_t base,
                                                 const decoded::Insn& push, void* z, uint8_t zt) {
     const decoded::Insn* const use = &push + push.GroupSize - 2;
+    Bind(stack, base, push, (&push)[1], use, use->A);
     T acc;
     return RealTemp(stack, base, push, use, acc) && UseTempAt(*use, z, zt, acc);
 }
@@ -440,6 +497,7 @@ template <class T>
 template <class T>
 bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
     const decoded::Insn* const use = &push + push.GroupSize - 2;
+    Bind(stack, base, push, (&push)[1], use, use->A);
     T acc;
     return RealTemp(stack, base, push, use, acc) && UseTemp(stack, base, *use, acc);
 }
@@ -473,7 +531,7 @@ template <class T>
             if (!InnerReal(stack, base, *step, y)) return false;
             op = step[step->GroupSize - 2].Op;
             step += step->GroupSize;
-        } else if (const void* const d = DoubleItemData(stack, base, step->B)) {
+        } else if (const void* const d = step->B.Bound.Place) {
             RealStepAt(step->Op, d, acc);
             ++step;
             continue;
@@ -500,6 +558,7 @@ template <class T>
 template <class T>
 bool RealTreeOrder(const TPSStack& stack, int32_t base, const decoded::Insn& push, bool& result) {
     const decoded::Insn* const use = &push + push.GroupSize - 2;
+    Bind(stack, base, push, (&push)[1], use, use->A);
     T acc;
     if (!RealTreeValue(stack, base, (&push)[1], use, acc)) return false;
     uint8_t code = 0;
@@ -532,6 +591,7 @@ bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) 
         Store<uint8_t>(flag, result ? 1 : 0);
         return true;
     }
+    Bind(stack, base, push, (&push)[1], use, use->A);
     T acc;
     return RealTreeValue(stack, base, (&push)[1], use, acc) && UseTemp(stack, base, *use, acc);
 }
@@ -541,8 +601,15 @@ bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) 
 template <class T>
 bool RealChainOf(const TPSStack& stack, int32_t base, const decoded::Insn& first) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
+    Bind(stack, base, first, first, &first + first.GroupSize, first.A);
     T acc;
     if (!RealTreeValue(stack, base, first, &first + first.GroupSize, acc)) return false;
+    if constexpr (kTemp == btDouble) {
+        if (void* const z = first.A.Bound.Place) {
+            Store(z, acc);
+            return true;
+        }
+    }
     TPSVariant* const item = stack.ItemAt(base, first.A.Base.Offset);
     if (!item || item->FType->FBaseType != kTemp) return false;
     if constexpr (kTemp == btDouble)

@@ -1,6 +1,7 @@
 #include "script/runtime/stack.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "script/runtime/errors.h"
 #include "script/runtime/value_access.h"
@@ -15,6 +16,11 @@ constexpr std::string_view kStackFull = "Out Of Stack Range";
     throw Exception(std::string(kTypeMismatch));
 }
 }  // namespace
+
+uint64_t TPSStack::FirstBindingEpoch() {
+    static std::atomic<uint64_t> stacks{0};
+    return (stacks.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+}
 
 TPSStack::~TPSStack() {
     Clear();

@@ -183,10 +183,29 @@ public:
     TPSVariant* PushType(const TPSTypeRec* t) {
         return Initialised(Push(static_cast<uint32_t>(sizeof(TPSVariant)) + t->FRealSize), t);
     }
+    // ---- operands bound to the places of items (the decoded real expressions)
+    // An item keeps its type and its place for as long as it is on the stack, so code may find an
+    // item once and read it in place afterwards, for as long as no pop takes it. Such code binds
+    // the operands it reads in a binding epoch: BindingEpoch, for the frame at `base`, the epoch to
+    // bind in, and while it stays the one operands were bound in, their places hold. It changes
+    // when the frame differs from that of the epoch in force, or after a pop took an item Watch
+    // named. Epochs are never the same on two stacks, and never 0 (bound in none).
+    uint64_t BindingEpoch(int32_t base) const {
+        if (base != fBinding.Base) [[unlikely]] {
+            fBinding.Base = base;
+            ++fBinding.Epoch;
+        }
+        return fBinding.Epoch;
+    }
+    // An item bound in the epoch in force, at `index`: a pop that takes it ends the epoch.
+    void Watch(uint32_t index) const { fBinding.Watch = std::max(fBinding.Watch, index + 1); }
+
     // Removes the top item and finalizes its value.
     void Pop() {
         if (fCount == 0) return;
         TPSVariant* const item = fEntries[--fCount];
+        if (fCount < fBinding.Watch) [[unlikely]]
+            Unbind();
         // The item's bytes end where the next one's begin: the top of the chunk in hand.
         if (fCount >= fFirst)
             fTop = reinterpret_cast<char*>(item);
@@ -200,6 +219,8 @@ public:
     void PopMany(uint32_t n, uint32_t plain = 0) {
         if (n == 0) return;
         const uint32_t to = fCount - n;
+        if (to < fBinding.Watch) [[unlikely]]
+            Unbind();
         if (to < fFirst) {  // not all in the chunk in hand
             PopDownTo(static_cast<int32_t>(to));
             return;
@@ -357,6 +378,11 @@ private:
 
     // Makes room in the item table for every item the chunk in hand can still take.
     void ReserveForChunk();
+    // Ends the binding epoch in force: a pop took an item bound in it.
+    void Unbind() {
+        fBinding.Base = kNoFrame;
+        fBinding.Watch = 0;
+    }
 
     // The items bottom first; never shrinks while the stack holds storage. An item's size is
     // where the next item of its chunk begins (or the chunk's top) less where it begins.
@@ -373,6 +399,18 @@ private:
     size_t fBelow = 0;       // the bytes in use in the chunks below the one in hand
     // Where the stack's limit would fall were the chunk in hand unbounded.
     uintptr_t fCeiling = kMaxBytes;
+    // The binding epoch in force (BindingEpoch), kept by readers of a const stack. Base is the
+    // frame it is for, kNoFrame (no frame's) after Unbind; Watch is one beyond the highest item
+    // bound in it.
+    static constexpr int32_t kNoFrame = INT32_MIN;
+    struct Binding {
+        int32_t Base = kNoFrame;
+        uint32_t Watch = 0;
+        uint64_t Epoch = FirstBindingEpoch();
+    };
+    mutable Binding fBinding;
+    // Where a new stack's epochs begin: apart from every other stack's by 2^40 epochs.
+    static uint64_t FirstBindingEpoch();
 };
 
 // A view of a script value for host routines: its data, its type and whether it was passed by

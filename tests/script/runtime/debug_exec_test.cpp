@@ -1904,6 +1904,59 @@ TEST(DebugExecDecoded, RealsOfEveryOperandTypeMatchARunThatSeesEveryInstruction)
     }
 }
 
+// Real expressions whose operands are found once and read in place afterwards, run in frames
+// that come and go: Deep calls itself (the same expressions in a frame above, a local of the caller
+// passed as a var parameter and written there), and is called from A and from C, whose frames hold
+// as many items of other sizes, so that Deep's frame lies at the same item but other bytes each time.
+// Nothing between those calls computes a real expression, so only the pop of Deep's frame tells that
+// what was found in it is gone.
+const char* const kRealFramesScript = R"(var i, k, s: Integer; t: string; x: Double;
+procedure Deep(n: Integer; var r: Double);
+var a, b, z, w: Double;
+begin
+  a := n * 0.5; b := 0.25; z := 0; w := 1;
+  while w < 4 do
+  begin
+    z := z + a * b - a / 4 + w;
+    r := r + z * a + b * z;
+    if (w = 2) and (n > 0) then Deep(n - 1, z);
+    w := w + 1;
+    z := a * b + z * a - b * w;
+  end;
+  x := x + z * 0.001;
+end;
+procedure A(n: Integer);
+var big: Extended;
+begin
+  big := n;
+  Deep(n, x);
+end;
+procedure C(n: Integer);
+var small: Integer;
+begin
+  small := n;
+  Deep(n + 1, x);
+end;
+begin
+  s := 0; t := ''; x := 0;
+  for i := 1 to 3 do
+  begin
+    t := t + 'f';
+    s := s + i;
+    A(i);
+    C(i);
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, RealsReadInPlaceInFramesThatComeAndGoMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kRealFramesScript, false, 0, 0, 0);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    EXPECT_EQ(whole.t, u"fff");
+    EXPECT_GT(whole.x, 1.0);
+    ExpectGroupedRunsAsEveryInstruction(kRealFramesScript, whole, 0);
+}
+
 TEST(DebugExecDecoded, StringRoutinesMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kStringRoutineScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "Length of a Null Variant fails when i is 4";

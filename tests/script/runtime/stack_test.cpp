@@ -306,6 +306,39 @@ TEST(Stack, AReturnAddressReadsBackOnlyAsTheTopItemOfItsType) {
     }
 }
 
+TEST(Stack, ABindingEpochEndsWithAnotherFrameOrThePopOfAnItemBoundInIt) {
+    auto s32 = Plain(btS32);
+    TPSStack st, other;
+    for (int i = 0; i < 6; ++i) st.PushType(s32.get());
+    const uint64_t first = st.BindingEpoch(2);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(other.BindingEpoch(2), first) << "another stack's epochs are its own";
+    st.Watch(3);
+    EXPECT_EQ(st.BindingEpoch(2), first);
+    // Pops above the items bound keep the epoch, by one and by several.
+    st.Pop();
+    st.PopMany(1);
+    EXPECT_EQ(st.BindingEpoch(2), first);
+    const uint64_t frame = st.BindingEpoch(1);
+    EXPECT_NE(frame, first) << "another frame";
+    EXPECT_NE(st.BindingEpoch(2), frame);
+    // The pop of the item bound ends the epoch in force, by one or by several, and only once.
+    for (const bool many : {false, true}) {
+        SCOPED_TRACE(many ? "PopMany" : "Pop");
+        while (st.Count() < 4) st.PushType(s32.get());
+        const uint64_t bound = st.BindingEpoch(2);
+        st.Watch(3);
+        if (many)
+            st.PopMany(2);
+        else
+            st.Pop();
+        const uint64_t after = st.BindingEpoch(2);
+        EXPECT_NE(after, bound);
+        st.Pop();
+        EXPECT_EQ(st.BindingEpoch(2), after) << "nothing bound in the new epoch";
+    }
+}
+
 TEST(Attributes, OnlyTheLastValueCanBeDeleted) {
     auto s32 = Plain(btS32);
     TPSRuntimeAttributes list(nullptr);
