@@ -147,8 +147,8 @@ template <uint8_t Temp>
 
 // The value of an operand of a real expression that is a stack item of type Double itself, the
 // most common (a Pointer is of another type); nil for any other operand.
-[[gnu::always_inline]] inline const void* DoubleItemData(const TPSStack& stack, int32_t base,
-                                                         const decoded::Operand& o) {
+[[gnu::always_inline]] inline void* DoubleItemData(const TPSStack& stack, int32_t base,
+                                                   const decoded::Operand& o) {
     if (o.How != decoded::Shape::Stack) return nullptr;
     TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
     return item && item->FType->FBaseType == btDouble ? item->Data() : nullptr;
@@ -185,7 +185,7 @@ template <uint8_t Temp>
 // value, the item watched, or a Double constant's or global's; nil for any other.
 [[gnu::always_inline]] inline void* BindPlace(const TPSStack& stack, int32_t base, const decoded::Operand& o) {
     if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == btDouble ? o.Data : nullptr;
-    void* const d = const_cast<void*>(DoubleItemData(stack, base, o));
+    void* const d = DoubleItemData(stack, base, o);
     if (d) stack.Watch(static_cast<uint32_t>(base) + static_cast<uint32_t>(o.Base.Offset));
     return d;
 }
