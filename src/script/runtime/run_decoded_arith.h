@@ -190,24 +190,26 @@ template <uint8_t Temp>
     return d;
 }
 
-// Binds the operands of the copy at `copy` and of the steps after it up to `end`, an inner
-// expression's (hPushNew, a level deeper in hRealTree and hRealChain) copy and steps included, and
-// the destination `z` (a Double stack item only; a comparison's flag is none).
+// Binds the operands of the copy at `step` and of the steps after it up to `end`, an inner
+// expression's (hPushNew, a level deeper in hRealTree and hRealChain) copy and steps included.
+inline void BindSteps(const TPSStack& stack, int32_t base, const decoded::Insn* step, const decoded::Insn* end) {
+    while (step != end) {
+        if (step->Code == decoded::hPushNew) {
+            BindSteps(stack, base, step + 1, step + step->GroupSize - 2);
+            step += step->GroupSize;
+        } else {
+            step->B.Bound.Place = BindPlace(stack, base, step->B);
+            ++step;
+        }
+    }
+}
+
+// BindSteps from `copy` up to `end`, and the destination `z` (a Double stack item only; a
+// comparison's flag is none).
 inline void BindOperands(const TPSStack& stack, int32_t base, const decoded::Insn& copy, const decoded::Insn* end,
                          const decoded::Operand& z) {
     z.Bound.Place = z.How == decoded::Shape::Stack ? BindPlace(stack, base, z) : nullptr;
-    copy.B.Bound.Place = BindPlace(stack, base, copy.B);
-    for (const decoded::Insn* step = &copy + 1; step != end;) {
-        if (step->Code != decoded::hPushNew) {
-            step->B.Bound.Place = BindPlace(stack, base, step->B);
-            ++step;
-            continue;
-        }
-        const decoded::Insn* const use = step + step->GroupSize - 2;
-        for (const decoded::Insn* inner = step + 1; inner != use; ++inner)
-            inner->B.Bound.Place = BindPlace(stack, base, inner->B);
-        step += step->GroupSize;
-    }
+    BindSteps(stack, base, &copy, end);
 }
 
 // The operands from `copy` up to `end` and the destination `z` (BindOperands) bound for the frame
