@@ -7,6 +7,12 @@ if(TV_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The rules that TV_DEBUG_CHECK states (platform/rtl/debug_check.h) are checked in the test build
+# and compiled away in the optimised one.
+if(TV_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_definitions(TV_DEBUG_CHECKS)
+endif()
+
 # lld links the test programs, each a few hundred megabytes of debug information, several times
 # faster than the default linker; without it the default linker does.
 include(CheckLinkerFlag)
