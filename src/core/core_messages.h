@@ -1,0 +1,13 @@
+#pragma once
+// The texts the application core shows or logs to an operator (the job commands, the settings,
+// the central data module, logging, archiving), as named constants. Swedish, except the
+// system's own texts that other programs or scripts read as they stand.
+
+#include <string_view>
+
+namespace tv {
+
+// Each text is an `inline constexpr std::string_view k...`; a text with %s or %d is a pattern for
+// Format, with what each placeholder stands for told beside it.
+
+}  // namespace tv

@@ -1,0 +1,11 @@
+#pragma once
+// The texts the settings and utility windows show an operator, as named constants. Swedish.
+
+#include <string_view>
+
+namespace tv {
+
+// Each text is an `inline constexpr std::string_view k...`; a text with %s or %d is a pattern for
+// Format, with what each placeholder stands for told beside it.
+
+}  // namespace tv
