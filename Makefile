@@ -11,8 +11,8 @@ JOBS        ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps test test-configure test-build test-run measure-build crash-table demo screenshots build bench fuzz clean \
-	install package package-check
+.PHONY: all deps test test-configure test-build test-run measure-build format-check crash-table demo screenshots build \
+	bench fuzz clean install package package-check
 
 all: build
 
@@ -44,6 +44,10 @@ test-run:
 # the wall-clock time and the CPU seconds of each step (scripts/measure-build).
 measure-build: deps
 	./scripts/measure-build
+
+# The layout of the C++ lines changed since the commit .ci/format-base names, as CI checks it.
+format-check:
+	./scripts/check-format
 
 # The program killed at every moment of the crash table (tests/crash), not only the quick rows that
 # `make test` runs, each followed by the run that must finish the job.
