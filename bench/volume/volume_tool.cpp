@@ -2,7 +2,11 @@
 // command and measures it from outside, and holds the two yardsticks the program is measured
 // against.
 //
-//   volume_tool customers N FILE         an interchange file of N new customers
+//   volume_tool customers N FILE         an interchange file of N new customers: a name, a
+//                                        postcode and a city each (the lean file)
+//   volume_tool customers-full N FILE    the same customers with every field of a customer the
+//                                        import fills from a file that names no other register:
+//                                        addresses, phone, e-mail, organisation number ...
 //   volume_tool attributes N FILE        a file whose document element carries N attributes
 //   volume_tool measure [--log FILE --after TEXT --grace S] [--timeout S] [--max-kb K] -- COMMAND ...
 //                                        runs COMMAND and prints "cpu=<s> peak_kb=<kB> wall=<s>
@@ -14,7 +18,9 @@
 //   volume_tool anchor-import FILE COMPANY
 //                                        libxml2's reader over FILE and one SQLite insert per
 //                                        customer, in one transaction, into the company's table
-//                                        of customers, with the pragmas the kit opens it with
+//                                        of customers, with the pragmas the kit opens it with;
+//                                        every field of the customers file above that the file
+//                                        holds goes into its column
 //   volume_tool anchor-export COMPANY FILE
 //                                        the company's customers read with SQLite, built into a
 //                                        libxml2 tree of the export's shape and saved as FILE
@@ -47,22 +53,71 @@ namespace {
 
 // ---------------------------------------------------------------- files
 
-// The shape of the customers the import reads: a key, a name, a postcode and a city (the city with
-// a letter beyond ASCII), written as the export writes files: tabs, CR LF.
-void WriteCustomers(long count, const char* path) {
+// A customers file: the document's head, `count` customers each written by `customer` (its number
+// given), and the document's end.
+template <class Customer>
+void WriteCustomersFile(long count, const char* path, Customer customer) {
     std::FILE* out = std::fopen(path, "wb");
     if (!out) Fail(std::string("cannot write ") + path);
     std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel>\r\n\t<customers>\r\n", out);
-    for (long i = 1; i <= count; ++i)
+    for (long i = 1; i <= count; ++i) customer(out, i);
+    std::fputs("\t</customers>\r\n</quorvel>\r\n", out);
+    if (std::fclose(out) != 0) Fail(std::string("cannot write ") + path);
+}
+
+const char* City(long i) {
+    return i % 2 ? "G\xC3\xB6teborg" : "Ume\xC3\xA5";
+}
+
+// The shape of the customers the import reads: a key, a name, a postcode and a city (the city with
+// a letter beyond ASCII), written as the export writes files: tabs, CR LF.
+void WriteCustomers(long count, const char* path) {
+    WriteCustomersFile(count, path, [](std::FILE* out, long i) {
         std::fprintf(out,
                      "\t\t<atKunder key=\"k%ld\">\r\n"
                      "\t\t\t<CUSTOMER_NAME>Kund %ld AB</CUSTOMER_NAME>\r\n"
                      "\t\t\t<CUSTOMER_POSTCODE>%05ld</CUSTOMER_POSTCODE>\r\n"
                      "\t\t\t<CUSTOMER_CITY>%s</CUSTOMER_CITY>\r\n"
                      "\t\t</atKunder>\r\n",
-                     i, i, 10000 + i % 90000, i % 2 ? "G\xC3\xB6teborg" : "Ume\xC3\xA5");
-    std::fputs("\t</customers>\r\n</quorvel>\r\n", out);
-    if (std::fclose(out) != 0) Fail(std::string("cannot write ") + path);
+                     i, i, 10000 + i % 90000, City(i));
+    });
+}
+
+// The fields of a full customer, in the order the field-definition table gives them, with the
+// columns the company keeps them in: those a customers file fills without naming another register
+// (the currency and the price list would).
+struct Field {
+    const char* element;
+    const char* column;
+};
+constexpr Field kImportedFields[] = {
+    {"CUSTOMER_NAME", "namn"},           {"CUSTOMER_SHORT_NAME", "kortnamn"},
+    {"CUSTOMER_ADDRESS1", "adress1"},    {"CUSTOMER_ADDRESS2", "adress2"},
+    {"CUSTOMER_POSTCODE", "postnr"},     {"CUSTOMER_CITY", "ort"},
+    {"CUSTOMER_PHONE", "telefon"},       {"CUSTOMER_ORGANISATION_NUMBER", "orgnr"},
+    {"CUSTOMER_SORT_KEY", "sortering"},  {"CUSTOMER_EMAIL", "epost"},
+    {"CUSTOMER_EAN_LOCATION", "eanlok"},
+};
+
+void WriteFullCustomers(long count, const char* path) {
+    WriteCustomersFile(count, path, [](std::FILE* out, long i) {
+        std::fprintf(out,
+                     "\t\t<atKunder key=\"k%ld\">\r\n"
+                     "\t\t\t<CUSTOMER_NAME>Kund %ld Handelsbolag</CUSTOMER_NAME>\r\n"
+                     "\t\t\t<CUSTOMER_SHORT_NAME>K%ld</CUSTOMER_SHORT_NAME>\r\n"
+                     "\t\t\t<CUSTOMER_ADDRESS1>Storgatan %ld</CUSTOMER_ADDRESS1>\r\n"
+                     "\t\t\t<CUSTOMER_ADDRESS2>Box %ld</CUSTOMER_ADDRESS2>\r\n"
+                     "\t\t\t<CUSTOMER_POSTCODE>%05ld</CUSTOMER_POSTCODE>\r\n"
+                     "\t\t\t<CUSTOMER_CITY>%s</CUSTOMER_CITY>\r\n"
+                     "\t\t\t<CUSTOMER_PHONE>08-%07ld</CUSTOMER_PHONE>\r\n"
+                     "\t\t\t<CUSTOMER_ORGANISATION_NUMBER>55%04ld-%04ld</CUSTOMER_ORGANISATION_NUMBER>\r\n"
+                     "\t\t\t<CUSTOMER_SORT_KEY>KUND%ld</CUSTOMER_SORT_KEY>\r\n"
+                     "\t\t\t<CUSTOMER_EMAIL>kund%ld@exempel.se</CUSTOMER_EMAIL>\r\n"
+                     "\t\t\t<CUSTOMER_EAN_LOCATION>73%011ld</CUSTOMER_EAN_LOCATION>\r\n"
+                     "\t\t</atKunder>\r\n",
+                     i, i, i % 100000, 1 + i % 200, 1000 + i % 9000, 10000 + i % 90000, City(i), i % 10000000,
+                     i / 10000 % 10000, i % 10000, i, i, i);
+    });
 }
 
 void WriteAttributes(long count, const char* path) {
@@ -176,7 +231,7 @@ int Measure(int argc, char** argv) {
                       : WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
                                           : "signal " + std::to_string(WTERMSIG(status));
     // after_last_line: how long the process went on after the log's line (-1: no such line).
-    std::printf("cpu=%.2f peak_kb=%ld wall=%.2f after_last_line=%.2f status=%s\n", cpu, usage.ru_maxrss, wall,
+    std::printf("cpu=%.4f peak_kb=%ld wall=%.4f after_last_line=%.2f status=%s\n", cpu, usage.ru_maxrss, wall,
                 seenAt >= 0 ? wall - seenAt : -1.0, how.c_str());
     return 0;
 }
@@ -227,14 +282,38 @@ const char* TimeStamp() {
 }
 
 int AnchorImport(const char* file, const char* companyFolder) {
+    constexpr size_t kFields = std::size(kImportedFields);
+    // One pass over the file tells which fields it holds: the lean file fills three of them, the
+    // full one all; a column the file does not fill is not written, as the import leaves it.
+    std::vector<bool> present(kFields, false);
+    {
+        xmlTextReaderPtr scan = xmlReaderForFile(file, nullptr, XML_PARSE_NONET);
+        if (!scan) Fail(std::string("cannot read ") + file);
+        int customers = 0;
+        while (xmlTextReaderRead(scan) == 1 && customers < 2) {
+            if (xmlTextReaderNodeType(scan) != XML_READER_TYPE_ELEMENT) continue;
+            const char* local = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(scan));
+            if (xmlTextReaderDepth(scan) == 2) ++customers;
+            for (size_t f = 0; f < kFields; ++f)
+                if (std::strcmp(local, kImportedFields[f].element) == 0) present[f] = true;
+        }
+        xmlFreeTextReader(scan);
+    }
     Company company(companyFolder);
-    sqlite3_stmt* insert =
-        company.Prepare("INSERT INTO kund (kundnr, namn, postnr, ort, timestamp) VALUES (?, ?, ?, ?, ?)");
+    std::string columns = "kundnr", marks = "?";
+    for (size_t f = 0; f < kFields; ++f)
+        if (present[f]) {
+            columns += std::string(", ") + kImportedFields[f].column;
+            marks += ", ?";
+        }
+    const std::string sql = "INSERT INTO kund (" + columns + ", timestamp) VALUES (" + marks + ", ?)";
+    sqlite3_stmt* insert = company.Prepare(sql.c_str());
     xmlTextReaderPtr reader = xmlReaderForFile(file, nullptr, XML_PARSE_NONET);
     if (!reader) Fail(std::string("cannot read ") + file);
     company.Exec("BEGIN");
     long number = 0;
-    std::string field, name, postcode, city;
+    int field = -1;
+    std::vector<std::string> values(kFields);
     bool inCustomer = false;
     int rc;
     while ((rc = xmlTextReaderRead(reader)) == 1) {
@@ -244,27 +323,21 @@ int AnchorImport(const char* file, const char* companyFolder) {
         if (type == XML_READER_TYPE_ELEMENT && depth == 2 && std::strcmp(local, "atKunder") == 0) {
             xmlChar* key = xmlTextReaderGetAttribute(reader, BAD_CAST "key");  // read as the import reads it
             xmlFree(key);
-            name.clear();
-            postcode.clear();
-            city.clear();
+            for (std::string& v : values) v.clear();
             inCustomer = !xmlTextReaderIsEmptyElement(reader);
         } else if (inCustomer && type == XML_READER_TYPE_ELEMENT && depth == 3) {
-            field = local;
+            field = -1;
+            for (size_t f = 0; f < kFields; ++f)
+                if (std::strcmp(local, kImportedFields[f].element) == 0) field = static_cast<int>(f);
         } else if (inCustomer && type == XML_READER_TYPE_TEXT && depth == 4) {
-            const char* text = reinterpret_cast<const char*>(xmlTextReaderConstValue(reader));
-            if (field == "CUSTOMER_NAME")
-                name = text;
-            else if (field == "CUSTOMER_POSTCODE")
-                postcode = text;
-            else if (field == "CUSTOMER_CITY")
-                city = text;
+            if (field >= 0) values[field] = reinterpret_cast<const char*>(xmlTextReaderConstValue(reader));
         } else if (inCustomer && type == XML_READER_TYPE_END_ELEMENT && depth == 2) {
             const std::string kundnr = std::to_string(++number);
-            sqlite3_bind_text(insert, 1, kundnr.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, postcode.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 4, city.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 5, TimeStamp(), -1, SQLITE_TRANSIENT);
+            int at = 1;
+            sqlite3_bind_text(insert, at++, kundnr.c_str(), -1, SQLITE_TRANSIENT);
+            for (size_t f = 0; f < kFields; ++f)
+                if (present[f]) sqlite3_bind_text(insert, at++, values[f].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, at, TimeStamp(), -1, SQLITE_TRANSIENT);
             company.Check(sqlite3_step(insert));
             sqlite3_reset(insert);
             inCustomer = false;
@@ -278,10 +351,6 @@ int AnchorImport(const char* file, const char* companyFolder) {
 }
 
 // The customers' elements in the order the field-definition table gives them, with their columns.
-struct Field {
-    const char* element;
-    const char* column;
-};
 constexpr Field kCustomerFields[] = {
     {"CUSTOMER_NUMBER", "kundnr"},
     {"CUSTOMER_NAME", "namn"},
@@ -344,6 +413,10 @@ int main(int argc, char** argv) {
         const std::string verb = argc > 1 ? argv[1] : "";
         if (verb == "customers" && argc == 4) {
             WriteCustomers(std::atol(argv[2]), argv[3]);
+            return 0;
+        }
+        if (verb == "customers-full" && argc == 4) {
+            WriteFullCustomers(std::atol(argv[2]), argv[3]);
             return 0;
         }
         if (verb == "attributes" && argc == 4) {
