@@ -230,6 +230,8 @@ void TJobRunner::FinalizeImport() {
     fDM.disconnectSPCSSRC();
     fEvents.setRootItem("");
     fEvents.addEventItem(kFinishedItem, false);
+    // The step display says so too, instead of the last step's caption.
+    fEvents.nextEvent(kFinishedItem, fEvents.StepPicture());
     fEvents.Complete();
 }
 

@@ -348,6 +348,7 @@ TEST_F(JobRunnerTest, FinalizeImportClosesTheJobAndEndsItsTreeWithAvslutad) {
         << "Avslutad closes the open section";
     EXPECT_FALSE(events.RootItem());
     EXPECT_TRUE(events.CloseEnabled());
+    EXPECT_EQ(events.StepCaption(), "Avslutad") << "not the last step's caption";
     runner.GFXCloseSection();
     runner.GFXHideProgressForm();
     EXPECT_EQ(window.calls.back(), "hide events");
