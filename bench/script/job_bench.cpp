@@ -4,8 +4,14 @@
 // (user and system) the process used, less that of the same entry point on an empty program, so the
 // start-up of each program is not counted. The three run in turn within each iteration, so a
 // machine that changes speed changes all three; the ratios to Lua are the figures to read
-// (psrun/lua, tollvane/lua; below 1 the script is the faster). Each program checks its own result
-// and fails the run when it is wrong.
+// (psrun/lua, tollvane/lua; below 1 the script is the faster).
+//
+// A program with a file <name>.out beside it writes its result into result.txt of the folder it
+// runs in, and every entry point's result must be that file's text (line ends aside); the other
+// programs check their own result and fail the run when it is wrong. Where fpc was found when the
+// build was configured, the programs with an .out file are also built by fpc -O2 (jobs/
+// script_prelude.pp gives them the engine's few routines they call) and run as a second yardstick
+// (fpc_ms, tollvane/fpc).
 //
 // tollvane/psrun is the job's time over psrun's for the same program in the same iteration (both
 // measured as above, one right after the other): its median is not moved by the Lua run, whose time
@@ -30,6 +36,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -79,6 +87,16 @@ std::string FirstLines(const std::string& file) {
     return text;
 }
 
+// A file's text without carriage returns and without the line ends at its end; empty when it
+// cannot be read.
+std::string ResultText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::erase(text, '\r');
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 // A settings root of its own for the program (which the build tree already installs beside its
 // tables and logging set-up), a start folder, and the empty programs whose cost is the start-up.
 class Installation {
@@ -103,6 +121,7 @@ public:
     std::string Start() const { return (root_ / "start").string(); }
     std::string Empty(const char* extension) const { return (root_ / "empty").string() + extension; }
     std::string ErrorFile() const { return (root_ / "stderr.txt").string(); }
+    std::string ResultFile() const { return (root_ / "start" / "result.txt").string(); }
 
 private:
     fs::path root_;
@@ -113,60 +132,97 @@ Installation& Install() {
     return installation;
 }
 
-// One entry point: the CPU seconds of the program less those of the empty program.
+// One entry point: the CPU seconds of the program less those of the empty program. `command` runs
+// the program of that name (the empty one: ""); a file the program names without a folder lies in
+// the start folder, or in `folder` where it gives one (tollvane runs in its program's folder).
 struct EntryPoint {
     const char* name;
-    std::vector<std::string> (*command)(const std::string& file);
-    const char* extension;
+    std::vector<std::string> (*command)(const std::string& program);
+    std::string (*folder)() = nullptr;
 };
+
+// The folder of a program file.
+std::string FolderOf(const std::string& program) {
+    return fs::path(program).parent_path().string();
+}
+
+// The file of the program of that name with `extension`: jobs/<name>, or the empty program.
+std::string ProgramFile(const std::string& program, const char* extension);
 
 std::string ProgramPath(const char* variable, const char* built) {
     const char* other = std::getenv(variable);
     return other && *other ? other : built;
 }
 
-const EntryPoint kPsrun{"psrun",
-                        [](const std::string& f) {
-                            return std::vector<std::string>{ProgramPath("TV_BENCH_PSRUN", TV_PSRUN), f};
-                        },
-                        ".pas"};
-const EntryPoint kTollvane{
-    "tollvane",
-    [](const std::string& f) {
-        return std::vector<std::string>{ProgramPath("TV_BENCH_TOLLVANE", TV_TOLLVANE), "/runscript", f};
-    },
-    ".pas"};
-const EntryPoint kPsrunBefore{"earlier psrun",
-                              [](const std::string& f) {
-                                  return std::vector<std::string>{std::getenv("TV_BENCH_BEFORE_PSRUN"), f};
-                              },
-                              ".pas"};
-const EntryPoint kTollvaneBefore{
-    "earlier tollvane",
-    [](const std::string& f) {
-        return std::vector<std::string>{std::getenv("TV_BENCH_BEFORE_TOLLVANE"), "/runscript", f};
-    },
-    ".pas"};
-const EntryPoint kLua{"lua",
-                      [](const std::string& f) {
-                          return std::vector<std::string>{TV_LUA, f};
-                      },
-                      ".lua"};
+const EntryPoint kPsrun{
+    "psrun", [](const std::string& p) {
+        return std::vector<std::string>{ProgramPath("TV_BENCH_PSRUN", TV_PSRUN), ProgramFile(p, ".pas")};
+    }};
+const EntryPoint kTollvane{"tollvane",
+                           [](const std::string& p) {
+                               return std::vector<std::string>{ProgramPath("TV_BENCH_TOLLVANE", TV_TOLLVANE),
+                                                               "/runscript", ProgramFile(p, ".pas")};
+                           },
+                           [] { return FolderOf(ProgramPath("TV_BENCH_TOLLVANE", TV_TOLLVANE)); }};
+const EntryPoint kPsrunBefore{
+    "earlier psrun", [](const std::string& p) {
+        return std::vector<std::string>{std::getenv("TV_BENCH_BEFORE_PSRUN"), ProgramFile(p, ".pas")};
+    }};
+const EntryPoint kTollvaneBefore{"earlier tollvane",
+                                 [](const std::string& p) {
+                                     return std::vector<std::string>{std::getenv("TV_BENCH_BEFORE_TOLLVANE"),
+                                                                     "/runscript", ProgramFile(p, ".pas")};
+                                 },
+                                 [] { return FolderOf(std::getenv("TV_BENCH_BEFORE_TOLLVANE")); }};
+const EntryPoint kLua{"lua", [](const std::string& p) {
+                          return std::vector<std::string>{TV_LUA, ProgramFile(p, ".lua")};
+                      }};
+#ifdef TV_FPC_DIR
+// The programs fpc built, and its empty program.
+const EntryPoint kFpc{
+    "fpc", [](const std::string& p) {
+        return std::vector<std::string>{std::string(TV_FPC_DIR) + "/" + (p.empty() ? "empty" : p)};
+    }};
+#endif
+
+std::string ProgramFile(const std::string& program, const char* extension) {
+    if (program.empty()) return Install().Empty(extension);
+    return std::string(TV_JOBS_DIR) + "/" + program + extension;
+}
+
+// The result a program with an .out file must write; nullopt for a program that checks its own.
+std::optional<std::string> ExpectedResult(const std::string& program) {
+    const std::string file = std::string(TV_JOBS_DIR) + "/" + program + ".out";
+    if (!fs::exists(file)) return std::nullopt;
+    return ResultText(file);
+}
 
 // The net CPU seconds of `program` through `entry`; negative (with the reason in `error`) when a run
-// failed.
+// failed or wrote another result than the expected one.
 double NetSeconds(const EntryPoint& entry, const std::string& program, std::string& error) {
     Installation& in = Install();
-    const ChildRun empty = RunChild(entry.command(in.Empty(entry.extension)), in.Start(), in.ErrorFile());
+    const ChildRun empty = RunChild(entry.command(""), in.Start(), in.ErrorFile());
     if (!empty.ok) {
         error = std::string(entry.name) + " does not run an empty program: " + FirstLines(in.ErrorFile());
         return -1;
     }
-    const std::string file = std::string(TV_JOBS_DIR) + "/" + program + entry.extension;
-    const ChildRun run = RunChild(entry.command(file), in.Start(), in.ErrorFile());
+    const std::string resultFile =
+        (entry.folder ? fs::path(entry.folder()) / "result.txt" : fs::path(in.ResultFile())).string();
+    std::error_code ignored;
+    fs::remove(resultFile, ignored);
+    const std::vector<std::string> command = entry.command(program);
+    const ChildRun run = RunChild(command, in.Start(), in.ErrorFile());
     if (!run.ok) {
-        error = std::string(entry.name) + " " + file + " failed: " + FirstLines(in.ErrorFile());
+        error = std::string(entry.name) + " " + command.back() + " failed: " + FirstLines(in.ErrorFile());
         return -1;
+    }
+    if (const std::optional<std::string> expected = ExpectedResult(program)) {
+        const std::string got = ResultText(resultFile);
+        if (got != *expected) {
+            error =
+                std::string(entry.name) + " " + program + " wrote \"" + got + "\", not \"" + *expected + "\"";
+            return -1;
+        }
     }
     return std::max(run.cpu - empty.cpu, 1e-6);
 }
@@ -179,7 +235,12 @@ bool MeasuresEarlierBuild() {
 
 void Job(benchmark::State& state, const char* program) {
     const bool earlier = MeasuresEarlierBuild();
-    double psrun = 0, tollvane = 0, lua = 0, psrunBefore = 0, tollvaneBefore = 0;
+#ifdef TV_FPC_DIR
+    const bool withFpc = ExpectedResult(program).has_value();
+#else
+    const bool withFpc = false;
+#endif
+    double psrun = 0, tollvane = 0, lua = 0, psrunBefore = 0, tollvaneBefore = 0, fpc = 0;
     for (auto _ : state) {
         std::string error;
         const double p = NetSeconds(kPsrun, program, error);
@@ -187,7 +248,12 @@ void Job(benchmark::State& state, const char* program) {
         const double pb = !earlier || t < 0 ? t : NetSeconds(kPsrunBefore, program, error);
         const double tb = !earlier || pb < 0 ? pb : NetSeconds(kTollvaneBefore, program, error);
         const double l = tb < 0 ? -1 : NetSeconds(kLua, program, error);
-        if (l < 0) {
+#ifdef TV_FPC_DIR
+        const double f = !withFpc || l < 0 ? l : NetSeconds(kFpc, program, error);
+#else
+        const double f = l;
+#endif
+        if (f < 0) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -197,6 +263,7 @@ void Job(benchmark::State& state, const char* program) {
         psrunBefore += pb;
         tollvaneBefore += tb;
         lua += l;
+        fpc += f;
     }
     state.counters["psrun_ms"] = psrun * 1000 / state.iterations();
     state.counters["tollvane_ms"] = tollvane * 1000 / state.iterations();
@@ -204,6 +271,10 @@ void Job(benchmark::State& state, const char* program) {
     state.counters["psrun/lua"] = psrun / lua;
     state.counters["tollvane/lua"] = tollvane / lua;
     state.counters["tollvane/psrun"] = tollvane / psrun;
+    if (withFpc) {
+        state.counters["fpc_ms"] = fpc * 1000 / state.iterations();
+        state.counters["tollvane/fpc"] = tollvane / fpc;
+    }
     if (earlier) {
         state.counters["before_psrun/lua"] = psrunBefore / lua;
         state.counters["before_tollvane/lua"] = tollvaneBefore / lua;
@@ -232,6 +303,24 @@ TV_JOB(sorted_find);
 TV_JOB(csv);
 TV_JOB(host_methods);
 TV_JOB(appends);
+// Programs of other shapes, each writing a result that its Lua twin and its fpc build write too.
+TV_JOB(tokenizer);
+TV_JOB(bytecode_vm);
+TV_JOB(int64_hash);
+TV_JOB(mandel_globals);
+TV_JOB(mandel_local);
+TV_JOB(tak);
+TV_JOB(tree_walk);
+TV_JOB(particles);
+TV_JOB(char_sets);
+TV_JOB(heap_sort);
+TV_JOB(string_list);
+TV_JOB(builtin_calls);
+TV_JOB(exceptions_loop);
+TV_JOB(concat_chain);
+// The same string built from a function's results and through a variable.
+TV_JOB(append_result);
+TV_JOB(append_var);
 // The engine benchmark's pairs (bench/script_runtime), repeated to run long enough to measure as
 // whole processes.
 TV_JOB(pair_loop);
