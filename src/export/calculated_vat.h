@@ -19,10 +19,6 @@ inline constexpr std::string_view kVatOutOfRange = "Calculated VAT out of range:
 // a × b on exact decimals, rounded half to even.
 int64_t RoundedProduct(double a, double b);
 
-// Which difference a document kind reports against the stored total: orders their whole
-// calculated VAT, invoices only their rows' VAT.
-enum class TVatDifference { TotalMinusStored, RowsMinusStored };
-
 class TCalculatedVat {
 public:
     // Reads the rates of VAT codes 1 to 4, the freight and its VAT code, the dispatch fee and the
@@ -36,9 +32,9 @@ public:
     int64_t DispatchFee() const { return dispatchFee_; }
     int64_t RowSum() const { return rowSum_; }
     int64_t Total() const { return rowSum_ + freight_ + dispatchFee_; }
-    int64_t Difference(TVatDifference kind) const {
-        return (kind == TVatDifference::TotalMinusStored ? Total() : rowSum_) - stored_;
-    }
+    // The whole calculated VAT (rows, freight and fee) against the stored total, for orders and
+    // invoices alike: a document whose stored total holds its freight and fee VAT differs by 0.
+    int64_t Difference() const { return Total() - stored_; }
 
 private:
     // The rate of a VAT code "1" to "4"; any other code has none.

@@ -1,5 +1,7 @@
 #include "export/document_nodes.h"
 
+#include <optional>
+
 #include "core/app_logger.h"
 #include "core/string_utils.h"
 #include "export/value_text.h"
@@ -40,7 +42,7 @@ constexpr TDocumentLayout kOrderLayout{
     .Reference = kCustomer,
     .HeadValues = TRefusedValue::StripAndLogReads,
     .RowValues = TRefusedValue::StripAndLogRows,
-    .Vat = TVatDifference::TotalMinusStored,
+    .CalculatesVat = true,
     .SettingsTable = "CDSExportOrderPrefs",
     .ParcelsSetting = "ORDER_INCLUDES_KOLLI",
 };
@@ -65,7 +67,7 @@ constexpr TDocumentLayout kInvoiceLayout{
     .Reference = kCustomer,
     .HeadValues = TRefusedValue::StripAlways,
     .RowValues = TRefusedValue::StripAlways,
-    .Vat = TVatDifference::RowsMinusStored,
+    .CalculatesVat = true,
 };
 
 constexpr TDocumentLayout kBestLayout{
@@ -126,7 +128,7 @@ void TDocumentNodes::WriteDocument(const TDocumentLayout& layout, TXMLNode& cont
     nodes.AddMappedFields(*headNode, layout.Head, head, layout.HeadValues);
 
     std::optional<TCalculatedVat> vat;
-    if (layout.Vat) vat.emplace(head);
+    if (layout.CalculatesVat) vat.emplace(head);
     for (rows.First(); !rows.Eof(); rows.Next()) {
         TXMLNode* row = rowsNode->AddChild(kRowElement);
         nodes.AddMappedFields(*row, layout.Rows, rows, layout.RowValues);
@@ -141,8 +143,8 @@ void TDocumentNodes::WriteDocument(const TDocumentLayout& layout, TXMLNode& cont
         module_.Settings(layout.SettingsTable).FieldByName(layout.ParcelsSetting).AsInteger() == 1)
         WriteParcels(*item, head);
     if (!vat) return;
-    WriteHeadVat(*headNode, *vat, *layout.Vat, settings);
-    const int64_t difference = vat->Difference(*layout.Vat);
+    WriteHeadVat(*headNode, *vat, settings);
+    const int64_t difference = vat->Difference();
     if (difference != 0 && rowsNode->HasChildNodes()) AdjustLastRow(*rowsNode, difference);
 }
 
@@ -208,7 +210,7 @@ void TDocumentNodes::WriteParcels(TXMLNode& item, const TAdkDataSet& head) {
     }
 }
 
-void TDocumentNodes::WriteHeadVat(TXMLNode& head, const TCalculatedVat& vat, TVatDifference difference,
+void TDocumentNodes::WriteHeadVat(TXMLNode& head, const TCalculatedVat& vat,
                                   const TFormatSettings& settings) {
     AddNumber(head, kHeadFreightVat, vat.Freight());
     AddNumber(head, kHeadDispatchFeeVat, vat.DispatchFee());
@@ -216,7 +218,7 @@ void TDocumentNodes::WriteHeadVat(TXMLNode& head, const TCalculatedVat& vat, TVa
     head.AddChild(kHeadRowVatFloat)->SetText(HundredthsToStr(vat.RowSum(), settings));
     AddNumber(head, kHeadVat, vat.Total());
     head.AddChild(kHeadVatFloat)->SetText(HundredthsToStr(vat.Total(), settings));
-    AddNumber(head, kHeadVatDifference, vat.Difference(difference));
+    AddNumber(head, kHeadVatDifference, vat.Difference());
 }
 
 void TDocumentNodes::AdjustLastRow(TXMLNode& rows, int64_t difference) {

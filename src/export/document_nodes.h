@@ -4,7 +4,6 @@
 // to a container, the numbers it refers to added to the include selections. What a kind writes is
 // one row of data (TDocumentLayout); further document kinds add a row.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,8 +48,8 @@ struct TDocumentLayout {
     TDocumentReference Reference;
     TRefusedValue HeadValues;
     TRefusedValue RowValues;
-    // The calculated VAT and the difference it reports; none: no VAT elements.
-    std::optional<TVatDifference> Vat;
+    // The calculated VAT elements and the last row's adjustment (orders and invoices).
+    bool CalculatesVat = false;
     // The numbers of the rows' articles join the article selection (not for supplier invoices).
     bool CollectsArticles = true;
     // The integer setting of `SettingsTable` whose 1 writes the order's parcels; empty: none.
@@ -76,8 +75,7 @@ private:
     // An article row's number (row field 19 empty) joins the article selection unless it is there.
     void AddArticle(const TAdkDataSet& rows);
     void WriteParcels(TXMLNode& item, const TAdkDataSet& head);
-    void WriteHeadVat(TXMLNode& head, const TCalculatedVat& vat, TVatDifference difference,
-                      const TFormatSettings& settings);
+    void WriteHeadVat(TXMLNode& head, const TCalculatedVat& vat, const TFormatSettings& settings);
     // The last row's VAT moved by a difference, keeping what it was.
     void AdjustLastRow(TXMLNode& rows, int64_t difference);
     void AddNumber(TXMLNode& parent, std::string_view name, int64_t hundredths);

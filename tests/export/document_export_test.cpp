@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/string_list.h"
+#include "platform/xml/xml_document.h"
 #include "tests/export/company_database.h"
 #include "tests/export/export_world.h"
 #include "tests/support/captured_log.h"
@@ -104,15 +105,13 @@ TEST_F(DocumentExportTest, OffersInOneFileAndPerDocument) {
     EXPECT_EQ(world_.ReadWritten("offer_1.xml"), test::FixtureBytes("offer_1_sv.xml"));
 }
 
-TEST_F(DocumentExportTest, InvoicesInOneFileWithTheirRowsDifference) {
+TEST_F(DocumentExportTest, InvoicesInOneFile) {
     world_.Set("CDSExportInvoicesPrefs", "INVOICE_FILE_MANAGEMENT_TMPL", "invoices.xml");
     world_.Set("CDSExportInvoicesPrefs", "INVOICE_INCLUDES_CUSTOMERS", "True");
     Open(true);
     world_.Facade().ExportInvoicesFromList(List({"1", "2"}).get());
-    // No attributes; every value without the strip set, tabs too; the difference is the rows' VAT
-    // against the stored total, so invoice 1's freight and fee VAT land on its last row: its one
-    // row has 2500 against the stored 42.50, a difference of -1750, and becomes 2500 + 1750 = 4250,
-    // the stored total.
+    // No attributes; every value without the strip set, tabs too. Invoice 1's row 2500, freight
+    // 1250 and fee 500 make its stored 42.50: the difference is 0 and its row keeps its VAT.
     EXPECT_EQ(world_.ReadWritten("invoices.xml"), test::FixtureBytes("invoices_all.xml"));
     EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
                                          "item+ Exporterar fakturor",
@@ -123,6 +122,87 @@ TEST_F(DocumentExportTest, InvoicesInOneFileWithTheirRowsDifference) {
                                          "  1 Hämtar fakturor",
                                          world_.WritingLine("invoices.xml"),
                                      }));
+}
+
+// Invoices whose stored VAT total holds their freight and fee VAT, credits among them: heads
+// with the rates 25, 12, 6 and 0 % for codes 1 to 4.
+constexpr const char* kInvoiceVatSeed = R"(
+INSERT INTO fakturahuvud (doknr, kundnr, kundnamn, datum, momssats1, momssats2, momssats3, momssats4,
+                          frakt, fraktmomskod, expavgift, moms, antalrader, timestamp) VALUES
+    (3, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, 50, '1', 20, 45.62, 2, 1274954400),
+    (4, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, -50, '2', -20, -39.15, 2, 1274954400),
+    (5, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, 30.1, '3', 12.5, 19.43, 2, 1274954400),
+    (6, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, -10, '1', -4, -13.52, 1, 1274954400);
+INSERT INTO fakturarad (doknr, radnr, artnr, belopp, momskod) VALUES
+    (3, 1, 'A2', 100, '1'), (3, 2, 'A2', 12.5, '1'),
+    (4, 1, 'A2', -100, '1'), (4, 2, 'A2', -12.62, '1'),
+    (5, 1, 'A2', 10.1, '1'), (5, 2, 'A2', 100, '2'),
+    (6, 1, 'A2', -40, '1');
+)";
+
+struct InvoiceVatCase {
+    const char* number;
+    // Freight VAT, fee VAT, rows' sum, whole total, difference; the last row's VAT, and what it
+    // was before the adjustment ("" when it was not adjusted).
+    const char* head[5];
+    const char* lastRow;
+    const char* beforeAdjustment;
+    const char* rule;
+};
+
+// An invoice's difference is its whole calculated VAT (rows, freight and fee) against the stored
+// total, as an order's: a consistent invoice has none, and an adjusted last row makes the rows,
+// freight and fee add up to the stored total.
+TEST(InvoiceVat, FreightAndFeeCountTowardsTheDifference) {
+    const InvoiceVatCase cases[] = {
+        {"3",
+         {"1250", "500", "2812", "4562", "0"},
+         "312",
+         "",
+         "rows 2500 + 312 (312.5 to the even 312), freight 1250, fee 500: the stored 45.62"},
+        {"4",
+         {"-600", "-500", "-2816", "-3916", "-1"},
+         "-315",
+         "-316",
+         "a credit: -315.5 goes to the even -316; 12 % freight; -3916 against -39.15 moves the last row "
+         "up by 1"},
+        {"5",
+         {"181", "312", "1452", "1945", "2"},
+         "1198",
+         "1200",
+         "6 % of 30.10 is 180.6, 25 % of 12.50 is 312.5 to 312, 25 % of 10.10 is 252.5 to 252: 1945 "
+         "against 19.43 takes 2 off the last row"},
+        {"6",
+         {"-250", "-100", "-1000", "-1350", "2"},
+         "-1002",
+         "-1000",
+         "a credit above its stored -13.52: the last row goes down by 2"},
+    };
+    test::TExportWorld world(test::FixtureBytes("documents.sql") + kInvoiceVatSeed);
+    world.Set("CDSExportInvoicesPrefs", "INVOICE_FILE_MANAGEMENT_TMPL", "invoices.xml");
+    world.OpenSwedish(true);
+    world.Facade().ExportInvoicesFromList(List({"3", "4", "5", "6"}).get());
+    TXMLDocument written;
+    written.LoadFromXML(world.ReadWritten("invoices.xml"));
+    const TXMLNode* invoices = written.DocumentElement()->FindNode("invoices");
+    ASSERT_NE(invoices, nullptr);
+    ASSERT_EQ(invoices->ChildCount(), std::size(cases));
+    const char* headElements[] = {"OOI_HEAD_CARGO_CALCULATED_VAT", "OOI_HEAD_DISPATCH_FEE_CALCULATED_VAT",
+                                  "OOI_HEAD_SUM_ROW_CALCULATED_VAT", "OOI_HEAD_SUM_CALCULATED_VAT",
+                                  "OOI_HEAD_SUM_CALCULATED_VAT_DIFF"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const InvoiceVatCase& c = cases[i];
+        const TXMLNode& head = *invoices->ChildNode(i)->FindNode("atFakturor");
+        ASSERT_EQ(head.FindNode("OOI_HEAD_DOCUMENT_NUMBER")->Text().str(), c.number);
+        for (size_t e = 0; e < std::size(headElements); ++e)
+            EXPECT_EQ(head.FindNode(headElements[e])->Text().str(), c.head[e])
+                << headElements[e] << ": " << c.rule;
+        const TXMLNode& rows = *invoices->ChildNode(i)->FindNode("rows");
+        const TXMLNode& last = *rows.ChildNode(rows.ChildCount() - 1);
+        EXPECT_EQ(last.FindNode("OOI_ROW_CALCULATED_VAT")->Text().str(), c.lastRow) << c.rule;
+        const TXMLNode* before = last.FindNode("OOI_ROW_CALCULATED_VAT_BEFORE_ADJUSTMENT");
+        EXPECT_EQ(before ? before->Text().str() : "", c.beforeAdjustment) << c.rule;
+    }
 }
 
 TEST_F(DocumentExportTest, InvoicesPerDocumentReportEachStep) {
