@@ -16,7 +16,7 @@
 #include "platform/win/file_version.h"
 #include "platform/win/process.h"
 #include "platform/win/shell_service.h"
-#include "ui/enviroment_info_dialog.h"
+#include "ui/environment_info_dialog.h"
 
 namespace tv {
 

@@ -30,7 +30,7 @@
 #include "tests/support/recording_shell.h"
 #include "tests/support/temp_dir.h"
 #include "ui/about_dialog.h"
-#include "ui/enviroment_info_dialog.h"
+#include "ui/environment_info_dialog.h"
 #include "ui/form_font_master.h"
 #include "ui/utility_windows.h"
 
@@ -214,11 +214,11 @@ struct EnvironmentFixture {
     std::vector<std::pair<std::string, std::string>> saved;
 };
 
-TEST(EnviromentInfoDialog, ListsTheEntriesSortedAndCopiesThemToTheClipboard) {
+TEST(EnvironmentInfoDialog, ListsTheEntriesSortedAndCopiesThemToTheClipboard) {
     test::TempDir dir;
     EnvironmentFixture env(
         {{"Prefs Folder", dir.Root()}, {"64-bit Windows", "True"}, {"Adk.dll ver", "20.31.1.5867"}});
-    TEnviromentInfoDialog dialog(nullptr);
+    TEnvironmentInfoDialog dialog(nullptr);
     dialog.Show();
     EXPECT_EQ(dialog.Caption(), "Systeminformation");
     TListColumns* columns = dialog.EnvInfoList->Columns();
@@ -251,12 +251,12 @@ TEST(EnviromentInfoDialog, ListsTheEntriesSortedAndCopiesThemToTheClipboard) {
 }
 
 // A value wider than its column widens it, so that the list scrolls sideways to its end.
-TEST(EnviromentInfoDialog, ALongValueShowsWholeOnScrollingSideways) {
+TEST(EnvironmentInfoDialog, ALongValueShowsWholeOnScrollingSideways) {
     const std::string path =
         "/srv/tollvane/en/mycket/lang/sokvag/till/installningarna/for/foretaget/"
         "som/inte/ryms/i/kolumnen/default/";
     EnvironmentFixture env({{"Prefs Folder", path}, {"Short", "x"}});
-    TEnviromentInfoDialog dialog(nullptr);
+    TEnvironmentInfoDialog dialog(nullptr);
     dialog.Show();
     auto* tree = static_cast<QTreeWidget*>(dialog.EnvInfoList->Widget());
     const QTreeWidgetItem* item = tree->topLevelItem(0);
@@ -265,7 +265,7 @@ TEST(EnviromentInfoDialog, ALongValueShowsWholeOnScrollingSideways) {
     EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << "the list scrolls to the value's end";
 }
 
-TEST(EnviromentInfoDialog, ADoubleClickOpensAFolderOrTheFolderOfAFileAndNothingElse) {
+TEST(EnvironmentInfoDialog, ADoubleClickOpensAFolderOrTheFolderOfAFileAndNothingElse) {
     test::TempDir dir;
     const std::string file = dir.Write("logs/log.txt", "");
     EnvironmentFixture env({{"A Folder", dir.Path("logs")},
@@ -282,7 +282,7 @@ TEST(EnviromentInfoDialog, ADoubleClickOpensAFolderOrTheFolderOfAFileAndNothingE
     };
     for (const Case& c : cases) {
         test::RecordingShell shell;
-        TEnviromentInfoDialog dialog(nullptr);
+        TEnvironmentInfoDialog dialog(nullptr);
         dialog.Show();
         auto* tree = static_cast<QTreeWidget*>(dialog.EnvInfoList->Widget());
         const TRect r = dialog.EnvInfoList->Items()->Item(c.row)->DisplayRect();
@@ -337,7 +337,7 @@ TEST(FormFontMaster, TheDesktopFontIsTheToolkitsGeneralFont) {
     EXPECT_EQ(master.DesignedFont()->Name(), TFont().Name());
 
     EnvironmentFixture env({});
-    TEnviromentInfoDialog dialog(nullptr);
+    TEnvironmentInfoDialog dialog(nullptr);
     EXPECT_EQ(dialog.FormFontMaster1->DesignedFont()->Name(), "Tahoma");
     EXPECT_EQ(dialog.FormFontMaster1->DesignedFont()->Size(), 8);
     EXPECT_TRUE(SameFont(*dialog.Font(), *dialog.FormFontMaster1->DesktopIconFont()));

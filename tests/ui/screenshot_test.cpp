@@ -37,7 +37,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "ui/about_dialog.h"
-#include "ui/enviroment_info_dialog.h"
+#include "ui/environment_info_dialog.h"
 #include "ui/form_debug_file.h"
 #include "ui/form_script_handler.h"
 
@@ -293,7 +293,7 @@ TEST(Screenshot, MainWindowAboutBoxEnvironmentListAndDebugWindow) {
         EXPECT_EQ(about.Caption(), "Om " + Application().Title() + "...");
         test::SaveScreenshot(about, "about_box");
     }
-    TEnviromentInfoDialog list(nullptr);
+    TEnvironmentInfoDialog list(nullptr);
     list.SetPosition(poDesigned);
     list.SetLeft(60);
     list.SetTop(60);

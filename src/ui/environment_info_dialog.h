@@ -21,11 +21,11 @@ inline constexpr std::string_view kEnvInfoNameColumn = "Info";
 inline constexpr std::string_view kEnvInfoValueColumn = "Värde";
 inline constexpr std::string_view kEnvInfoRule = "------------------------------";
 
-class TEnviromentInfoDialog : public TForm {
-    TV_CLASS(TEnviromentInfoDialog, TForm)
+class TEnvironmentInfoDialog : public TForm {
+    TV_CLASS(TEnvironmentInfoDialog, TForm)
 public:
     // Made hidden, the list filled with the entries recorded so far.
-    explicit TEnviromentInfoDialog(TComponent* AOwner);
+    explicit TEnvironmentInfoDialog(TComponent* AOwner);
 
     void FormCreate();
     void CopyEnvInfoToClipboardExecute();

@@ -1,4 +1,4 @@
-#include "ui/enviroment_info_dialog.h"
+#include "ui/environment_info_dialog.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,20 +22,20 @@ constexpr int kCellMargins = 12;
 
 }  // namespace
 
-const TClassInfo& TEnviromentInfoDialog::StaticClassInfo() {
-    static const TClassInfo info = TClassBuilder<TEnviromentInfoDialog>("TEnviromentInfoDialog").Build();
+const TClassInfo& TEnvironmentInfoDialog::StaticClassInfo() {
+    static const TClassInfo info = TClassBuilder<TEnvironmentInfoDialog>("TEnvironmentInfoDialog").Build();
     return info;
 }
 
-TEnviromentInfoDialog::TEnviromentInfoDialog(TComponent* AOwner) : TForm(AOwner) {
-    SetName("EnviromentInfoDialog");
+TEnvironmentInfoDialog::TEnvironmentInfoDialog(TComponent* AOwner) : TForm(AOwner) {
+    SetName("EnvironmentInfoDialog");
     BeginLoading();
     CreateComponents();
     EndLoading();
     FormCreate();
 }
 
-void TEnviromentInfoDialog::CreateComponents() {
+void TEnvironmentInfoDialog::CreateComponents() {
     SetCaption(std::string(kEnvInfoCaption));
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
@@ -93,7 +93,7 @@ void TEnviromentInfoDialog::CreateComponents() {
     EnvInfoList->OnDblClick = [this](TObject*) { EnvInfoListDblClick(); };
 }
 
-void TEnviromentInfoDialog::FormCreate() {
+void TEnvironmentInfoDialog::FormCreate() {
     TStringList entries;
     for (const std::string& line : GetEnvironmentInfo()) entries.Add(line);
     TListItems* items = EnvInfoList->Items();
@@ -114,7 +114,7 @@ void TEnviromentInfoDialog::FormCreate() {
                entries.Text();
 }
 
-void TEnviromentInfoDialog::FitValueColumn() {
+void TEnvironmentInfoDialog::FitValueColumn() {
     // A long path is read whole by scrolling the list sideways, not cut short at the column's end.
     TBitmap measure;
     measure.Canvas()->Font()->Assign(EnvInfoList->Font());
@@ -125,11 +125,11 @@ void TEnviromentInfoDialog::FitValueColumn() {
     EnvInfoList->Columns()->Items(1)->SetWidth(std::max(kValueColumnWidth, widest + kCellMargins));
 }
 
-void TEnviromentInfoDialog::CopyEnvInfoToClipboardExecute() {
+void TEnvironmentInfoDialog::CopyEnvInfoToClipboardExecute() {
     Clipboard().SetAsText(ClipText);
 }
 
-void TEnviromentInfoDialog::EnvInfoListDblClick() {
+void TEnvironmentInfoDialog::EnvInfoListDblClick() {
     TListItem* item = EnvInfoList->Selected();
     if (!item || item->SubItems()->Count() == 0) return;
     const std::string value = item->SubItems()->Strings(0);
@@ -141,7 +141,7 @@ void TEnviromentInfoDialog::EnvInfoListDblClick() {
 }
 
 void ShowEnvironmentInfo() {
-    auto dialog = std::make_unique<TEnviromentInfoDialog>(&Application());
+    auto dialog = std::make_unique<TEnvironmentInfoDialog>(&Application());
     dialog->ShowModal();
 }
 
