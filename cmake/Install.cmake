@@ -13,6 +13,9 @@
 #                                  systemd/), not enabled
 #   share/doc/tollvane/README.md
 #
+# The nightly run's options lie outside the prefix, as the operator writes them: in
+# /etc/tollvane/nightly/ for an installation below /usr, else in etc/tollvane/nightly/ below it.
+#
 # The programs find these files from their own location (a link in bin leads to the file itself),
 # so an installation can be moved as a whole. Nothing named scripts, data, logs or rules lies
 # beside the program: a folder of such a name there would win over every settings root's own.
@@ -44,6 +47,12 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/tollvane-nightly DESTINATION ${
         COMPONENT nightly)
 install(CODE "
     set(TV_NIGHTLY_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${TV_PROGRAM_DIR}/tollvane-nightly\")
+    set(TV_README \"\${CMAKE_INSTALL_PREFIX}/share/doc/tollvane/README.md\")
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(TV_NIGHTLY_OPTIONS /etc/tollvane/nightly/%I.conf)
+    else()
+        set(TV_NIGHTLY_OPTIONS \"\${CMAKE_INSTALL_PREFIX}/etc/tollvane/nightly/%I.conf\")
+    endif()
     string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
     set(service \"${links}/\${destination}/tollvane-nightly@.service\")
     configure_file(\"${PROJECT_SOURCE_DIR}/packaging/systemd/tollvane-nightly@.service.in\" \"\${service}\" @ONLY)
