@@ -16,6 +16,7 @@
 #include <iostream>
 
 #include "core/log4d_properties.h"
+#include "core/queued_file_appender.h"
 #include "core/settings_folders.h"
 #include "core/settings_root.h"
 #include "platform/rtl/exception.h"
@@ -32,15 +33,19 @@ constexpr std::string_view kStartLine = "---------------------------------------
 
 void InitializeLibrary() {
     static log4cplus::Initializer initializer;
+    static const bool registered = (RegisterQueuedFileAppenders(), true);
+    (void)registered;
 }
 
-log4cplus::Logger TheLogger() {
+// The logger outlives every configuration: looked up once, not at each line.
+log4cplus::Logger& TheLogger() {
     InitializeLibrary();
-    return log4cplus::Logger::getInstance(std::string(kLoggerName));
+    static log4cplus::Logger logger = log4cplus::Logger::getInstance(std::string(kLoggerName));
+    return logger;
 }
 
 void Write(log4cplus::LogLevel level, std::string_view message) {
-    log4cplus::Logger logger = TheLogger();
+    log4cplus::Logger& logger = TheLogger();
     if (logger.isEnabledFor(level)) logger.forcedLog(level, std::string(message));
 }
 
@@ -248,6 +253,10 @@ void SetErrorEcho(bool on) {
 
 bool ErrorEcho() {
     return ErrorEchoFlag();
+}
+
+void FlushLog() {
+    FlushLogFiles();
 }
 
 void CreateStartupLogger() {

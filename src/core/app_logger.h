@@ -78,6 +78,11 @@ void SetAppLogger(std::unique_ptr<TAppLogger> logger);
 void SetErrorEcho(bool on);
 bool ErrorEcho();
 
+// Writes every line logged so far to its file: the file appenders write their lines in batches, a
+// moment after they were logged (lines of the error level at once). At a job's end, before the
+// program ends by a signal, and wherever a log is read back at once.
+void FlushLog();
+
 // At start: the global logger from the file beside the program; when that fails, a logger to
 // standard error that records "Failed to create logger" with the reason.
 void CreateStartupLogger();

@@ -124,6 +124,8 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
     JobEnded(failed                       ? TJobStatus::Failed
              : fEvents.ErrorReports() > 0 ? TJobStatus::ReportedErrors
                                           : TJobStatus::Succeeded);
+    // Every line of the job is in the log once it has ended.
+    FlushLog();
     // Commands that came in meanwhile run once this job has unwound.
     if (!fPending.empty())
         PostToMainThread([self = fSelf] {

@@ -15,8 +15,9 @@ struct ClassName {
     std::string_view log4cplus;
 };
 constexpr ClassName kAppenderClasses[] = {
-    {"TLogFileAppender", "log4cplus::FileAppender"},
-    {"TLogRollingFileAppender", "log4cplus::RollingFileAppender"},
+    // The file appenders queue their lines and write them in batches (queued_file_appender.h).
+    {"TLogFileAppender", "tv::QueuedFileAppender"},
+    {"TLogRollingFileAppender", "tv::QueuedRollingFileAppender"},
     {"TLogODSAppender", "log4cplus::ConsoleAppender"},
     {"TLogNullAppender", "log4cplus::NullAppender"},
 };

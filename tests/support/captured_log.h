@@ -25,6 +25,7 @@ public:
     }
     ~CapturedLog() { SetAppLogger(nullptr); }
     std::string Text() const {
+        FlushLog();
         return dir_.Exists("captured.log") ? dir_.Read("captured.log") : std::string();
     }
 

@@ -151,6 +151,7 @@ int RunEntryRoutine(const std::vector<std::string>& args, const TMainFormService
         if (!ErrorEcho()) std::cerr << kLogFailed << ": " << e.what() << std::endl;
         exitCode = 1;
     }
+    FlushLog();
     return exitCode;
 }
 

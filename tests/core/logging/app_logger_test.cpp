@@ -97,6 +97,7 @@ TEST(AppLogger, TwoProcessesRotateTheSharedLogTogether) {
         const std::string filler(150, who[0]);
         for (int i = 0; i < kLines; ++i)
             logger.LogInfo(std::string(1, who[0]) + std::to_string(i) + " " + filler);
+        FlushLog();  // _exit ends the process without the program's end
         ::_exit(0);
     }
     test::TempDir dir;
@@ -156,6 +157,43 @@ TEST(AppLogger, TwoProcessesRotateTheSharedLogTogether) {
     EXPECT_EQ(lines, 2 * kLines);
 }
 
+// The file appenders write a moment after a line is logged; what must be in the file at once is.
+struct WrittenCase {
+    const char* name;
+    void (*after)(const std::string& otherConfig);  // what follows two info lines
+    const char* expected;
+};
+const WrittenCase kWrittenCases[] = {
+    {"an error line, with the lines before it", [](const std::string&) { AppLogger().LogError("e"); },
+     "INFO a\nINFO b\nERROR e\n"},
+    {"a flush", [](const std::string&) { FlushLog(); }, "INFO a\nINFO b\n"},
+    {"the logger replaced, as at the program's end",
+     [](const std::string& other) { SetAppLogger(std::make_unique<TAppLogger>(other)); }, "INFO a\nINFO b\n"},
+};
+
+TEST(AppLogger, QueuedLinesAreInTheFileAtAnErrorAFlushAndTheEnd) {
+    for (const WrittenCase& c : kWrittenCases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        auto config = [&](const std::string& name) {
+            return dir.Write(name + ".props",
+                             "log4d.rootLogger=INFO,Fil1\n"
+                             "log4d.appender.Fil1=TLogRollingFileAppender\n"
+                             "log4d.appender.Fil1.fileName=" +
+                                 dir.Path(name + ".txt") +
+                                 "\n"
+                                 "log4d.appender.Fil1.layout=TLogPatternLayout\n"
+                                 "log4d.appender.Fil1.layout.pattern=%p %m%n\n");
+        };
+        SetAppLogger(std::make_unique<TAppLogger>(config("log")));
+        AppLogger().LogInfo("a");
+        AppLogger().LogInfo("b");
+        c.after(config("other"));
+        EXPECT_EQ(dir.Read("log.txt"), c.expected);
+        SetAppLogger(nullptr);
+    }
+}
+
 TEST(AppLogger, AdjustingRewritesOnlyTheExactFil1Line) {
     test::TempDir dir;
     std::string source = dir.Write("a.props", kProgramProps);
@@ -202,6 +240,7 @@ TEST_F(LoggingFolders, TheShippedConfigurationLogsIntoTheRootsLogsFolder) {
     CreateStartupLogger();
     EXPECT_TRUE(AppLogger().ConfigurationWarnings().empty());
     AppLogger().LogInfo("before the instance");
+    FlushLog();
     EXPECT_NE(dir.Read("common/Brismark/Tollvane/log.txt").find("before the instance"), std::string::npos);
 
     UpdateLogInstance();
@@ -211,6 +250,7 @@ TEST_F(LoggingFolders, TheShippedConfigurationLogsIntoTheRootsLogsFolder) {
               std::string::npos);
     AppLogger().LogInfo("Laddar script[x]");
     AppLogger().LogDebug("not at info level");
+    FlushLog();
     std::string text = dir.Read("common/Brismark/Tollvane/north/logs/log.txt");
     EXPECT_TRUE(HasShape(text, "####-##-## ##:##:##.### INFO  Laddar script[x]\n")) << text;
 }
@@ -228,6 +268,7 @@ TEST_F(LoggingFolders, AnExistingInstanceCopyIsUsedUnchanged) {
     dir.Write("common/Brismark/Tollvane/north/log4d.props", own);
     UpdateLogInstance();
     AppLogger().LogInfo("x");
+    FlushLog();
     EXPECT_EQ(dir.Read("common/Brismark/Tollvane/north/log4d.props"), own);
     EXPECT_EQ(dir.Read("own.txt"), "own x\n");
     EXPECT_FALSE(dir.Exists("common/Brismark/Tollvane/north/logs"));

@@ -57,7 +57,7 @@ TEST(Log4dProperties, KeysClassesAndOptionsAreTranslated) {
               "log4cplus.rootLogger=DEBUG,Fil1,Con\n"
               "log4cplus.logger.quorvel.sql=WARN\n"
               "log4cplus.additivity.quorvel.sql=false\n"
-              "log4cplus.appender.Fil1=log4cplus::RollingFileAppender\n"
+              "log4cplus.appender.Fil1=tv::QueuedRollingFileAppender\n"
               "log4cplus.appender.Fil1.CreateDirs=true\n"
               "log4cplus.appender.Fil1.File=/data/Brismark/Tollvane/log.txt\n"
               "log4cplus.appender.Fil1.MaxFileSize=8MB\n"
@@ -68,7 +68,7 @@ TEST(Log4dProperties, KeysClassesAndOptionsAreTranslated) {
               "log4cplus.appender.Con=log4cplus::ConsoleAppender\n"
               "log4cplus.appender.Con.logToStdErr=true\n"
               "log4cplus.appender.Con.layout=log4cplus::SimpleLayout\n"
-              "log4cplus.appender.Abs=log4cplus::FileAppender\n"
+              "log4cplus.appender.Abs=tv::QueuedFileAppender\n"
               "log4cplus.appender.Abs.CreateDirs=true\n"
               "log4cplus.appender.Abs.File=/var/log/x.txt\n"
               "log4cplus.appender.Abs.Append=false\n"
@@ -91,7 +91,7 @@ TEST(Log4dProperties, WhatHasNoCounterpartIsLeftOutAndReported) {
         [] { return std::string("/p/"); });
     EXPECT_EQ(t.Warnings.size(), 6u);
     EXPECT_EQ(Joined(t),
-              "log4cplus.appender.Y=log4cplus::FileAppender\n"
+              "log4cplus.appender.Y=tv::QueuedFileAppender\n"
               "log4cplus.appender.Y.CreateDirs=true\n"
               "log4cplus.appender.Y.layout=log4cplus::SimpleLayout\n"
               "log4cplus.appender.Y.Append=true\n"
