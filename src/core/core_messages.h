@@ -10,4 +10,11 @@ namespace tv {
 // Each text is an `inline constexpr std::string_view k...`; a text with %s or %d is a pattern for
 // Format, with what each placeholder stands for told beside it.
 
+// A stop signal (SIGTERM, SIGINT) ended the program in the middle of a job, or between jobs; %s: the
+// signal's name.
+inline constexpr std::string_view kLogJobStoppedBySignal =
+    "Jobbet stoppades av signalen %s: det avbröts där det var, det som redan sparats ligger kvar och "
+    "nästa körning tar vid där det slutade";
+inline constexpr std::string_view kLogStoppedBySignal = "Programmet stoppades av signalen %s";
+
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/app_logger.h"
+#include "platform/rtl/interrupt.h"
 #include "platform/win/main_thread.h"
 
 namespace tv {
@@ -217,6 +218,8 @@ TEventNodes TEventNode::Children() const {
 // ---- reports ----
 
 void TEventTree::Pump() {
+    // A stop asked for (a signal) is answered here, at the job's next report: its next record.
+    AnswerInterrupt();
     if (fPump) {
         fPump();
         return;
@@ -334,6 +337,8 @@ void TEventTree::setEventCount(int count) {
 }
 
 void TEventTree::StepProgress() {
+    // The exports step once a record without a report of their own.
+    AnswerInterrupt();
     if (fProgressPosition < fProgressMax) {
         ++fProgressPosition;
         Status();

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <set>
+#include <map>
 #include <thread>
 
 #include "core/settings_root.h"
@@ -23,9 +23,10 @@ namespace {
 constexpr std::string_view kCannotLock = "Cannot lock";
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
-// The paths this process holds (nested holds of a path add nothing: the outer hold decides).
-std::set<std::string>& HeldPaths() {
-    static std::set<std::string> held;
+// The paths this process holds, with the descriptor holding each (nested holds of a path add
+// nothing: the outer hold decides).
+std::map<std::string, int>& HeldPaths() {
+    static std::map<std::string, int> held;
     static pid_t owner = ::getpid();
     // A child made by fork holds none of its parent's locks.
     if (owner != ::getpid()) {
@@ -90,7 +91,7 @@ bool TJobLock::Acquire(std::chrono::milliseconds patience,
         std::this_thread::sleep_for(kRetryPause);
     }
     fFd = fd;
-    HeldPaths().insert(fPath);
+    HeldPaths().emplace(fPath, fd);
     WriteHolder(fd);
     return true;
 }
@@ -132,6 +133,10 @@ std::string InstanceJobLockFile() {
 
 bool JobLockHeld(const std::string& path) {
     return HeldPaths().contains(path);
+}
+
+void ReleaseHeldJobLocks() noexcept {
+    for (const auto& [path, fd] : HeldPaths()) ::flock(fd, LOCK_UN);
 }
 
 }  // namespace tv

@@ -64,4 +64,8 @@ std::string InstanceJobLockFile();
 // True while this process holds the lock of `path` (InstanceJobLockFile() for the running job).
 bool JobLockHeld(const std::string& path);
 
+// Lets go of every lock this process holds, for a process about to end by a signal: a job waiting
+// for it starts at once, as it would after the end. Nothing else may follow but that end.
+void ReleaseHeldJobLocks() noexcept;
+
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/interrupt.h"
 #include "platform/win/main_thread.h"
 
 namespace tv {
@@ -145,7 +146,10 @@ bool TJobRunner::AcquireInstance(TJobLock& lock) {
             [&](const std::string& holder) {
                 AppLogger().LogWarn(Format(kLogWaitingForJob, {holderText(holder), seconds}));
             },
-            [] { ProcessMessages(); }))
+            [] {
+                AnswerInterrupt();
+                ProcessMessages();
+            }))
         return true;
     AppLogger().LogError(
         Format(kLogJobHeldOff, {seconds, holderText(TJobLock::Holder(lock.Path())), lock.Path()}));

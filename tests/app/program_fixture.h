@@ -83,18 +83,10 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, err[0]);
-        const std::string start = dir.Path("start");
-        posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
-        const std::string program = Program();
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = Spawn(args, actions);
         ::close(out[1]);
         ::close(err[1]);
-        if (rc == 0) {
+        if (pid > 0) {
             // Read both until each is closed (a terminal's end reads as an error), 60 s at most.
             pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
             std::string* into[2] = {&result.Out, &result.Err};
@@ -119,6 +111,21 @@ protected:
         ::close(out[0]);
         ::close(err[0]);
         return result;
+    }
+
+    // Starts the program in the start folder, `actions` (its redirections, destroyed here) applied;
+    // its process number, or -1.
+    pid_t Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t& actions) {
+        const std::string start = dir.Path("start");
+        posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
+        const std::string program = Program();
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : -1;
     }
 
     TempDir dir;

@@ -16,6 +16,7 @@
 #include "core/forms/main_form.h"
 #include "core/main_dm.h"
 #include "core/provisioning.h"
+#include "core/stop_signals.h"
 #include "platform/gui/application.h"
 #include "platform/gui/gui_dialog_service.h"
 #include "platform/gui/main_thread_bridge.h"
@@ -95,6 +96,8 @@ int RunEntryRoutine(const std::vector<std::string>& args, const TMainFormService
     if (AsksForUsage(args)) return PrintUsage();
     SetErrorEcho(true);
     CreateStartupLogger();
+    // SIGTERM and SIGINT stop a job at its next step, with a line that says so.
+    TStopSignals stopSignals;
     InitAppStartup(args);
 
     int exitCode = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/interrupt.h"
 #include "script/runtime/decoded_access.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
@@ -552,6 +553,10 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
 // skips it for an instruction the hook's table does not mark while the hook stays filtered in this
 // procedure's current code (what `resume` found last: NEXT stays in the procedure and runs nothing
 // that could change the hook; a call or return goes on through NEXT_CALLED).
+// An interruption asked for from outside the run (InterruptRequested) is answered at `resume`:
+// without the hook the loop looks for it at every step back in a procedure's code (a loop's next
+// round) and at every call, return and host routine's end, and then goes on with the hook, which
+// serves it before the next instruction. So even a loop that calls nothing stops at its next round.
 #if TV_DECODED_THREADED
 #define CASE(handler) L_##handler
 #define DISPATCH(handler) \
@@ -567,23 +572,29 @@ void TPSExec::RunLoop(TPSStatus entryStatus, bool lineHook) {
         goto dispatch;    \
     } while (0)
 #endif
-#define NEXT(next)                                          \
-    do {                                                    \
-        ip = (next);                                        \
-        if constexpr (Hooked) {                             \
-            if (quiet && !ip->HookHere) DISPATCH(ip->Fast); \
-            goto resume;                                    \
-        } else {                                            \
-            DISPATCH(ip->Fast);                             \
-        }                                                   \
+#define NEXT(next)                                                                   \
+    do {                                                                             \
+        const Insn* const next_ = (next);                                            \
+        if constexpr (Hooked) {                                                      \
+            ip = next_;                                                              \
+            if (quiet && !ip->HookHere && !InterruptRequested()) DISPATCH(ip->Fast); \
+            goto resume;                                                             \
+        } else {                                                                     \
+            if (next_ <= ip && InterruptRequested()) [[unlikely]]                    \
+                RESUME(next_);                                                       \
+            ip = next_;                                                              \
+            DISPATCH(ip->Fast);                                                      \
+        }                                                                            \
     } while (0)
 #define NEXT_ON() NEXT(fuse ? ip->FastNext : ip + 1)
-#define NEXT_CALLED(next)     \
-    do {                      \
-        if constexpr (Hooked) \
-            RESUME(next);     \
-        else                  \
-            NEXT(next);       \
+#define NEXT_CALLED(next)                           \
+    do {                                            \
+        if constexpr (Hooked)                       \
+            RESUME(next);                           \
+        else if (InterruptRequested()) [[unlikely]] \
+            RESUME(next);                           \
+        else                                        \
+            NEXT(next);                             \
     } while (0)
 #define RESUME(next)  \
     do {              \
@@ -616,6 +627,19 @@ bool TPSExec::RunDecoded(TPSStatus entryStatus) {
     TPSOperandRef a, b, c;
 resume:
     if constexpr (Hooked) {
+        if (InterruptRequested()) [[unlikely]] {
+            // Served before this instruction as the hook would run there: the handler may stop
+            // the run or record an error, which unwinds as one the hook recorded.
+            if (ip) FCurrentPosition = ip->Pos;
+            const uint32_t before = fErrorSerial;
+            try {
+                ServeInterrupt();
+            } catch (...) {
+                HandleException(std::current_exception());
+            }
+            if (FStatus != isRunning) return false;
+            if (fErrorSerial != before) RESUME(Resync(code));
+        }
         // In the procedure whose hook runs only at the positions of its table, an instruction
         // the table does not mark goes on at once (its code decoded for that very table).
         fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
@@ -639,8 +663,9 @@ resume:
                 quiet = fuse && ip && code->Generation() == fDecodeGeneration;
             }
         }
-    } else if (fLineHookRequested) [[unlikely]] {
-        // A host routine asked for a step or a pause: the hook runs from this instruction on.
+    } else if (fLineHookRequested || InterruptRequested()) [[unlikely]] {
+        // A host routine asked for a step or a pause, or an interruption is asked for: the hook
+        // runs from this instruction on.
         if (ip) FCurrentPosition = ip->Pos;
         return true;
     }
@@ -949,7 +974,7 @@ dispatch:
                 fuse = fLineHookFiltered && !FOnRunLine && FCurrProc == fLineHookProc;
                 quiet = fuse;
                 if (!quiet || next->HookHere) RESUME(next);
-            } else if (fLineHookRequested) [[unlikely]] {
+            } else if (fLineHookRequested || InterruptRequested()) [[unlikely]] {
                 RESUME(next);
             }
             // The pops of the arguments, as hPopMany makes them.
