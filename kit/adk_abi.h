@@ -127,7 +127,8 @@ enum AdkFunction {
     // The stand-in's own, for durability (kit/README.md "Durability"); bound only where exported.
     ADKF_HOLD_WRITES,
     ADKF_COMMIT,
-    ADKF_SYNC
+    ADKF_SYNC,
+    ADKF_ROLLBACK
 };
 
 // Why the company's storage failed, in lProgramPart of 116, 312 and 316; AdkGetErrorText's
@@ -199,6 +200,7 @@ typedef AdkErrorRec (*AdkSetFilterFn)(AdkHandle data, int32_t field, const char*
 typedef AdkErrorRec (*AdkHoldWritesFn)(int32_t hold);
 typedef AdkErrorRec (*AdkCommitFn)(void);
 typedef AdkErrorRec (*AdkSyncFn)(void);
+typedef AdkErrorRec (*AdkRollbackFn)(void);
 
 #ifdef __cplusplus
 }

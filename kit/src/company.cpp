@@ -1,6 +1,9 @@
 #include "company.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -285,9 +288,11 @@ Company::Company(sqlite3* db, std::string folder, Handles& handles)
     : db_(db), folder_(std::move(folder)), handles_(handles) {}
 
 Company::~Company() {
-    CommitHeld();
+    EndHolding();
+    EndWaiting();
     for (auto& [sql, st] : statements_) sqlite3_finalize(st);
     sqlite3_close_v2(db_);
+    if (writersFd_ >= 0) ::close(writersFd_);
 }
 
 std::string ProgramVariantList() {
@@ -395,7 +400,10 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         message = sqlite3_errmsg(db);
         return ADK_ERR_NO_COMPANY;
     }
-    sqlite3_busy_timeout(db, 5000);
+    // A write that finds the company locked waits for kMostWaitForLock, saying so to the writer
+    // that holds it (EndWaiting); where the folder takes no file of the kit's own, it just waits.
+    c->writersFd_ = ::open((path + "-writers").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    sqlite3_busy_handler(db, &Company::WaitForLock, c.get());
     sqlite3_stmt* st = c->Prepare("PRAGMA user_version");
     int version = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
     if (st) sqlite3_reset(st);
@@ -1062,6 +1070,7 @@ public:
         inside_ = c_.batch_ || c_.held_;
         savepoint_ = inside_ && statements == Statements::Several;
         ok_ = savepoint_ ? Run(c_.savepoint_) : inside_ || Run(c_.begin_);
+        c_.EndWaiting();
         c_.unsynced_ = c_.unsynced_ || ok_;
     }
     ~Transaction() {
@@ -1080,6 +1089,7 @@ public:
         done_ = savepoint_ ? Run(c_.release_) : inside_ || Run(c_.commit_);
         if (!done_) return c_.Fail(sqlite3_errcode(c_.db_));
         if (c_.batch_) return ADK_OK;
+        if (!inside_) c_.LetWaitingWritersGoFirst();
         if (inside_) c_.heldWritten_ = true;
         return c_.AfterHeldCall();
     }
@@ -1098,7 +1108,9 @@ bool Company::Run(sqlite3_stmt* st) {
 bool Company::HoldForWrite() {
     if (held_ && heldForWrite_) return true;
     if (held_ && EndHeld() != ADK_OK) return false;
-    if (!Run(begin_)) return false;
+    const bool begun = Run(begin_);
+    EndWaiting();
+    if (!begun) return false;
     held_ = heldForWrite_ = true;
     heldCalls_ = 0;
     heldSince_ = std::chrono::steady_clock::now();
@@ -1127,7 +1139,9 @@ int32_t Company::AfterHeldCall() {
 int32_t Company::BeginBatch() {
     if (batch_) return ADK_ERR_VALUE_REFUSED;
     if (int32_t rc = CommitHeld()) return rc;
-    if (int32_t rc = Exec("BEGIN IMMEDIATE")) return rc;
+    const int32_t begun = Exec("BEGIN IMMEDIATE");
+    EndWaiting();
+    if (begun) return begun;
     batch_ = true;
     unsynced_ = true;
     return ADK_OK;
@@ -1145,7 +1159,9 @@ int32_t Company::EndBatch(bool commit) {
     }
     // Numbers given inside an undone batch were never stored: they are counted afresh.
     if (!commit) lastNumbers_.clear();
-    return Exec(commit ? "COMMIT" : "ROLLBACK");
+    const int32_t rc = Exec(commit ? "COMMIT" : "ROLLBACK");
+    LetWaitingWritersGoFirst();
+    return rc;
 }
 
 int32_t Company::HoldWrites(int32_t mode) {
@@ -1160,17 +1176,41 @@ int32_t Company::CommitHeld() {
     return heldLost_ ? HeldWritesLost() : rc;
 }
 
+int32_t Company::UndoHeld() {
+    if (batch_) return ADK_ERR_VALUE_REFUSED;
+    NoticeHeldUndone();
+    if (!held_) return ADK_OK;
+    const bool locked = heldForWrite_;
+    held_ = heldForWrite_ = heldWritten_ = false;
+    heldCalls_ = 0;
+    // Numbers given in the undone writes were never stored: they are counted afresh.
+    lastNumbers_.clear();
+    const int32_t rc = Exec("ROLLBACK");
+    if (locked) LetWaitingWritersGoFirst();
+    return rc;
+}
+
+int32_t Company::EndHolding() {
+    if (!holdWrites_ || selfCommit_) return CommitHeld();
+    const int32_t rc = UndoHeld();
+    return heldLost_ ? HeldWritesLost() : rc;
+}
+
 int32_t Company::EndHeld() {
     NoticeHeldUndone();
     if (!held_) return ADK_OK;
-    const bool written = heldWritten_;
+    const bool written = heldWritten_, locked = heldForWrite_;
     held_ = heldForWrite_ = heldWritten_ = false;
     heldCalls_ = 0;
     if (int32_t rc = Exec("COMMIT")) {
-        // Nothing held was stored: numbers given meanwhile are counted afresh.
+        // Nothing held was stored: numbers given meanwhile are counted afresh. The commit's failure
+        // and its cause are the answer, not those of the undo after it (which finds nothing to
+        // undo where the database undid it already).
         std::string why = lastError_;
+        const int32_t cause = lastCause_;
         Exec("ROLLBACK");
         lastError_ = why;
+        lastCause_ = cause;
         lastNumbers_.clear();
         if (written && !heldLost_) {
             heldLost_ = true;
@@ -1179,7 +1219,38 @@ int32_t Company::EndHeld() {
         }
         return rc;
     }
+    if (locked) LetWaitingWritersGoFirst();
     return ADK_OK;
+}
+
+int Company::WaitForLock(void* company, int tries) {
+    Company& c = *static_cast<Company*>(company);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) c.waitingSince_ = now;
+    if (now - c.waitingSince_ >= kMostWaitForLock) return 0;
+    // The writer that holds the lock sees this shared lock when it commits, and lets this one go
+    // first. A writer taking its look at that instant refuses it: it is asked for again next time.
+    if (!c.waiting_ && c.writersFd_ >= 0 && ::flock(c.writersFd_, LOCK_SH | LOCK_NB) == 0) c.waiting_ = true;
+    sqlite3_sleep(tries < 3 ? 1 << tries : 5);
+    return 1;
+}
+
+void Company::EndWaiting() {
+    if (!waiting_) return;
+    waiting_ = false;
+    ::flock(writersFd_, LOCK_UN);
+}
+
+void Company::LetWaitingWritersGoFirst() {
+    EndWaiting();
+    if (writersFd_ < 0) return;
+    // The lock alone is taken only while no writer says that it waits.
+    const auto until = std::chrono::steady_clock::now() + kMostWaitForLock;
+    while (::flock(writersFd_, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) return;
+        sqlite3_sleep(1);
+    }
+    ::flock(writersFd_, LOCK_UN);
 }
 
 bool Company::NoticeHeldUndone() {

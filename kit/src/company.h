@@ -35,9 +35,12 @@ std::string ProgramVariantList();
 inline constexpr int kCheckpointPages = 10000;
 // The kit commits a held transaction on its own once it has served this many calls (writes and
 // reads) or has been open this long: the WAL stays small, another program that writes the company
-// waits no longer, and reads see other connections' commits at most that late.
+// waits no longer than half a second, and reads see other connections' commits at most that late.
 inline constexpr int kMostHeldCalls = 1000;
-inline constexpr std::chrono::milliseconds kMostHeldTime{500};
+inline constexpr std::chrono::milliseconds kMostHeldTime{250};
+// How long a write waits for another connection's write lock before it gives up, and how long a
+// connection that has committed lets writers of other processes go first at most.
+inline constexpr std::chrono::milliseconds kMostWaitForLock{5000};
 
 enum class Move { First, Last, Next, Previous };
 
@@ -96,13 +99,29 @@ public:
     // answer ADK_ERR_HELD_WRITES_LOST, and so do writes while holding goes on, until a Sync has
     // answered it: the loss is never reported as success.
     // `mode`: 0 ends holding (committing what is held), 1 holds, 2 holds and never commits on its
-    // own: only CommitHeld, Sync, the end of holding and closing commit, so that the caller can put
-    // what the held writes mean on the disk of its own first (an import's journal).
+    // own: only CommitHeld, Sync and the end of holding commit, so that the caller can put what the
+    // held writes mean on the disk of its own first (an import's journal). Closing the company
+    // undoes what such a hold still holds: the caller never said it could be committed.
     int32_t HoldWrites(int32_t mode);
     int32_t CommitHeld();
+    // Undoes the held writes not yet committed, as if they had not been made (the caller could not
+    // put on the disk what they mean); the numbers they took are given again. Writes the database
+    // undid before (a loss) are still answered by the next Sync. Nothing to undo is no error;
+    // inside a batch the answer is ADK_ERR_VALUE_REFUSED.
+    int32_t UndoHeld();
+    // Ends holding as closing the company does: commits what is held, or undoes it where only the
+    // caller commits (mode 2).
+    int32_t EndHolding();
     // Commits what is held and waits until every committed write of the company (the SQL side's
     // too) is on the disk: after it a power cut loses none of them.
     int32_t Sync();
+
+    // Writers of other processes that wait for the company's write lock: a write that finds the
+    // company locked says that it waits (a shared lock on "company.sqlite-writers") until it has
+    // the lock or gives up, and a connection that has committed lets such writers go first before it
+    // writes again, so that one that keeps writing in a row of commits cannot starve them. Ends this
+    // connection's saying so; each export calls it when it returns.
+    void EndWaiting();
 
     // Customer price and VAT rate (see kit/README.md for the rules).
     int32_t CustomerPrice(const std::string& customer, const std::string& article, double quantity,
@@ -137,6 +156,12 @@ private:
     int32_t AfterHeldCall();
     // Commits the held transaction, if one is open; when the commit fails, held writes are lost.
     int32_t EndHeld();
+    // SQLite's busy handler of the connection: says that this connection waits for the write lock
+    // (see EndWaiting) and tries again every few milliseconds for kMostWaitForLock.
+    static int WaitForLock(void* company, int tries);
+    // After a commit that gave the write lock up: waits while writers of other processes say that
+    // they wait, for kMostWaitForLock at most.
+    void LetWaitingWritersGoFirst();
     // When SQLite has undone the held transaction by itself (the connection is back in
     // autocommit), forgets it and, when it held writes, notes them lost; true when it just did.
     // Inside a batch the same notes the batch undone (batchUndone_).
@@ -213,6 +238,9 @@ private:
     std::chrono::steady_clock::time_point heldSince_;
     bool unsynced_ = false;       // a write began since the last Sync
     int64_t syncedVersion_ = -1;  // the data version (other connections' commits) at the last Sync
+    int writersFd_ = -1;    // "company.sqlite-writers"; -1 where it cannot be opened (a read-only folder)
+    bool waiting_ = false;  // this connection says that it waits for the write lock
+    std::chrono::steady_clock::time_point waitingSince_;
     std::string folder_;
     Handles& handles_;
     int variant_ = kDefaultVariant;

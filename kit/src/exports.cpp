@@ -72,6 +72,8 @@ AdkErrorRec Call(int32_t function, const char* name, Body&& body) {
         if (!s.lastCause && s.company) s.lastCause = s.company->LastCause();
         e.lProgramPart = s.lastCause;
     }
+    // A call that waited for another writer's lock says so no longer once it returns.
+    if (s.company) s.company->EndWaiting();
     Log(name, e);
     return e;
 }
@@ -195,9 +197,13 @@ ADK_EXPORT AdkErrorRec AdkOpen2(const char* systemFolder, const char* companyFol
 ADK_EXPORT AdkErrorRec AdkClose(void) {
     return Call(ADKF_CLOSE, "AdkClose", [] {
         KitState& s = State();
-        // Held writes are committed, and a failure to do so is the close's answer.
-        int32_t rc = s.company ? s.company->CommitHeld() : ADK_OK;
-        if (rc) s.lastMessage = s.company->LastError();
+        // Held writes are committed (undone where only the caller commits them), and a failure to
+        // do so is the close's answer, with its cause.
+        int32_t rc = s.company ? s.company->EndHolding() : ADK_OK;
+        if (rc) {
+            s.lastMessage = s.company->LastError();
+            s.lastCause = s.company->LastCause();
+        }
         s.company.reset();
         AdkErrorRec e = rc ? Error(rc, ADKF_CLOSE) : Ok(ADKF_CLOSE);
         if (rc) Log("AdkClose", e);
@@ -763,4 +769,8 @@ ADK_EXPORT AdkErrorRec AdkCommit(void) {
 
 ADK_EXPORT AdkErrorRec AdkSync(void) {
     return CompanyStep(ADKF_SYNC, "AdkSync", [](Company& c) { return c.Sync(); });
+}
+
+ADK_EXPORT AdkErrorRec AdkRollback(void) {
+    return CompanyStep(ADKF_ROLLBACK, "AdkRollback", [](Company& c) { return c.UndoHeld(); });
 }

@@ -86,6 +86,7 @@ constexpr ExportRow kExports[kAdkExportCount] = {
     {"_AdkHoldWrites@4", 0, Gate::WhenExported},
     {"_AdkCommit@0", 0, Gate::WhenExported},
     {"_AdkSync@0", 0, Gate::WhenExported},
+    {"_AdkRollback@0", 0, Gate::WhenExported},
 };
 
 inline constexpr std::string_view kVersionRequired =

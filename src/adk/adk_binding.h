@@ -79,8 +79,9 @@ enum class TAdkExport : int {
     AdkHoldWrites,
     AdkCommit,
     AdkSync,
+    AdkRollback,
 };
-inline constexpr int kAdkExportCount = 58;
+inline constexpr int kAdkExportCount = 59;
 
 // The decorated name ("_AdkOpen@8") and the plain name it is exported under ("AdkOpen").
 std::string_view AdkDecoratedName(TAdkExport which);

@@ -187,6 +187,11 @@ AdkErrorRec AdkSync() {
     return Guarded("AdkSync", [&] { return fn(); });
 }
 
+AdkErrorRec AdkRollback() {
+    auto fn = Export<AdkRollbackFn>(TAdkExport::AdkRollback);
+    return Guarded("AdkRollback", [&] { return fn(); });
+}
+
 TAdkData AdkCreateData(int table) {
     auto fn = Export<AdkCreateDataFn>(TAdkExport::AdkCreateData);
     return TAdkData{table, Guarded("AdkCreateData", [&] { return fn(table); })};

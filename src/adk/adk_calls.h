@@ -98,10 +98,12 @@ AdkErrorRec AdkGetVersion(int& major, int& minor);
 // The stand-in's durability exports (bound only where the kit has them; test AdkFunctionBound):
 // holding makes writes join one transaction the kit keeps (mode 1: the kit also commits it on its
 // own now and then; 2: only when asked; 0 ends holding); a commit ends it; a sync commits and
-// waits until everything committed is on the disk.
+// waits until everything committed is on the disk; a rollback undoes the held writes not yet
+// committed.
 AdkErrorRec AdkHoldWrites(int mode);
 AdkErrorRec AdkCommit();
 AdkErrorRec AdkSync();
+AdkErrorRec AdkRollback();
 
 AdkErrorRec AdkGetVatpercentOnArticle(const std::string& article, double& percent);
 AdkErrorRec AdkGetCustomerPrice(const std::string& customer, const std::string& article, double quantity,

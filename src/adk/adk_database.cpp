@@ -52,6 +52,7 @@ inline constexpr std::string_view kCannotConnect =
     "Integration är installerat på datorn eller att det finns åtkomligt i nätverket.";
 inline constexpr std::string_view kWithKitVersion = "%s\r\n\r\nVisma Integration version: %s";
 inline constexpr std::string_view kWithCompanyPath = "%s\r\n\r\nNuvarande sökväg till företag: %s";
+inline constexpr std::string_view kInCompanyFolder = "%s Företagets mapp: %s";
 inline constexpr std::string_view kClosingTablesFailed =
     "Ett fel uppstod när AdkDatabase \"%s\" skulle stänga ner sina tabeller.\r\n\r\n%s";
 inline constexpr std::string_view kModulesMissing =
@@ -310,7 +311,7 @@ void TAdkDatabase::SetConnected(bool value) {
         const bool report = !companyPath_.empty() || AdkErr.lRc == kNoCompany;
         std::string message;
         if (report) {
-            message = AdkErrorText(AdkErr, "");
+            message = ErrorText(AdkErr);
             if (AdkErr.lRc == kCompanyNewer || AdkErr.lRc == kCompanyOlder)
                 message = Format(kWithKitVersion, {message, AdkVersion()});
             else if (AdkErr.lRc == kNoCompany)
@@ -364,14 +365,32 @@ void TAdkDatabase::ReadActivatedModules() {
 
 void TAdkDatabase::HoldWrites(bool hold) {
     if (!Connected() || !AdkFunctionBound(TAdkExport::AdkHoldWrites)) return;
-    if (!hold && BeforeCommit) BeforeCommit();
+    if (!hold) RunBeforeCommit();
     const AdkErrorRec e = AdkHoldWrites(!hold ? 0 : BeforeCommit ? 2 : 1);
-    if (e.lRc != 0) throw Exception(AdkErrorText(e, ""));
+    if (e.lRc != 0) throw Exception(ErrorText(e));
 }
 
 bool TAdkDatabase::CommitsWhenAsked() const {
     return Connected() && AdkFunctionBound(TAdkExport::AdkHoldWrites) &&
-           AdkFunctionBound(TAdkExport::AdkCommit);
+           AdkFunctionBound(TAdkExport::AdkCommit) && AdkFunctionBound(TAdkExport::AdkRollback);
+}
+
+void TAdkDatabase::RunBeforeCommit() {
+    if (!BeforeCommit) return;
+    try {
+        BeforeCommit();
+    } catch (...) {
+        // What the held writes mean is not on the disk: they must never be committed, by a later
+        // commit or by the kit as it closes.
+        UndoWrites();
+        throw;
+    }
+}
+
+void TAdkDatabase::UndoWrites() {
+    if (!Connected() || !AdkFunctionBound(TAdkExport::AdkRollback)) return;
+    const AdkErrorRec e = AdkRollback();
+    if (e.lRc != 0) throw Exception(ErrorText(e));
 }
 
 void TAdkDatabase::CommitWrites(bool durable) {
@@ -381,16 +400,23 @@ void TAdkDatabase::CommitWrites(bool durable) {
     AdkErrorRec e{};
     RunBlockingStep(
         [&] {
-            if (BeforeCommit) BeforeCommit();
+            RunBeforeCommit();
             e = durable ? AdkSync() : AdkCommit();
         },
         OnKeepAlive);
-    if (e.lRc != 0) throw Exception(AdkErrorText(e, ""));
+    if (e.lRc != 0) throw Exception(ErrorText(e));
+}
+
+std::string TAdkDatabase::ErrorText(const AdkErrorRec& err, std::string_view context,
+                                    const TFieldNamesArray* fieldNames) const {
+    std::string text = AdkErrorText(err, context, fieldNames);
+    if (err.lRc == 0 || err.lProgramPart == ADK_CAUSE_NONE || companyPath_.empty()) return text;
+    return Format(kInCompanyFolder, {text, companyPath_});
 }
 
 bool TAdkDatabase::HandleError() {
     if (AdkErr.lRc == 0) return false;
-    const std::string message = AdkErrorText(AdkErr, "");
+    const std::string message = ErrorText(AdkErr);
     bool doRaise = false;
     if (OnError) OnError(this, message, doRaise);
     if (!OnError || doRaise) throw Exception(message);

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "adk/adk_calls.h"
+#include "adk/adk_error_text.h"
 #include "adk/adk_info.h"
 #include "adk/adk_types.h"
 #include "platform/rtl/component.h"
@@ -104,10 +106,15 @@ public:
     // While BeforeCommit is set, the kit never commits held writes on its own: each commit is one
     // of this component's (CommitWrites, the end of holding) and runs BeforeCommit first.
     void HoldWrites(bool hold);
-    // Run before every commit of held writes this component asks for; raising stops the commit.
-    // Set by work that must put something of its own on the disk before its writes are committed
-    // (an import's journal); empty: nothing.
+    // Run before every commit of held writes this component asks for; raising stops the commit and
+    // undoes the held writes (UndoWrites), which are never committed without it. Set by work that
+    // must put something of its own on the disk before its writes are committed (an import's
+    // journal); empty: nothing.
     std::function<void()> BeforeCommit;
+    // Undoes the writes the kit holds and has not committed, as if they had not been made; what
+    // was committed stays. Nothing to do without a company or with a kit that lacks the export. A
+    // failure raises the kit's text.
+    void UndoWrites();
     // Commits the writes the kit holds, so that other connections to the company see them (the SQL
     // side asks before each statement); with `durable` also waits until everything written to the
     // company is on the disk, as the system does before it reports work done. Nothing to do without
@@ -117,11 +124,16 @@ public:
     // Called now and then while a commit or the closing of the company waits for the disk, which
     // then runs on a helper thread, so that the window keeps answering; empty: it runs here.
     std::function<void()> OnKeepAlive;
-    // True when the company is open and its kit holds writes and commits them when asked, so that
-    // BeforeCommit sees every commit.
+    // True when the company is open and its kit holds writes, commits them when asked and undoes
+    // them, so that BeforeCommit sees every commit and a refused one commits nothing.
     bool CommitsWhenAsked() const;
     // Raises the Swedish text of AdkErr when its code is not 0, unless OnError decides otherwise.
     virtual bool HandleError();
+    // The Swedish text of a kit error record (AdkErrorText); when the kit tells why the company's
+    // storage failed (a full disk ...), the company's folder follows, so that the operator knows
+    // where to look.
+    std::string ErrorText(const AdkErrorRec& err, std::string_view context = {},
+                          const TFieldNamesArray* fieldNames = nullptr) const;
     // Raises `Msg` for a dataset unless OnDataSetError (or OnError) decides otherwise.
     bool ReportDataSetError(TObject* DataSet, const std::string& Msg);
     int RegisterDataSet(IAdkDataSetLink* DataSet);
@@ -155,6 +167,8 @@ protected:
     // Raises `message` as a connection error unless OnConnectError decides otherwise.
     void ConnectError(const std::string& message);
     void ReadActivatedModules();
+    // BeforeCommit, when set; when it raises, the held writes are undone before the failure goes on.
+    void RunBeforeCommit();
 
     // Cached article decimals, by article number; looked up for every row of every head posted.
     std::unordered_map<std::string, int> artDecimals_;

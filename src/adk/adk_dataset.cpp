@@ -461,7 +461,8 @@ bool TAdkDataSet::HandleError(TAdkRWDirection direction) {
         }
     }
     const TFieldNamesArray captions = FieldCaptions();
-    std::string message = AdkErrorText(err, "", &captions);
+    std::string message =
+        database_ ? database_->ErrorText(err, "", &captions) : AdkErrorText(err, "", &captions);
     const std::string tableText = AdkErrorTableText(err);
     const std::string fieldText = AdkErrorFieldText(err);
     if (!tableText.empty() && SameTextAscii(tableText, GetAdkTableName()) && !fieldText.empty() &&

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "tests/kit/kit_library.h"
 #include "tests/support/power_cut_vfs.h"
@@ -110,7 +116,7 @@ TEST(KitDurability, CloseAndTheBoundOfHeldWritesCommit) {
     AdkHandle h = K().CreateData(0);
     ASSERT_EQ(K().HoldWrites(1).lRc, 0);
     // The kit commits a held transaction on its own once it has served 1,000 calls (or sooner,
-    // when it has been open for half a second).
+    // when it has been open for a quarter of a second).
     for (int i = 1; i <= 1000; ++i) ASSERT_EQ(AddCustomer(h, std::to_string(i)).lRc, 0);
     const int seen = std::stoi(QueryText(database, "SELECT count(*) FROM kund"));
     EXPECT_GT(seen, 0);
@@ -147,6 +153,91 @@ TEST(KitDurability, WithoutACompanyTheyAnswer308) {
     EXPECT_EQ(K().HoldWrites(1).lRc, ADK_ERR_NOT_OPEN);
     EXPECT_EQ(K().Commit().lRc, ADK_ERR_NOT_OPEN);
     EXPECT_EQ(K().Sync().lRc, ADK_ERR_NOT_OPEN);
+    EXPECT_EQ(K().Rollback().lRc, ADK_ERR_NOT_OPEN);
+}
+
+// A rollback undoes the held writes not yet committed, as if they had never been made: the numbers
+// they took are given again. What was committed stays; with nothing held it does nothing.
+TEST(KitDurability, ARollbackUndoesWhatIsHeldAndKeepsWhatWasCommitted) {
+    OpenCompany company;
+    AdkHandle h = K().CreateData(0);
+    for (int mode : {1, 2}) {
+        ASSERT_EQ(K().HoldWrites(mode).lRc, 0);
+        ASSERT_EQ(AddCustomer(h, std::to_string(mode * 10 + 1)).lRc, 0);
+        ASSERT_EQ(K().Commit().lRc, 0);
+        ASSERT_EQ(AddCustomer(h, std::to_string(mode * 10 + 2)).lRc, 0);
+        ASSERT_EQ(K().Rollback().lRc, 0);
+        EXPECT_EQ(FindCustomer(h, std::to_string(mode * 10 + 2)).lRc, ADK_ERR_NOT_FOUND) << mode;
+        EXPECT_EQ(K().Rollback().lRc, 0);
+        ASSERT_EQ(K().HoldWrites(0).lRc, 0);
+    }
+    EXPECT_EQ(Customers(company), "11,21");
+
+    ASSERT_EQ(K().HoldWrites(2).lRc, 0);
+    K().ResetStruct(h);
+    ASSERT_EQ(K().Add(h).lRc, 0);
+    EXPECT_EQ(GetStr(h, 0), "22");
+    ASSERT_EQ(K().Rollback().lRc, 0);
+    K().ResetStruct(h);
+    ASSERT_EQ(K().Add(h).lRc, 0);
+    EXPECT_EQ(GetStr(h, 0), "22") << "the number of an undone write is given again";
+    ASSERT_EQ(K().HoldWrites(0).lRc, 0);
+    EXPECT_EQ(Customers(company), "11,21,22");
+    K().DeleteStruct(h);
+}
+
+// Writes that only the caller commits (mode 2) were never said to be committable: closing the
+// company undoes them, where a hold the kit commits on its own (mode 1) is committed.
+TEST(KitDurability, ClosingUndoesWhatOnlyTheCallerCommits) {
+    OpenCompany company;
+    AdkHandle h = K().CreateData(0);
+    ASSERT_EQ(K().HoldWrites(2).lRc, 0);
+    ASSERT_EQ(AddCustomer(h, "1").lRc, 0);
+    K().DeleteStruct(h);
+    ASSERT_EQ(K().Close().lRc, 0);
+    EXPECT_EQ(Customers(company), "");
+    ASSERT_EQ(K().Open("", company.folder().c_str()).lRc, 0);  // for the company's own close
+}
+
+// Another program's write that finds the company locked (here adkctl's) says that it waits, and
+// the connection that holds the lock lets it in at its next commit, however closely it writes
+// commit after commit: the writer is seen waiting across one commit at most.
+TEST(KitDurability, AWriterThatWaitsGetsInAtTheNextCommit) {
+    OpenCompany company;
+    AdkHandle h = K().CreateData(0);
+    ASSERT_EQ(AddCustomer(h, "1").lRc, 0);
+    // Whether a writer says that it waits: the lock on the file alone is refused meanwhile.
+    const int writers = ::open((company.Database() + "-writers").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writers, 0);
+    auto writerWaits = [&] {
+        if (::flock(writers, LOCK_EX | LOCK_NB) != 0) return true;
+        ::flock(writers, LOCK_UN);
+        return false;
+    };
+    std::atomic<int> edited{-1};
+    std::string output;
+    ASSERT_EQ(K().HoldWrites(2).lRc, 0);
+    ASSERT_EQ(AddCustomer(h, "2").lRc, 0);
+    std::thread writer([&] {
+        edited =
+            RunAdkctl({"edit", company.folder(), "atKunder", "KUNDNR=1", "--set", "ORT=Waited"}, &output);
+    });
+    // Batches of writes, each committed, one right after the other, until the writer is through.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int next = 3, passedWhileWaiting = 0;
+    while (edited < 0 && std::chrono::steady_clock::now() < until) {
+        for (int i = 0; i < 20; ++i) ASSERT_EQ(AddCustomer(h, std::to_string(next++)).lRc, 0);
+        ASSERT_EQ(K().Commit().lRc, 0);
+        if (writerWaits()) ++passedWhileWaiting;
+    }
+    writer.join();
+    ::close(writers);
+    ASSERT_EQ(K().HoldWrites(0).lRc, 0);
+    K().DeleteStruct(h);
+    EXPECT_EQ(edited, 0) << output;
+    EXPECT_EQ(QueryText(company.Database(), "SELECT ort FROM kund WHERE kundnr = '1'"), "Waited");
+    // One commit may come between the writer's saying so and the look after it.
+    EXPECT_LE(passedWhileWaiting, 2);
 }
 
 // SQLite undoes the whole held transaction by itself after some failures (here the disk fails a
@@ -180,7 +271,8 @@ TEST(KitDurability, HeldWritesTheDatabaseUndidAreReportedLostUntilASync) {
 }
 
 // The kit's own commit of the held transaction (here at kMostHeldCalls, on a full disk) fails the
-// call that made it, and the sync after it, though that sync finds nothing held.
+// call that made it, and the sync after it, though that sync finds nothing held; both tell that the
+// disk is full.
 TEST(KitDurability, AHeldCommitTheDiskRefusesIsReportedLostBySync) {
     test::PowerCutVfs vfs;
     OpenCompany company;
@@ -188,11 +280,14 @@ TEST(KitDurability, AHeldCommitTheDiskRefusesIsReportedLostBySync) {
     ASSERT_EQ(K().HoldWrites(1).lRc, 0);
     ASSERT_EQ(AddCustomer(h, "1").lRc, 0);
     vfs.writeFailure = SQLITE_FULL;
-    int32_t rc = ADK_OK;
-    for (int call = 0; call < 2000 && rc == ADK_OK; ++call) rc = FindCustomer(h, "1").lRc;
+    AdkErrorRec failed{};
+    for (int call = 0; call < 2000 && failed.lRc == ADK_OK; ++call) failed = FindCustomer(h, "1");
     vfs.writeFailure = SQLITE_OK;
-    EXPECT_EQ(rc, ADK_ERR_HELD_WRITES_LOST);
-    EXPECT_EQ(K().Sync().lRc, ADK_ERR_HELD_WRITES_LOST);
+    EXPECT_EQ(failed.lRc, ADK_ERR_HELD_WRITES_LOST);
+    EXPECT_EQ(failed.lProgramPart, ADK_CAUSE_DISK_FULL);
+    const AdkErrorRec sync = K().Sync();
+    EXPECT_EQ(sync.lRc, ADK_ERR_HELD_WRITES_LOST);
+    EXPECT_EQ(sync.lProgramPart, ADK_CAUSE_DISK_FULL);
     EXPECT_EQ(Customers(company), "");
     EXPECT_EQ(K().Sync().lRc, 0);
     K().DeleteStruct(h);

@@ -94,6 +94,7 @@ Kit Load() {
     Bind(k.module, k.HoldWrites, "AdkHoldWrites");
     Bind(k.module, k.Commit, "AdkCommit");
     Bind(k.module, k.Sync, "AdkSync");
+    Bind(k.module, k.Rollback, "AdkRollback");
     return k;
 }
 }  // namespace

@@ -129,6 +129,7 @@ struct Kit {
     AdkHoldWritesFn HoldWrites;
     AdkCommitFn Commit;
     AdkSyncFn Sync;
+    AdkRollbackFn Rollback;
 };
 
 // The built kit, loaded once per test program.

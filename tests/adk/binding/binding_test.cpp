@@ -54,7 +54,7 @@ TEST_F(AdkBinding, TheKitsVersionDecidesWhichExportsBind) {
 
 TEST_F(AdkBinding, TheDurabilityExportsBindWhereTheKitHasThem) {
     constexpr TAdkExport kDurability[] = {TAdkExport::AdkHoldWrites, TAdkExport::AdkCommit,
-                                          TAdkExport::AdkSync};
+                                          TAdkExport::AdkSync, TAdkExport::AdkRollback};
     // The stand-in has them whatever version it carries.
     for (const char* version : {"4.1.0.0", "20.3.1.5867"}) {
         ASSERT_TRUE(LoadAdkLibrary(test::KitCopy(dir_, TV_KIT, version, std::string("kit") + version), ""));

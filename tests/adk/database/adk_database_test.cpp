@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "adk/adk_binding.h"
+#include "adk/adk_calls.h"
 #include "adk/sv_message_dialog.h"
 #include "platform/rtl/dialog_service.h"
 #include "platform/rtl/environment_info.h"
@@ -335,6 +336,69 @@ TEST_F(AdkDatabase, ErrorsRaiseUnlessAnEventDecidesOtherwise) {
     EXPECT_FALSE(db->ReportDataSetError(nullptr, "tyst"));
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[2], "OnDataSetError tyst");
+}
+
+// The customers of a company's database, read beside the kit.
+int CustomerCount(const std::string& company) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2((company + "/company.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kund", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return count;
+}
+
+// Work that must put something of its own on the disk before its held writes are committed (an
+// import's journal) and cannot: the writes are undone, and neither a later commit nor closing the
+// company commits them. Writes committed before stay.
+TEST_F(AdkDatabase, HeldWritesWhoseBeforeCommitRaisesAreUndoneNeverCommitted) {
+    auto db = Database();
+    const std::string company = Company();
+    db->SetCompanyPath(company);
+    db->SetConnected(true);
+    bool diskFull = false;
+    db->BeforeCommit = [&] {
+        if (diskFull) throw Exception("journal");
+    };
+    ASSERT_TRUE(db->CommitsWhenAsked());
+    db->HoldWrites(true);
+    TAdkData customer = AdkCreateData(0);
+    auto add = [&](const char* number) {
+        AdkResetStruct(customer);
+        AdkSetStr(customer, 0, number);
+        ASSERT_EQ(AdkAdd(customer).lRc, 0);
+    };
+    add("1");
+    db->CommitWrites(false);
+    add("2");
+    diskFull = true;
+    EXPECT_EQ(test::MessageOf([&] { db->CommitWrites(false); }), "journal");
+    add("3");
+    AdkDeleteStruct(customer);
+    EXPECT_EQ(test::MessageOf([&] { db->SetConnected(false); }), "journal");
+    EXPECT_EQ(CustomerCount(company), 1);
+}
+
+// Where the kit tells why the company's storage failed, the message names the company's folder.
+TEST_F(AdkDatabase, AStorageFailureWithItsCauseNamesTheCompanyFolder) {
+    auto db = Database();
+    const std::string company = Company();
+    db->SetCompanyPath(company);
+    db->SetConnected(true);
+    db->AdkErr = AdkErrorRec{ADK_ERR_HELD_WRITES_LOST, ADK_NO_TABLE, ADK_NO_FIELD, 0, ADK_CAUSE_DISK_FULL};
+    EXPECT_EQ(test::MessageOf([&] { db->HandleError(); }),
+              "Visma Integration felkod 316:  Väntande skrivningar har gått förlorade: disken är full. "
+              "Företagets mapp: " +
+                  company);
+    db->AdkErr = AdkErrorRec{ADK_ERR_HELD_WRITES_LOST, ADK_NO_TABLE, ADK_NO_FIELD, 0, ADK_CAUSE_NONE};
+    EXPECT_EQ(test::MessageOf([&] { db->HandleError(); }),
+              "Visma Integration felkod 316:  Väntande skrivningar har gått förlorade.");
 }
 
 TEST(SvMessageDialog, CaptionsAndButtonsAreSwedishAndYesIsTheDefault) {
