@@ -16,6 +16,7 @@ namespace tv {
 
 namespace {
 
+constexpr int kNameColumnWidth = 150;
 constexpr int kValueColumnWidth = 300;
 // Beside a value's text: the cell's margins.
 constexpr int kCellMargins = 12;
@@ -86,7 +87,7 @@ void TEnvironmentInfoDialog::CreateComponents() {
     EnvInfoList->SetRowSelect(true);
     TListColumn* name = EnvInfoList->Columns()->Add();
     name->SetCaption(std::string(kEnvInfoNameColumn));
-    name->SetWidth(150);
+    name->SetWidth(kNameColumnWidth);
     TListColumn* value = EnvInfoList->Columns()->Add();
     value->SetCaption(std::string(kEnvInfoValueColumn));
     value->SetWidth(kValueColumnWidth);
@@ -109,20 +110,26 @@ void TEnvironmentInfoDialog::FormCreate() {
         throw;
     }
     items->EndUpdate();
-    FitValueColumn();
+    FitColumns();
     ClipText = Caption() + std::string(kLineBreak) + std::string(kEnvInfoRule) + std::string(kLineBreak) +
                entries.Text();
 }
 
-void TEnvironmentInfoDialog::FitValueColumn() {
-    // A long path is read whole by scrolling the list sideways, not cut short at the column's end.
+void TEnvironmentInfoDialog::FitColumns() {
+    // A long name or path is read whole, scrolling the list sideways if need be, not cut short at
+    // its column's end.
     TBitmap measure;
     measure.Canvas()->Font()->Assign(EnvInfoList->Font());
-    int widest = 0;
+    int widestName = 0;
+    int widestValue = 0;
     TListItems* items = EnvInfoList->Items();
-    for (int i = 0; i < items->Count(); ++i)
-        widest = std::max(widest, measure.Canvas()->TextWidth(items->Item(i)->SubItems()->Strings(0)));
-    EnvInfoList->Columns()->Items(1)->SetWidth(std::max(kValueColumnWidth, widest + kCellMargins));
+    for (int i = 0; i < items->Count(); ++i) {
+        TListItem* item = items->Item(i);
+        widestName = std::max(widestName, measure.Canvas()->TextWidth(item->Caption()));
+        widestValue = std::max(widestValue, measure.Canvas()->TextWidth(item->SubItems()->Strings(0)));
+    }
+    EnvInfoList->Columns()->Items(0)->SetWidth(std::max(kNameColumnWidth, widestName + kCellMargins));
+    EnvInfoList->Columns()->Items(1)->SetWidth(std::max(kValueColumnWidth, widestValue + kCellMargins));
 }
 
 void TEnvironmentInfoDialog::CopyEnvInfoToClipboardExecute() {

@@ -44,8 +44,8 @@ public:
 
 private:
     void CreateComponents();
-    // Widens the value column, never below its designed width, to the widest value.
-    void FitValueColumn();
+    // Widens each column, never below its designed width, to its widest text.
+    void FitColumns();
 };
 
 // Shows the dialog modally, owned by the application, and frees it.

@@ -32,13 +32,16 @@ constexpr int kFrameInset = 10;
 constexpr int kFrameBottom = 8;
 
 // Beside the text of a caption or choice, the room its control takes: a group's caption within
-// the frame, a radio button's mark and the group's margins, a check box's mark.
+// the frame, a radio button's mark and the group's margins, a check box's mark, a combo box's
+// frame and button.
 constexpr int kCaptionSpare = 16;
 constexpr int kRadioSpare = 40;
 constexpr int kCheckSpare = 32;
+constexpr int kComboSpare = 40;
 
-// The width the texts of a group need to show whole in `font`: its caption, and the captions and
-// choices of its radio groups and check boxes (the other controls take any width they are given).
+// The width the texts of a group need to show whole in `font`: its caption, the captions and
+// choices of its radio groups and check boxes, and the texts of its plain combo boxes, which the
+// operator reads to choose one (the other controls take any width they are given).
 int NeededWidth(const TPageGroupDef& group, TFont* font) {
     TBitmap measure;
     measure.Canvas()->Font()->Assign(font);
@@ -56,6 +59,9 @@ int NeededWidth(const TPageGroupDef& group, TFont* font) {
                 needed = std::max(needed, inset + width(choice.Item) + kRadioSpare);
         } else if (control.Kind == "check" || control.Kind == "checkbox") {
             needed = std::max(needed, inset + width(control.Caption) + kCheckSpare);
+        } else if (control.Kind == "combo") {
+            for (const TPageChoiceDef& choice : control.Choices)
+                needed = std::max(needed, inset + width(choice.Item) + kComboSpare);
         }
     }
     return needed;

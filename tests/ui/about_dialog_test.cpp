@@ -250,18 +250,24 @@ TEST(EnvironmentInfoDialog, ListsTheEntriesSortedAndCopiesThemToTheClipboard) {
     EXPECT_EQ(Clipboard().AsText(), expected);
 }
 
-// A value wider than its column widens it, so that the list scrolls sideways to its end.
-TEST(EnvironmentInfoDialog, ALongValueShowsWholeOnScrollingSideways) {
+// A name or value wider than its column widens it, so that the list shows the name whole and
+// scrolls sideways to the value's end.
+TEST(EnvironmentInfoDialog, ALongNameOrValueShowsWholeOnScrollingSideways) {
     const std::string path =
         "/srv/tollvane/en/mycket/lang/sokvag/till/installningarna/for/foretaget/"
         "som/inte/ryms/i/kolumnen/default/";
-    EnvironmentFixture env({{"Prefs Folder", path}, {"Short", "x"}});
+    EnvironmentFixture env({{"Prefs Folder", path}, {"Admin / Valuta/Språk aktivt", "True"}});
     TEnvironmentInfoDialog dialog(nullptr);
     dialog.Show();
     auto* tree = static_cast<QTreeWidget*>(dialog.EnvInfoList->Widget());
-    const QTreeWidgetItem* item = tree->topLevelItem(0);
-    ASSERT_EQ(item->text(1).toStdString(), path);
-    EXPECT_GT(tree->header()->sectionSize(1), tree->fontMetrics().horizontalAdvance(item->text(1)));
+    ASSERT_GT(tree->fontMetrics().horizontalAdvance(QString::fromUtf8("Admin / Valuta/Språk aktivt")), 150)
+        << "the name is wider than its column as designed";
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        for (int column : {0, 1}) {
+            const QString text = tree->topLevelItem(row)->text(column);
+            EXPECT_GT(tree->header()->sectionSize(column), tree->fontMetrics().horizontalAdvance(text))
+                << text.toStdString();
+        }
     EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << "the list scrolls to the value's end";
 }
 

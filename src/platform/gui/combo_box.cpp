@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "platform/gui/item_strings.h"
+#include "platform/gui/line_text.h"
 #include "platform/gui/published_properties.h"
 #include "platform/gui/widget_bridge.h"
 #include "platform/rtl/class_info.h"
@@ -126,6 +127,7 @@ int TCustomComboBox::ItemIndex() const {
 void TCustomComboBox::SetItemIndex(int value) {
     if (value < -1 || value >= fItems->Count()) ListIndexError(value);
     Box(this)->setCurrentIndex(value);
+    ShowTextFromStart(Box(this)->lineEdit());
 }
 
 bool TCustomComboBox::DroppedDown() const {
@@ -215,6 +217,7 @@ void TCustomComboBox::SetTextValue(const std::string& value) {
     QComboBox* box = Box(this);
     if (box->isEditable()) {
         box->setEditText(ToQString(value));
+        ShowTextFromStart(box->lineEdit());
         return;
     }
     // A list to choose from only: the text chooses the item that has it (case aside), if any.

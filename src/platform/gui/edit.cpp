@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "platform/gui/line_text.h"
 #include "platform/gui/published_properties.h"
 #include "platform/gui/qt_graphics.h"
 #include "platform/gui/qt_support.h"
@@ -14,6 +15,10 @@
 #include "platform/rtl/codepage.h"
 
 namespace tv {
+
+void ShowTextFromStart(QLineEdit* line) {
+    if (line && !line->hasFocus()) line->setCursorPosition(0);
+}
 
 namespace {
 
@@ -92,9 +97,10 @@ std::string TCustomEdit::GetText() const {
 
 void TCustomEdit::SetTextValue(const std::string& value) {
     if (value == GetText()) return;
-    if (auto* line = qobject_cast<QLineEdit*>(Widget()))
+    if (auto* line = qobject_cast<QLineEdit*>(Widget())) {
         line->setText(ToQString(value));
-    else if (auto* memo = qobject_cast<QPlainTextEdit*>(Widget()))
+        ShowTextFromStart(line);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(Widget()))
         memo->setPlainText(FromCrLf(value));
     else
         TWinControl::SetTextValue(value);

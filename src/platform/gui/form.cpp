@@ -1,8 +1,12 @@
 #include "platform/gui/form.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMargins>
 #include <QMenuBar>
+#include <QStyle>
 #include <QWidget>
 
 #include "platform/gui/application.h"
@@ -25,6 +29,35 @@ namespace {
 constexpr std::string_view kInvalidActiveControl = "Invalid ActiveControl: the control is not on the form";
 constexpr int kDefaultFormWidth = 320;
 constexpr int kDefaultFormHeight = 240;
+
+// The frame the window manager puts around a window, as it framed a window already shown (the
+// frame is known once a window is); before that, a title bar of the style's height above.
+QMargins WindowFrameMargins() {
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        if (frame != inner)
+            return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                            frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    }
+    return QMargins(0, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+}
+
+// The window's smallest and largest size, as the window system is told them.
+void ApplySizeLimits(const TForm& form) {
+    QWidget* w = form.Widget();
+    if (!w || form.Parent()) return;
+    const TFormBorderStyle style = form.BorderStyle();
+    if (style == bsSingle || style == bsDialog || style == bsToolWindow) {
+        w->setFixedSize(form.Width(), form.Height());
+        return;
+    }
+    const TSizeConstraints& c = *form.Constraints();
+    w->setMinimumSize(c.MinWidth(), c.MinHeight());
+    w->setMaximumSize(c.MaxWidth() > 0 ? c.MaxWidth() : QWIDGETSIZE_MAX,
+                      c.MaxHeight() > 0 ? c.MaxHeight() : QWIDGETSIZE_MAX);
+}
 
 }  // namespace
 
@@ -52,6 +85,12 @@ TForm::TForm(TComponent* AOwner) : TScrollingWinControl(AOwner, NewWidget<QWidge
     SetParentColor(false);
     SetColor(clBtnFace);
     Screen().AddForm(this);
+    // The window system hears of new limits at once, not with the next change of size: an
+    // operator could otherwise shrink the window below them once.
+    Constraints()->OnChange = [this](TObject*) {
+        SetBounds(Left(), Top(), Width(), Height());
+        ApplySizeLimits(*this);
+    };
     ApplyWindowFlags();
     SetBounds(0, 0, kDefaultFormWidth, kDefaultFormHeight);
 }
@@ -245,17 +284,7 @@ void TForm::UpdateWidgetGeometry() {
         TScrollingWinControl::UpdateWidgetGeometry();
         return;
     }
-    {
-        const bool fixed =
-            fBorderStyle == bsSingle || fBorderStyle == bsDialog || fBorderStyle == bsToolWindow;
-        if (fixed) {
-            w->setFixedSize(Width(), Height());
-        } else {
-            w->setMinimumSize(Constraints()->MinWidth(), Constraints()->MinHeight());
-            w->setMaximumSize(Constraints()->MaxWidth() > 0 ? Constraints()->MaxWidth() : QWIDGETSIZE_MAX,
-                              Constraints()->MaxHeight() > 0 ? Constraints()->MaxHeight() : QWIDGETSIZE_MAX);
-        }
-    }
+    ApplySizeLimits(*this);
     w->setGeometry(Left(), Top(), Width(), Height());
 }
 
@@ -313,8 +342,16 @@ void TForm::PlaceOnScreen() {
         default:
             return;
     }
-    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
-              Height());
+    int left = area.Left + (area.Width() - Width()) / 2;
+    int top = area.Top + (area.Height() - Height()) / 2;
+    // Centred on a smaller window, a window may reach past the screen: it is moved onto the work
+    // area with its frame where it fits, and its title bar, by which the operator moves it, is
+    // always on it.
+    const TRect work = Screen().WorkAreaRect();
+    const QMargins frame = WindowFrameMargins();
+    left = std::max(std::min(left, work.Right - frame.right() - Width()), work.Left + frame.left());
+    top = std::max(std::min(top, work.Bottom - frame.bottom() - Height()), work.Top + frame.top());
+    SetBounds(left, top, Width(), Height());
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {

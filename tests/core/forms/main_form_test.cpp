@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include "core/app_names.h"
 #include "core/app_startup.h"
@@ -282,6 +284,31 @@ TEST_F(MainFormTest, AtItsSmallestWithTheScriptListOpenTheButtonsShowWhole) {
         EXPECT_GE(f.Width(), f.Constraints()->MinWidth()) << open;
         for (TBitBtn* b : {f.PngBitBtn1, f.PngBitBtn2, f.PngBitBtn3, f.PngBitBtn4})
             EXPECT_LE(b->Left() + b->Width(), f.Panel2->ClientWidth()) << b->Caption() << " " << open;
+    }
+}
+
+// The window system hears of the smallest size as soon as the script list opens, also while the
+// window is larger than that and keeps its size: the operator's first shrink then stops where
+// the buttons still show whole, as every later one does.
+TEST_F(MainFormTest, TheWindowSystemHearsTheSmallestSizeAsSoonAsTheScriptListOpens) {
+    services.CreateScriptList = [](TForm* owner) {
+        auto* list = new TForm(owner);
+        list->SetCaption("Scripts");
+        return list;
+    };
+    TMainForm& f = Make();
+    f.SetBounds(0, 0, 1000, 700);
+    f.Show();
+    for (const bool open : {false, true}) {
+        if (open) f.DockTabSet1->Expand(f.DockTabSet1->DockClients(0));
+        ASSERT_EQ(f.Width(), 1000) << "the window kept its size";
+        const QWindow* window = f.Widget()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->minimumSize(), QSize(f.Constraints()->MinWidth(), f.Constraints()->MinHeight()))
+            << open;
+        EXPECT_GE(window->minimumSize().width(),
+                  f.DockTabSet1->Width() + f.PngBitBtn4->Left() + f.PngBitBtn4->Width())
+            << open;
     }
 }
 
