@@ -40,8 +40,9 @@ constexpr int kCheckSpare = 32;
 constexpr int kComboSpare = 40;
 
 // The width the texts of a group need to show whole in `font`: its caption, the captions and
-// choices of its radio groups and check boxes, and the texts of its plain combo boxes, which the
-// operator reads to choose one (the other controls take any width they are given).
+// choices of its radio groups and check boxes, and the items of its pick lists and plain combo
+// boxes, which the operator reads to choose one (the other controls take any width they are
+// given).
 int NeededWidth(const TPageGroupDef& group, TFont* font) {
     TBitmap measure;
     measure.Canvas()->Font()->Assign(font);
@@ -59,7 +60,7 @@ int NeededWidth(const TPageGroupDef& group, TFont* font) {
                 needed = std::max(needed, inset + width(choice.Item) + kRadioSpare);
         } else if (control.Kind == "check" || control.Kind == "checkbox") {
             needed = std::max(needed, inset + width(control.Caption) + kCheckSpare);
-        } else if (control.Kind == "combo") {
+        } else if (control.Kind == "combo" || control.Kind == "pick" || control.Kind == "sortorder") {
             for (const TPageChoiceDef& choice : control.Choices)
                 needed = std::max(needed, inset + width(choice.Item) + kComboSpare);
         }

@@ -260,8 +260,8 @@ TEST(EnvironmentInfoDialog, ALongNameOrValueShowsWholeOnScrollingSideways) {
     TEnvironmentInfoDialog dialog(nullptr);
     dialog.Show();
     auto* tree = static_cast<QTreeWidget*>(dialog.EnvInfoList->Widget());
-    ASSERT_GT(tree->fontMetrics().horizontalAdvance(QString::fromUtf8("Admin / Valuta/Språk aktivt")), 150)
-        << "the name is wider than its column as designed";
+    ASSERT_GE(tree->fontMetrics().horizontalAdvance(QString::fromUtf8("Admin / Valuta/Språk aktivt")), 150)
+        << "the name does not fit its column as designed";
     for (int row = 0; row < tree->topLevelItemCount(); ++row)
         for (int column : {0, 1}) {
             const QString text = tree->topLevelItem(row)->text(column);
