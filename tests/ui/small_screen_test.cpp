@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/gui/form.h"
+#include "platform/gui/screen.h"
 #include "settings_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/environment_info_dialog.h"
@@ -26,7 +27,7 @@ using test::SettingsFixture;
 // or at its bottom right. A dialog centred on it, larger than it, reaches past the screen unless
 // it is kept on it.
 TEST(SmallScreen, EveryDialogOpensWithItsFrameOnTheScreen) {
-    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768))
+    ASSERT_EQ(QSize(Screen().Width(), Screen().Height()), QSize(1024, 768))
         << "the program runs on the screen of its configuration";
     SettingsFixture f;
     struct Dialog {
