@@ -234,7 +234,9 @@ TEST_F(InplaceEditList, ChoosingWithTheMouseEndsEditingWithAutoCloseEditor) {
         EXPECT_FALSE(editor->ListVisible());
         QApplication::processEvents();
         EXPECT_EQ(grid->EditorMode(), !autoClose);
-        if (grid->EditorMode()) EXPECT_EQ(editor->Text(), "Xyz");
+        if (grid->EditorMode()) {
+            EXPECT_EQ(editor->Text(), "Xyz");
+        }
         EXPECT_EQ(table->FieldByName("NAME").AsString(), "Xyz");
         table->Cancel();
         delete grid;
@@ -475,7 +477,9 @@ TEST_F(InplaceEditList, GridStyleListsDrawThePickListsRowsThemselves) {
         test::Key(Qt::Key_F2);
         ASSERT_TRUE(editor->ListVisible());
         EXPECT_EQ(editor->PickList()->Style(), gridStyle ? lbOwnerDrawFixed : lbStandard);
-        if (gridStyle) EXPECT_EQ(editor->PickList()->ItemHeight(), grid->DefaultRowHeight());
+        if (gridStyle) {
+            EXPECT_EQ(editor->PickList()->ItemHeight(), grid->DefaultRowHeight());
+        }
         test::Key(Qt::Key_Escape);
         delete grid;
     }
@@ -536,7 +540,9 @@ TEST_F(InplaceEditList, TheEditorsHintAndItsPause) {
         QHelpEvent query(QEvent::ToolTip, at, line->mapToGlobal(at));
         QCoreApplication::sendEvent(line, &query);
         EXPECT_EQ(editor->Hint(), c.hint);
-        if (c.pause >= 0) EXPECT_EQ(grid->HintPauseState(), c.pause);
+        if (c.pause >= 0) {
+            EXPECT_EQ(grid->HintPauseState(), c.pause);
+        }
         EXPECT_TRUE(query.isAccepted());  // not on to the grid's own hints
         EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == QString(c.hint), c.window);
     }
@@ -822,7 +828,9 @@ TEST_F(InplaceLookupList, F2OpensTheLookupGridAfterTheListSettingsChangeWhileThe
             EXPECT_TRUE(editor->ActiveList()->Visible());
             SlideOpen();
             // The list stands on the record's key, and the keys still go through the editor.
-            if (c.opens == deGridList) EXPECT_EQ(editor->GridList()->KeyValue().AsUtf8(), "20");
+            if (c.opens == deGridList) {
+                EXPECT_EQ(editor->GridList()->KeyValue().AsUtf8(), "20");
+            }
             EXPECT_TRUE(editor->Widget()->hasFocus());
             test::Key(Qt::Key_F2);
             EXPECT_FALSE(editor->ListVisible());

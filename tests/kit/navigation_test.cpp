@@ -252,7 +252,9 @@ TEST_F(DemoCompany, AFindOnParcelsLeavesTheRangeOfTheOrder) {
         EXPECT_EQ(Key(h, 53, 0), parcel == 1 ? "1" : "3");
         e = K().Next(h);
         EXPECT_EQ(e.lRc, parcel == 1 ? 0 : ADK_ERR_END_OF_TABLE);
-        if (e.lRc == 0) EXPECT_EQ(Key(h, 53, 0), "3");
+        if (e.lRc == 0) {
+            EXPECT_EQ(Key(h, 53, 0), "3");
+        }
     }
     // An order without parcels: the find answers 115 and the range is empty.
     K().ResetStruct(h);

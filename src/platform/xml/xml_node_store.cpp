@@ -179,7 +179,7 @@ size_t LengthBytes(size_t length) {
 
 char* PutLength(char* at, size_t length) {
     while (length >= 0x80) {
-        *at++ = static_cast<char>(length & 0x7F | 0x80);
+        *at++ = static_cast<char>((length & 0x7F) | 0x80);
         length >>= 7;
     }
     *at++ = static_cast<char>(length);

@@ -480,7 +480,9 @@ TEST_F(KeyRuleTest, AnExactFindAcceptsWhatTheKitFoundByTheCompanysKeyRule) {
     for (const auto& c : kCases) {
         const bool found = customers.AdkNavFind(c.search, true, false);
         EXPECT_EQ(found, c.found != nullptr) << c.search;
-        if (found && c.found) EXPECT_EQ(customers.FieldByAdkIndex(0).AsString(), c.found) << c.search;
+        if (found && c.found) {
+            EXPECT_EQ(customers.FieldByAdkIndex(0).AsString(), c.found) << c.search;
+        }
     }
     // A number key is the number itself.
     TAdkDataSet& orders = Orders();

@@ -147,7 +147,9 @@ TEST(AppLogger, TwoProcessesRotateTheSharedLogTogether) {
     for (int i = 0;; ++i) {
         const std::string file = i == 0 ? log : log + "." + std::to_string(i);
         if (!FileExists(file)) break;
-        if (i > 0) EXPECT_GE(FileSize(file), kMaxFileSize) << file << " was rotated before it was full";
+        if (i > 0) {
+            EXPECT_GE(FileSize(file), kMaxFileSize) << file << " was rotated before it was full";
+        }
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) {
             EXPECT_EQ(line.size(), line.find(' ') + 151) << "a broken line in " << file;

@@ -91,8 +91,9 @@ TEST(KeyIndex, RecordsOfTheSameHashOrHalfHashAreToldApartByTheirKeys) {
     for (uint32_t record = 0; record < kRecords; ++record) {
         const uint32_t now = record % 2 ? record : record + kRecords;
         ASSERT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == now; }), now) << record;
-        if (now != record)
+        if (now != record) {
             EXPECT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == record; }), TKeyIndex::kNone);
+        }
     }
     index.Clear();
     EXPECT_EQ(index.Find(42, [](uint32_t) { return true; }), TKeyIndex::kNone);

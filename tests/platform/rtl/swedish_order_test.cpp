@@ -116,8 +116,9 @@ TEST(SwedishOrder, SortKeysOrderAsTheTextsDo) {
             << "[" << a << "] [" << b << "]";
         const uint64_t ha = SwedishKeyHead(ka), hb = SwedishKeyHead(kb);
         ASSERT_EQ(ha == 0, ka.empty());
-        if (ha != 0 && hb != 0 && ha != hb)
+        if (ha != 0 && hb != 0 && ha != hb) {
             ASSERT_EQ(ha < hb ? -1 : 1, Sign(SwedishCompareText(a, b))) << "[" << a << "] [" << b << "]";
+        }
     }
     EXPECT_FALSE(SwedishSortKey("").empty()) << "the empty text has a key";
     EXPECT_TRUE(SwedishSortKey("x\x01").empty()) << "a character the table does not place";

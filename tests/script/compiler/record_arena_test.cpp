@@ -20,7 +20,9 @@ TEST(RecordArena, HandsOutSlotsInOrderAndTheSameAgainAfterReuse) {
     std::vector<char*> first;
     for (int i = 0; i < 600; ++i) first.push_back(static_cast<char*>(arena.Take()));
     for (size_t i = 1; i < first.size(); ++i)
-        if (i % 256 != 0) EXPECT_EQ(first[i] - first[i - 1], static_cast<ptrdiff_t>(sizeof(Record))) << i;
+        if (i % 256 != 0) {
+            EXPECT_EQ(first[i] - first[i - 1], static_cast<ptrdiff_t>(sizeof(Record))) << i;
+        }
     for (char* at : first) EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % alignof(Record), 0u);
     arena.Reuse();
     for (int i = 0; i < 600; ++i) ASSERT_EQ(arena.Take(), first[static_cast<size_t>(i)]) << i;
