@@ -139,7 +139,7 @@ std::optional<std::string> GetField(AdkHandle h, const FieldDef& f) {
         case FieldType::Bool: {
             int32_t v = 0;
             e = AdkGetBool(h, f.no, &v);
-            out = v ? "1" : "0";
+            out = v ? '1' : '0';
             break;
         }
         case FieldType::Double: {

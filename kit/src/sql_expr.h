@@ -16,7 +16,7 @@ enum class KeyKind { Text, Number, Flag, DateText, StampNumber };
 
 // The expression a key column is ordered and compared by. Unset values order first.
 inline std::string KeyExpression(std::string_view column, KeyKind kind, bool neverNull = false) {
-    std::string col = "\"" + std::string(column) + "\"";
+    std::string col = '"' + std::string(column) + '"';
     switch (kind) {
         case KeyKind::Text: {
             std::string e = col;

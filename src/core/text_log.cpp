@@ -26,7 +26,7 @@ void WaitASecond() {
 // "a/log.txt" → "a/log 2024-05-31 120000.txt"
 std::string RotatedName(std::string_view fileName, TDateTime now) {
     std::string ext = ExtractFileExt(fileName);
-    return ChangeFileExt(fileName, " " + FormatDateTime("yyyy-mm-dd hhnnss", now) + ext);
+    return ChangeFileExt(fileName, ' ' + FormatDateTime("yyyy-mm-dd hhnnss", now) + ext);
 }
 
 void Rotate(std::string_view fileName, TDateTime (*clock)(), void (*waitASecond)()) {

@@ -26,7 +26,7 @@ inline constexpr std::string_view kItemMadeBefore = "Post #%d fick nummer [%s] a
 
 // The journal's key of an item known by its position in its container.
 std::string PositionKey(int position) {
-    return "#" + std::to_string(position);
+    return '#' + std::to_string(position);
 }
 
 // The number the journal keeps for the item, when the company holds it: `dataSet` then stands on it.

@@ -104,7 +104,7 @@ void TImportJournal::Open(const std::string& inputFile, const std::string& workF
     // the file's import into another company, is no guide.
     identity_ = ContentIdentity(inputFile, keepAlive);
     if (identity_.empty()) return;  // no input file to read, no journal
-    identity_.insert(1, "\t" + Escaped(company));
+    identity_.insert(1, '\t' + Escaped(company));
     file_ = ImportJournalOf(inputFile);
     if (!FileExists(file_)) return;
     const std::string text = ReadFileBytes(file_);

@@ -142,9 +142,7 @@ void TBitmap::SaveToClipboardFormat(uint16_t&, int32_t&, int32_t&) const {
 }
 
 void TBitmap::LoadFromResourceName(int32_t, std::string_view ResName) {
-    std::string text(kResourceNotFound);
-    text.replace(text.find("%s"), 2, ResName);
-    throw EResNotFound(text);
+    throw EResNotFound(Format(kResourceNotFound, {ResName}));
 }
 
 void TBitmap::LoadFromResourceID(int32_t Instance, int32_t ResID) {

@@ -99,7 +99,10 @@ std::string ToolkitFileFilter(std::string_view filter) {
             std::string_view mask = filter.substr(m, semi - m);
             // "*.*" means every file, with or without an extension.
             if (mask == "*.*") mask = "*";
-            if (!mask.empty()) masks += (masks.empty() ? "" : " ") + std::string(mask);
+            if (!mask.empty()) {
+                if (!masks.empty()) masks += ' ';
+                masks += mask;
+            }
             m = semi + 1;
         }
         if (!out.empty()) out += ";;";

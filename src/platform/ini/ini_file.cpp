@@ -66,7 +66,7 @@ std::string FirstLineWindows1252Lacks(std::string_view text) {
         const size_t equals = line.find('=');
         if (equals != std::string_view::npos && lineStart + equals < start)
             return "the value of " + std::string(Trim(line.substr(0, equals)));
-        return "\"" + std::string(line) + "\"";
+        return '"' + std::string(line) + '"';
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "platform/ini/registry_ini.h"
 
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
 
 namespace tv {
 namespace {
@@ -10,9 +11,7 @@ TRegistryFolderProvider gProvider = nullptr;
 constexpr std::string_view kBadKey = "Invalid registry key [%s]";
 
 [[noreturn]] void BadKey(std::string_view key) {
-    std::string text(kBadKey);
-    text.replace(text.find("%s"), 2, key);
-    throw EIniFileException(text);
+    throw EIniFileException(Format(kBadKey, {key}));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void MakeAmerican(TFormatSettings& s) {
     s.LongDateFormat = "dddd, mmmm d, yyyy";
     s.ShortTimeFormat = "h:nn AMPM";
     s.LongTimeFormat = "h:nn:ss AMPM";
-    s.CurrencyString = "$";
+    s.CurrencyString = '$';
     s.CurrencyFormat = 0;  // "$1"
     s.NegCurrFormat = 1;   // "-$1"
 }
