@@ -9,9 +9,13 @@
 #   lib/tollvane/kit/Adk.dll       the integration kit's stand-in (src/adk/installed_kit.h)
 #   share/tollvane/scripts/        the default job scripts, which "/setup" copies into the settings
 #                                  root (src/core/default_scripts.h)
+#   share/tollvane/examples/       the demo's company (demo_company.sql, for `adkctl seed`) and its
+#                                  interchange file holding every kind (demo_import.xml)
+#   share/man/man1/                a manual page for each program on the PATH (docs/man/)
 #   lib/systemd/system/            tollvane-nightly@.service and tollvane-nightly@.timer (packaging/
 #                                  systemd/), not enabled
-#   share/doc/tollvane/README.md
+#   share/doc/tollvane/            README.md and kit/README.md, which it cites; the changelog and
+#                                  the copyright (packaging/)
 #
 # The nightly run's options lie outside the prefix, as the operator writes them: in
 # /etc/tollvane/nightly/ for an installation below /usr, else in etc/tollvane/nightly/ below it.
@@ -29,7 +33,30 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/log4d.props $<TARGET_FILE_DIR:pscc>/psr
 install(TARGETS tv_kit LIBRARY DESTINATION ${TV_PROGRAM_DIR}/kit)
 install(TARGETS adkctl adkprobe psrun RUNTIME DESTINATION bin)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/scripts/ DESTINATION share/tollvane/scripts)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/tollvane)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/demo/demo_import.xml ${PROJECT_SOURCE_DIR}/tests/fixtures/kit/demo_company.sql
+        DESTINATION share/tollvane/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION share/doc/tollvane)
+install(FILES ${PROJECT_SOURCE_DIR}/kit/README.md DESTINATION share/doc/tollvane/kit)
+
+# The manual pages and the changelog, compressed as Debian keeps them: at the highest level and
+# without the name and time of the file, so that two builds give the same bytes.
+set(docs ${PROJECT_BINARY_DIR}/install-docs)
+function(tv_compressed_doc input name)
+    add_custom_command(OUTPUT ${docs}/${name}.gz DEPENDS ${input}
+        COMMAND ${CMAKE_COMMAND} -E copy ${input} ${docs}/${name}
+        COMMAND gzip -9 -n -f ${docs}/${name}
+        VERBATIM)
+endfunction()
+set(man_pages)
+foreach(program tollvane adkctl adkprobe psrun pscc)
+    tv_compressed_doc(${PROJECT_SOURCE_DIR}/docs/man/${program}.1 ${program}.1)
+    list(APPEND man_pages ${docs}/${program}.1.gz)
+endforeach()
+tv_compressed_doc(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
+add_custom_target(install_docs ALL DEPENDS ${man_pages} ${docs}/changelog.gz)
+install(FILES ${man_pages} DESTINATION share/man/man1)
+install(FILES ${docs}/changelog.gz DESTINATION share/doc/tollvane)
 
 # Relative links, which move with the prefix.
 set(links ${PROJECT_BINARY_DIR}/install-links)
@@ -62,19 +89,39 @@ install(CODE "
 
 # Everything the install step takes, built: `make demo` builds this alone.
 add_custom_target(installed_programs)
-add_dependencies(installed_programs tollvane pscc tv_kit adkctl adkprobe psrun)
+add_dependencies(installed_programs tollvane pscc tv_kit adkctl adkprobe psrun install_docs)
 
 # The Debian package (`make package`): the same layout below /usr, its dependencies taken from the
-# libraries the programs and the kit link.
+# libraries the programs and the kit link. The programs are stripped into it; their debug
+# information goes into tollvane-dbgsym_<version>_amd64.ddeb, in files named by each program's
+# build id below /usr/lib/debug/.build-id/, where gdb and debuginfod look.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tollvane)
 set(CPACK_PACKAGE_VENDOR Brismark)
-set(CPACK_PACKAGE_CONTACT Brismark)
+set(CPACK_PACKAGE_CONTACT "Brismark <support@brismark.example>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://www.brismark.example/tollvane)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "moves business data between a company database and XML files")
+# The extended description, its lines as Debian's control file takes them (at most 80 columns).
+set(CPACK_PACKAGE_DESCRIPTION [[
+Tollvane imports and exports the records of a Swedish business system's
+companies (customers, suppliers, articles, prices, orders, offers, invoices
+and the rest) as XML interchange files. Every import and export job is a
+script in a Pascal dialect that Tollvane compiles and runs in its own script
+engine; "tollvane /setup" gives each user the default job scripts. Operators
+run the jobs from a small window, from the command line (/import, /export,
+/runscript) or from the business system's integration menu, and a systemd
+timer runs the import and the export of an instance each night.
+
+The package brings a stand-in for the business system's integration kit,
+which keeps a company in SQLite, and the tools adkctl (makes and edits
+companies of the stand-in), adkprobe (reads and changes records as the jobs
+do), psrun (runs a script) and pscc (compiles one and lists its code).
+]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # What the program loads by name rather than links: the ODBC driver of the time-reporting database
 # on a server, the toolkit's Swedish texts, the desktop's opener of a work folder.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, qt6-translations-l10n, xdg-utils")
