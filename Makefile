@@ -79,8 +79,9 @@ build: deps
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # The optimised build installed below PREFIX (staged below DESTDIR when given), as
-# cmake/Install.cmake lays it out; the Debian package of the same; that package installed into a
-# fresh Debian 12 root made with debootstrap (long, needs the package mirror: never part of test).
+# cmake/Install.cmake lays it out; the Debian package of the same, with its debug symbols apart;
+# that package checked with lintian and installed into a fresh Debian 12 root made with debootstrap
+# (long, needs the package mirror: never part of test).
 PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
