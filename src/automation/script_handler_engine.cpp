@@ -27,7 +27,7 @@ std::string JobExecErrorText(script::TPSScript& component) {
     const std::string text = component.ExecErrorToString();
     const uint32_t row = component.ExecErrorRow();
     if (row == 0) return text;
-    return "(" + std::to_string(row) + ":" + std::to_string(component.ExecErrorCol()) + "): " + text;
+    return '(' + std::to_string(row) + ':' + std::to_string(component.ExecErrorCol()) + "): " + text;
 }
 
 void TScriptHandlerEngine::LoadScript(const std::string& fileName) {

@@ -548,7 +548,7 @@ std::string TXColumnTotalValue::DisplayName() const {
     else if (column && !column->FieldName().empty())
         name = column->FieldName();
     else if (TotalResult() == trDataField && column)
-        name = "(" + column->Title()->Caption() + ")";
+        name = '(' + column->Title()->Caption() + ')';
     else
         name = "<Unknown>";
     static constexpr const char* kCalcNames[] = {"Sum(",  "Avg(",  "Count(",  "Max(",   "Min(",

@@ -68,7 +68,7 @@ void TXCustomDBGrid::ColSetText(TXColumn* Column, std::string& Text) {
         if (position >= 0 && options.Contains(poStoreItemIndex)) {
             const TField* field = Column->Field();
             Text = field && IsStringType(field->DataType())
-                       ? Format("%" + std::to_string(field->Size()) + "d", {position + 1})
+                       ? Format('%' + std::to_string(field->Size()) + 'd', {position + 1})
                        : std::to_string(position + 1);
             return;
         }

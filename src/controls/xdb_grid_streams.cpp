@@ -111,7 +111,10 @@ V ReadValue(TParser& parser) {
 
 std::string StringsText(const TStrings& list) {
     std::string out = "(";
-    for (int i = 0; i < list.Count(); ++i) out += " " + QuotedFormString(list.Strings(i));
+    for (int i = 0; i < list.Count(); ++i) {
+        out += ' ';
+        out += QuotedFormString(list.Strings(i));
+    }
     return out + " )";
 }
 

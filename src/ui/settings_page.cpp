@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 
 #include "core/main_dm.h"
 #include "platform/gui/bitmap.h"
@@ -213,7 +212,8 @@ TWinControl* TSettingsPage::BuildGroup(const TPageGroupDef& group, TWinControl* 
 
     const int inset = group.Framed ? kFrameInset : 0;
     int y = group.Framed ? kFrameTop : 0;
-    std::optional<int> rowEnd;  // the right edge of the row of buttons being filled
+    bool inRow = false;  // a row of buttons is being filled
+    int rowEnd = 0;      // its right edge
     int rowTop = 0;
     for (const auto& control : group.Controls) {
         const TPageControlKind* kind = FindPageControlKind(control.Kind);
@@ -236,12 +236,12 @@ TWinControl* TSettingsPage::BuildGroup(const TPageGroupDef& group, TWinControl* 
         if (hidden) continue;
         // Buttons that follow each other stand in a row while they fit.
         const bool button = control.Kind == "button";
-        if (button && rowEnd && *rowEnd + kGap + made.Width() <= inset + width - 2 * inset) {
-            made.SetBounds(*rowEnd + kGap, rowTop, made.Width(), made.Height());
+        if (button && inRow && rowEnd + kGap + made.Width() <= inset + width - 2 * inset) {
+            made.SetBounds(rowEnd + kGap, rowTop, made.Width(), made.Height());
             rowEnd = made.Left() + made.Width();
             continue;
         }
-        rowEnd.reset();
+        inRow = button;
         if (button) {
             rowTop = made.Top();
             rowEnd = made.Left() + made.Width();
