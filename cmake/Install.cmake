@@ -101,16 +101,18 @@ set(CPACK_PACKAGE_VENDOR Brismark)
 set(CPACK_PACKAGE_CONTACT "Brismark <support@brismark.example>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://www.brismark.example/tollvane)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "moves business data between a company database and XML files")
-# The extended description, its lines as Debian's control file takes them (at most 80 columns).
+# The extended description, its lines as Debian's control file takes them (at most 80 columns),
+# without double quotes, which CPack does not carry over.
 set(CPACK_PACKAGE_DESCRIPTION [[
 Tollvane imports and exports the records of a Swedish business system's
 companies (customers, suppliers, articles, prices, orders, offers, invoices
 and the rest) as XML interchange files. Every import and export job is a
 script in a Pascal dialect that Tollvane compiles and runs in its own script
-engine; "tollvane /setup" gives each user the default job scripts. Operators
-run the jobs from a small window, from the command line (/import, /export,
-/runscript) or from the business system's integration menu, and a systemd
-timer runs the import and the export of an instance each night.
+engine; the setup run, tollvane /setup, gives each user the default job
+scripts. Operators run the jobs from a small window, from the command line
+(/import, /export, /runscript) or from the business system's integration
+menu, and a systemd timer runs the import and the export of an instance each
+night.
 
 The package brings a stand-in for the business system's integration kit,
 which keeps a company in SQLite, and the tools adkctl (makes and edits
@@ -122,6 +124,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebugPackage.cmake)
 # What the program loads by name rather than links: the ODBC driver of the time-reporting database
 # on a server, the toolkit's Swedish texts, the desktop's opener of a work folder.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, qt6-translations-l10n, xdg-utils")

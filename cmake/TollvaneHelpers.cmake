@@ -10,10 +10,10 @@ endif()
 # The optimised build is what installs and ships: hardened as Debian builds its packages (checked
 # buffer and string functions, a guarded stack, the relocations made read-only and every symbol
 # bound at start), and with debug information, which the package keeps apart from the stripped
-# programs (cmake/Install.cmake).
+# programs under each one's build id (cmake/Install.cmake), a hash of its contents.
 if(NOT TV_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
     add_compile_options(-g -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
-    add_link_options(LINKER:-z,relro LINKER:-z,now)
+    add_link_options(LINKER:-z,relro LINKER:-z,now LINKER:--build-id=sha1)
 endif()
 
 # The rules that TV_DEBUG_CHECK states (platform/rtl/debug_check.h) are checked in the test build
