@@ -53,8 +53,8 @@ format-check:
 # `make test` runs, each followed by the run that must finish the job.
 crash-table: deps
 	$(TEST_CONFIGURE)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_crash
-	cd $(BUILD_DIR) && TV_CRASH_TABLE=long ctest -R '^test_crash$$' --output-on-failure --timeout 3600
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_crash test_export_crash
+	cd $(BUILD_DIR) && TV_CRASH_TABLE=long ctest -R '^test_(export_)?crash$$' --output-on-failure --timeout 7200
 
 # A first run of the program: the build of `make test` (what an installation holds only), then
 # tools/demo/run-demo, which installs it into a temporary prefix, imports a file holding every kind

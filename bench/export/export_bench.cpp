@@ -207,15 +207,27 @@ void BM_SaveTheFilesOfARun(benchmark::State& state, bool grouped) {
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        TFileReplaceGroup group;
+        TDiskWait disk;
+        std::vector<TStagedFile> staged;
         for (int i = 0; i < kFilesPerRun; ++i) {
             const std::string name = (folder / ("kund_" + std::to_string(i) + ".xml")).string();
-            if (grouped)
-                group.Write(name, bytes);
-            else
+            if (!grouped) {
                 WriteFileBytesReplacing(name, bytes, TReplaceSync::Lazy);
+                continue;
+            }
+            disk.Add(folder.string(), name);
+            TStagedFile& file = staged.emplace_back(name, ".~tvbench.");
+            file.Write(bytes);
+            file.Close();
         }
-        group.Commit();
+        if (grouped) {
+            disk.Wait(folder.string());
+            for (TStagedFile& file : staged) {
+                PutNewFileInPlace(file.Temp(), file.FileName());
+                file.Keep();
+            }
+            SyncFolder(folder.string(), folder.string());
+        }
     }
     std::filesystem::remove_all(folder);
     state.SetItemsProcessed(state.iterations() * kFilesPerRun);

@@ -1,6 +1,7 @@
 #include "automation/engine_contexts.h"
 
 #include "core/main_dm.h"
+#include "core/settings_root.h"
 #include "platform/rtl/format_settings.h"
 
 namespace tv {
@@ -121,6 +122,11 @@ TExportContext MakeExportContext(TMainDM& mainDM) {
         mainDM.saveIdentities();
     };
     context.makeWritesDurable = [&mainDM] { mainDM.MakeWritesDurable(); };
+    // One job at a time runs per settings root: one journal there serves every export run.
+    context.exportJournal = [] { return GetPrefsRoot() + ".~tvexportjournal"; };
+    context.companyFolder = [&mainDM] {
+        return mainDM.InstallningarCDS().FieldByName("SPCSPathSRC").AsString();
+    };
     context.SharedIdentities = {[&mainDM] { return mainDM.getSettingsFile(); },
                                 mainDM.Settings().Schema().Table(kIdentitiesTable).Place};
     context.Document = &mainDM.XMLDocument1();

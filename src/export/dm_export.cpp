@@ -63,13 +63,16 @@ constexpr TExportKind kSuppliers{.Caption = "Exporterar leverantörer",
 
 template <class Write>
 void TDMExport::Run(const TExportKind& kind, TFill fill, const TStrings* items, Write&& write) {
-    IEventSink& events = module_.Events();
+    IEventSink& events = fModule.Events();
     events.addEventItem(kind.Caption, true);
     try {
         // The selection and the writer read record after record: they read one state of the
         // company, without a file lock per record.
-        RunHoldingWrites(module_.Context(), [&] {
-            TClientDataSet* selection = kind.Selection ? &(module_.Selections().*kind.Selection)() : nullptr;
+        RunHoldingWrites(fModule.Context(), [&] {
+            // A run a kill left unfinished is finished before anything is selected: its documents
+            // are marked before a selection could take them again.
+            fModule.Files().CompleteLeftRun();
+            TClientDataSet* selection = kind.Selection ? &(fModule.Selections().*kind.Selection)() : nullptr;
             if (Fill(kind, fill, selection, items)) write(selection);
         });
     } catch (const std::exception& e) {
@@ -79,11 +82,11 @@ void TDMExport::Run(const TExportKind& kind, TFill fill, const TStrings* items, 
 }
 
 void TDMExport::Run(const TExportKind& kind, TFill fill, const TStrings* items) {
-    Run(kind, fill, items, [&](TClientDataSet* selection) { (writers_.*kind.Writer)(*selection); });
+    Run(kind, fill, items, [&](TClientDataSet* selection) { (fWriters.*kind.Writer)(*selection); });
 }
 
 bool TDMExport::Fill(const TExportKind& kind, TFill fill, TClientDataSet* selection, const TStrings* items) {
-    IEventSink& events = module_.Events();
+    IEventSink& events = fModule.Events();
     switch (fill) {
         case TFill::None:
             return true;
@@ -96,7 +99,7 @@ bool TDMExport::Fill(const TExportKind& kind, TFill fill, TClientDataSet* select
                 }
             }
             selection->EmptyDataSet();
-            selections_.getSelection(kind.SelectionKind, *selection);
+            fSelections.getSelection(kind.SelectionKind, *selection);
             return true;
         case TFill::FromList: {
             const bool reportsEmpty = !kind.EmptyListText.empty();
@@ -113,11 +116,11 @@ bool TDMExport::Fill(const TExportKind& kind, TFill fill, TClientDataSet* select
 }
 
 int TDMExport::ArticleSetting(std::string_view field) const {
-    return module_.Settings("CDSExportArticlesPrefs").FieldByName(field).AsInteger();
+    return fModule.Settings("CDSExportArticlesPrefs").FieldByName(field).AsInteger();
 }
 
 void TDMExport::ExportAccountPlan(const std::string& year) {
-    Run(kAccountPlan, TFill::None, nullptr, [&](TClientDataSet*) { writers_.ExportAccountPlan(year); });
+    Run(kAccountPlan, TFill::None, nullptr, [&](TClientDataSet*) { fWriters.ExportAccountPlan(year); });
 }
 
 void TDMExport::ExportArticles() {
@@ -125,10 +128,10 @@ void TDMExport::ExportArticles() {
         const int maxItems = ArticleSetting("MAX_ITEMS");
         if (maxItems != 0) {
             // Nothing exports by MAX_ITEMS; say so rather than end as if the export had run.
-            module_.Events().reportError(Format(kMaxItemsNotBuilt, {maxItems}), elWarning);
+            fModule.Events().reportError(Format(kMaxItemsNotBuilt, {maxItems}), elWarning);
             return;
         }
-        writers_.ExportArticles(*selection);
+        fWriters.ExportArticles(*selection);
     });
 }
 
@@ -151,7 +154,7 @@ void TDMExport::ExportArticleList(const TStrings* items, const TStrings* priceli
                                   int includeQuantityPrices, int includeSupplierPrices,
                                   std::optional<int> includeTranslations) {
     Run(kArticles, TFill::FromList, items, [&](TClientDataSet* selection) {
-        writers_.ExportArticles(
+        fWriters.ExportArticles(
             *selection, pricelists, includeQuantityPrices, includeSupplierPrices,
             includeTranslations ? *includeTranslations : ArticleSetting("INCLUDE_ARTICLE_TRANSLATIONS"));
     });
@@ -181,16 +184,22 @@ void TDMExport::ExportCustomersFromList(const TStrings* items) {
 // once the invoices are written.
 void TDMExport::ExportInvoices() {
     Run(kInvoices, TFill::None, nullptr, [&](TClientDataSet* selection) {
-        TDataSet& prefs = module_.Settings("CDSExportInvoicesPrefs");
-        const std::string next = selections_.getSelectionStartInvoices();
+        TDataSet& prefs = fModule.Settings("CDSExportInvoicesPrefs");
+        const std::string next = fSelections.getSelectionStartInvoices();
         selection->EmptyDataSet();
-        selections_.getSelectionInvoices(*selection, prefs.FieldByName("EXPORT_START_VALUE").AsString());
-        writers_.ExportInvoices(*selection);
-        if (next.empty()) return;
-        prefs.Edit();
-        prefs.FieldByName("EXPORT_START_VALUE").SetAsString(next);
-        prefs.Post();
-        module_.Context().saveSettings();
+        fSelections.getSelectionInvoices(*selection, prefs.FieldByName("EXPORT_START_VALUE").AsString());
+        // The next start value is stored with the files of the invoices selected from this one, as
+        // one unit a kill cannot split: a rerun never selects them again.
+        TExportFiles& files = fModule.Files();
+        if (!next.empty()) files.StoreWithFiles({"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", next});
+        try {
+            fWriters.ExportInvoices(*selection);
+        } catch (...) {
+            files.ForgetSettings();
+            throw;
+        }
+        // Stored now when the writer wrote no file.
+        files.PutInPlace();
     });
 }
 
@@ -231,7 +240,9 @@ void TDMExport::ExportSuppliers() {
 }
 
 void TDMExport::GetDocumentsBySQL(TStrings& items, const std::string& query) {
-    TADOQuery& sql = module_.ADOArbitrarySQL();
+    // The documents of a run a kill left unfinished are marked before a query could take them.
+    fModule.Files().CompleteLeftRun();
+    TADOQuery& sql = fModule.ADOArbitrarySQL();
     sql.Close();
     sql.SQL().SetText(query);
     TParameters& parameters = sql.Parameters();
@@ -243,7 +254,8 @@ void TDMExport::GetDocumentsBySQL(TStrings& items, const std::string& query) {
 void TDMExport::GetByTimeStamp(TTimestampKind kind, TStrings& items, TDateTime startfrom,
                                const std::string& query) {
     FLastDate = 0;
-    TTimestampLookup lookup(kind, module_, selections_);
+    fModule.Files().CompleteLeftRun();
+    TTimestampLookup lookup(kind, fModule, fSelections);
     lookup.GetModifiedSince(startfrom, query);
     for (int i = 0; i < lookup.Fitems.Count(); ++i) items.Add(lookup.Fitems.Get(i).FKey);
     FLastDate = lookup.Flastdate;

@@ -49,9 +49,9 @@ struct TExportKind {
 class TDMExport {
 public:
     TDMExport(TExportModule& module, IExportWriters& writers)
-        : module_(module), writers_(writers), selections_(module), sql_(module) {}
+        : fModule(module), fWriters(writers), fSelections(module), fSql(module) {}
 
-    TExportSelections& Selections() { return selections_; }
+    TExportSelections& Selections() { return fSelections; }
 
     void ExportAccountPlan(const std::string& year);
     void ExportArticles();
@@ -103,13 +103,13 @@ public:
     TDateTime FLastDate = 0;
 
     // The SQL query export and the settings window's query tests (sql_export.h).
-    void ExportSQL(const std::string& name, const std::string& fileName) { sql_.ExportSQL(name, fileName); }
+    void ExportSQL(const std::string& name, const std::string& fileName) { fSql.ExportSQL(name, fileName); }
     void ExportSQLFromList(const std::string& name, const std::string& fileName, const TStrings* items) {
-        sql_.ExportSQLFromList(name, fileName, items);
+        fSql.ExportSQLFromList(name, fileName, items);
     }
-    void TestSQL(const std::string& name, int& reccount, int& ms) { sql_.TestSQL(name, reccount, ms); }
+    void TestSQL(const std::string& name, int& reccount, int& ms) { fSql.TestSQL(name, reccount, ms); }
     void TestSQLText(const std::string& query, int& reccount, int& ms) {
-        sql_.TestSQLText(query, reccount, ms);
+        fSql.TestSQLText(query, reccount, ms);
     }
 
 private:
@@ -132,10 +132,10 @@ private:
     int ArticleSetting(std::string_view field) const;
     void GetByTimeStamp(TTimestampKind kind, TStrings& items, TDateTime startfrom, const std::string& query);
 
-    TExportModule& module_;
-    IExportWriters& writers_;
-    TExportSelections selections_;
-    TSqlExport sql_;
+    TExportModule& fModule;
+    IExportWriters& fWriters;
+    TExportSelections fSelections;
+    TSqlExport fSql;
 };
 
 }  // namespace tv

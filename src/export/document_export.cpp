@@ -1,8 +1,10 @@
 #include "export/document_export.h"
 
+#include "export/export_messages.h"
 #include "export/export_text.h"
 #include "export/package_articles.h"
 #include "platform/data/field.h"
+#include "platform/rtl/format.h"
 
 namespace tv {
 namespace {
@@ -119,7 +121,24 @@ bool SwitchIsOn(const TDataSet& prefs, std::string_view setting) {
     return field.DataType() == TFieldType::ftBoolean ? field.AsBoolean() : field.AsInteger() == 1;
 }
 
+// The kinds that mark their documents, by the name their marks carry.
+constexpr const TDocumentKind* kMarkingKinds[] = {&kOrders, &kOffers, &kInvoices, &kBest};
+
 }  // namespace
+
+TDocumentExport::TDocumentExport(TExportModule& module) : fModule(module), fNodes(module) {
+    module.Files().SetMarkWriter([this](const TExportMark& marks) {
+        for (const TDocumentKind* kind : kMarkingKinds) {
+            if (kind->MarkNoun != marks.Kind) continue;
+            // Documents of a file in place are marked, or the file's run is not done: a closed
+            // dataset (a job that did not connect) raises rather than warn document by document.
+            TAdkDataSet& head = fModule.KitDataSet(kind->Head);
+            if (!head.Active()) throw Exception(Format(kMarkingNeedsCompany, {head.Name()}));
+            return SetMarks(*kind, marks);
+        }
+        throw Exception("The export cannot mark the documents of kind " + marks.Kind);
+    });
+}
 
 void TDocumentExport::ExportOrders(TDataSet& selection) {
     Export(kOrders, selection);
@@ -158,14 +177,14 @@ void TDocumentExport::onPrintBest(TDataSet& selection, int single) {
 }
 
 void TDocumentExport::Export(const TDocumentKind& kind, TDataSet& selection) {
-    const TDataSet& prefs = module_.Settings(kind.SettingsTable);
+    const TDataSet& prefs = fModule.Settings(kind.SettingsTable);
     const int mode = prefs.FieldByName(kind.FileModeSetting).AsInteger();
-    if (!module_.FileModeIsBuilt(mode)) return;
-    TAdkDataSet& head = module_.KitDataSet(kind.Head);
+    if (!fModule.FileModeIsBuilt(mode)) return;
+    TAdkDataSet& head = fModule.KitDataSet(kind.Head);
     if (kind.OpensHead && !head.Active()) head.MakeOpen();
-    TExportRun run(module_);
-    TExportDocument& doc = module_.Document();
-    TSelectionTables& selections = module_.Selections();
+    TExportRun run(fModule);
+    TExportDocument& doc = fModule.Document();
+    TSelectionTables& selections = fModule.Selections();
     const auto emptyIncludes = [&] {
         for (TIncludeSelection include : kind.IncludeSelections)
             if (include) (selections.*include)().EmptyDataSet();
@@ -175,7 +194,7 @@ void TDocumentExport::Export(const TDocumentKind& kind, TDataSet& selection) {
     if (head.AdkSortOrder() != kind.SortOrder) head.SetAdkSortOrder(kind.SortOrder);
     if (mode == kOneFile) doc.createDefaultNodes();
     if (kind.FetchingText.empty() && !kind.ExportingItem)
-        module_.Events().setEventCount(selection.RecordCount());
+        fModule.Events().setEventCount(selection.RecordCount());
 
     int position = -1;
     for (; !selection.Eof(); selection.Next()) {
@@ -188,7 +207,7 @@ void TDocumentExport::Export(const TDocumentKind& kind, TDataSet& selection) {
             doc.createDefaultNodes();
             emptyIncludes();
         }
-        (nodes_.*kind.WriteNode)(*(doc.*kind.Container));
+        (fNodes.*kind.WriteNode)(*(doc.*kind.Container));
         if (mode == kFilePerRecord) {
             WriteIncludes(kind, prefs, true);
             Save(kind, selection, position, true);
@@ -203,7 +222,7 @@ void TDocumentExport::Export(const TDocumentKind& kind, TDataSet& selection) {
 }
 
 void TDocumentExport::ReportDocument(const TDocumentKind& kind, const std::string& number) {
-    IEventSink& events = module_.Events();
+    IEventSink& events = fModule.Events();
     if (kind.ExportingItem) {
         events.addEventItem(std::string(kind.ExportingText) + number + "]", false);
         return;
@@ -217,102 +236,99 @@ void TDocumentExport::ReportDocument(const TDocumentKind& kind, const std::strin
 }
 
 void TDocumentExport::WriteIncludes(const TDocumentKind& kind, const TDataSet& prefs, bool perDocument) {
-    TExportDocument& doc = module_.Document();
-    TDataSet& articles = module_.Selections().CDSArtikelUrval();
+    TExportDocument& doc = fModule.Document();
+    TDataSet& articles = fModule.Selections().CDSArtikelUrval();
     for (const TIncludeSwitch& include : kind.Includes) {
         if (include.Setting.empty() || !SwitchIsOn(prefs, include.Setting)) continue;
         const std::string_view line = kIncludeLines[static_cast<int>(include.Include)];
         if (perDocument && !kind.FetchingText.empty() && !line.empty())
-            module_.Events().reportError(line, elInfo);
+            fModule.Events().reportError(line, elInfo);
         switch (include.Include) {
             case TDocumentInclude::Customers:
-                module_.writeKeyedRegisterNodes(*doc.NodeCustomers, module_.Selections().CDSKundUrval(),
+                fModule.writeKeyedRegisterNodes(*doc.NodeCustomers, fModule.Selections().CDSKundUrval(),
                                                 include.CountsProgress,
-                                                module_.KitDataSet(&TExportDataSets::AdkKunder), "atKunder");
+                                                fModule.KitDataSet(&TExportDataSets::AdkKunder), "atKunder");
                 break;
             case TDocumentInclude::Suppliers:
-                module_.writeKeyedRegisterNodes(
-                    *doc.NodeSuppliers, module_.Selections().CDSLeverantorUrval(), include.CountsProgress,
-                    module_.KitDataSet(&TExportDataSets::ADKLeverantorer), "atLeverantorer");
+                fModule.writeKeyedRegisterNodes(
+                    *doc.NodeSuppliers, fModule.Selections().CDSLeverantorUrval(), include.CountsProgress,
+                    fModule.KitDataSet(&TExportDataSets::ADKLeverantorer), "atLeverantorer");
                 break;
             case TDocumentInclude::Articles: {
-                const bool packages = module_.Settings("CDSExportArticlesPrefs")
+                const bool packages = fModule.Settings("CDSExportArticlesPrefs")
                                           .FieldByName("INCLUDE_PACKAGE_ARTICLES")
                                           .AsBoolean();
-                addPackageArticles(module_, articles);
-                module_.writeKeyedRegisterNodes(*doc.NodeArticles, articles, true,
-                                                module_.KitDataSet(&TExportDataSets::ADKArtiklar),
+                addPackageArticles(fModule, articles);
+                fModule.writeKeyedRegisterNodes(*doc.NodeArticles, articles, true,
+                                                fModule.KitDataSet(&TExportDataSets::ADKArtiklar),
                                                 "atArtiklar");
                 if (packages)
-                    module_.writeAdkRecordsByKey(*doc.NodeParcelArticles, articles, true,
-                                                 module_.KitDataSet(&TExportDataSets::AdkPaketArtiklar),
+                    fModule.writeAdkRecordsByKey(*doc.NodeParcelArticles, articles, true,
+                                                 fModule.KitDataSet(&TExportDataSets::AdkPaketArtiklar),
                                                  "atPaketArtiklar");
                 break;
             }
             case TDocumentInclude::CompanyInformation:
-                module_.writeDataSetNodes(*doc.NodeFTGInfo, "atInstallningar",
-                                          module_.KitDataSet(&TExportDataSets::AdkPrm));
+                fModule.writeDataSetNodes(*doc.NodeFTGInfo, "atInstallningar",
+                                          fModule.KitDataSet(&TExportDataSets::AdkPrm));
                 break;
         }
     }
 }
 
 void TDocumentExport::Save(const TDocumentKind& kind, TDataSet& selection, int position, bool perDocument) {
-    if (perDocument && !kind.FetchingText.empty()) module_.Events().reportError(kMakingFileName, elInfo);
-    const std::string name = (module_.*kind.FileName)(position);
+    if (perDocument && !kind.FetchingText.empty()) fModule.Events().reportError(kMakingFileName, elInfo);
+    const std::string name = (fModule.*kind.FileName)(position);
     if (!perDocument && !kind.EmptyNameText.empty() && Trim(name).empty())
         throw Exception(std::string(kind.EmptyNameText));
-    // A mark says the document went out: it follows its file into place, so that a run that ends
-    // before the file is there leaves the document unmarked, to be exported again.
-    std::optional<TMarks> marks = MarksOf(kind, selection, perDocument ? 1 : 0);
-    if (!marks) {
-        module_.SaveDocument(name);
-        return;
-    }
-    module_.SaveDocument(name, [this, &kind, marks = std::move(*marks)] { SetMarks(kind, marks); });
+    // A mark says the document went out: it goes with its file, set once the file is in place, so
+    // that a run that ends before the file is there leaves the document unmarked, to be exported
+    // again.
+    fModule.SaveDocument(name, MarksOf(kind, selection, perDocument ? 1 : 0));
 }
 
 void TDocumentExport::Mark(const TDocumentKind& kind, TDataSet& selection, int single) {
-    if (const std::optional<TMarks> marks = MarksOf(kind, selection, single)) SetMarks(kind, *marks);
+    if (const std::optional<TExportMark> marks = MarksOf(kind, selection, single)) SetMarks(kind, *marks);
 }
 
-std::optional<TDocumentExport::TMarks> TDocumentExport::MarksOf(const TDocumentKind& kind,
-                                                                TDataSet& selection, int single) {
-    const TDataSet& prefs = module_.Settings(kind.SettingsTable);
-    TMarks marks;
+std::optional<TExportMark> TDocumentExport::MarksOf(const TDocumentKind& kind, TDataSet& selection,
+                                                    int single) {
+    const TDataSet& prefs = fModule.Settings(kind.SettingsTable);
+    TExportMark marks{std::string(kind.MarkNoun), 0, {}};
     bool marked = !kind.MarkSetting.empty() && prefs.FieldByName(kind.MarkSetting).AsInteger() != 0;
     for (size_t i = 0; i < kind.MarkFlags.size(); ++i) {
         const TMarkFlag& flag = kind.MarkFlags[i];
         if (flag.Setting.empty() && !flag.Always) continue;
-        marks.FlagsOn[i] = flag.Always || SwitchIsOn(prefs, flag.Setting);
-        if (kind.MarkSetting.empty()) marked = marked || marks.FlagsOn[i];
+        const bool on = flag.Always || SwitchIsOn(prefs, flag.Setting);
+        if (on) marks.Flags |= 1u << i;
+        if (kind.MarkSetting.empty()) marked = marked || on;
     }
     if (!marked) return std::nullopt;
     if (single == 1) {
-        marks.Numbers.push_back(selection.Fields(0).AsString());
+        marks.Documents.push_back(selection.Fields(0).AsString());
         return marks;
     }
     selection.First();
     selection.SetFiltered(false);
-    for (; !selection.Eof(); selection.Next()) marks.Numbers.push_back(selection.Fields(0).AsString());
+    for (; !selection.Eof(); selection.Next()) marks.Documents.push_back(selection.Fields(0).AsString());
     return marks;
 }
 
-void TDocumentExport::SetMarks(const TDocumentKind& kind, const TMarks& marks) {
-    TAdkDataSet& head = module_.KitDataSet(kind.Head);
-    for (const std::string& number : marks.Numbers) MarkDocument(kind, head, number, marks.FlagsOn);
+void TDocumentExport::SetMarks(const TDocumentKind& kind, const TExportMark& marks) {
+    TAdkDataSet& head = fModule.KitDataSet(kind.Head);
+    for (const std::string& number : marks.Documents) MarkDocument(kind, head, number, marks.Flags);
 }
 
 void TDocumentExport::MarkDocument(const TDocumentKind& kind, TAdkDataSet& head, const std::string& number,
-                                   const std::array<bool, 3>& flagsOn) {
-    IEventSink& events = module_.Events();
+                                   unsigned flags) {
+    IEventSink& events = fModule.Events();
     try {
         if (!head.AdkNavFind(number, true, true)) return;
         head.Edit();
         events.reportError(std::string(kMarkingFlags) + std::string(kind.MarkNoun) + " [" + number + "]",
                            elExcessive);
         for (size_t i = 0; i < kind.MarkFlags.size(); ++i)
-            if (flagsOn[i]) head.FieldByAdkIndex(kind.MarkFlags[i].KitField).SetAsBoolean(true);
+            if (flags & (1u << i)) head.FieldByAdkIndex(kind.MarkFlags[i].KitField).SetAsBoolean(true);
         head.Post();
     } catch (const std::exception& e) {
         if (head.IsEditing()) head.Cancel();

@@ -77,9 +77,10 @@ struct TDocumentKind {
 
 class TDocumentExport {
 public:
-    explicit TDocumentExport(TExportModule& module) : module_(module), nodes_(module) {}
+    // Marks the documents of the module's files once they are in place.
+    explicit TDocumentExport(TExportModule& module);
 
-    TDocumentNodes& Nodes() { return nodes_; }
+    TDocumentNodes& Nodes() { return fNodes; }
 
     void ExportOrders(TDataSet& selection);
     void ExportOffers(TDataSet& selection);
@@ -99,15 +100,11 @@ public:
     void Mark(const TDocumentKind& kind, TDataSet& selection, int single);
 
 private:
-    // The marks one file's documents get: the flags the settings turn on, and the documents.
-    struct TMarks {
-        std::array<bool, 3> FlagsOn{};
-        std::vector<std::string> Numbers;
-    };
-    // The marks of the selection's current document (single = 1) or of every one (any other value);
-    // none when the settings mark nothing.
-    std::optional<TMarks> MarksOf(const TDocumentKind& kind, TDataSet& selection, int single);
-    void SetMarks(const TDocumentKind& kind, const TMarks& marks);
+    // The marks of the selection's current document (single = 1) or of every one (any other value):
+    // the flags the settings turn on (bit i: the kind's i-th flag) and the documents; none when the
+    // settings mark nothing.
+    std::optional<TExportMark> MarksOf(const TDocumentKind& kind, TDataSet& selection, int single);
+    void SetMarks(const TDocumentKind& kind, const TExportMark& marks);
 
     // The document's line and progress step, or its event item.
     void ReportDocument(const TDocumentKind& kind, const std::string& number);
@@ -116,10 +113,10 @@ private:
     // for Mark).
     void Save(const TDocumentKind& kind, TDataSet& selection, int position, bool perDocument);
     void MarkDocument(const TDocumentKind& kind, TAdkDataSet& head, const std::string& number,
-                      const std::array<bool, 3>& flagsOn);
+                      unsigned flags);
 
-    TExportModule& module_;
-    TDocumentNodes nodes_;
+    TExportModule& fModule;
+    TDocumentNodes fNodes;
 };
 
 }  // namespace tv

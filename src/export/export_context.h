@@ -68,6 +68,11 @@ struct TExportContext : TEngineContext {
     // Puts everything written to the company on the disk, or raises; run before an export file is
     // renamed into place. Null: nothing to do.
     std::function<void()> makeWritesDurable;
+    // The file where a run keeps what it still has to finish while it puts its files in place
+    // (below the settings root), and the company folder open, in which its documents are marked.
+    // Null journal: a run's files, numbers and marks are no unit a kill cannot split.
+    std::function<std::string()> exportJournal;
+    std::function<std::string()> companyFolder;
     // The export document every export run fills (XMLDocument1).
     TXMLDocument* Document = nullptr;
     // The query of the selection SQL (qOrderUrval) and that of the invoice start value and of

@@ -2,8 +2,6 @@
 
 #include "platform/rtl/files.h"
 
-#include <sys/stat.h>
-
 namespace tv {
 namespace {
 
@@ -23,20 +21,18 @@ constexpr std::array<TNodeField, kContainerNames.size()> kContainerFields = {
 }  // namespace
 
 void TExportDocument::Activate() {
-    doc_.SetActive(true);
-    doc_.SetEncoding(kExportEncoding);
+    fDoc.SetActive(true);
+    fDoc.SetEncoding(kExportEncoding);
 }
 
 void TExportDocument::Deactivate() {
     clearDefaultNodes();
-    doc_.SetActive(false);
-    files_.reset();
-    foldersSaved_.clear();
+    fDoc.SetActive(false);
 }
 
 TXMLNode* TExportDocument::NewRoot() {
-    TXMLNode* root = doc_.CreateElement(kRootElement);
-    doc_.SetDocumentElement(root);
+    TXMLNode* root = fDoc.CreateElement(kRootElement);
+    fDoc.SetDocumentElement(root);
     clearDefaultNodes();
     return root;
 }
@@ -61,45 +57,22 @@ void TExportDocument::clearDefaultNodes() {
 }
 
 void TExportDocument::ClearRoot() {
-    if (TXMLNode* root = doc_.DocumentElement()) root->ClearChildNodes();
+    if (TXMLNode* root = fDoc.DocumentElement()) root->ClearChildNodes();
     clearDefaultNodes();
 }
 
-void TExportDocument::Save(const std::string& fileName, TFileReplaceGroup::TSettle settle) {
+TBytePieces TExportDocument::Content() const {
+    return [this](const TBytePieceSink& put) { fDoc.SaveInPieces(put); };
+}
+
+void TExportDocument::Save(const std::string& fileName) {
     const std::string folder = ExtractFilePath(fileName);
     if (!folder.empty()) ForceDirectories(folder);
-    // Written out as it is serialized: a document of many records is never held whole as bytes.
-    const TBytePieces pieces = [&](const TBytePieceSink& put) { doc_.SaveInPieces(put); };
-    if (files_) {
-        files_->Write(fileName, pieces, std::move(settle), TTargetRule::NewFileOnly);
-        return;
-    }
     SaveNewFile(fileName);
-    if (settle) settle(true);
 }
 
 void TExportDocument::SaveNewFile(const std::string& fileName) {
-    WriteFileBytesReplacing(
-        fileName, [&](const TBytePieceSink& put) { doc_.SaveInPieces(put); }, TReplaceSync::ToDisk,
-        TTargetRule::NewFileOnly);
-}
-
-bool TExportDocument::NameTaken(const std::string& fileName) const {
-    if (files_ && files_->Pending(fileName)) return true;
-    struct stat st;
-    return ::lstat(fileName.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
-}
-
-bool TExportDocument::FirstSaveInto(const std::string& folder) {
-    return foldersSaved_.insert(folder).second;
-}
-
-void TExportDocument::GroupFiles() {
-    if (!files_) files_ = std::make_unique<TFileReplaceGroup>();
-}
-
-void TExportDocument::SaveFiles() {
-    if (files_) files_->Commit();
+    WriteFileBytesReplacing(fileName, Content(), TReplaceSync::ToDisk, TTargetRule::NewFileOnly);
 }
 
 TXMLNode& TExportDocument::Container(TExportContainer container) const {

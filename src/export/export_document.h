@@ -4,8 +4,6 @@
 // containers while a document is built, and the run's activate, save and deactivate steps.
 
 #include <array>
-#include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -46,14 +44,13 @@ inline constexpr std::array<std::string_view, 16> kContainerNames = {
 class TExportDocument {
 public:
     // `document` is the central data module's export document, shared by every export.
-    explicit TExportDocument(TXMLDocument& document) : doc_(document) {}
+    explicit TExportDocument(TXMLDocument& document) : fDoc(document) {}
 
-    TXMLDocument& XMLDocument1() const { return doc_; }
+    TXMLDocument& XMLDocument1() const { return fDoc; }
 
     // Makes the document active and empty, with the encoding "ISO-8859-1".
     void Activate();
-    // Discards the content and every container reference, and ends the grouping of files (files
-    // not put in place by SaveFiles are dropped).
+    // Discards the content and every container reference.
     void Deactivate();
 
     // Makes a new "quorvel" the document element and appends the sixteen containers to it.
@@ -65,24 +62,15 @@ public:
     // Empties the document element; a run that writes one file per record does so before each.
     void ClearRoot();
 
+    // The document's bytes, handed over in pieces as they are serialized: a document of many
+    // records is never held whole as bytes.
+    TBytePieces Content() const;
     // Creates the file's folder with its missing parents and saves the document as a new file under
-    // that name: a symbolic link standing there is replaced, never followed, and a file standing
-    // there is never replaced (an error). While the files are grouped, the file is put in place by
-    // SaveFiles. `settle` is told whether the file was put in place or dropped; a failure to write
-    // it raises and settles nothing.
-    void Save(const std::string& fileName, TFileReplaceGroup::TSettle settle = {});
-    // The same at once, in a folder that must exist already (the query export makes none).
+    // that name at once: a symbolic link standing there is replaced, never followed, and a file
+    // standing there is never replaced (an error).
+    void Save(const std::string& fileName);
+    // The same in a folder that must exist already (the query export makes none).
     void SaveNewFile(const std::string& fileName);
-    // True when a file (anything but a symbolic link) stands under the name, or a grouped file
-    // waits to be put there.
-    bool NameTaken(const std::string& fileName) const;
-    // True the first time in a run (from Activate to Deactivate) that it is asked for a folder.
-    bool FirstSaveInto(const std::string& folder);
-    // From here on the files saved are grouped: written beside their names and put in place
-    // together by SaveFiles, with one wait for the disk for all of them instead of one per file.
-    void GroupFiles();
-    // Puts the grouped files in place (the group stays open for more), telling each its settle.
-    void SaveFiles();
 
     TXMLNode& Container(TExportContainer container) const;
 
@@ -109,9 +97,7 @@ public:
 private:
     TXMLNode* NewRoot();
 
-    TXMLDocument& doc_;
-    std::unique_ptr<TFileReplaceGroup> files_;
-    std::set<std::string> foldersSaved_;
+    TXMLDocument& fDoc;
 };
 
 }  // namespace tv

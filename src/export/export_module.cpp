@@ -2,8 +2,11 @@
 
 #include "core/left_temporaries.h"
 #include "core/work_folders.h"
+#include "platform/data/field.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
+
+#include <sys/stat.h>
 
 namespace tv {
 namespace {
@@ -59,21 +62,24 @@ TExportContext Checked(TExportContext context) {
 }  // namespace
 
 TExportModule::TExportModule(TExportContext context, std::function<TDateTime()> clock)
-    : context_(Checked(std::move(context))),
-      clock_(std::move(clock)),
-      document_(*context_.Document),
-      mapping_(*context_.FieldDefinitions),
-      nodes_(mapping_, *context_.Events),
-      numbers_(*context_.Identities, context_.saveIdentities, context_.SharedIdentities),
-      names_(
-          numbers_, [this] { return context_.getWorkFolder(WORK_EXPORT, kUnprocessedFolder); },
-          [this] { return clock_(); },
-          context_.FormatSettings ? *context_.FormatSettings : DefaultFormatSettings(),
-          [this](const std::string& name) { return document_.NameTaken(name); }),
-      selections_(std::make_unique<TSelectionTables>()) {}
+    : fContext(Checked(std::move(context))),
+      fClock(std::move(clock)),
+      fDocument(*fContext.Document),
+      fMapping(*fContext.FieldDefinitions),
+      fNodes(fMapping, *fContext.Events),
+      fNumbers(*fContext.Identities, fContext.saveIdentities, fContext.SharedIdentities),
+      fFiles(fNumbers, *fContext.Events,
+             {fContext.exportJournal, fContext.companyFolder, fContext.makeWritesDurable,
+              [this](const TStoredSetting& setting) { StoreSetting(setting); }}),
+      fNames(
+          fNumbers, [this] { return fContext.getWorkFolder(WORK_EXPORT, kUnprocessedFolder); },
+          [this] { return fClock(); },
+          fContext.FormatSettings ? *fContext.FormatSettings : DefaultFormatSettings(),
+          [this](const std::string& name) { return NameTaken(name); }),
+      fSelections(std::make_unique<TSelectionTables>()) {}
 
 TAdkDataSet& TExportModule::KitDataSet(TExportDataSet dataSet) const {
-    return Required(context_.DataSets.*dataSet, "kit dataset");
+    return Required(fContext.DataSets.*dataSet, "kit dataset");
 }
 
 TAdkDataSet& TExportModule::RowsOf(const TAdkDataSet& head) const {
@@ -81,59 +87,63 @@ TAdkDataSet& TExportModule::RowsOf(const TAdkDataSet& head) const {
 }
 
 TADOQuery& TExportModule::qOrderUrval() const {
-    return Required(context_.qOrderUrval, "qOrderUrval");
+    return Required(fContext.qOrderUrval, "qOrderUrval");
 }
 
 TADOQuery& TExportModule::ADOArbitrarySQL() const {
-    return Required(context_.ADOArbitrarySQL, "ADOArbitrarySQL");
+    return Required(fContext.ADOArbitrarySQL, "ADOArbitrarySQL");
 }
 
-void TExportModule::SaveDocument(const std::string& madeName, std::function<void()> afterPlaced) {
-    const std::vector<TTakenNumber> numbers = numbers_.TakeUnattached();
+void TExportModule::SaveDocument(const std::string& madeName, std::optional<TExportMark> marks) {
+    std::vector<TTakenNumber> numbers = fNumbers.TakeUnattached();
     try {
         const std::string fileName = FreeName(madeName);
         Events().reportFilename(std::string(kWritingFile) + fileName + "]", elInfo, fileName);
-        MakeWritesDurable();
-        document_.Save(fileName, [this, numbers, afterPlaced = std::move(afterPlaced)](bool placed) {
-            if (!placed) {
-                numbers_.GiveBack(numbers);
-                return;
-            }
-            numbers_.Confirm(numbers);
-            if (afterPlaced) afterPlaced();
-        });
+        const std::string folder = ExtractFilePath(fileName);
+        if (!folder.empty()) ForceDirectories(folder);
+        fFiles.Stage(fileName, fDocument.Content(), numbers, std::move(marks));
     } catch (...) {
-        numbers_.GiveBack(numbers);
+        fNumbers.GiveBack(numbers);
         throw;
     }
 }
 
 std::string TExportModule::FreeName(const std::string& madeName) {
     const std::string folder = ExtractFilePath(madeName);
-    if (document_.FirstSaveInto(folder)) RemoveLeftTemporaries(folder, Events());
+    if (fFoldersSaved.insert(folder).second) {
+        RemoveLeftTemporaries(folder, Events());
+        const std::string base = folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
+        for (const std::string& name : fFiles.RemoveLeft(folder))
+            Events().reportError(std::string(kRemovedLeftTemporary) + base + name, elExcessive);
+    }
     const std::string fileName =
-        FreeFileName(madeName, [this](const std::string& name) { return document_.NameTaken(name); });
+        FreeFileName(madeName, [this](const std::string& name) { return NameTaken(name); });
     if (fileName != madeName) Events().reportError(Format(kFileWaiting, {madeName, fileName}), elWarning);
     return fileName;
 }
 
-void TExportModule::PutFilesInPlace() {
-    std::exception_ptr failure;
-    try {
-        document_.SaveFiles();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    numbers_.SaveConfirmed();
-    if (failure) std::rethrow_exception(failure);
+bool TExportModule::NameTaken(const std::string& fileName) const {
+    if (fFiles.Pending(fileName)) return true;
+    struct stat st;
+    return ::lstat(fileName.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
 }
 
 void TExportModule::EndRun() {
-    numbers_.GiveBack(numbers_.TakeUnattached());
+    fFiles.Drop();
+    fNumbers.GiveBack(fNumbers.TakeUnattached());
+    fFoldersSaved.clear();
+}
+
+void TExportModule::StoreSetting(const TStoredSetting& setting) {
+    TDataSet& table = Settings(setting.Table);
+    table.Edit();
+    table.FieldByName(setting.Field).SetAsString(setting.Value);
+    table.Post();
+    fContext.saveSettings();
 }
 
 void TExportModule::MakeWritesDurable() {
-    if (context_.makeWritesDurable) context_.makeWritesDurable();
+    if (fContext.makeWritesDurable) fContext.makeWritesDurable();
 }
 
 bool TExportModule::FileModeIsBuilt(int mode) {
@@ -147,13 +157,13 @@ std::string TExportModule::generatePricelistFilename(const std::string& code) {
     TFileNameInputs inputs =
         TExportFileNames::SettingsOf(TFileNameKind::Pricelist, Settings(source.SettingsTable));
     inputs.Record.push_back({code, 0});
-    return names_.Expand(TFileNameKind::Pricelist, inputs);
+    return fNames.Expand(TFileNameKind::Pricelist, inputs);
 }
 
 std::string TExportModule::Generate(TFileNameKind kind) {
     const TNameSource& source = kNameSources[static_cast<int>(kind)];
     const TAdkDataSet* record = source.DataSet ? &KitDataSet(source.DataSet) : nullptr;
-    return names_.Generate(kind, Settings(source.SettingsTable), record);
+    return fNames.Generate(kind, Settings(source.SettingsTable), record);
 }
 
 }  // namespace tv

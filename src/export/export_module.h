@@ -5,11 +5,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "export/export_context.h"
 #include "export/export_document.h"
+#include "export/export_files.h"
 #include "export/field_mapping.h"
 #include "export/file_names.h"
 #include "export/record_nodes.h"
@@ -39,36 +42,42 @@ public:
     // gives the current date and time for names and periods.
     explicit TExportModule(TExportContext context, std::function<TDateTime()> clock = Now);
 
-    const TExportContext& Context() const { return context_; }
-    IEventSink& Events() const { return *context_.Events; }
+    const TExportContext& Context() const { return fContext; }
+    IEventSink& Events() const { return *fContext.Events; }
     // The settings table of that name ("CDSExportCustomersPrefs").
-    TDataSet& Settings(std::string_view table) const { return context_.SettingsTable(table); }
+    TDataSet& Settings(std::string_view table) const { return fContext.SettingsTable(table); }
     // The kit dataset of the context; raises kExportLacks when it has none.
     TAdkDataSet& KitDataSet(TExportDataSet dataSet) const;
     // The rows dataset of a head dataset; raises kExportLacks when it has none.
     TAdkDataSet& RowsOf(const TAdkDataSet& head) const;
     TADOQuery& qOrderUrval() const;
     TADOQuery& ADOArbitrarySQL() const;
-    TExportDocument& Document() { return document_; }
-    TFieldMapping& Mapping() { return mapping_; }
-    TRecordNodes& Nodes() { return nodes_; }
-    TDateTime CurrentTime() const { return clock_(); }
-    TSelectionTables& Selections() const { return *selections_; }
+    TExportDocument& Document() { return fDocument; }
+    TFieldMapping& Mapping() { return fMapping; }
+    TRecordNodes& Nodes() { return fNodes; }
+    TDateTime CurrentTime() const { return fClock(); }
+    TSelectionTables& Selections() const { return *fSelections; }
 
-    // Saves the document under the name made for it, with the running numbers taken for the name:
-    // the folder's leftover temporaries removed on the run's first save into it; the next free name
-    // when a file already waits under this one (said at level 3); "Skriver fil : [" + name + "]"
-    // with the file attached; the file's folder made; the document saved. The numbers are saved
-    // once the file is in place (PutFilesInPlace) and given back when it never comes to be;
-    // `afterPlaced` (which must not raise) runs once the file is in place, never when it is not.
-    void SaveDocument(const std::string& fileName, std::function<void()> afterPlaced = {});
+    // The run's files, their numbers and marks (export_files.h).
+    TExportFiles& Files() { return fFiles; }
+    // Saves the document under the name made for it, with the running numbers taken for the name
+    // and the marks of its documents: the folder's leftover temporaries removed on the run's first
+    // save into it; the next free name when a file already waits under this one (said at level 3);
+    // "Skriver fil : [" + name + "]" with the file attached; the file's folder made; the document
+    // written beside its name, put in place with its numbers and marks when the run ends
+    // (PutFilesInPlace). A failure to write it gives its numbers back.
+    void SaveDocument(const std::string& fileName, std::optional<TExportMark> marks = std::nullopt);
     // The name a file made as `madeName` is saved under: the next free one when a file already
     // waits there (said at level 3). The folder's leftover temporaries go on the run's first use.
     std::string FreeName(const std::string& madeName);
-    // Puts the run's grouped files in place and saves the running numbers of those put in place.
-    // Raises the first failure; the numbers of the files placed before it are saved all the same.
-    void PutFilesInPlace();
-    // The run is over: running numbers taken for names that no file was saved under go back.
+    // True when a file (anything but a symbolic link) stands under the name, or a file of the run
+    // waits to be put there.
+    bool NameTaken(const std::string& fileName) const;
+    // Puts the run's files in place with their numbers and marks, and saves the numbers used by
+    // files that stood under their names already. Raises the first failure.
+    void PutFilesInPlace() { fFiles.PutInPlace(); }
+    // The run is over: files not put in place are dropped, and running numbers taken for names
+    // that no file was saved under go back.
     void EndRun();
     // What the context runs before an export file is renamed into place (nothing when it has none).
     void MakeWritesDurable();
@@ -76,28 +85,28 @@ public:
     bool FileModeIsBuilt(int mode);
 
     // ---- The skeletons and the generic writers (the data module's operations of these names).
-    void createDefaultNodes() { document_.createDefaultNodes(); }
-    void createCustomXmlDocument() { document_.createCustomXmlDocument(); }
-    void clearDefaultNodes() { document_.clearDefaultNodes(); }
+    void createDefaultNodes() { fDocument.createDefaultNodes(); }
+    void createCustomXmlDocument() { fDocument.createCustomXmlDocument(); }
+    void clearDefaultNodes() { fDocument.clearDefaultNodes(); }
     void writeKeyedRegisterNodes(TXMLNode& container, TDataSet& selection, bool countProgress,
                                  TAdkDataSet& data, std::string_view table) {
-        nodes_.writeKeyedRegisterNodes(container, selection, countProgress, data, table);
+        fNodes.writeKeyedRegisterNodes(container, selection, countProgress, data, table);
     }
     void writeDataSetNodes(TXMLNode& container, std::string_view table, TAdkDataSet& data) {
-        nodes_.writeDataSetNodes(container, table, data);
+        fNodes.writeDataSetNodes(container, table, data);
     }
     void writeAdkRecordsByKey(TXMLNode& container, TDataSet& selection, bool countProgress, TAdkDataSet& data,
                               std::string_view table) {
-        nodes_.writeAdkRecordsByKey(container, selection, countProgress, data, table);
+        fNodes.writeAdkRecordsByKey(container, selection, countProgress, data, table);
     }
     void writeAdkDataSetNodes(TXMLNode& container, std::string_view table, bool countProgress,
                               TAdkDataSet& data) {
-        nodes_.writeAdkDataSetNodes(container, table, countProgress, data);
+        fNodes.writeAdkDataSetNodes(container, table, countProgress, data);
     }
 
     // ---- Running numbers and file names. The names read the kind's settings and the kit dataset
     // standing on the record written; `cnt` (the record's position) is not used by any name.
-    int getLopNr(std::string_view field) { return numbers_.getLopNr(field); }
+    int getLopNr(std::string_view field) { return fNumbers.getLopNr(field); }
     std::string generateAccountingYearFile() { return Generate(TFileNameKind::AccountingYear); }
     std::string generateArticleFilename() { return Generate(TFileNameKind::Article); }
     std::string generateBestFilename(int cnt) { return Generate(TFileNameKind::Best); }
@@ -117,51 +126,59 @@ public:
     std::string Generate(TFileNameKind kind);
 
 private:
-    TExportContext context_;
-    std::function<TDateTime()> clock_;
-    TExportDocument document_;
-    TFieldMapping mapping_;
-    TRecordNodes nodes_;
-    TRunningNumbers numbers_;
-    TExportFileNames names_;
-    std::unique_ptr<TSelectionTables> selections_;
+    // Stores a setting saved with a run's files and saves the settings.
+    void StoreSetting(const TStoredSetting& setting);
+
+    TExportContext fContext;
+    std::function<TDateTime()> fClock;
+    TExportDocument fDocument;
+    TFieldMapping fMapping;
+    TRecordNodes fNodes;
+    TRunningNumbers fNumbers;
+    TExportFiles fFiles;
+    TExportFileNames fNames;
+    std::unique_ptr<TSelectionTables> fSelections;
+    std::set<std::string> fFoldersSaved;  // the folders the run has saved into
 };
 
-// One export run's use of the document: the field mapping read afresh, the document active with
+// One export run: first a run a kill left unfinished is finished (raising when it cannot, so that
+// nothing new is written before it); then the field mapping read afresh, the document active with
 // the export encoding from here to the end of the scope, and inactive again after it, also after a
-// failure. The run's files are grouped and put in place at its end with one wait for the disk, also
-// after a failure (a file saved stays saved when a later record fails); a failure to put them in
-// place is reported at level 2, or raised by Finish, which a run that reports its work done after
-// its files calls at its end.
+// failure. The run's files are put in place at its end with their numbers and marks as one unit,
+// also after a failure (a file saved stays saved when a later record fails); a failure to put them
+// in place is reported at level 2, or raised by Finish, which a run that reports its work done
+// after its files calls at its end.
 class TExportRun {
 public:
-    explicit TExportRun(TExportModule& module) : module_(module) {
+    explicit TExportRun(TExportModule& module) : fModule(module) {
+        module.Files().CompleteLeftRun();
         module.Mapping().Reset();
         module.Document().Activate();
-        module.Document().GroupFiles();
     }
     ~TExportRun() {
-        if (!finished_) {
+        if (!fFinished) {
+            // The files saved before a failure go out; what the run stores once it is done does not.
+            fModule.Files().ForgetSettings();
             try {
-                module_.PutFilesInPlace();
+                fModule.PutFilesInPlace();
             } catch (const std::exception& e) {
-                module_.Events().reportError(e.what(), elError);
+                fModule.Events().reportError(e.what(), elError);
             }
         }
-        module_.Document().Deactivate();
-        module_.EndRun();
+        fModule.Document().Deactivate();
+        fModule.EndRun();
     }
     // Puts the run's files in place now; raises when it cannot.
     void Finish() {
-        finished_ = true;
-        module_.PutFilesInPlace();
+        fFinished = true;
+        fModule.PutFilesInPlace();
     }
     TExportRun(const TExportRun&) = delete;
     TExportRun& operator=(const TExportRun&) = delete;
 
 private:
-    TExportModule& module_;
-    bool finished_ = false;
+    TExportModule& fModule;
+    bool fFinished = false;
 };
 
 }  // namespace tv

@@ -122,7 +122,7 @@ std::string TExportFileNames::WithFolder(std::string name) const {
     if (!ExtractFilePath(name).empty()) return name;
     // A host without an export folder leaves a bare name relative to the current folder, as a
     // name with a relative folder is, rather than putting it at the file system's root.
-    std::string folder = exportFolder_();
+    std::string folder = fExportFolder();
     if (folder.empty()) return name;
     return folder + "/" + name;
 }
@@ -130,15 +130,15 @@ std::string TExportFileNames::WithFolder(std::string name) const {
 std::string TExportFileNames::Value(const TNamePlaceholder& placeholder, const TFileNameInputs& inputs,
                                     size_t& recordIndex, std::string_view dateFormat,
                                     std::string_view numberFormat, TDateTime now) const {
-    if (placeholder.Value == ExportDate) return FormatDateTime(dateFormat, now, settings_);
+    if (placeholder.Value == ExportDate) return FormatDateTime(dateFormat, now, fSettings);
     if (recordIndex >= inputs.Record.size())
         throw Exception("The name of " + std::string(placeholder.Name) + " has no record value");
     const TFileNameInputs::TValue& value = inputs.Record[recordIndex++];
     switch (placeholder.Value) {
         case Number:
-            return FormatFloat(numberFormat, value.Number, settings_);
+            return FormatFloat(numberFormat, value.Number, fSettings);
         case RecordDate:
-            return FormatDateTime(dateFormat, value.Number, settings_);
+            return FormatDateTime(dateFormat, value.Number, fSettings);
         default:
             return value.Text;
     }
@@ -150,7 +150,7 @@ std::string TExportFileNames::Expand(TFileNameKind kind, const TFileNameInputs& 
         inputs.DateFormat.empty() ? kDefaultNameDateFormat : inputs.DateFormat;
     const std::string_view numberFormat =
         inputs.NumberFormat.empty() ? kDefaultNameNumberFormat : std::string_view(inputs.NumberFormat);
-    const TDateTime now = clock_();
+    const TDateTime now = fClock();
 
     std::string name = inputs.Template;
     if ((def.DefaultRule == WhenBlank && TrimView(name).empty()) ||
@@ -173,18 +173,25 @@ std::string TExportFileNames::Expand(TFileNameKind kind, const TFileNameInputs& 
             Harmless(Value(placeholder, inputs, recordIndex, dateFormat, numberFormat, now)));
 
     if (!def.LopnrPlaceholder.empty() && name.find(def.LopnrPlaceholder) != std::string::npos) {
-        // A name whose file already stands there has its number used already (a run killed after
-        // putting its files in place, before saving their numbers): the next number is taken.
-        std::string numbered;
-        for (int attempt = 0;; ++attempt) {
-            const int number = numbers_.Take(def.LopnrField);
+        const auto numbered = [&](int number) {
+            return ReplaceAllIgnoreCase(name, def.LopnrPlaceholder,
+                                        Harmless(FormatFloat(inputs.IdentityFormat, number, fSettings)));
+        };
+        // A file standing under the name has used its number already (an operator's copy, numbers
+        // set back): the next number is taken, until a name is free. The files are finitely many,
+        // so the search ends, and it never hands out a number whose file is there. A format that
+        // writes every number alike makes no name free this way: the name stays, and the file takes
+        // the free name its save finds.
+        for (;;) {
+            const int number = fNumbers.Take(def.LopnrField);
             if (number < 0) throw Exception(Format(kNoRunningNumber, {def.LopnrField}));
-            numbered = ReplaceAllIgnoreCase(name, def.LopnrPlaceholder,
-                                            Harmless(FormatFloat(inputs.IdentityFormat, number, settings_)));
-            if (attempt == kMostNumbersInUse || !nameTaken_ || !nameTaken_(Placed(kind, numbered))) break;
-            numbers_.Confirm(numbers_.TakeUnattached());
+            std::string candidate = numbered(number);
+            if (!fNameTaken || numbered(number + 1) == candidate || !fNameTaken(Placed(kind, candidate))) {
+                name = std::move(candidate);
+                break;
+            }
+            fNumbers.Confirm(fNumbers.TakeUnattached());
         }
-        name = std::move(numbered);
     }
     return Placed(kind, std::move(name));
 }

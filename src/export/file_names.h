@@ -99,10 +99,6 @@ inline constexpr std::string_view kEmptyTemplateNoPage =
 // The settings page that holds a kind's file-name template ("Export - Kunder").
 std::string_view FileNameSettingsPage(TFileNameKind kind);
 
-// How many names in a row, each with the next running number, may find their file already there
-// before the name is kept as it is (a format that writes no digit names every number alike).
-inline constexpr int kMostNumbersInUse = 1000;
-
 class TExportFileNames {
 public:
     // Tells whether a file already stands under a full name (or waits to be put there).
@@ -110,15 +106,16 @@ public:
 
     // `exportFolder` gives the export work folder's "obehandlade" folder (no trailing delimiter;
     // empty: bare names stay as they are); `clock` the current date and time. With `nameTaken`, a
-    // name with a running number whose file is already there takes the next number instead.
+    // name with a running number whose file is already there takes the next number instead, until
+    // a name is free.
     TExportFileNames(TRunningNumbers& numbers, std::function<std::string()> exportFolder,
                      std::function<TDateTime()> clock = Now,
                      const TFormatSettings& settings = DefaultFormatSettings(), TNameTaken nameTaken = {})
-        : numbers_(numbers),
-          exportFolder_(std::move(exportFolder)),
-          clock_(std::move(clock)),
-          settings_(settings),
-          nameTaken_(std::move(nameTaken)) {}
+        : fNumbers(numbers),
+          fExportFolder(std::move(exportFolder)),
+          fClock(std::move(clock)),
+          fSettings(settings),
+          fNameTaken(std::move(nameTaken)) {}
 
     // The full path of the file to write. `prefs` is the kind's settings table (for SQL the query
     // table on its current row); `record` the kit dataset on the record written, for the kinds
@@ -140,11 +137,11 @@ private:
     // The name with the kind's late default and its folder.
     std::string Placed(TFileNameKind kind, std::string name) const;
 
-    TRunningNumbers& numbers_;
-    std::function<std::string()> exportFolder_;
-    std::function<TDateTime()> clock_;
-    const TFormatSettings& settings_;
-    TNameTaken nameTaken_;
+    TRunningNumbers& fNumbers;
+    std::function<std::string()> fExportFolder;
+    std::function<TDateTime()> fClock;
+    const TFormatSettings& fSettings;
+    TNameTaken fNameTaken;
 };
 
 // `fileName` when no file is taken under it, else the first free of the names with "_1", "_2" ...

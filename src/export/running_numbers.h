@@ -9,6 +9,8 @@
 // (the job runner's lock): no other run can take a number between this run's taking and saving.
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "platform/data/data_set.h"
 
 namespace tv {
+
+class TField;
 
 // Where the numbers are kept for every run of the program: the settings file and its section.
 struct TSharedIdentities {
@@ -27,6 +31,8 @@ struct TSharedIdentities {
 struct TTakenNumber {
     std::string Field;
     int Number = 0;
+
+    bool operator==(const TTakenNumber&) const = default;
 };
 
 class TRunningNumbers {
@@ -35,7 +41,7 @@ public:
     // given, a take starts from the stored number when another run has gone further, and a save
     // holds the settings file's lock.
     TRunningNumbers(TDataSet& identities, std::function<void()> saveIdentities, TSharedIdentities shared = {})
-        : identities_(identities), saveIdentities_(std::move(saveIdentities)), shared_(std::move(shared)) {}
+        : fIdentities(identities), fSaveIdentities(std::move(saveIdentities)), fShared(std::move(shared)) {}
 
     // The number to use now (an empty field reads 0); the table holds it plus one, nothing is saved
     // yet. -1, and nothing changed, when the table has no field of that name.
@@ -52,6 +58,12 @@ public:
     // confirmed nor given back) is saved as not taken. Raises the save's error; the numbers then
     // stay to be saved.
     void SaveConfirmed();
+    // The numbers confirmed since the last save.
+    const std::vector<TTakenNumber>& Unsaved() const { return fConfirmed; }
+    // Numbers used by files a run before put in place (a run killed before it saved them): each
+    // kind goes on after the highest of them, unless it is further already; then the section is
+    // saved. Raises the save's error.
+    void SaveUsed(const std::vector<TTakenNumber>& used);
 
     // Take, confirm and save at once, for a name whose file the caller answers for: the number to
     // use now, -1 when the table lacks the field. When the save fails its error is raised, and the
@@ -59,14 +71,22 @@ public:
     int getLopNr(std::string_view field);
 
 private:
-    TDataSet& identities_;
-    std::function<void()> saveIdentities_;
-    TSharedIdentities shared_;
+    TDataSet& fIdentities;
+    std::function<void()> fSaveIdentities;
+    TSharedIdentities fShared;
     void Forget(const TTakenNumber& number);
 
-    std::vector<TTakenNumber> out_;         // taken, neither confirmed nor given back
-    std::vector<TTakenNumber> unattached_;  // of those, the ones no file has been given yet
-    bool unsaved_ = false;                  // a confirmed number waits for the save
+    // The number another run of the program stored for the field, or -1 (with `shared` only).
+    int64_t Stored(const TField& field) const;
+    void Set(TField& field, int64_t value);
+
+    std::vector<TTakenNumber> fOut;         // taken, neither confirmed nor given back
+    std::vector<TTakenNumber> fUnattached;  // of those, the ones no file has been given yet
+    std::vector<TTakenNumber> fConfirmed;   // confirmed, waiting for the save
+    // Every number handed out and not given back, per kind: none is handed out twice. And the
+    // value this object left in each field, to tell an operator's change of it.
+    std::map<std::string, std::set<int>, std::less<>> fHandedOut;
+    std::map<std::string, int64_t, std::less<>> fLeft;
 };
 
 }  // namespace tv

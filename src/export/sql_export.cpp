@@ -54,20 +54,21 @@ void TSqlExport::ExportSQLFromList(const std::string& name, const std::string& f
 
 void TSqlExport::Export(const std::string& name, const std::string& fileName, const TStrings* items,
                         bool fromList) {
-    IEventSink& events = module_.Events();
+    IEventSink& events = fModule.Events();
     events.addEventItem(Format(kExportingSqlQuery, {name}), true);
     if (fromList && (!items || items->Count() == 0)) {
         events.reportError(kNoSqlSelection, elInfo);
         events.CloseNestedEventItem();
         return;
     }
-    TADOQuery& query = module_.ADOArbitrarySQL();
-    TExportDocument& document = module_.Document();
+    TADOQuery& query = fModule.ADOArbitrarySQL();
+    TExportDocument& document = fModule.Document();
     // The query closed, the document inactive and the database disconnected, whatever happened.
     const auto end = [&] {
         query.Close();
         document.Deactivate();
-        module_.Context().disconnectODBC();
+        fModule.EndRun();
+        fModule.Context().disconnectODBC();
     };
     try {
         const TDataSet& prefs = FindQuery(name);
@@ -75,7 +76,7 @@ void TSqlExport::Export(const std::string& name, const std::string& fileName, co
         document.createCustomXmlDocument();
         query.Close();
         query.SQL().SetText(prefs.FieldByName(kQueryText).AsString());
-        module_.Context().connectODBC();
+        fModule.Context().connectODBC();
         if (fromList) {
             for (int i = 0; i < items->Count(); ++i) {
                 query.Parameters().Items(0).SetValue(Variant::FromUtf8(items->Strings(i)));
@@ -85,7 +86,7 @@ void TSqlExport::Export(const std::string& name, const std::string& fileName, co
             AppendResult(name);
         }
         const std::string file =
-            module_.FreeName(fileName.empty() ? module_.generateSQLFileName() : fileName);
+            fModule.FreeName(fileName.empty() ? fModule.generateSQLFileName() : fileName);
         events.reportError(std::string(kExportingSqlFile) + file, elInfo);
         Save(file);
         end();
@@ -101,21 +102,21 @@ void TSqlExport::Export(const std::string& name, const std::string& fileName, co
 }
 
 TDataSet& TSqlExport::FindQuery(const std::string& name) {
-    TDataSet& queries = module_.Settings(kQueriesTable);
+    TDataSet& queries = fModule.Settings(kQueriesTable);
     if (!queries.Locate(kQueryName, Variant::FromUtf8(name)))
         throw Exception(Format(kNoQueryDefinition, {name}));
     return queries;
 }
 
 void TSqlExport::AppendResult(const std::string& queryName) {
-    TADOQuery& query = module_.ADOArbitrarySQL();
+    TADOQuery& query = fModule.ADOArbitrarySQL();
     query.Open();
-    SQLResultToXML(module_.Document(), queryName);
+    SQLResultToXML(fModule.Document(), queryName);
     query.Close();
 }
 
 void TSqlExport::SQLResultToXML(TExportDocument& document, const std::string& queryName) {
-    TADOQuery& query = module_.ADOArbitrarySQL();
+    TADOQuery& query = fModule.ADOArbitrarySQL();
     if (!document.NodeCustom) throw EXMLDocError("The export document has no container \"custom\"");
     TXMLNode& custom = *document.NodeCustom;
     TXMLNode* metadata = custom.AddChild("metadata");
@@ -133,8 +134,8 @@ void TSqlExport::SQLResultToXML(TExportDocument& document, const std::string& qu
 
 void TSqlExport::Save(const std::string& fileName) {
     try {
-        module_.MakeWritesDurable();
-        module_.Document().SaveNewFile(fileName);
+        fModule.MakeWritesDurable();
+        fModule.Document().SaveNewFile(fileName);
     } catch (const std::exception& e) {
         throw Exception(Format(kCouldNotSaveFile, {fileName, e.what()}));
     }
@@ -142,17 +143,17 @@ void TSqlExport::Save(const std::string& fileName) {
 
 void TSqlExport::TestSQL(const std::string& name, int& reccount, int& ms) {
     const std::string sql = FindQuery(name).FieldByName(kQueryText).AsString();
-    module_.Context().connectODBC();
+    fModule.Context().connectODBC();
     TimeQuery(sql, reccount, ms);
 }
 
 void TSqlExport::TestSQLText(const std::string& query, int& reccount, int& ms) {
-    module_.Context().connectODBC();
+    fModule.Context().connectODBC();
     TimeQuery(query, reccount, ms);
 }
 
 void TSqlExport::TimeQuery(const std::string& sql, int& reccount, int& ms) {
-    TADOQuery& query = module_.ADOArbitrarySQL();
+    TADOQuery& query = fModule.ADOArbitrarySQL();
     try {
         query.Close();
         query.SQL().SetText(sql);
@@ -163,11 +164,11 @@ void TSqlExport::TimeQuery(const std::string& sql, int& reccount, int& ms) {
         ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(opened - start).count());
     } catch (...) {
         query.Close();
-        module_.Context().disconnectODBC();
+        fModule.Context().disconnectODBC();
         throw;
     }
     query.Close();
-    module_.Context().disconnectODBC();
+    fModule.Context().disconnectODBC();
 }
 
 }  // namespace tv

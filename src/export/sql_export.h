@@ -21,7 +21,7 @@ inline constexpr std::string_view kCouldNotSaveFile = "Kunde inte spara fil: [%s
 
 class TSqlExport {
 public:
-    explicit TSqlExport(TExportModule& module) : module_(module) {}
+    explicit TSqlExport(TExportModule& module) : fModule(module) {}
 
     // Writes the result of the query named `name` (letter case counts) to `fileName`, used as it
     // stands, or, when empty, to the query's own file-name template (generateSQLFileName). No
@@ -50,7 +50,7 @@ private:
     // Times `sql` on the connected database; closes the query and disconnects, also after an error.
     void TimeQuery(const std::string& sql, int& reccount, int& ms);
 
-    TExportModule& module_;
+    TExportModule& fModule;
 };
 
 // A result cell's text in the SQL result document: trimmed; money with the currency decimals of

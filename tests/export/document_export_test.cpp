@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "export/export_messages.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"
 #include "platform/xml/xml_document.h"
 #include "tests/export/company_database.h"
@@ -370,6 +372,39 @@ TEST_F(DocumentExportTest, AFailedMarkIsAWarningAndTheOthersAreMarked) {
         << lines[lines.size() - 2];
     EXPECT_EQ(lines.back(), "  8 Markerar flaggor på order [2]");
     EXPECT_EQ(Flags("orderhuvud"), "1:000,2:100,3:000,4:000");
+}
+
+// An export killed once its journal was on the disk is finished by the next export before that one
+// selects anything: the killed run's file goes in place under its number, its order is marked, and
+// the selection of orders not yet marked no longer takes it.
+TEST_F(DocumentExportTest, AKilledRunIsFinishedBeforeTheNextSelects) {
+    world_.Set("CDSExportOrderPrefs", "ORDER_FILE_MANAGEMENT_TYPE", "1");
+    world_.Set("CDSExportOrderPrefs", "ORDER_FILE_MANAGEMENT_TMPL", "o_$lopnr_order.xml");
+    world_.Set("CDSExportOrderPrefs", "ORDER_PRINT_ON_EXPORT", "True");
+    world_.Set("CDSExportOrderPrefs", "ORDER_SELECTION_TYPE", "SQL");
+    world_.Set("CDSExportOrderPrefs", "ORDER_SELECTION_SQL",
+               "select doknr from orderhuvud where ifnull(utskriven, 0) = 0 order by doknr");
+    Open(true);
+    const std::string left = "common/Brismark/Tollvane/default/export/obehandlade/.~tvexport.999999999.1";
+    const TExportJournal journal{world_.Company(),
+                                 {{world_.Dir().Write(left, "order 2 as the killed run wrote it"),
+                                   world_.Unprocessed() + "o_0.xml",
+                                   {{"LOPNR_EXPORT_ORDER", 0}},
+                                   TExportMark{"order", 1, {"2"}}}},
+                                 {},
+                                 {}};
+    world_.Dir().Write("common/Brismark/Tollvane/default/.~tvexportjournal", JournalText(journal));
+    world_.Facade().ExportOrders();
+    EXPECT_EQ(world_.Written(), (std::vector<std::string>{"o_0.xml", "o_1.xml", "o_2.xml", "o_3.xml"}));
+    EXPECT_EQ(world_.ReadWritten("o_0.xml"), "order 2 as the killed run wrote it");
+    for (const char* file : {"o_1.xml", "o_2.xml", "o_3.xml"})
+        EXPECT_EQ(world_.ReadWritten(file).find("<atOrder key=\"2\""), std::string::npos) << file;
+    EXPECT_EQ(Flags("orderhuvud"), "1:100,2:100,3:100,4:100");
+    EXPECT_FALSE(std::filesystem::exists(world_.Root(".~tvexportjournal")));
+    const auto& lines = world_.Events().Lines;
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "item+ Exporterar order");
+    EXPECT_EQ(lines[1], "  3 " + Format(kFinishingKilledExport, {1, world_.Root(".~tvexportjournal")}));
 }
 
 }  // namespace

@@ -65,24 +65,5 @@ TEST(ExportDocument, SaveMakesTheFoldersAndTheFile) {
     EXPECT_ANY_THROW(doc.Save(dir.Path("export/obehandlade/")));
 }
 
-TEST(ExportDocument, GroupedFilesArePutInPlaceTogetherAndDroppedWithoutSaveFiles) {
-    test::TempDir dir;
-    TXMLDocument xml;
-    TExportDocument doc(xml);
-    doc.Activate();
-    doc.GroupFiles();
-    doc.createDefaultNodes();
-    doc.Save(dir.Path("export/obehandlade/a.xml"));
-    doc.Save(dir.Path("export/obehandlade/b.xml"));
-    EXPECT_FALSE(dir.Exists("export/obehandlade/a.xml")) << "put in place with the others";
-    doc.SaveFiles();
-    EXPECT_EQ(dir.Read("export/obehandlade/a.xml"), test::FixtureBytes("empty_skeleton.xml"));
-    EXPECT_EQ(dir.Read("export/obehandlade/b.xml"), test::FixtureBytes("empty_skeleton.xml"));
-    doc.Save(dir.Path("export/obehandlade/c.xml"));
-    doc.Deactivate();
-    EXPECT_FALSE(dir.Exists("export/obehandlade/c.xml"));
-    EXPECT_EQ(ListFolder(dir.Path("export/obehandlade"), "*", TListKind::All).size(), 2u) << "nothing left beside";
-}
-
 }  // namespace
 }  // namespace tv

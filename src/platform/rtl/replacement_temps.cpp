@@ -20,9 +20,9 @@ namespace {
 
 inline constexpr std::string_view kOldCopyPrefix = ".~tvcopy.";
 
-// The process id in a temporary's name, or 0 when the name carries none.
-pid_t WriterOf(std::string_view name) {
-    name.remove_prefix(kReplacementPrefix.size());
+// The process id in a temporary's name after its prefix, or 0 when the name carries none.
+pid_t WriterOf(std::string_view name, std::string_view prefix) {
+    name.remove_prefix(prefix.size());
     const size_t dot = name.find('.');
     if (dot == std::string_view::npos) return 0;
     long pid = 0;
@@ -44,7 +44,8 @@ bool IsReplacementTemp(std::string_view name) {
     return name.starts_with(kReplacementPrefix) || name.starts_with(kOldCopyPrefix);
 }
 
-int CreateReplacementTemp(const std::string& folder, mode_t mode, std::string& path) {
+int CreateReplacementTemp(const std::string& folder, mode_t mode, std::string& path,
+                          std::string_view prefix) {
     static std::atomic<uint64_t> counter{0};
     const uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -52,7 +53,7 @@ int CreateReplacementTemp(const std::string& folder, mode_t mode, std::string& p
         char suffix[40];
         std::snprintf(suffix, sizeof suffix, "%ld.%016llx", static_cast<long>(::getpid()),
                       static_cast<unsigned long long>(unique));
-        path = folder + std::string(kReplacementPrefix) + suffix;
+        path = folder + std::string(prefix) + suffix;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -60,7 +61,12 @@ int CreateReplacementTemp(const std::string& folder, mode_t mode, std::string& p
     return -1;
 }
 
-std::vector<std::string> RemoveLeftReplacementTemps(std::string_view folder) {
+namespace {
+
+// Removes the temporaries of `folder` that `isLeft` (given a temporary's name) says were left
+// behind, and returns their names.
+template <class IsLeft>
+std::vector<std::string> RemoveLeft(std::string_view folder, IsLeft isLeft) {
     const std::string base = IncludeTrailingPathDelimiter(folder.empty() ? "." : folder);
     struct TCloseDir {
         void operator()(DIR* d) const { ::closedir(d); }
@@ -71,14 +77,27 @@ std::vector<std::string> RemoveLeftReplacementTemps(std::string_view folder) {
     std::vector<std::string> left;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (!IsReplacementTemp(name) || entry->d_type == DT_DIR) continue;
-        if (name.starts_with(kReplacementPrefix) && StillRuns(WriterOf(name))) continue;
-        left.emplace_back(name);
+        if (entry->d_type != DT_DIR && isLeft(name)) left.emplace_back(name);
     }
     dir.reset();
     for (const std::string& name : left)
         if (::unlink((base + name).c_str()) == 0) removed.push_back(name);
     return removed;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveLeftReplacementTemps(std::string_view folder) {
+    return RemoveLeft(folder, [](std::string_view name) {
+        if (!IsReplacementTemp(name)) return false;
+        return !name.starts_with(kReplacementPrefix) || !StillRuns(WriterOf(name, kReplacementPrefix));
+    });
+}
+
+std::vector<std::string> RemoveLeftTemps(std::string_view folder, std::string_view prefix) {
+    return RemoveLeft(folder, [prefix](std::string_view name) {
+        return name.starts_with(prefix) && !StillRuns(WriterOf(name, prefix));
+    });
 }
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,7 +100,8 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// Makes the folder's entries (the rename just done) last across a power loss.
+}  // namespace
+
 void SyncFolder(const std::string& folder, std::string_view fileName) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -113,8 +115,6 @@ void SyncFolder(const std::string& folder, std::string_view fileName) {
     if (::fsync(fd) != 0 && errno != EINVAL)
         throw EWriteError(FileErrorText(kCannotReplaceFile, fileName, errno));
 }
-
-}  // namespace
 
 namespace {
 
@@ -204,30 +204,10 @@ TReplacement WriteBeside(std::string_view fileName, const TBytePieces& pieces, b
     return r;
 }
 
-// Renames the new file to a name where no file stands. A symbolic link standing there is taken
-// away first (never followed); anything else there refuses the rename.
-void PutNewFileInPlace(const TReplacement& r, std::string_view fileName) {
-    for (int attempt = 0;; ++attempt) {
-        if (::renameat2(AT_FDCWD, r.temp.c_str(), AT_FDCWD, r.target.c_str(), RENAME_NOREPLACE) == 0) return;
-        int error = errno;
-        if (error == EINVAL || error == ENOSYS) {
-            // The file system cannot refuse by itself: look first, then rename.
-            struct stat st;
-            if (::lstat(r.target.c_str(), &st) != 0 && ::rename(r.temp.c_str(), r.target.c_str()) == 0)
-                return;
-            error = EEXIST;
-        }
-        struct stat st;
-        if (error != EEXIST || attempt > 0 || ::lstat(r.target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
-            ::unlink(r.target.c_str()) != 0)
-            throw EWriteError(FileErrorText(kCannotReplaceFile, fileName, error));
-    }
-}
-
 void PutInPlace(const TReplacement& r, std::string_view fileName, TTargetRule rule) {
     try {
         if (rule == TTargetRule::NewFileOnly)
-            PutNewFileInPlace(r, fileName);
+            PutNewFileInPlace(r.temp, r.target);
         else
             MoveFileReplace(r.temp, r.target);
     } catch (...) {
@@ -243,6 +223,23 @@ TBytePieces Whole(std::string_view bytes) {
 
 }  // namespace
 
+void PutNewFileInPlace(const std::string& temp, const std::string& fileName) {
+    for (int attempt = 0;; ++attempt) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, fileName.c_str(), RENAME_NOREPLACE) == 0) return;
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // The file system cannot refuse by itself: look first, then rename.
+            struct stat st;
+            if (::lstat(fileName.c_str(), &st) != 0 && ::rename(temp.c_str(), fileName.c_str()) == 0) return;
+            error = EEXIST;
+        }
+        struct stat st;
+        if (error != EEXIST || attempt > 0 || ::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
+            ::unlink(fileName.c_str()) != 0)
+            throw EWriteError(FileErrorText(kCannotReplaceFile, fileName, error));
+    }
+}
+
 void WriteFileBytesReplacing(std::string_view fileName, std::string_view bytes, TReplaceSync sync,
                              TTargetRule rule) {
     WriteFileBytesReplacing(fileName, Whole(bytes), sync, rule);
@@ -255,84 +252,61 @@ void WriteFileBytesReplacing(std::string_view fileName, const TBytePieces& piece
     if (sync == TReplaceSync::ToDisk) SyncFolder(r.folder, fileName);
 }
 
-TFileReplaceGroup::~TFileReplaceGroup() {
-    Drop(0);
-    for (const auto& device : devices_) ::close(device.second);
+TStagedFile::TStagedFile(std::string fileName, std::string_view tempPrefix) : fFileName(std::move(fileName)) {
+    CheckFileName(fFileName);
+    fFd = CreateReplacementTemp(ExtractFilePath(fFileName), 0666, fTemp, tempPrefix);
+    if (fFd < 0) throw EFCreateError(FileErrorText(kCannotCreateFile, fFileName, errno));
 }
 
-void TFileReplaceGroup::Drop(size_t from) {
-    for (size_t i = from; i < files_.size(); ++i) {
-        ::unlink(files_[i].temp.c_str());
-        if (files_[i].settle) files_[i].settle(false);
-    }
-    files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(std::min(from, files_.size())), files_.end());
+TStagedFile::TStagedFile(TStagedFile&& other) noexcept
+    : fFileName(std::move(other.fFileName)),
+      fTemp(std::move(other.fTemp)),
+      fFd(std::exchange(other.fFd, -1)),
+      fKept(std::exchange(other.fKept, true)) {}
+
+TStagedFile::~TStagedFile() {
+    if (fFd >= 0) ::close(fFd);
+    if (!fKept) ::unlink(fTemp.c_str());
 }
 
-bool TFileReplaceGroup::Pending(std::string_view fileName) const {
-    return std::any_of(files_.begin(), files_.end(),
-                       [&](const TPending& file) { return file.name == fileName; });
+void TStagedFile::Write(std::string_view bytes) {
+    if (fFd < 0) throw EWriteError(FileErrorText(kCannotWriteFile, fFileName, EBADF));
+    if (const int error = WriteAll(fFd, bytes))
+        throw EWriteError(FileErrorText(kCannotWriteFile, fFileName, error));
 }
 
-void TFileReplaceGroup::Write(std::string_view fileName, std::string_view bytes) {
-    Write(fileName, Whole(bytes));
+void TStagedFile::Close() {
+    if (fFd < 0) return;
+    // The disk starts on the bytes now, so that the one wait for many files finds less to do.
+    ::sync_file_range(fFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    TDescriptor descriptor(std::exchange(fFd, -1));
+    if (descriptor.Close() != 0) throw EWriteError(FileErrorText(kCannotWriteFile, fFileName, errno));
 }
 
-void TFileReplaceGroup::Write(std::string_view fileName, const TBytePieces& pieces, TSettle settle,
-                              TTargetRule rule) {
-    // The folder of each file system written to is opened before its first file is written, so that
-    // the one wait at Commit hears of every write that failed after it.
-    const std::string folder = ExtractFilePath(
-        rule == TTargetRule::FollowLinks ? FollowLinks(std::string(fileName)) : std::string(fileName));
+TDiskWait::~TDiskWait() {
+    Clear();
+}
+
+void TDiskWait::Clear() {
+    for (const auto& device : fDevices) ::close(device.second);
+    fDevices.clear();
+}
+
+void TDiskWait::Add(const std::string& folder, std::string_view fileName) {
+    const char* path = folder.empty() ? "." : folder.c_str();
     struct stat st;
-    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
-        throw EFCreateError(FileErrorText(kCannotCreateFile, fileName, errno));
-    if (std::none_of(devices_.begin(), devices_.end(), [&](const auto& d) { return d.first == static_cast<uint64_t>(st.st_dev); })) {
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) throw EFCreateError(FileErrorText(kCannotCreateFile, fileName, errno));
-        devices_.emplace_back(static_cast<uint64_t>(st.st_dev), fd);
-    }
-    TReplacement r = WriteBeside(fileName, pieces, false, rule);
-    files_.push_back({std::move(r.target), std::move(r.folder), std::move(r.temp), std::string(fileName),
-                      std::move(settle), rule});
+    if (::stat(path, &st) != 0) throw EFCreateError(FileErrorText(kCannotCreateFile, fileName, errno));
+    const auto device = static_cast<uint64_t>(st.st_dev);
+    if (std::any_of(fDevices.begin(), fDevices.end(), [&](const auto& d) { return d.first == device; }))
+        return;
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw EFCreateError(FileErrorText(kCannotCreateFile, fileName, errno));
+    fDevices.emplace_back(device, fd);
 }
 
-void TFileReplaceGroup::Commit() {
-    // One wait per file system for every file's content, where a wait per file would cost as much
-    // as the writing itself many times over.
-    for (const auto& [device, fd] : devices_)
-        if (::syncfs(fd) != 0) {
-            const int error = errno;
-            const std::string name = files_.empty() ? std::string() : files_.front().name;
-            Drop(0);
-            throw EWriteError(FileErrorText(kCannotWriteFile, name, error));
-        }
-    std::vector<std::string> folders;
-    size_t done = 0;
-    std::exception_ptr failure;
-    for (; done < files_.size(); ++done) {
-        TPending& file = files_[done];
-        try {
-            PutInPlace({file.target, file.folder, file.temp}, file.name, file.rule);
-        } catch (...) {
-            // The file that failed lost its temporary file; it and those after it are dropped.
-            failure = std::current_exception();
-            break;
-        }
-        if (std::find(folders.begin(), folders.end(), file.folder) == folders.end())
-            folders.push_back(file.folder);
-    }
-    for (const std::string& folder : folders) {
-        try {
-            SyncFolder(folder, folder);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-    }
-    for (size_t i = 0; i < done; ++i)
-        if (files_[i].settle) files_[i].settle(true);
-    files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(done));
-    Drop(0);
-    if (failure) std::rethrow_exception(failure);
+void TDiskWait::Wait(std::string_view fileName) {
+    for (const auto& [device, fd] : fDevices)
+        if (::syncfs(fd) != 0) throw EWriteError(FileErrorText(kCannotWriteFile, fileName, errno));
 }
 
 std::string ReadTextFile(std::string_view fileName, TextEncoding* detected) {

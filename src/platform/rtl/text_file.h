@@ -5,6 +5,7 @@
 // or EFCreateError with the file name and the system's text.
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/replacement_temps.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,42 +59,64 @@ void WriteFileBytesReplacing(std::string_view fileName, const TBytePieces& piece
                              TReplaceSync sync = TReplaceSync::ToDisk,
                              TTargetRule rule = TTargetRule::FollowLinks);
 
-// Replaces many files with one wait for the disk. Write puts each new content under a temporary
-// name beside its file (as WriteFileBytesReplacing does, without waiting); Commit waits once for all
-// of them to reach the disk, renames each over its file in the order written, and waits once per
-// folder for the renames. Until Commit every file keeps its old content (or stays absent); a group
-// dropped without Commit removes what it wrote. Commit raises the file error of the first step that
-// fails; the files renamed before it stay replaced.
-class TFileReplaceGroup {
+// A new file written under a hidden temporary name beside the name it is meant for, and put in
+// place under that name later (PutNewFileInPlace), so that a file under the name is always whole.
+class TStagedFile {
 public:
-    // Told once per file whether it was put in place (true, after its folder was synced) or dropped
-    // (false: a failed Commit, or the group ended without one). Must not raise.
-    using TSettle = std::function<void(bool placed)>;
+    // Creates the temporary, named `tempPrefix`, this process's id and a unique part
+    // (replacement_temps.h), in the folder of `fileName`, which must exist; raises EFCreateError.
+    TStagedFile(std::string fileName, std::string_view tempPrefix);
+    // Removes the temporary unless it was kept.
+    ~TStagedFile();
+    TStagedFile(TStagedFile&& other) noexcept;
+    TStagedFile& operator=(TStagedFile&&) = delete;
+    TStagedFile(const TStagedFile&) = delete;
+    TStagedFile& operator=(const TStagedFile&) = delete;
 
-    TFileReplaceGroup() = default;
-    ~TFileReplaceGroup();
-    TFileReplaceGroup(const TFileReplaceGroup&) = delete;
-    TFileReplaceGroup& operator=(const TFileReplaceGroup&) = delete;
-
-    void Write(std::string_view fileName, std::string_view bytes);
-    // A failure to write settles nothing: the file never joined the group.
-    void Write(std::string_view fileName, const TBytePieces& pieces, TSettle settle = {},
-               TTargetRule rule = TTargetRule::FollowLinks);
-    void Commit();
-    bool Empty() const { return files_.empty(); }
-    // True while a file written under this name waits for Commit.
-    bool Pending(std::string_view fileName) const;
+    // Appends the bytes; raises EWriteError naming the file.
+    void Write(std::string_view bytes);
+    // Closes the temporary, the disk starting on its bytes (a TDiskWait waits for them); raises
+    // EWriteError, as some file systems tell of a failed write only here.
+    void Close();
+    const std::string& FileName() const { return fFileName; }
+    const std::string& Temp() const { return fTemp; }
+    // From now on the temporary is the caller's to put in place or remove.
+    void Keep() { fKept = true; }
 
 private:
-    struct TPending {
-        std::string target, folder, temp;
-        std::string name;  // as the caller gave it, for messages
-        TSettle settle;
-        TTargetRule rule;
-    };
-    void Drop(size_t from);
-    std::vector<TPending> files_;
-    std::vector<std::pair<uint64_t, int>> devices_;  // file system, an open folder on it
+    std::string fFileName, fTemp;
+    int fFd = -1;
+    bool fKept = false;
+};
+
+// Renames the temporary `temp` to `fileName`, where no file may stand: a symbolic link standing
+// there is taken away first (never followed); anything else there refuses the rename with
+// EWriteError, and the temporary stays where it was.
+void PutNewFileInPlace(const std::string& temp, const std::string& fileName);
+// Makes the folder's entries (the renames just done in it) last across a power loss; raises
+// EWriteError naming `fileName`.
+void SyncFolder(const std::string& folder, std::string_view fileName);
+
+// One wait for the disk per file system, for every write made there since its first folder was
+// added: far cheaper than a wait per file when a run writes many.
+class TDiskWait {
+public:
+    TDiskWait() = default;
+    ~TDiskWait();
+    TDiskWait(const TDiskWait&) = delete;
+    TDiskWait& operator=(const TDiskWait&) = delete;
+
+    // Opens the file system of `folder` ("" for the current one) unless one of its folders was
+    // added already, so that Wait hears of every write there that fails after this; raises
+    // EFCreateError naming `fileName`.
+    void Add(const std::string& folder, std::string_view fileName);
+    // Waits until the writes on every file system added are on the disk; raises EWriteError naming
+    // `fileName`.
+    void Wait(std::string_view fileName);
+    void Clear();
+
+private:
+    std::vector<std::pair<uint64_t, int>> fDevices;  // file system, an open folder on it
 };
 
 // The file's text as UTF-8, line ends as they are; `detected` receives the encoding found.

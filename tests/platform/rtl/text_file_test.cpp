@@ -1,5 +1,6 @@
 #include "platform/rtl/text_file.h"
 
+#include "platform/rtl/files.h"
 #include "platform/rtl/streams.h"
 #include "tests/support/temp_dir.h"
 
@@ -130,37 +131,35 @@ TEST(TextFile, AReplacementKeepsTheModeAndANewFileGetsTheCreationMode) {
     }
 }
 
-TEST(TextFile, AGroupReplacesItsFilesAllAtCommitInTheOrderWritten) {
+// A staged file is no file under its name until it is put in place: until then only a hidden
+// temporary stands beside the name, and a staged file dropped leaves nothing.
+TEST(TextFile, AStagedFileIsNoFileUntilItIsPutInPlace) {
     test::TempDir dir;
-    const std::string old = dir.Write("out/old.xml", "old");
-    ::chmod(old.c_str(), 0640);
-    {
-        TFileReplaceGroup group;
-        group.Write(old, "new");
-        group.Write(dir.Path("out/a.xml"), "a1");
-        group.Write(dir.Path("out/a.xml"), "a2");  // the same name twice: the later content stays
-        group.Write(dir.Path("b.xml"), "b");      // another folder
-        EXPECT_EQ(dir.Read("out/old.xml"), "old") << "nothing is replaced before the commit";
-        EXPECT_FALSE(dir.Exists("out/a.xml"));
-        EXPECT_FALSE(group.Empty());
-        group.Commit();
-        EXPECT_TRUE(group.Empty());
-        EXPECT_EQ(dir.Read("out/old.xml"), "new");
-        EXPECT_EQ(ModeOf(old), 0640u);
-        EXPECT_EQ(dir.Read("out/a.xml"), "a2");
-        EXPECT_EQ(dir.Read("b.xml"), "b");
-        EXPECT_EQ(Entries(dir.Path("out")), (std::vector<std::string>{"a.xml", "old.xml"}));
+    dir.MakeFolder("out");
+    dir.MakeFolder("other");
+    TDiskWait disk;
+    TStagedFile a(dir.Path("out/a.xml"), ".~tvtest.");
+    TStagedFile b(dir.Path("other/b.xml"), ".~tvtest.");
+    for (TStagedFile* file : {&a, &b}) {
+        disk.Add(ExtractFilePath(file->FileName()), file->FileName());
+        file->Write("one ");
+        file->Write("two");
+        file->Close();
     }
+    EXPECT_TRUE(ExtractFileName(a.Temp()).starts_with(".~tvtest.")) << a.Temp();
+    EXPECT_EQ(Entries(dir.Path("out")), std::vector<std::string>{ExtractFileName(a.Temp())});
+    disk.Wait(a.FileName());
+    PutNewFileInPlace(a.Temp(), a.FileName());
+    a.Keep();
+    SyncFolder(dir.Path("out"), a.FileName());
+    EXPECT_EQ(dir.Read("out/a.xml"), "one two");
+    EXPECT_EQ(Entries(dir.Path("out")), std::vector<std::string>{"a.xml"});
     {
-        TFileReplaceGroup dropped;
-        dropped.Write(old, "lost");
-        dropped.Write(dir.Path("out/c.xml"), "lost");
+        TStagedFile dropped(dir.Path("out/c.xml"), ".~tvtest.");
+        dropped.Write("lost");
     }
-    EXPECT_EQ(dir.Read("out/old.xml"), "new") << "a group dropped without its commit replaces nothing";
-    EXPECT_EQ(Entries(dir.Path("out")), (std::vector<std::string>{"a.xml", "old.xml"}))
-        << "and leaves no temporary file";
-    TFileReplaceGroup refused;
-    EXPECT_THROW(refused.Write(dir.Path("none/x.xml"), "x"), EFCreateError);
+    EXPECT_EQ(Entries(dir.Path("out")), std::vector<std::string>{"a.xml"}) << "a dropped file leaves nothing";
+    EXPECT_THROW(TStagedFile(dir.Path("none/x.xml"), ".~tvtest."), EFCreateError);
 }
 
 // A content written in pieces is the pieces in order; one whose writing fails part-way leaves the
@@ -180,14 +179,7 @@ TEST(TextFile, AContentWrittenInPiecesReplacesTheFileOnlyWhenWhole) {
     EXPECT_THROW(WriteFileBytesReplacing(file, failing), std::runtime_error);
     EXPECT_EQ(dir.Read("out/kunder.xml"), "old");
     EXPECT_EQ(Entries(dir.Path("out")), (std::vector<std::string>{"kunder.xml"}));
-    {
-        TFileReplaceGroup group;
-        EXPECT_THROW(group.Write(file, failing), std::runtime_error);
-        EXPECT_TRUE(group.Empty());
-        EXPECT_EQ(Entries(dir.Path("out")), (std::vector<std::string>{"kunder.xml"}));
-        group.Write(file, pieces);
-        group.Commit();
-    }
+    WriteFileBytesReplacing(file, pieces);
     EXPECT_EQ(dir.Read("out/kunder.xml"), "<a>" + std::string(100000, 'x') + "</a>");
     WriteFileBytesReplacing(file, [](const TBytePieceSink& put) { put("one"); put("two"); });
     EXPECT_EQ(dir.Read("out/kunder.xml"), "onetwo");
@@ -255,49 +247,32 @@ TEST(TextFile, ANewFileOnlyReplacesALinkAndNeverAFile) {
 
     WriteFileBytesReplacing(dir.Path("out/planted.xml"), "export", TReplaceSync::ToDisk,
                             TTargetRule::NewFileOnly);
-    TFileReplaceGroup group;
-    std::vector<std::pair<std::string, bool>> settled;
-    const auto settle = [&](const char* name) {
-        return [&settled, name](bool placed) { settled.emplace_back(name, placed); };
+    // A staged file put in place replaces a link planted under its name too, and never a file.
+    const auto staged = [&](const char* name, const char* text) {
+        TStagedFile file(dir.Path(name), ".~tvtest.");
+        file.Write(text);
+        file.Close();
+        file.Keep();
+        return file.Temp();
     };
-    const auto piece = [](const char* text) {
-        return TBytePieces([text](const TBytePieceSink& put) { put(text); });
-    };
-    group.Write(dir.Path("out/dangling.xml"), piece("one"), settle("dangling"), TTargetRule::NewFileOnly);
-    group.Write(dir.Path("out/fresh.xml"), piece("two"), settle("fresh"), TTargetRule::NewFileOnly);
-    EXPECT_TRUE(group.Pending(dir.Path("out/fresh.xml")));
-    group.Commit();
-    EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{{"dangling", true}, {"fresh", true}}));
+    PutNewFileInPlace(staged("out/dangling.xml", "one"), dir.Path("out/dangling.xml"));
     EXPECT_EQ(dir.Read("operator/important.txt"), "keep");
-    for (const char* name : {"out/planted.xml", "out/dangling.xml", "out/fresh.xml"})
+    for (const char* name : {"out/planted.xml", "out/dangling.xml"})
         EXPECT_FALSE(std::filesystem::is_symlink(dir.Path(name))) << name;
     EXPECT_EQ(dir.Read("out/planted.xml"), "export");
     EXPECT_EQ(dir.Read("out/dangling.xml"), "one");
 
-    // A file waiting under the name: the rename is refused, the file that failed and every file
-    // after it are dropped, those before it stay placed.
-    settled.clear();
-    group.Write(dir.Path("out/first.xml"), piece("1"), settle("first"), TTargetRule::NewFileOnly);
-    group.Write(dir.Path("out/waiting.xml"), piece("2"), settle("waiting"), TTargetRule::NewFileOnly);
-    group.Write(dir.Path("out/last.xml"), piece("3"), settle("last"), TTargetRule::NewFileOnly);
-    EXPECT_THROW(group.Commit(), EWriteError);
-    EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{
-                           {"first", true}, {"waiting", false}, {"last", false}}));
+    // A file waiting under the name refuses the rename; the temporary stays for its owner.
+    const std::string temp = staged("out/waiting.xml", "2");
+    EXPECT_THROW(PutNewFileInPlace(temp, dir.Path("out/waiting.xml")), EWriteError);
     EXPECT_EQ(dir.Read("out/waiting.xml"), "waiting");
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("out/last.xml")));
+    EXPECT_TRUE(std::filesystem::exists(temp));
+    std::filesystem::remove(temp);
     EXPECT_THROW(WriteFileBytesReplacing(dir.Path("out/waiting.xml"), "x", TReplaceSync::ToDisk,
                                          TTargetRule::NewFileOnly),
                  EWriteError);
-    EXPECT_EQ(Entries(dir.Path("out")), (std::vector<std::string>{"dangling.xml", "first.xml", "fresh.xml",
-                                                                  "planted.xml", "waiting.xml"}));
-
-    // A group dropped without a commit settles its files as dropped.
-    settled.clear();
-    {
-        TFileReplaceGroup dropped;
-        dropped.Write(dir.Path("out/never.xml"), piece("x"), settle("never"), TTargetRule::NewFileOnly);
-    }
-    EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{{"never", false}}));
+    EXPECT_EQ(Entries(dir.Path("out")),
+              (std::vector<std::string>{"dangling.xml", "planted.xml", "waiting.xml"}));
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "export/export_journal.h"
+
+#include <charconv>
+
+#include "export/export_messages.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kFirstLine = "Tollvane export journal 1";
+constexpr std::string_view kLastLine = "end";
+
+// A text inside one field: no tab, no line end.
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+std::string Unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        switch (text[++i]) {
+            case 't':
+                out += '\t';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                out += text[i];
+        }
+    }
+    return out;
+}
+
+void AppendLine(std::string& out, std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first) out += '\t';
+        first = false;
+        AppendEscaped(out, field);
+    }
+    out += '\n';
+}
+
+std::vector<std::string> Fields(std::string_view line) {
+    std::vector<std::string> fields;
+    for (;;) {
+        const size_t tab = line.find('\t');
+        fields.push_back(Unescaped(line.substr(0, tab)));
+        if (tab == std::string_view::npos) return fields;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+// Raised for a line the reader cannot take; the reader says which.
+struct TBadLine {};
+
+int NumberOf(const std::string& text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) throw TBadLine();
+    return number;
+}
+
+}  // namespace
+
+std::string JournalText(const TExportJournal& journal) {
+    std::string out;
+    AppendLine(out, {kFirstLine});
+    AppendLine(out, {"company", journal.Company});
+    for (const TJournalFile& file : journal.Files) {
+        AppendLine(out, {"file", file.Temp, file.FileName});
+        for (const TTakenNumber& number : file.Numbers)
+            AppendLine(out, {"number", number.Field, std::to_string(number.Number)});
+        if (file.Mark)
+            for (const std::string& document : file.Mark->Documents)
+                AppendLine(out, {"mark", file.Mark->Kind, std::to_string(file.Mark->Flags), document});
+    }
+    for (const TTakenNumber& number : journal.Used)
+        AppendLine(out, {"used", number.Field, std::to_string(number.Number)});
+    for (const TStoredSetting& setting : journal.Settings)
+        AppendLine(out, {"setting", setting.Table, setting.Field, setting.Value});
+    AppendLine(out, {kLastLine});
+    return out;
+}
+
+TExportJournal ReadJournal(std::string_view text) {
+    TExportJournal journal;
+    bool whole = false;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        const std::vector<std::string> fields = Fields(line);
+        const std::string& tag = fields[0];
+        const auto expect = [&](size_t count) {
+            if (fields.size() != count || whole || (lineNumber == 1) != (tag == kFirstLine)) throw TBadLine();
+        };
+        const auto lastFile = [&]() -> TJournalFile& {
+            if (journal.Files.empty()) throw TBadLine();
+            return journal.Files.back();
+        };
+        try {
+            if (tag == kFirstLine) {
+                expect(1);
+            } else if (tag == "company") {
+                expect(2);
+                journal.Company = fields[1];
+            } else if (tag == "file") {
+                expect(3);
+                journal.Files.push_back({fields[1], fields[2], {}, std::nullopt});
+            } else if (tag == "number") {
+                expect(3);
+                lastFile().Numbers.push_back({fields[1], NumberOf(fields[2])});
+            } else if (tag == "mark") {
+                expect(4);
+                TJournalFile& file = lastFile();
+                if (!file.Mark)
+                    file.Mark = TExportMark{fields[1], static_cast<unsigned>(NumberOf(fields[2])), {}};
+                file.Mark->Documents.push_back(fields[3]);
+            } else if (tag == "used") {
+                expect(3);
+                journal.Used.push_back({fields[1], NumberOf(fields[2])});
+            } else if (tag == "setting") {
+                expect(4);
+                journal.Settings.push_back({fields[1], fields[2], fields[3]});
+            } else if (tag == kLastLine) {
+                expect(1);
+                whole = true;
+            } else {
+                expect(0);
+            }
+        } catch (const TBadLine&) {
+            throw Exception(Format(kExportJournalBadLine, {lineNumber}));
+        }
+    }
+    if (!whole) throw Exception(std::string(kExportJournalCut));
+    return journal;
+}
+
+}  // namespace tv

@@ -1,0 +1,522 @@
+// The program killed (SIGKILL) at a table of moments of an export of every kind of document and
+// register, then run again, in some rows killed again too: every document selected is in exactly
+// one file of its run (a marked document in exactly one file of all), every document marked has its
+// file, the running numbers of the files run on from 0 with none used twice and none skipped, and
+// neither a temporary nor the run's journal stays. At 1, 300 and 3,000 documents, one file each and
+// all in one file. `make test` runs the quick rows; TV_CRASH_TABLE=long (`make crash-table`) every row.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/crash/crash_fixture.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKilled = 128 + SIGKILL;  // the exit status of a program killed
+
+bool LongTable() {
+    const char* table = std::getenv("TV_CRASH_TABLE");
+    return table && std::string(table) == "long";
+}
+
+// `count` rows of the numbers 1 to `count` as i, put into `insert` ("INSERT INTO t (a) SELECT i FROM n").
+std::string Numbered(int count, const std::string& insert) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(count) + ") " + insert + ";\n";
+}
+
+// Heads numbered 1 to `count` of one customer or supplier, each with one row, none printed.
+std::string DocumentsSeed(int count, const std::string& head, const std::string& rows,
+                          const std::string& party, const std::string& partyTable, bool printed) {
+    return "INSERT INTO " + partyTable + " VALUES ('1', 'Part');\n" +
+           Numbered(count, "INSERT INTO " + head + " (doknr, " + party + ", datum" +
+                               (printed ? ", utskriven" : "") + ", antalrader) SELECT i, '1', '2024-01-15'" +
+                               (printed ? ", 0" : "") + ", 1 FROM n") +
+           Numbered(count, "INSERT INTO " + rows + " (doknr, radnr, text) SELECT i, 1, 'Rad ' || i FROM n");
+}
+
+// One kind of export as a job runs it, and how its files tell which documents they carry.
+struct ExportKind {
+    const char* name;
+    const char* call;     // the job API's call
+    const char* section;  // its settings
+    const char* modeKey;  // its file management; null: always one file
+    const char* templateKey;
+    const char* eachTemplate;  // one file each (null: no such mode) and all in one file
+    const char* allTemplate;
+    const char* identity;  // the running number of its names; null: none
+    // A document's number in a file follows this text, up to the first character that is no digit.
+    const char* numberAfter;
+    std::function<std::string(int)> seed;
+    // The settings that select the documents not marked and mark those exported; none: a register.
+    std::vector<std::pair<const char*, const char*>> marking;
+    const char* markedTable;  // the heads whose "utskriven" marks them; null: a register
+};
+
+const ExportKind kOrders{
+    "orders",
+    "ExportOrders()",
+    "exportorders",
+    "ORDER_FILE_MANAGEMENT_TYPE",
+    "ORDER_FILE_MANAGEMENT_TMPL",
+    "o_$lopnr_order.xml",
+    "o_$lopnr_order.xml",
+    "LOPNR_EXPORT_ORDER",
+    "<atOrder key=\"",
+    [](int n) { return DocumentsSeed(n, "orderhuvud", "orderrad", "kundnr", "kund (kundnr, namn)", true); },
+    {{"ORDER_PRINT_ON_EXPORT", "1"},
+     {"ORDER_SELECTION_TYPE", "SQL"},
+     {"ORDER_SELECTION_SQL", "select doknr from orderhuvud where utskriven = 0"}},
+    "orderhuvud"};
+const ExportKind kOffers{
+    "offers",
+    "ExportOffers()",
+    "exportoffers",
+    "FILE_MANAGEMENT_TYPE",
+    "FILE_MANAGEMENT_TMPL",
+    "of_$lopnr_offert.xml",
+    "of_$lopnr_offert.xml",
+    "LOPNR_EXPORT_OFFER",
+    "<atOffert key=\"",
+    [](int n) { return DocumentsSeed(n, "offerthuvud", "offertrad", "kundnr", "kund (kundnr, namn)", true); },
+    {{"PRINT_ON_EXPORT", "1"},
+     {"SELECTION_TYPE", "SQL"},
+     {"SELECTION_SQL", "select doknr from offerthuvud where utskriven = 0"}},
+    "offerthuvud"};
+const ExportKind kInvoices{"invoices",
+                           "ExportInvoices()",
+                           "exportinvoices",
+                           "INVOICE_FILE_MANAGEMENT_TYPE",
+                           "INVOICE_FILE_MANAGEMENT_TMPL",
+                           "f_$lopnr_faktura.xml",
+                           "f_$lopnr_faktura.xml",
+                           "LOPNR_EXPORT_FAKTUROR",
+                           "<OOI_HEAD_DOCUMENT_NUMBER>",
+                           [](int n) {
+                               return DocumentsSeed(n, "fakturahuvud", "fakturarad", "kundnr",
+                                                    "kund (kundnr, namn)", true);
+                           },
+                           {{"INVOICE_SET_PRINTED", "1"},
+                            {"INVOICE_SELECTION_TYPE", "SQL"},
+                            {"INVOICE_SELECTION_SQL", "select doknr from fakturahuvud where utskriven = 0"}},
+                           "fakturahuvud"};
+const ExportKind kPurchaseOrders{
+    "purchase orders",
+    "ExportBest()",
+    "exportbest",
+    "BEST_FILE_MANAGEMENT_TYPE",
+    "BEST_FILE_MANAGEMENT_TMPL",
+    "b_$lopnr_best.xml",
+    "b_$lopnr_best.xml",
+    "LOPNR_EXPORT_BEST",
+    "<BOOKING_DOCUMENT_NUMBER>",
+    [](int n) { return DocumentsSeed(n, "best", "bestrad", "levnr", "lev (levnr, namn)", true); },
+    {{"BEST_MARK_PRINTED", "1"},
+     {"BEST_SELECTION_TYPE", "SQL"},
+     {"BEST_SELECTION_SQL", "select doknr from best where utskriven = 0"}},
+    "best"};
+// Supplier invoices are not marked: each run exports every one.
+const ExportKind kSupplierInvoices{"supplier invoices",
+                                   "ExportSupplierInvoices()",
+                                   "exportsupplierinvoices",
+                                   "SUPINV_FILE_MANAGEMENT_TYPE",
+                                   "SUPINV_FILE_MANAGEMENT_TMPL",
+                                   "lf_$lopnr_order.xml",
+                                   "lf_$lopnr_order.xml",
+                                   "LOPNR_EXPORT_SUPINV",
+                                   "<SUP_INV_HEAD_GIVEN_NUMBER>",
+                                   [](int n) {
+                                       return DocumentsSeed(n, "levfakturahuvud", "levfakturarad", "levnr",
+                                                            "lev (levnr, namn)", false);
+                                   },
+                                   {},
+                                   nullptr};
+const ExportKind kCustomers{
+    "customers",
+    "ExportCustomers()",
+    "exportcustomers",
+    "FILE_MANAGEMENT_TYPE",
+    "FILE_MANAGEMENT_TMPL",
+    "k_$lopnr_kunder.xml",
+    "k_$lopnr_kunder.xml",
+    "LOPNR_EXPORT_KUNDER",
+    "<atKunder key=\"",
+    [](int n) { return Numbered(n, "INSERT INTO kund (kundnr, namn) SELECT i, 'Kund ' || i FROM n"); },
+    {},
+    nullptr};
+const ExportKind kSuppliers{
+    "suppliers",
+    "ExportSuppliers()",
+    "exportsuppliers",
+    nullptr,
+    "FILE_MANAGEMENT_TMPL",
+    nullptr,
+    "l_$lopnr_levnr.xml",
+    "LOPNR_EXPORT_LEVERANTORER",
+    "<SUPPLIER_NUMBER>",
+    [](int n) { return Numbered(n, "INSERT INTO lev (levnr, namn) SELECT i, 'Lev ' || i FROM n"); },
+    {},
+    nullptr};
+const ExportKind kContacts{
+    "contacts",
+    "ExportContacts()",
+    "exportcontacts",
+    "FILE_MANAGEMENT_TYPE",
+    "FILE_MANAGEMENT_TMPL",
+    "c_$lopnr.xml",
+    "c_$lopnr.xml",
+    "LOPNR_EXPORT_KONTAKTER",
+    "<atKontakter key=\"",
+    [](int n) {
+        return Numbered(n, "INSERT INTO kontakt (kontaktid, namn) SELECT i, 'Kontakt ' || i FROM n");
+    },
+    {},
+    nullptr};
+const ExportKind kArticles{
+    "articles",
+    "ExportArticles()",
+    "exportarticles",
+    nullptr,
+    "FILE_MANAGEMENT_TMPL",
+    nullptr,
+    "a_$lopnr.xml",
+    "LOPNR_EXPORT_ARTIKLAR",
+    "<atArtiklar key=\"",
+    [](int n) { return Numbered(n, "INSERT INTO art (artnr, benamning) SELECT i, 'Artikel ' || i FROM n"); },
+    {},
+    nullptr};
+// Price-list names carry no running number.
+const ExportKind kPriceLists{
+    "price lists",
+    "ExportPricelists()",
+    "exportpricelists",
+    "FILE_MANAGEMENT_TYPE",
+    "FILE_MANAGEMENT_TMPL",
+    "p_$prislista.xml",
+    "p.xml",
+    nullptr,
+    "<CODE_OF_PRICE_LIST_CODE>",
+    [](int n) {
+        return Numbered(n, "INSERT INTO prislista (kod, benamning) SELECT i, 'Lista ' || i FROM n");
+    },
+    {},
+    nullptr};
+const ExportKind kAccounts{
+    "chart of accounts",
+    "ExportAccountPlan('1')",
+    "exportaccountplan",
+    nullptr,
+    "FILE_MANAGEMENT_TMPL",
+    nullptr,
+    "kp_$lopnr.xml",
+    "LOPNR_EXPORT_ACCOUNTPLAN",
+    "<atKonto key=\"",
+    [](int n) {
+        return "INSERT INTO bokfar (ar_id, start, slut) VALUES (1, '2024-01-01', '2024-12-31');\n" +
+               Numbered(n,
+                        "INSERT INTO konto (aar_id, kontonr, benamning) SELECT 1, i, 'Konto ' || i FROM n");
+    },
+    {},
+    nullptr};
+
+const ExportKind* const kKinds[] = {&kOrders,           &kOffers,     &kInvoices,  &kPurchaseOrders,
+                                    &kSupplierInvoices, &kCustomers,  &kSuppliers, &kContacts,
+                                    &kArticles,         &kPriceLists, &kAccounts};
+
+// Where the first run is killed.
+enum class Moment {
+    FilesWritten,    // a file of the run waits under its temporary name
+    JournalWritten,  // the run's journal is on the disk
+    FirstPlaced,     // the first file is in place
+    ThousandPlaced,  // a thousand files are in place
+    FirstMarked,     // the company holds the first document marked
+    NumbersSaved,    // the running number is saved
+};
+constexpr const char* kMomentNames[] = {"as its files are written",    "as its journal is written",
+                                        "as its files go in place",    "past a thousand files",
+                                        "as its documents are marked", "as its numbers are saved"};
+
+struct ExportCrashRow {
+    const ExportKind* kind;
+    int documents;
+    bool oneFileEach;
+    Moment moment;
+    bool rerunKilled;  // the run after it is killed too, as it puts files in place
+    bool quick;
+};
+
+std::string RowName(const ExportCrashRow& row) {
+    std::string name = std::string(row.kind->name) + " " + std::to_string(row.documents) +
+                       (row.oneFileEach ? " one file each " : " all in one file ") + "killed " +
+                       kMomentNames[static_cast<int>(row.moment)] +
+                       (row.rerunKilled ? " and the rerun too" : "");
+    std::string out;
+    bool upper = true;
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return out;
+}
+
+// Every kind at 1, 300 and 3,000 documents in each of its modes, the moments taken in turn, a kill
+// past a thousand files (and of the rerun) for 3,000 files each; of them the quick rows.
+std::vector<ExportCrashRow> Rows() {
+    const ExportCrashRow quick[] = {
+        {&kOrders, 300, true, Moment::FirstPlaced, false, true},
+        {&kCustomers, 300, true, Moment::FirstPlaced, true, true},
+        {&kInvoices, 300, false, Moment::JournalWritten, false, true},
+    };
+    std::vector<ExportCrashRow> rows;
+    int turn = 0;
+    for (const ExportKind* kind : kKinds)
+        for (int documents : {1, 300, 3000})
+            for (bool each : {true, false}) {
+                if (each && !kind->eachTemplate) continue;
+                Moment moment = static_cast<Moment>(turn++ % 6);
+                if (moment == Moment::ThousandPlaced) moment = Moment::FirstPlaced;
+                if (moment == Moment::FirstMarked && !kind->markedTable) moment = Moment::NumbersSaved;
+                if (moment == Moment::NumbersSaved && !kind->identity) moment = Moment::JournalWritten;
+                const bool past1000 = documents == 3000 && each;
+                ExportCrashRow row{kind,     documents, each, past1000 ? Moment::ThousandPlaced : moment,
+                                   past1000, false};
+                for (const ExportCrashRow& q : quick)
+                    if (q.kind == kind && q.documents == documents && q.oneFileEach == each) row = q;
+                rows.push_back(row);
+            }
+    return rows;
+}
+
+class ExportCrash : public test::CrashFixture, public ::testing::WithParamInterface<ExportCrashRow> {
+protected:
+    const ExportKind& Kind() const { return *GetParam().kind; }
+
+    void InstallExport() {
+        const ExportCrashRow& row = GetParam();
+        Install(Kind().seed(row.documents));
+        if (Kind().modeKey) Set(Kind().section, Kind().modeKey, row.oneFileEach ? "1" : "0");
+        Set(Kind().section, Kind().templateKey, row.oneFileEach ? Kind().eachTemplate : Kind().allTemplate);
+        for (const auto& [key, value] : Kind().marking) Set(Kind().section, key, value);
+        script_ = dir.Write("jobs/export.pas", std::string("begin\n  InitiateExport();\n  try\n    ") +
+                                                   Kind().call +
+                                                   ";\n  finally\n    FinalizeExport();\n  end;\nend.\n");
+    }
+
+    // Runs the job and kills it once `moment` holds (asked as files come and go, and every
+    // millisecond); its exit status.
+    int RunKilledAt(const std::function<bool()>& moment) {
+        test::ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
+        fs::create_directories(Root("export/obehandlade"));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        for (const std::string& folder : {Root("export/obehandlade"), Root()})
+            ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+        auto child = TChildProcess::Start(Program(), {"/runscript", script_}, dir.Path("start"));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        int status = -1;
+        while (std::chrono::steady_clock::now() < until) {
+            if (moment()) {
+                ::kill(child.Pid(), SIGKILL);
+                status = child.Wait(60000);
+                break;
+            }
+            pollfd ready{watch, POLLIN, 0};
+            ::poll(&ready, 1, 1);
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) {
+            }
+            status = child.Wait(0);
+            if (child.Ended()) break;
+        }
+        ::close(watch);
+        if (!child.Ended()) {
+            ::kill(child.Pid(), SIGKILL);
+            child.Wait(60000);
+            return -1;
+        }
+        return status;
+    }
+    int RunToItsEnd() { return RunToEnd({"/runscript", script_}); }
+
+    // The export's files in the work folder; hidden work files apart.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> files;
+        for (const std::string& name : Entries("export/obehandlade"))
+            if (!name.starts_with(".~tv")) files.push_back(name);
+        return files;
+    }
+    std::vector<std::string> HiddenFiles() const { return Hidden("export/obehandlade"); }
+    bool JournalWaits() const { return fs::exists(Root(".~tvexportjournal")); }
+    int Marked() const {
+        return Kind().markedTable
+                   ? Count(std::string("SELECT count(*) FROM ") + Kind().markedTable + " WHERE utskriven = 1")
+                   : 0;
+    }
+    std::vector<int> MarkedDocuments() const {
+        std::vector<int> numbers;
+        if (!Kind().markedTable) return numbers;
+        std::string list = Query(std::string("SELECT group_concat(doknr) FROM ") + Kind().markedTable +
+                                 " WHERE utskriven = 1");
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            numbers.push_back(std::stoi(list.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        return numbers;
+    }
+    int SavedNumber() const {
+        const std::string text = Kind().identity ? Setting("identities", Kind().identity) : "";
+        return text.empty() ? 0 : std::stoi(text);
+    }
+    bool MomentCame(Moment moment) const {
+        switch (moment) {
+            case Moment::FilesWritten:
+                return !HiddenFiles().empty();
+            case Moment::JournalWritten:
+                return JournalWaits();
+            case Moment::FirstPlaced:
+                return !Files().empty();
+            case Moment::ThousandPlaced:
+                return Files().size() >= 1000;
+            case Moment::FirstMarked:
+                return Marked() > 0;
+            case Moment::NumbersSaved:
+                return SavedNumber() > 0;
+        }
+        return false;
+    }
+
+    // The documents each file carries, by file name.
+    std::map<std::string, std::vector<int>> DocumentsByFile() const {
+        std::map<std::string, std::vector<int>> documents;
+        const std::string after = Kind().numberAfter;
+        for (const std::string& name : Files()) {
+            std::vector<int>& numbers = documents[name];
+            const std::string text = dir.Read(Root("export/obehandlade/" + name));
+            for (size_t at = text.find(after); at != std::string::npos; at = text.find(after, at + 1)) {
+                size_t end = at + after.size();
+                while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+                numbers.push_back(std::stoi(text.substr(at + after.size(), end - at - after.size())));
+            }
+        }
+        return documents;
+    }
+    // The running number in a file's name ("o_12.xml": 12), or -1.
+    static int NumberOf(const std::string& name) {
+        const size_t underscore = name.find('_'), dot = name.rfind('.');
+        if (underscore == std::string::npos || dot == std::string::npos || dot <= underscore + 1) return -1;
+        const std::string digits = name.substr(underscore + 1, dot - underscore - 1);
+        if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+        return std::stoi(digits);
+    }
+
+    // What holds whenever the program is not running, killed or not: no document twice in one
+    // run's files (a killed run's and one after it may both hold a register's), every document
+    // marked has its file, every running number saved has its file.
+    void ExpectTheKilledRunLeftNoHalfUnit(int runs) const {
+        const auto files = DocumentsByFile();
+        std::map<int, int> times;
+        for (const auto& [name, numbers] : files)
+            for (int number : numbers) ++times[number];
+        for (const auto& [number, count] : times) EXPECT_LE(count, Kind().markedTable ? 1 : runs) << number;
+        for (int number : MarkedDocuments())
+            EXPECT_EQ(times[number], 1) << "document " << number << " is marked without its file";
+        if (Kind().identity)
+            for (int n = 0; n < SavedNumber(); ++n) {
+                const bool there = std::any_of(files.begin(), files.end(),
+                                               [&](const auto& f) { return NumberOf(f.first) == n; });
+                EXPECT_TRUE(there) << "running number " << n << " is saved without its file";
+            }
+    }
+
+    // After a run to its end: each run's documents in exactly one of its files, each marked
+    // document in exactly one file of all, the numbers of the files from 0 on, none twice.
+    void ExpectEveryDocumentOnceAndTheNumbersContiguous() const {
+        const ExportCrashRow& row = GetParam();
+        EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
+        EXPECT_FALSE(JournalWaits());
+        const auto files = DocumentsByFile();
+        std::map<int, int> times;
+        for (const auto& [name, numbers] : files)
+            for (int number : numbers) ++times[number];
+        EXPECT_EQ(static_cast<int>(times.size()), row.documents) << "every document is in a file";
+        // The runs whose files are there: one, or the killed ones finished by the next.
+        const int runs = times.empty() ? 0 : times.begin()->second;
+        for (const auto& [number, count] : times) EXPECT_EQ(count, runs) << "document " << number;
+        if (Kind().markedTable) {
+            EXPECT_EQ(runs, 1) << "a marked document goes out once";
+            EXPECT_EQ(Marked(), row.documents);
+        }
+        if (!Kind().identity) return;
+        std::vector<int> numbers;
+        for (const auto& [name, carried] : files) numbers.push_back(NumberOf(name));
+        std::sort(numbers.begin(), numbers.end());
+        for (size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(numbers[i], static_cast<int>(i)) << "files run on from 0";
+        EXPECT_EQ(SavedNumber(), static_cast<int>(numbers.size()));
+        if (Kind().markedTable || !row.oneFileEach) return;
+        // The files of one run follow each other: each block of a run's files holds every document once.
+        for (int run = 0; run < runs; ++run) {
+            std::map<int, int> inRun;
+            for (const auto& [name, carried] : files)
+                if (NumberOf(name) / row.documents == run)
+                    for (int number : carried) ++inRun[number];
+            EXPECT_EQ(static_cast<int>(inRun.size()), row.documents) << "run " << run;
+        }
+    }
+
+    std::string script_;
+};
+
+TEST_P(ExportCrash, EveryDocumentInOneFileOfItsRunAndTheNumbersContiguous) {
+    const ExportCrashRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    InstallExport();
+    // Few documents may go out before the moment is seen.
+    const bool mayEndFirst =
+        row.documents < 300 || row.moment == Moment::NumbersSaved || row.moment == Moment::FirstMarked;
+    const int killed = RunKilledAt([&] { return MomentCame(row.moment); });
+    if (killed != kKilled) {
+        EXPECT_TRUE(mayEndFirst && killed == 0) << "exit status " << killed << "\n" << Log();
+    }
+    ExpectTheKilledRunLeftNoHalfUnit(1);
+    int runs = 2;
+    if (row.rerunKilled) {
+        const size_t placed = Files().size();
+        const int again = RunKilledAt([&] { return Files().size() > placed; });
+        if (again != kKilled) {
+            EXPECT_EQ(again, 0) << Log();
+        }
+        ExpectTheKilledRunLeftNoHalfUnit(runs++);
+    }
+    EXPECT_EQ(RunToItsEnd(), 0) << Log();
+    ExpectEveryDocumentOnceAndTheNumbersContiguous();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportCrash, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<ExportCrashRow>& info) {
+                             return RowName(info.param);
+                         });
+
+}  // namespace
+}  // namespace tv
