@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/string_utils.h"
 #include "export/export_messages.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -12,59 +13,13 @@ namespace {
 constexpr std::string_view kFirstLine = "Tollvane export journal 1";
 constexpr std::string_view kLastLine = "end";
 
-// A text inside one field: no tab, no line end.
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
-std::string Unescaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        switch (text[++i]) {
-            case 't':
-                out += '\t';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            default:
-                out += text[i];
-        }
-    }
-    return out;
-}
-
 void AppendLine(std::string& out, std::initializer_list<std::string_view> fields) {
     bool first = true;
     for (std::string_view field : fields) {
         if (!first) out += '\t';
         first = false;
-        AppendEscaped(out, field);
+        // A field holds no tab and no line end.
+        out += EscapeCString(field);
     }
     out += '\n';
 }
@@ -73,7 +28,7 @@ std::vector<std::string> Fields(std::string_view line) {
     std::vector<std::string> fields;
     for (;;) {
         const size_t tab = line.find('\t');
-        fields.push_back(Unescaped(line.substr(0, tab)));
+        fields.push_back(UnescapeCString(line.substr(0, tab)));
         if (tab == std::string_view::npos) return fields;
         line.remove_prefix(tab + 1);
     }
