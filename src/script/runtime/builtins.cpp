@@ -777,6 +777,8 @@ HostRoutine KnownHostRoutine(TPSProcPtr p) {
     if (p == LengthProc) return HostRoutine::Length;
     if (p == PosProc) return HostRoutine::Pos;
     if (p == CopyProc) return HostRoutine::Copy;
+    if (p == StrGetProc) return HostRoutine::StrGet;
+    if (p == WStrGetProc) return HostRoutine::WStrGet;
     return HostRoutine::None;
 }
 

@@ -1,5 +1,6 @@
 #include "script/runtime/decoded_code.h"
 
+#include "platform/rtl/debug_check.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/host_routines.h"
 #include "script/runtime/quick_ops.h"
@@ -207,8 +208,21 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseTextForms();
     ChooseTextPops(barrier);
     MarkPiecesAhead();
+    ChooseAppendRuns(barrier);
+    ChooseStringChars(barrier);
     ChooseReturns();
     ChooseInt64Directs();
+    ChooseCaseTables();
+#if defined(TV_DEBUG_CHECKS)
+    // A group run as one goes past no position where a filtered line hook runs: the hook runs
+    // before its first instruction alone.
+    for (size_t i = 0; i < fInsns.size(); ++i) {
+        if (fInsns[i].Fast == fInsns[i].Code) continue;
+        for (size_t q = i + 1; q < i + fInsns[i].GroupSize && q < fInsns.size(); ++q)
+            TV_DEBUG_CHECK(!fInsns[q].HookHere,
+                           "a group of instructions run as one spans no position of the line hook");
+    }
+#endif
 }
 
 void Code::Decode(const TPSExec& exec) {
@@ -294,10 +308,13 @@ void Code::Decode(const TPSExec& exec) {
                 break;
             case opPushValue:
             case opCallValue:
+                known = operand(insn.A);
+                break;
             case opBooleanNot:
             case opNegate:
             case opBitwiseNot:
                 known = operand(insn.A);
+                h = hUnary;
                 break;
             case opPop:
                 h = hPop;
@@ -354,9 +371,11 @@ void Code::Decode(const TPSExec& exec) {
             case opPushFrame:
                 known = r.Left() >= kPushFrameLength - 1;
                 r.Skip(known ? kPushFrameLength - 1 : 0);
+                h = hPushFrame;
                 break;
             case opPopFrame:
                 known = r.U8(insn.Op);
+                h = hPopFrame;
                 break;
             case opIncrement:
             case opDecrement:
@@ -528,6 +547,7 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
             case hIncrement:
             case hDecrement:
             case hNop:
+            case hUnary:
                 if (fInsns[i + 1].Code == hJump && open(i + 1)) fInsns[i].FastNext = fInsns[i + 1].Target;
                 break;
             default:
@@ -602,10 +622,10 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
             open(i + 3) && open(i + 4)) {
             const Insn& compare = fInsns[i + 1];
             const int32_t at = compare.A.Base.Offset;
-            if (compare.Code == hCompare && compare.Op <= cmpEqual && IsPlainStackItem(compare.A) &&
-                !UsesStackItem(compare.B, at) && !UsesStackItem(compare.C, at) && fInsns[i + 2].Code == hSetFlag &&
-                SameOperand(fInsns[i + 2].A, compare.A) && fInsns[i + 3].Code == hPop &&
-                fInsns[i + 4].Code == hJumpIfFlag) {
+            if (compare.Code == hCompare && compare.Op <= cmpIn && IsPlainStackItem(compare.A) &&
+                !UsesStackItem(compare.B, at) && !UsesStackItem(compare.C, at) &&
+                fInsns[i + 2].Code == hSetFlag && SameOperand(fInsns[i + 2].A, compare.A) &&
+                fInsns[i + 3].Code == hPop && fInsns[i + 4].Code == hJumpIfFlag) {
                 insn.Fast = hCompareFlag;
                 insn.GroupSize = 5;
             }
@@ -1074,6 +1094,14 @@ void Code::ChooseIntegerForms() {
                     break;
                 }
                 const uint8_t temp = insn.Type->FBaseType;
+                if (temp == btS32) {
+                    // An Integer computed aside into an Int64 (the Int64 form's Integer lane).
+                    bool into64 = MayBeInteger((&insn)[1].B) && MayBeNumberVariableFor(use->A, btS64);
+                    for (const Insn* step = &insn + 2; into64 && step != use; ++step)
+                        into64 = MayBeInteger(step->B);
+                    if (into64) insn.Fast = hTempExprInt64;
+                    break;
+                }
                 if (temp == btExtended) {
                     bool reals = MayBeRealOperand((&insn)[1].B) && MayBeRealVariable(use->A);
                     for (const Insn* step = &insn + 2; reals && step != use; ++step) reals = MayBeRealOperand(step->B);
@@ -1661,7 +1689,7 @@ void Code::ChooseReadLengthCalcs(const std::vector<bool>& barrier) {
         Insn& push = fInsns[k];
         const Insn& read = fInsns[k + 1];
         if (push.Code != hPushNew || push.Fast != hPushNew || push.Type->FBaseType != btS32 ||
-            read.Fast != hPropertyRead || barrier[read.Pos])
+            read.Fast != hPropertyRead || barrier[read.Pos] || !read.GroupNext || !read.GroupNext->GroupNext)
             continue;
         const int32_t at = (&read)[2].A.Base.Offset - 2;
         const Insn& length = *read.GroupNext;
@@ -2143,6 +2171,66 @@ void Code::ChooseTextPops(const std::vector<bool>& barrier) {
     }
 }
 
+void Code::ChooseAppendRuns(const std::vector<bool>& barrier) {
+    // s := T; pop with T a string stack item: walked back over the appends to T and the pops before
+    // it, to the first append after anything else.
+    const auto isText = [](uint8_t c) { return c == btString || c == btWideString || c == btUnicodeString; };
+    const size_t n = fInsns.size();
+    for (size_t store = 1; store + 1 < n; ++store) {
+        const Insn& back = fInsns[store];
+        if (back.Code != hAssign || !IsPlainStackItem(back.B) || back.B.Base.Offset <= 0 ||
+            !isText(back.B.Known) || back.A.Temp || fInsns[store + 1].Code != hPop ||
+            UsesStackItem(back.A, back.B.Base.Offset) || barrier[back.Pos] || barrier[fInsns[store + 1].Pos])
+            continue;
+        const Operand& temp = back.B;
+        size_t first = store, pieces = 0;
+        for (size_t k = store; k-- > 0;) {
+            const Insn& i = fInsns[k];
+            const bool append = i.Code == hCalculate && i.Op == calcAdd && SameOperand(i.A, temp) &&
+                                !UsesStackItem(i.B, temp.Base.Offset);
+            if ((!append && i.Code != hPop) || (append && pieces == kMaxAppendPieces)) break;
+            if (append) {
+                ++pieces;
+                first = k;
+            }
+            if (barrier[i.Pos]) break;  // nothing before it joins the run
+        }
+        if (pieces == 0) continue;
+        Insn& insn = fInsns[first];
+        insn.Fast = hAppendRun;
+        insn.GroupSize = static_cast<uint8_t>(store + 2 - first);
+        insn.GroupNext = fInsns[store + 1].FastNext;
+    }
+}
+
+void Code::ChooseStringChars(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    for (size_t call = 5; call + 3 < n; ++call) {
+        const HostRoutine routine = KnownRoutine(fInsns[call]);
+        if (routine != HostRoutine::StrGet && routine != HostRoutine::WStrGet) continue;
+        Insn& first = fInsns[call - 5];
+        const Insn& set = fInsns[call - 4];
+        const Insn& pointer = fInsns[call - 3];
+        const Insn& lead = fInsns[call - 2];
+        const Insn& ref = fInsns[call - 1];
+        // R lies just below I, P just above it; nothing but S and x is read.
+        const int32_t at = set.A.Base.Offset;
+        bool ok = first.Code == hPushNew && first.Type->FBaseType == btS32 && set.Code == hAssign &&
+                  IsPlainStackItem(set.A) && !UsesStackItem(set.B, at) && pointer.Code == hPushNew &&
+                  pointer.Type->FBaseType == btPointer && lead.Code == hSetPointer &&
+                  IsStackItemAt(lead.A, at + 1) && !UsesStackItem(lead.B, at) &&
+                  !UsesStackItem(lead.B, at + 1) && ref.Code == hPushReference &&
+                  IsStackItemAt(ref.A, at - 1);
+        for (size_t q = call - 4; ok && q <= call + 3; ++q)
+            ok = !barrier[fInsns[q].Pos] && (q <= call || fInsns[q].Code == hPop);
+        if (!ok) continue;
+        first.Fast = hStringChar;
+        first.GroupSize = 9;
+        first.GroupNext = fInsns[call + 3].FastNext;
+        fInsns[call].Op = static_cast<uint8_t>(routine);
+    }
+}
+
 void Code::MarkPiecesAhead() {
     // s := s + t; pop with s a stack item (an expression's temporary), t made by a call, say: each
     // such append that another follows in straight code, s used by nothing else between them.
@@ -2236,7 +2324,7 @@ void Code::ChooseInt64Directs() {
             insn.Fast = insn.B.Type->FBaseType == btS64 ? hAssignInt64Direct : hWidenIntDirect;
             continue;
         }
-        if (insn.Fast != hTempExprInt64) continue;
+        if (insn.Fast != hTempExprInt64 || insn.Type->FBaseType != btS64) continue;
         // Only the operators the Int64 lanes compute: any other runs the general form.
         const auto known = [](uint8_t op) { return op <= calcXor; };
         const Insn* const use = &insn + insn.GroupSize - 2;
@@ -2245,6 +2333,156 @@ void Code::ChooseInt64Directs() {
         for (const Insn* step = &insn + 2; direct && step != use; ++step)
             direct = IsDirectInt64Operand(step->B) && known(step->Op);
         if (direct) insn.Fast = hInt64ExprDirect;
+    }
+}
+
+namespace {
+
+// The base types whose values a case table holds: a label and a selector of one of them are equal
+// exactly when their values are, and ordered as their values are.
+bool IsCaseCode(uint8_t c) {
+    switch (c) {
+        case btU8:
+        case btS8:
+        case btU16:
+        case btS16:
+        case btU32:
+        case btS32:
+        case btChar:
+        case btWideChar:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The value of a constant of base type `code`; false for anything else.
+bool CaseConstant(const Operand& o, uint8_t code, int64_t& v) {
+    return o.How == Shape::Direct && o.Temp && o.Type->FBaseType == code && LoadInteger(o.Data, code, v);
+}
+
+// The most values a case table spans.
+constexpr int64_t kMaxCaseSpan = 1024;
+// The fewest arms made into a table: fewer are tested as quickly one after another.
+constexpr size_t kMinCaseArms = 3;
+
+}  // namespace
+
+size_t Code::CaseArmTest(size_t k, const Operand& flag, const Operand& selector, uint8_t code,
+                         std::vector<std::pair<int64_t, int64_t>>& labels) const {
+    const size_t n = fInsns.size();
+    const int32_t at = flag.Base.Offset;
+    // A Boolean pushed above `flag`, written by the test of one label starting at `q`.
+    const auto isInner = [&](size_t q, int32_t depth) {
+        return q < n && fInsns[q].Code == hPushNew && fInsns[q].Type->FBaseType == btU8 &&
+               fInsns[q].Type->FRealSize == 1 && q + 1 < n && IsStackItemAt(fInsns[q + 1].A, at + depth);
+    };
+    // One label's test into the Boolean at `depth` above `flag`, from `q`: the instruction after it.
+    const auto label = [&](size_t q, int32_t depth) -> size_t {
+        if (q + 1 > n) return 0;
+        const Insn& c = fInsns[q];
+        int64_t lo = 0, hi = 0;
+        if (c.Code != hCompare || !IsStackItemAt(c.A, at + depth)) return 0;
+        if (c.Op == cmpEqual && CaseConstant(c.B, code, lo) && SameOperand(c.C, selector)) {
+            labels.emplace_back(lo, lo);
+            return q + 1;
+        }
+        // label1..label2: selector >= label1 into the Boolean, selector <= label2 into one above
+        // it, the two and-ed, that one popped.
+        if (c.Op != cmpGreaterEqual || !SameOperand(c.B, selector) || !CaseConstant(c.C, code, lo) ||
+            !isInner(q + 1, depth + 1) || q + 4 >= n)
+            return 0;
+        const Insn& upper = fInsns[q + 2];
+        const Insn& both = fInsns[q + 3];
+        if (upper.Code != hCompare || upper.Op != cmpLessEqual || !SameOperand(upper.B, selector) ||
+            !CaseConstant(upper.C, code, hi) || both.Code != hCalculate || both.Op != calcAnd ||
+            !IsStackItemAt(both.A, at + depth) || !IsStackItemAt(both.B, at + depth + 1) ||
+            fInsns[q + 4].Code != hPop)
+            return 0;
+        labels.emplace_back(lo, hi);
+        return q + 5;
+    };
+    size_t q = label(k, 0);
+    // Each further label: a Boolean pushed, the label's test into it, or-ed into the arm's, popped.
+    while (q != 0 && isInner(q, 1)) {
+        const size_t end = label(q + 1, 1);
+        if (end == 0 || end + 1 >= n || fInsns[end].Code != hCalculate || fInsns[end].Op != calcOr ||
+            !IsStackItemAt(fInsns[end].A, at) || !IsStackItemAt(fInsns[end].B, at + 1) ||
+            fInsns[end + 1].Code != hPop)
+            return 0;
+        q = end + 2;
+    }
+    return q;
+}
+
+void Code::ChooseCaseTables() {
+    // Each arm: its labels' test into the Boolean B, then a jump if B is zero to the next arm's
+    // test (or to the else part, or the end), then the arm's statements.
+    const size_t n = fInsns.size();
+    std::vector<bool> armOfTable(n, false);  // the test of an arm a table made before takes
+    for (size_t first = 0; first < n; ++first) {
+        const Insn& head = fInsns[first];
+        if (head.Code != hCompare || armOfTable[first] || !IsPlainStackItem(head.A)) continue;
+        // The selector: the right operand of a label's equality, the left of a range's bounds.
+        const Operand& selector = head.Op == cmpEqual ? head.C : head.B;
+        const Operand& label = head.Op == cmpEqual ? head.B : head.C;
+        if (selector.How != Shape::Stack || !IsPlainStackItem(selector) || label.How != Shape::Direct ||
+            !IsCaseCode(label.Type->FBaseType))
+            continue;
+        const uint8_t code = label.Type->FBaseType;
+        if (!MayBeOfCode(selector, code)) continue;
+        struct Arm {
+            size_t labels;  // the labels before this arm's end in `labels`
+            const Insn* body;
+        };
+        std::vector<std::pair<int64_t, int64_t>> labels;
+        std::vector<Arm> arms;
+        const Insn* otherwise = nullptr;
+        bool quiet = true;  // no instruction the table passes over is one where the line hook runs
+        for (size_t k = first;;) {
+            const size_t jump = CaseArmTest(k, head.A, selector, code, labels);
+            if (jump == 0 || jump + 1 >= n || fInsns[jump].Code != hJumpIfZero ||
+                !SameOperand(fInsns[jump].A, head.A) || !fInsns[jump].Target) {
+                otherwise = &fInsns[k];
+                labels.resize(arms.empty() ? 0 : arms.back().labels);
+                break;
+            }
+            for (size_t q = k; q <= jump; ++q) quiet = quiet && (q == first || !fInsns[q].HookHere);
+            arms.push_back({labels.size(), &fInsns[jump + 1]});
+            armOfTable[k] = true;
+            k = static_cast<size_t>(fInsns[jump].Target - fInsns.data());
+            if (k <= jump) {  // a test further on only: anything else ends the arms
+                otherwise = fInsns[jump].Target;
+                break;
+            }
+        }
+        if (arms.size() < kMinCaseArms || !quiet) continue;
+        int64_t low = labels.front().first, high = labels.front().second;
+        bool fits = true;
+        for (const auto& [lo, hi] : labels) {
+            fits = fits && lo <= hi;
+            low = std::min(low, lo);
+            high = std::max(high, hi);
+        }
+        if (!fits || high - low >= kMaxCaseSpan) continue;
+        auto table = std::make_unique<CaseTable>();
+        table->Selector = selector;
+        table->Code = code;
+        table->Low = low;
+        table->Otherwise = otherwise;
+        table->Arms.assign(static_cast<size_t>(high - low + 1), nullptr);
+        // The first arm whose labels name a value is the one the tests choose.
+        size_t from = 0;
+        for (const Arm& arm : arms) {
+            for (; from < arm.labels; ++from)
+                for (int64_t v = labels[from].first; v <= labels[from].second; ++v)
+                    if (!table->Arms[static_cast<size_t>(v - low)])
+                        table->Arms[static_cast<size_t>(v - low)] = arm.body;
+        }
+        Insn& insn = fInsns[first];
+        insn.Fast = hCaseJump;
+        insn.Cases = table.get();
+        fCaseTables.push_back(std::move(table));
     }
 }
 

@@ -90,6 +90,8 @@ struct Operand {
 // What a decoded instruction does (Insn::Code, Insn::Fast): one entry per handler, each the name
 // of the enumerator and of the interpreter's label for it (run_decoded.cpp takes one of each).
 // A new handler is added here and given a case there.
+// One handler a line, as the table reads best:
+// clang-format off
 #define TV_DECODED_HANDLERS(X) \
     X(hBytes) /* from the byte code */ \
     X(hAssign) \
@@ -110,6 +112,9 @@ struct Operand {
     X(hIncrement) \
     X(hDecrement) \
     X(hNop) \
+    X(hUnary) /* not, negate, bitwise not (the opcode says which) */ \
+    X(hPushFrame) /* an exception frame pushed */ \
+    X(hPopFrame) /* an exception frame's part ended (Op: the part) */ \
     /* Fast forms only. */ \
     X(hCompareJump) /* compare, then jump on the Boolean it stored (the next instruction) */ \
     X(hAppendString) /* push, assign, add, assign back, pop: a string appended to in place */ \
@@ -147,7 +152,8 @@ struct Operand {
     X(hCompareJumpReal) \
     /* Numbers computed aside in an Int64 or Double temporary: every operand an Integer, Int64 or */ \
     /* (for Double) Double value read in place, the result stored into a variable of the */ \
-    /* temporary's type. Any other type runs hTempExpr. */ \
+    /* temporary's type; hTempExprInt64 also with an Integer temporary of Integer operands whose */ \
+    /* result goes into an Int64. Any other type runs hTempExpr. */ \
     X(hTempExprInt64) \
     X(hTempExprDouble) \
     /* An Extended temporary: every operand a value of a real or integer type read in place, the */ \
@@ -256,7 +262,22 @@ struct Operand {
     /* push T (an Integer); the read (hPropertyRead) whose text's Length goes into T */ \
     /* (hLengthOfTop); x op= T; pop (hCalculatePopInt): the length used without T or the text's */ \
     /* item made where the text is ASCII (run_decoded_read_length.h). GroupNext: after the pop. */ \
-    X(hReadLengthCalc)
+    X(hReadLengthCalc) \
+    /* The arms of a case statement one after another, each testing the selector against labels */ \
+    /* (values and ranges) of its own type: the arm chosen at once by the selector's value */ \
+    /* (CaseTable, Insn::Cases), the Boolean the tests write left as the last test run leaves */ \
+    /* it. On the first arm's first comparison, whose A is the Boolean. */ \
+    X(hCaseJump) \
+    /* The last appends to a string temporary T (T := T + x, each x a string or character of T's */ \
+    /* kind) with the pops between them, then s := T; pop T: the pieces added to T's characters */ \
+    /* at once, in place where s and T alone hold them, and the characters handed to s. On the */ \
+    /* first append; GroupSize: the instructions up to the pop of T. */ \
+    X(hAppendRun) \
+    /* push I; I := x; push P; P points at a string S; push a reference to R; call StrGet or */ \
+    /* WStrGet; three pops: the character S[x] stored into R (the item below I) without the */ \
+    /* items. GroupSize: 9. */ \
+    X(hStringChar)
+// clang-format on
 
 enum Handler : uint8_t {
 #define TV_DECODED_ENUMERATOR(name) name,
@@ -268,6 +289,16 @@ inline constexpr size_t kHandlerCount = 0
     TV_DECODED_HANDLERS(TV_DECODED_COUNT)
 #undef TV_DECODED_COUNT
     ;
+
+// The handler's name as the enumerator spells it (for tests and diagnostics).
+constexpr const char* HandlerName(Handler h) {
+    constexpr const char* kNames[] = {
+#define TV_DECODED_NAME(name) #name,
+        TV_DECODED_HANDLERS(TV_DECODED_NAME)
+#undef TV_DECODED_NAME
+    };
+    return h < kHandlerCount ? kNames[h] : "?";
+}
 
 // The general form an Integer form runs when its operands are not all Integers.
 constexpr Handler IntegerGeneral(Handler h) {
@@ -312,6 +343,8 @@ inline constexpr size_t kMaxTempGroup = 12;
 inline constexpr size_t kMaxChainGroup = 255;
 // The most items of numbers computed aside with fields among the operands (hFieldExpr).
 inline constexpr uint32_t kMaxFieldExprDepth = 6;
+// The most appends of one hAppendRun.
+inline constexpr size_t kMaxAppendPieces = 8;
 // The most instructions of a call with its arguments (hCallArgs).
 inline constexpr size_t kMaxCallGroup = 64;
 // The most index arguments of a property read run without its items (hPropertyRead).
@@ -385,6 +418,18 @@ inline constexpr uint8_t kOneStepForms = 2 * kKinds * kKinds;
 class Code;
 struct Insn;
 
+// Where the arms of a case statement go by the selector's value (hCaseJump): the arms whose labels
+// are constants of the selector's type, tested one after another, made into a table when decoded.
+struct CaseTable {
+    Operand Selector;                 // the item the selector's value is held in
+    uint8_t Code = 0;                 // the base type of the selector and of every label
+    int64_t Low = 0;                  // the least value a label names
+    std::vector<const Insn*> Arms;    // by value less Low: the first instruction of the arm the first
+                                      // label naming it selects; nil where none names it
+    const Insn* Otherwise = nullptr;  // where a value no label of these arms names goes on: the
+                                      // else part, the end, or the first arm the table leaves out
+};
+
 // One step of hFieldExprReal, as decoding lays the group out: the items by their depth in the group.
 struct FieldRealStep {
     enum Kind : uint8_t {
@@ -455,6 +500,7 @@ struct Insn {
     union {
         TPSProcRec* Proc = nullptr;      // call: the procedure
         const FieldRealStep* RealSteps;  // the push of hFieldExprReal: its steps
+        const CaseTable* Cases;          // hCaseJump: the table of its arms
     };
 };
 
@@ -562,6 +608,18 @@ private:
     // Int64 assignments and expressions whose operands are all constants and globals
     // (hAssignInt64Direct, hWidenIntDirect, hInt64ExprDirect).
     void ChooseInt64Directs();
+    // A string's character read by StrGet or WStrGet without the call's items (hStringChar).
+    void ChooseStringChars(const std::vector<bool>& barrier);
+    // The last appends to a string temporary before it is stored and popped (hAppendRun).
+    void ChooseAppendRuns(const std::vector<bool>& barrier);
+    // Case statements whose arms test a selector against constants of its type (hCaseJump).
+    void ChooseCaseTables();
+    // The labels of the case arm whose test begins at instruction `k` and is written into the
+    // Boolean `flag` (a stack item at `depth` above it for an inner label), each a range of
+    // values, added to `labels`; the instruction after the test, 0 where the instructions there
+    // are no such test.
+    size_t CaseArmTest(size_t k, const Operand& flag, const Operand& selector, uint8_t code,
+                       std::vector<std::pair<int64_t, int64_t>>& labels) const;
     // The pushes of the call group [first, call) that take their values at once, and where its
     // items lie (kCallItemsPlaced); how each of its steps runs (Insn::Step) and the bytes its
     // pushes take (the call's PushBytes).
@@ -585,6 +643,7 @@ private:
     uint32_t fGeneration;
     std::vector<Insn> fInsns;     // in code order, ended by an instruction run from the bytes
     std::vector<FieldRealStep> fRealSteps;  // of every hFieldExprReal group, one after another
+    std::vector<std::unique_ptr<CaseTable>> fCaseTables;  // of every hCaseJump
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
 };
 

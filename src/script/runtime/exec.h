@@ -3,7 +3,6 @@
 // holds the loaded types, procedures and global variables, the registries of host routines, special
 // importers, attribute types and resources, and the last recorded run-time error.
 
-#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -440,6 +439,8 @@ private:
     // The Int64, Double and Extended forms of numbers computed aside (decoded_code.h); false,
     // changing nothing, where the general form must run.
     bool TempExprInt64(const decoded::Insn& push) const;
+    template <class Lane>
+    bool TempExprLane(const decoded::Insn& push) const;
     bool TempExprDouble(const decoded::Insn& push) const;
     bool TempExprExtended(const decoded::Insn& push) const;
     // The general form of numbers computed aside and a string appended to in place (hTempExpr,
@@ -468,6 +469,13 @@ private:
     bool ShareTextConstant(void* s, uint8_t st, const void* c, uint8_t ct) const;
     bool PopText();
     bool MoveTextPop(const decoded::Insn& insn);
+    // hStringChar: false, nothing changed, where its instructions must run one by one.
+    bool StringChar(const decoded::Insn& first);
+    // hAppendRun: false, nothing changed, where its instructions must run one by one.
+    bool AppendRun(const decoded::Insn& first);
+    template <class S>
+    bool AppendRunOf(const decoded::Insn& first, const decoded::Insn& store, TPSVariant* temp, void* s,
+                     int32_t pops);
     // The same compiled into the caller (TextRun).
     bool AppendToTextInLine(const decoded::Insn& insn) const;
     bool MoveTextPopInLine(const decoded::Insn& insn);
@@ -546,6 +554,12 @@ private:
     // a script procedure called, the call is backed out and the caller stands after it again.
     void BackOutOfUnenteredCall(uint32_t pushAt);
     void JumpTo(uint32_t position) { FCurrentPosition = position; }
+    // FData and FDataLength set to the current procedure's code (the decoded loop leaves them unset).
+    void SetCodeBytes() {
+        if (!FCurrProc) return;
+        FData = reinterpret_cast<const uint8_t*>(FCurrProc->FData.data());
+        FDataLength = FCurrProc->FLength;
+    }
     // Frees the innermost frame, then raises the recorded error again or continues.
     bool LeaveFrame(bool endOfBlock);
     void ReraiseRecorded();

@@ -11,13 +11,14 @@
 namespace tv::script {
 
 // A built-in routine decoded code may run without its call: its arguments read where they are,
-// its result stored where the call would store it.
-enum class HostRoutine : uint8_t { None, IntToStr, Length, Pos, Copy };
+// its result stored where the call would store it. StrGet and WStrGet (a string's character, the
+// string passed by reference) run as hStringChar, the others as hHostCallDirect.
+enum class HostRoutine : uint8_t { None, IntToStr, Length, Pos, Copy, StrGet, WStrGet };
 
 // The routine the handler `p` is, when it is one of them (builtins.cpp).
 HostRoutine KnownHostRoutine(TPSProcPtr p);
 
-// The number of arguments the routine takes.
+// The number of arguments hHostCallDirect sets up for the routine (0: it runs another way).
 constexpr uint32_t HostRoutineArity(HostRoutine r) {
     switch (r) {
         case HostRoutine::IntToStr:

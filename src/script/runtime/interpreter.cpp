@@ -591,10 +591,7 @@ bool TPSExec::StepBytes(TPSStatus entryStatus) {
     if (FCurrentPosition >= FDataLength) [[unlikely]] {
         // Out of the code, or the code not set since the decoded loop entered the procedure
         // (EnterDecodedProc).
-        if (FCurrProc) {
-            FData = reinterpret_cast<const uint8_t*>(FCurrProc->FData.data());
-            FDataLength = FCurrProc->FLength;
-        }
+        SetCodeBytes();
         if (FCurrentPosition >= FDataLength) {
             CMD_Err(ErOutOfRange);
             return false;

@@ -610,60 +610,15 @@ bool TPSExec::VariantInArray(const void* value, const TPSTypeRec* t, const void*
     return false;
 }
 
-namespace {
-
-// Applies f<T> to the value at p when its type is an integer of up to 64 bits (T unsigned, of the
-// type's width); false for other types.
-template <class F>
-bool OnInteger(uint8_t code, void* p, F f) {
-    switch (code) {
-        case btU8:
-        case btS8:
-            f.template operator()<uint8_t>(p);
-            return true;
-        case btU16:
-        case btS16:
-            f.template operator()<uint16_t>(p);
-            return true;
-        case btU32:
-        case btS32:
-            f.template operator()<uint32_t>(p);
-            return true;
-        case btS64:
-            f.template operator()<uint64_t>(p);
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
+// The unary operators compute as their quick forms do (quick::UnaryInPlace) for the integers and
+// reals; a variant computes its own.
 bool TPSExec::NegateValue(void* p, const TPSTypeRec* t) {
     try {
-        if (OnInteger(t->FBaseType, p,
-                      []<class T>(void* v) { Store<T>(v, static_cast<T>(T{0} - Load<T>(v))); }))
+        if (quick::UnaryInPlace(opNegate, p, t->FBaseType)) return true;
+        if (t->FBaseType == btVariant) {
+            Borrowed<Variant> v(p);
+            *v = v->Negate();
             return true;
-        switch (t->FBaseType) {
-            case btCurrency:
-                Store<uint64_t>(p, uint64_t{0} - Load<uint64_t>(p));
-                return true;
-            case btSingle:
-                Store<float>(p, -Load<float>(p));
-                return true;
-            case btDouble:
-                Store<double>(p, -Load<double>(p));
-                return true;
-            case btExtended:
-                StoreExtended(p, -LoadExtended(p));
-                return true;
-            case btVariant: {
-                Borrowed<Variant> v(p);
-                *v = v->Negate();
-                return true;
-            }
-            default:
-                break;
         }
     } catch (...) {
     }
@@ -674,9 +629,7 @@ bool TPSExec::NegateValue(void* p, const TPSTypeRec* t) {
 bool TPSExec::LogicalNot(void* p, const TPSTypeRec* t) {
     try {
         // Int64 keeps 1 or 0 in its low word, as the integers of other widths do.
-        if (OnInteger(t->FBaseType, p,
-                      []<class T>(void* v) { Store<T>(v, static_cast<T>(Load<T>(v) == 0 ? 1 : 0)); }))
-            return true;
+        if (quick::UnaryInPlace(opBooleanNot, p, t->FBaseType)) return true;
         if (t->FBaseType == btVariant) {
             Borrowed<Variant> v(p);
             *v = Variant(Variant::Compare(*v, Variant(int32_t{0})) == TVarCompare::Equal);
@@ -690,8 +643,7 @@ bool TPSExec::LogicalNot(void* p, const TPSTypeRec* t) {
 
 bool TPSExec::BitwiseNot(void* p, const TPSTypeRec* t) {
     try {
-        if (OnInteger(t->FBaseType, p, []<class T>(void* v) { Store<T>(v, static_cast<T>(~Load<T>(v))); }))
-            return true;
+        if (quick::UnaryInPlace(opBitwiseNot, p, t->FBaseType)) return true;
         if (t->FBaseType == btVariant) {
             Borrowed<Variant> v(p);
             *v = v->Not();

@@ -2,13 +2,53 @@
 // The interpreter's quick forms of assignment, arithmetic and comparison for the common type pairs,
 // computed exactly as the full rules (assign.cpp, operators.cpp) compute them. Each answers false,
 // changing nothing, for any other pair and for anything that would fault; the instruction then goes
-// the full way, which records the error.
+// the full way, which records the error. The test build checks that rule at each form that writes
+// (LeavesAsFound).
 
+#include <cstring>
+
+#include "platform/rtl/debug_check.h"
 #include "script/common/arith.h"
 #include "script/runtime/raw_value.h"
 #include "script/runtime/value_access.h"
 
 namespace tv::script::quick {
+
+// The bytes a value of type code `code` takes where it is kept: its fixed size, a pointer for the
+// counted types a quick form writes (strings), an object reference; 0 for any other.
+inline constexpr size_t PlaceSize(uint8_t code) {
+    if (const uint32_t size = FixedConstantSize(code)) return size;
+    switch (code) {
+        case btString:
+        case btPChar:
+        case btWideString:
+        case btUnicodeString:
+            return sizeof(void*);
+        case btClass:
+            return sizeof(ObjectRefValue);
+        default:
+            return 0;
+    }
+}
+
+// Runs the quick form `form` on the value at `place` (`size` bytes); in the test build, checks that
+// a form that answers false left those bytes as it found them, so that the full way starts from
+// the same value. What it answers.
+template <class Form>
+[[gnu::always_inline]] inline bool LeavesAsFound([[maybe_unused]] const void* place,
+                                                 [[maybe_unused]] size_t size, Form&& form) {
+#if defined(TV_DEBUG_CHECKS)
+    unsigned char before[16];
+    const size_t n = size < sizeof before ? size : sizeof before;
+    std::memcpy(before, place, n);
+    const bool done = form();
+    TV_DEBUG_CHECK(done || std::memcmp(before, place, n) == 0,
+                   "a quick form that answers false changes nothing");
+    return done;
+#else
+    return form();
+#endif
+}
 
 // Integer types read as integers by every rule (the character types are left to the full rules).
 inline bool LoadInt(const void* p, uint8_t code, int64_t& v) {
@@ -99,7 +139,7 @@ inline void CopyPlain(void* dest, const void* src, uint32_t size) {
 // dest := src for numbers of the same type, integers into integers of up to 32 bits (cut to the
 // destination's width) and into Int64, numbers into reals, strings of the same kind (shared) and
 // object references.
-inline bool Assign(void* dest, uint8_t dt, const void* src, uint8_t st) {
+inline bool AssignUnchecked(void* dest, uint8_t dt, const void* src, uint8_t st) {
     if (dt == st && dt != btProcPtr) {
         if (const uint32_t size = FixedConstantSize(dt)) {
             CopyPlain(dest, src, size);
@@ -151,9 +191,20 @@ inline bool Assign(void* dest, uint8_t dt, const void* src, uint8_t st) {
             if (st != btClass) return false;
             Store(dest, Load<ObjectRefValue>(src));
             return true;
+        case btChar:  // a byte as it stands, a UTF-16 unit below 0x80 as the same byte
+            if (st == btU8) {
+                Store(dest, Load<uint8_t>(src));
+                return true;
+            }
+            if (st != btWideChar || Load<uint16_t>(src) >= 0x80) return false;
+            Store(dest, static_cast<uint8_t>(Load<uint16_t>(src)));
+            return true;
         default:
             return false;
     }
+}
+inline bool Assign(void* dest, uint8_t dt, const void* src, uint8_t st) {
+    return LeavesAsFound(dest, PlaceSize(dt), [&] { return AssignUnchecked(dest, dt, src, st); });
 }
 
 // The integer operators on a 32- or 64-bit lane: the fault of a division (a unchanged then), else
@@ -250,7 +301,8 @@ template <class F>
 
 // left op= b for a real left of type lt: computed in extended precision, then narrowed to the
 // left's type; false, changing nothing, for another left or operator, or on a fault.
-[[gnu::always_inline]] inline bool CalculateRealBy(uint8_t op, void* left, uint8_t lt, long double b) {
+[[gnu::always_inline]] inline bool CalculateRealByUnchecked(uint8_t op, void* left, uint8_t lt,
+                                                            long double b) {
     long double r = 0;
     if (!IsFloatCode(lt) || !LoadReal(left, lt, r) || !RealLaneOp(op, r, b)) return false;
     if (lt == btSingle) {
@@ -266,11 +318,14 @@ template <class F>
     }
     return true;
 }
+[[gnu::always_inline]] inline bool CalculateRealBy(uint8_t op, void* left, uint8_t lt, long double b) {
+    return LeavesAsFound(left, PlaceSize(lt), [&] { return CalculateRealByUnchecked(op, left, lt, b); });
+}
 
 // left op= right for an Integer left and an integer right of up to 32 bits, an Int64 left and any
 // integer right, a real left and a real or integer right (computed in extended precision, then
 // narrowed to the left's type), and a Boolean or byte and, or or xor another.
-inline bool Calculate(uint8_t op, void* left, uint8_t lt, const void* right, uint8_t rt) {
+inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* right, uint8_t rt) {
     if (lt == btU8 && rt == btU8) {
         const uint8_t b = Load<uint8_t>(right);
         uint8_t a = Load<uint8_t>(left);
@@ -304,6 +359,9 @@ inline bool Calculate(uint8_t op, void* left, uint8_t lt, const void* right, uin
     }
     long double b = 0;
     return IsFloatCode(lt) && LoadReal(right, rt, b) && CalculateRealBy(op, left, lt, b);
+}
+inline bool Calculate(uint8_t op, void* left, uint8_t lt, const void* right, uint8_t rt) {
+    return LeavesAsFound(left, PlaceSize(lt), [&] { return CalculateUnchecked(op, left, lt, right, rt); });
 }
 
 // The outcome of comparison operator op (one of the six orders) for an order c of -1, 0 or 1, or 2
@@ -352,8 +410,10 @@ int Order(const T& a, const T& b) {
 }
 
 // The order of left and right for an Integer against an integer of up to 32 bits, an Int64 against
-// any integer, a Boolean or byte against an integer, reals and integers against reals, and two
-// strings of the same kind.
+// any integer, a Boolean or byte against an integer, the other integers of up to 32 bits against an
+// integer or a character (as their 32-bit lane orders them), a character against a character of
+// its own kind or a byte (code by code, as the one-character texts the full rules make of them
+// order), reals and integers against reals, and two strings of the same kind.
 inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt, int& c) {
     int64_t v = 0;
     switch (lt) {
@@ -368,6 +428,27 @@ inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt,
         case btU8:
             if (!LoadInt(right, rt, v)) break;
             c = Order<uint32_t>(Load<uint8_t>(left), static_cast<uint32_t>(v));
+            return true;
+        case btS8:
+        case btS16:
+        case btU16:
+        case btU32: {
+            int64_t a = 0;
+            if (!LoadInteger(right, rt, v)) break;
+            LoadInteger(left, lt, a);
+            c = lt == btS8 || lt == btS16
+                    ? Order<int32_t>(static_cast<int32_t>(a), static_cast<int32_t>(v))
+                    : Order<uint32_t>(static_cast<uint32_t>(a), static_cast<uint32_t>(v));
+            return true;
+        }
+        case btChar:
+            if (rt != btChar && rt != btU8) break;
+            c = Order<uint8_t>(Load<uint8_t>(left), Load<uint8_t>(right));
+            return true;
+        case btWideChar:
+            if (rt != btWideChar && rt != btU16 && rt != btU8) break;
+            LoadInteger(right, rt, v);
+            c = Order<uint16_t>(Load<uint16_t>(left), static_cast<uint16_t>(v));
             return true;
         case btString:
             if (rt != btString) break;
@@ -384,6 +465,64 @@ inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt,
     long double a = 0, b = 0;
     if (!LoadReal(left, lt, a) || !LoadReal(right, rt, b)) return false;
     c = a < b ? -1 : (a > b ? 1 : (a == b ? 0 : 2));
+    return true;
+}
+
+// The unary operators in place (opBooleanNot, opNegate, opBitwiseNot) for both loops (the full
+// rules add the variants): on an integer at its width (not: 1 for 0, else 0), and a real or
+// Currency negated; false, changing nothing, for any other type.
+inline bool UnaryInPlaceUnchecked(uint8_t opcode, void* p, uint8_t code) {
+    const auto apply = [opcode, p]<class T>() {
+        const T x = Load<T>(p);
+        Store<T>(p, static_cast<T>(opcode == opBooleanNot ? T{x == 0} : opcode == opNegate ? T{0} - x : ~x));
+        return true;
+    };
+    switch (code) {
+        case btU8:
+        case btS8:
+            return apply.template operator()<uint8_t>();
+        case btU16:
+        case btS16:
+            return apply.template operator()<uint16_t>();
+        case btU32:
+        case btS32:
+            return apply.template operator()<uint32_t>();
+        case btS64:
+            return apply.template operator()<uint64_t>();
+        default:
+            break;
+    }
+    if (opcode != opNegate) return false;
+    switch (code) {
+        case btCurrency:
+            return apply.template operator()<uint64_t>();
+        case btSingle:
+            Store<float>(p, -Load<float>(p));
+            return true;
+        case btDouble:
+            Store<double>(p, -Load<double>(p));
+            return true;
+        case btExtended:
+            StoreExtended(p, -LoadExtended(p));
+            return true;
+        default:
+            return false;
+    }
+}
+inline bool UnaryInPlace(uint8_t opcode, void* p, uint8_t code) {
+    return LeavesAsFound(p, PlaceSize(code), [&] { return UnaryInPlaceUnchecked(opcode, p, code); });
+}
+
+// Whether the ordinal `left` of type code lt (an integer, Boolean, enumeration or character) is in
+// the set at `set`, its ordinal taken as the full rules take it (the low 32 bits, unsigned); false,
+// for the full rules, for any other left or right and for an ordinal beyond the set (which they
+// record as an error).
+inline bool InSet(const void* left, uint8_t lt, const void* set, const TPSTypeRec* st, bool& in) {
+    int64_t v = 0;
+    if (st->FBaseType != btSet || !LoadInteger(left, lt, v)) return false;
+    const auto ordinal = static_cast<uint32_t>(v);
+    if (ordinal >= static_cast<const TPSTypeRec_Set*>(st)->FBitSize) return false;
+    in = IsBitSet(ordinal, static_cast<const uint8_t*>(set));
     return true;
 }
 

@@ -35,7 +35,7 @@ bool IsWideCode(uint8_t c) {
 
 // dest := b (dest of base type dt, a variable) the quick way; false, changing nothing, otherwise.
 // Numbers of one type are copied here; everything else goes through quick::Assign.
-[[gnu::always_inline]] inline bool AssignQuick(void* dest, uint8_t dt, const TPSOperandRef& b) {
+[[gnu::always_inline]] inline bool AssignQuickUnchecked(void* dest, uint8_t dt, const TPSOperandRef& b) {
     const uint8_t st = b.Type->FBaseType;
     if (dt == st) {
         switch (dt) {
@@ -68,10 +68,15 @@ bool IsWideCode(uint8_t c) {
     // A string from a constant gets characters of its own: the full way.
     return !(b.Temp && quick::IsStringCode(dt)) && quick::Assign(dest, dt, b.Data, st);
 }
+[[gnu::always_inline]] inline bool AssignQuick(void* dest, uint8_t dt, const TPSOperandRef& b) {
+    return quick::LeavesAsFound(dest, quick::PlaceSize(dt),
+                                [&] { return AssignQuickUnchecked(dest, dt, b); });
+}
 
 // left op= b (left of base type lt) the quick way; false, changing nothing, otherwise. Integer and
 // Int64 lefts with the common rights are computed here, the rest by quick::Calculate.
-[[gnu::always_inline]] inline bool CalculateQuick(uint8_t op, void* left, uint8_t lt, const TPSOperandRef& b) {
+[[gnu::always_inline]] inline bool CalculateQuickUnchecked(uint8_t op, void* left, uint8_t lt,
+                                                           const TPSOperandRef& b) {
     const uint8_t rt = b.Type->FBaseType;
     if (lt == btS32 && rt == btS32) {
         int32_t x = Load<int32_t>(left);
@@ -93,12 +98,19 @@ bool IsWideCode(uint8_t c) {
     }
     return quick::Calculate(op, left, lt, b.Data, rt);
 }
+[[gnu::always_inline]] inline bool CalculateQuick(uint8_t op, void* left, uint8_t lt,
+                                                  const TPSOperandRef& b) {
+    return quick::LeavesAsFound(left, quick::PlaceSize(lt),
+                                [&] { return CalculateQuickUnchecked(op, left, lt, b); });
+}
 
-// The outcome of comparison op (one of the six orders) of b and c the quick way; false for a pair
-// quick::Compare does not take.
+// The outcome of comparison op (one of the six orders, or "in") of b and c the quick way; false for
+// a pair quick::Compare or quick::InSet does not take, and for any other operator.
 [[gnu::always_inline]] inline bool CompareQuick(uint8_t op, const TPSOperandRef& b, const TPSOperandRef& c,
                                                 bool& result) {
     const uint8_t bt = b.Type->FBaseType, ct = c.Type->FBaseType;
+    if (op >= cmpIn) [[unlikely]]
+        return op == cmpIn && quick::InSet(b.Data, bt, c.Data, c.Type, result);
     if (bt == btS32 && ct == btS32) {
         result = quick::OrderHolds(op, Load<int32_t>(b.Data), Load<int32_t>(c.Data));
         return true;
@@ -296,31 +308,56 @@ namespace {
 
 }  // namespace
 
-// push Int64; temp := x; temp op= y ...; z := temp (or z op= temp); pop, the temporary held in a
-// register and every operand an Integer or Int64 read in place, computed as CalculateQuick does.
-bool TPSExec::TempExprInt64(const Insn& push) const {
+// push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with T an Integer or an Int64
+// (Lane), the temporary held in a register and every operand read in place, computed as
+// AssignQuick and CalculateQuick compute them: an Integer temporary from Integer operands, an Int64
+// one from Integer and Int64 operands; z an Int64, or an Integer for an Integer temporary.
+template <class Lane>
+bool TPSExec::TempExprLane(const Insn& push) const {
     const Insn& copy = (&push)[1];
     const Insn& use = (&push)[push.GroupSize - 2];
     if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes)) return false;
+    const auto operand = [this](const decoded::Operand& o, Lane& v) {
+        uint8_t code = 0;
+        const void* const y = NumberPlace(o, code);
+        if constexpr (sizeof(Lane) == sizeof(int32_t)) {
+            if (!y || code != btS32) return false;
+            v = Load<int32_t>(y);
+            return true;
+        } else {
+            return y && LoadInt64(y, code, v);
+        }
+    };
+    const auto apply = [](uint8_t op, auto& a, auto b) {
+        bool known = false;
+        return quick::LaneOp<std::remove_reference_t<decltype(a)>>(op, a, b, known) == ArithFault::None &&
+               known;
+    };
+    Lane acc = 0, v = 0;
+    if (!operand(copy.B, acc)) return false;
+    for (const Insn* step = &push + 2; step != &use; ++step)
+        if (!operand(step->B, v) || !apply(step->Op, acc, v)) return false;
     uint8_t code = 0;
-    const void* y = NumberPlace(copy.B, code);
-    int64_t acc = 0, v = 0;
-    if (!y || !LoadInt64(y, code, acc)) return false;
-    bool known = false;
-    for (const Insn* step = &push + 2; step != &use; ++step) {
-        if (!(y = NumberPlace(step->B, code)) || !LoadInt64(y, code, v) ||
-            quick::LaneOp<int64_t>(step->Op, acc, v, known) != ArithFault::None || !known)
-            return false;
-    }
     void* const z = NumberPlace(use.A, code);
-    if (!z || code != btS64) return false;
-    if (use.Opcode != opAssign) {
-        v = Load<int64_t>(z);
-        if (quick::LaneOp<int64_t>(use.Op, v, acc, known) != ArithFault::None || !known) return false;
-        acc = v;
+    if (z && code == btS64) {
+        int64_t r = acc;
+        if (use.Opcode != opAssign && !apply(use.Op, r = Load<int64_t>(z), int64_t{acc})) return false;
+        Store(z, r);
+        return true;
     }
-    Store(z, acc);
-    return true;
+    if constexpr (sizeof(Lane) == sizeof(int32_t)) {
+        if (z && code == btS32) {
+            int32_t r = acc;
+            if (use.Opcode != opAssign && !apply(use.Op, r = Load<int32_t>(z), acc)) return false;
+            Store(z, r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TPSExec::TempExprInt64(const Insn& push) const {
+    return push.Type->FBaseType == btS32 ? TempExprLane<int32_t>(push) : TempExprLane<int64_t>(push);
 }
 
 // The same with a Double temporary: each step computed in extended precision and narrowed to a
@@ -677,6 +714,8 @@ resume:
 dispatch:
     switch (h) {
 #endif
+        // The handlers as labels, each with its steps below it:
+        // clang-format off
         CASE(hBytes):
             goto bytes;
         CASE(hAssign):
@@ -863,7 +902,7 @@ dispatch:
         CASE(hCompareJump): {
             const uint8_t op = ip->Op;
             bool result = false;
-            if (op > cmpEqual || !Resolve(ip->A, true, a) || a.Temp || a.Type->FBaseType != btU8 ||
+            if (op > cmpIn || !Resolve(ip->A, true, a) || a.Temp || a.Type->FBaseType != btU8 ||
                 !Resolve(ip->B, true, b) || !Resolve(ip->C, true, c) || !CompareQuick(op, b, c, result)) {
                 if (h == decoded::hCompare) goto bytes;
                 RUN_AS(ip->Code);
@@ -1043,6 +1082,26 @@ dispatch:
         }
         CASE(hNop):
             NEXT_ON();
+        CASE(hPushFrame):
+        CASE(hPopFrame): {
+            // As from the bytes, without reading the opcode again: the frame's parts read after
+            // it; where a part ends the run goes on wherever the frame says.
+            SetCodeBytes();
+            FCurrentPosition = h == decoded::hPushFrame ? ip->Pos + 1 : ip->End;
+            const uint32_t serial = fErrorSerial;
+            if (!(h == decoded::hPushFrame ? DoPushFrame() : DoPopFrame(ip->Op))) {
+                if (fErrorSerial == serial) CMD_Err(ErInternalError);
+                return false;
+            }
+            if (FStatus != isRunning) return false;
+            if (h == decoded::hPushFrame) NEXT_CALLED(ip + 1);
+            RESUME(Resync(code));
+        }
+        CASE(hUnary):
+            // A constant is left as it is, from the bytes.
+            if (!Resolve(ip->A, true, a) || a.Temp || !quick::UnaryInPlace(ip->Opcode, a.Data, a.Type->FBaseType))
+                goto bytes;
+            NEXT_ON();
         CASE(hElementPointer): {
             // push P; P := X; then P := P[k], or push I; I := n; P := P[I]; pop, each step
             // following a Pointer it reaches as the one-by-one way does. P is pushed at the
@@ -1199,6 +1258,27 @@ dispatch:
         CASE(hInt64ExprDirect):
             if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);
+        CASE(hCaseJump): {
+            // The arm the selector's value chooses, its Boolean set as its test sets it; where no
+            // arm of the table takes the value, the Boolean as the last test leaves it.
+            const decoded::CaseTable& table = *ip->Cases;
+            void* const flag = TypedPlace<btU8>(ip->A);
+            uint8_t code = 0;
+            const void* const selector = flag ? NumberPlace(table.Selector, code) : nullptr;
+            int64_t v = 0;
+            if (!selector || code != table.Code) RUN_AS(ip->Code);
+            LoadInteger(selector, code, v);
+            const uint64_t at = static_cast<uint64_t>(v - table.Low);
+            const Insn* const arm = at < table.Arms.size() ? table.Arms[at] : nullptr;
+            Store<uint8_t>(flag, arm ? 1 : 0);
+            NEXT(arm ? arm : table.Otherwise);
+        }
+        CASE(hStringChar):
+            if (!StringChar(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hAppendRun):
+            if (!AppendRun(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
         CASE(hAssignInt64Direct):
             Store(ip->A.Data, Load<int64_t>(ip->B.Data));
             NEXT_ON();
@@ -1210,6 +1290,7 @@ dispatch:
             goto bytes;
 #endif
     }
+    // clang-format on
 bytes:
     if (ip) FCurrentPosition = ip->Pos;
     if (!StepBytes(entryStatus) || FStatus != isRunning) return false;

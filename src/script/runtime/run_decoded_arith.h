@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/rtl/debug_check.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
@@ -190,6 +191,17 @@ template <uint8_t Temp>
     return d;
 }
 
+// The place `o` is bound to (nil: it is found the general way). The test build checks the rule the
+// epoch keeps: a place bound in the epoch in force is the one binding would find now.
+[[gnu::always_inline]] inline void* BoundPlace([[maybe_unused]] const TPSStack& stack,
+                                               [[maybe_unused]] int32_t base, const decoded::Operand& o) {
+    TV_DEBUG_CHECK(
+        !o.Bound.Place ||
+            o.Bound.Place == (o.How == decoded::Shape::Direct ? o.Data : DoubleItemData(stack, base, o)),
+        "a place bound in the binding epoch in force is still its operand's");
+    return o.Bound.Place;
+}
+
 // Binds the operands of the copy at `step` and of the steps after it up to `end`, an inner
 // expression's (hPushNew, a level deeper in hRealTree and hRealChain) copy and steps included.
 inline void BindSteps(const TPSStack& stack, int32_t base, const decoded::Insn* step, const decoded::Insn* end) {
@@ -325,7 +337,7 @@ template <class T>
                                                 const decoded::Insn* use, T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
     for (; step != use; ++step) {
-        if (const void* const d = step->B.Bound.Place) {
+        if (const void* const d = BoundPlace(stack, base, step->B)) {
             RealStepAt(step->Op, d, acc);
             continue;
         }
@@ -432,7 +444,7 @@ template <class T>
 [[gnu::always_inline]] inline bool RealCopy(const TPSStack& stack, int32_t base, const decoded::Insn& copy,
                                             T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-    if (const void* const d = copy.B.Bound.Place) {
+    if (const void* const d = BoundPlace(stack, base, copy.B)) {
         acc = Load<double>(d);
         return true;
     }
@@ -476,7 +488,7 @@ template <class T>
 template <class T>
 [[gnu::always_inline]] inline bool UseTemp(const TPSStack& stack, int32_t base, const decoded::Insn& use,
                                            T acc) {
-    if (void* const bound = use.A.Bound.Place) return UseTempAt(use, bound, btDouble, acc);
+    if (void* const bound = BoundPlace(stack, base, use.A)) return UseTempAt(use, bound, btDouble, acc);
     uint8_t code = 0;
     void* const z = RealPlace(stack, base, use.A, code);
     return z && UseTempAt(use, z, code, acc);
@@ -533,7 +545,7 @@ template <class T>
             if (!InnerReal(stack, base, *step, y)) return false;
             op = step[step->GroupSize - 2].Op;
             step += step->GroupSize;
-        } else if (const void* const d = step->B.Bound.Place) {
+        } else if (const void* const d = BoundPlace(stack, base, step->B)) {
             RealStepAt(step->Op, d, acc);
             ++step;
             continue;
@@ -607,7 +619,7 @@ bool RealChainOf(const TPSStack& stack, int32_t base, const decoded::Insn& first
     T acc;
     if (!RealTreeValue(stack, base, first, &first + first.GroupSize, acc)) return false;
     if constexpr (kTemp == btDouble) {
-        if (void* const z = first.A.Bound.Place) {
+        if (void* const z = BoundPlace(stack, base, first.A)) {
             Store(z, acc);
             return true;
         }

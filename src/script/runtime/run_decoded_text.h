@@ -4,7 +4,10 @@
 // computes exactly what its instructions one by one compute and changes nothing when it cannot:
 // the instructions then run one by one.
 
+#include <array>
 #include <charconv>
+#include <span>
+#include <type_traits>
 
 #include "platform/rtl/codepage.h"
 #include "script/runtime/decoded_code.h"
@@ -153,6 +156,9 @@ inline constexpr size_t kHostCallBytes = 512;
 // Characters a string assigned from a constant gets room for: text appended to it next (a number,
 // a name) then goes in place.
 inline constexpr int32_t kConstantRoom = 32;
+
+// Characters of room a string grown by appends gets beyond the pieces (AppendPieces).
+inline constexpr size_t kGrowthRoom = 16;
 
 // s := s + x for a string s (of type code `st`) and a string or character x: in place when nothing
 // else holds s's characters, Windows-1252 text widened for a UTF-16 s. False, nothing changed, for
@@ -544,6 +550,155 @@ template <class S>
         }
     }
     return nullptr;
+}
+
+// hStringChar: S[x] stored into R as the call stores it: a UTF-16 string's unit as WStrGet gives
+// it, an Ansi string's character (or a UTF-16 one's below 0x80) as StrGet gives it. False, nothing
+// changed, where the instructions must run one by one (an index out of range, which they report;
+// another type).
+[[gnu::noinline]] inline bool TPSExec::StringChar(const decoded::Insn& first) {
+    const decoded::Insn& set = (&first)[1];
+    const decoded::Insn& lead = (&first)[3];
+    const auto routine = static_cast<HostRoutine>((&first)[5].Op);
+    // R is the top item: I's push would make the item above it.
+    if (FCurrStackBase + int64_t{set.A.Base.Offset} != FStack.Count()) return false;
+    TPSVariant* const r = FStack.Top();
+    uint8_t xc = 0;
+    const void* const x = NumberPlace(set.B, xc);
+    int64_t v = 0;
+    TPSOperandRef s;
+    // I := x as an assignment makes an Integer of it; P points where S is, or where S leads.
+    if (!x || !quick::LoadInt(x, xc, v) || !Resolve(lead.B, false, s) || s.Temp ||
+        !decoded::FollowTarget(s.Data, s.Type))
+        return false;
+    const auto index = static_cast<int32_t>(v);
+    const uint8_t sc = s.Type->FBaseType, rc = r->FType->FBaseType;
+    if (sc == btString) {
+        const std::string_view text = AnsiString::RawView(s.Data);
+        if (routine != HostRoutine::StrGet || rc != btChar || index < 1 ||
+            index > static_cast<int64_t>(text.size()))
+            return false;
+        Store<char>(r->Data(), text[static_cast<size_t>(index - 1)]);
+        return true;
+    }
+    if (sc != btUnicodeString && (sc != btWideString || routine != HostRoutine::WStrGet)) return false;
+    const std::u16string_view text = UnicodeString::RawView(s.Data);
+    if (index < 1 || index > static_cast<int64_t>(text.size())) return false;
+    const char16_t unit = text[static_cast<size_t>(index - 1)];
+    if (routine == HostRoutine::WStrGet && rc == btWideChar) {
+        Store<char16_t>(r->Data(), unit);
+        return true;
+    }
+    if (routine != HostRoutine::StrGet || rc != btChar || unit >= 0x80) return false;
+    Store<char>(r->Data(), static_cast<char>(unit));
+    return true;
+}
+
+namespace decoded_text {
+
+// The pieces appended to `text` one after another, each in place while its characters have room,
+// the rest into characters grown once (geometrically, as an append grows them). A piece may lie in
+// `text`'s own characters. Nothing changes when it raises (a length beyond the limit, no memory).
+template <class S>
+void AppendPieces(S& text, std::span<const typename S::View> pieces) {
+    const int32_t old = text.size();
+    size_t k = 0;
+    while (k < pieces.size() && text.AppendInPlace(pieces[k])) ++k;
+    if (k == pieces.size()) return;
+    size_t rest = 0;
+    for (size_t j = k; j < pieces.size(); ++j) rest += pieces[j].size();
+    try {
+        // The pieces are copied before `text` lets its characters go: they may lie there.
+        const size_t room = std::max<size_t>(rest + kGrowthRoom, static_cast<size_t>(text.size()) / 2);
+        S grown = S::WithRoom(text.view(), static_cast<int32_t>(std::min<size_t>(room, INT32_MAX)));
+        for (size_t j = k; j < pieces.size(); ++j) grown.Append(pieces[j]);
+        text = std::move(grown);
+    } catch (...) {
+        text.SetLength(old);  // the pieces appended in place taken off again
+        throw;
+    }
+}
+
+}  // namespace decoded_text
+
+// hAppendRun for text of kind S: T's characters grown once for the pieces (in place when they have
+// room and T alone holds them, or T and s alone: s, whose value T's becomes, lets them go for the
+// while), the run's pops, then T's characters moved to s and T popped empty.
+template <class S>
+bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store, TPSVariant* temp, void* s,
+                          int32_t pops) {
+    // The pieces (the appends' right operands) read where they are: strings of T's kind, and
+    // characters (a Windows-1252 one widened for UTF-16 text, its unit kept in `units`).
+    std::array<typename S::View, decoded::kMaxAppendPieces> pieces;
+    std::array<char16_t, decoded::kMaxAppendPieces> units;
+    size_t count = 0;
+    for (const decoded::Insn* k = &first; k != &store; ++k) {
+        if (k->Code == decoded::hPop) continue;
+        TPSOperandRef y;
+        if (!Resolve(k->B, true, y)) return false;
+        const uint8_t code = y.Type->FBaseType;
+        typename S::View& piece = pieces[count];
+        if constexpr (std::is_same_v<S, AnsiString>) {
+            if (code == btString)
+                piece = AnsiString::RawView(y.Data);
+            else if (code == btChar)
+                piece = {static_cast<const char*>(y.Data), 1};
+            else
+                return false;
+        } else if (decoded_text::IsWideText(code)) {
+            piece = UnicodeString::RawView(y.Data);
+        } else if (code == btWideChar) {
+            piece = {static_cast<const char16_t*>(y.Data), 1};
+        } else if (code == btChar) {
+            units[count] = decoded_text::WideOf(*static_cast<const char*>(y.Data));
+            piece = {&units[count], 1};
+        } else {
+            return false;
+        }
+        ++count;
+    }
+    void* const t = temp->Data();
+    const bool shared = S::RawSame(t, s) && Borrowed<S>(t)->RefCount() == 2;
+    if (shared) S::RawRelease(s);  // T holds the characters still
+    try {
+        decoded_text::AppendPieces(*Borrowed<S>(t), std::span<const typename S::View>(pieces.data(), count));
+    } catch (...) {
+        // Nothing changed: s takes its characters back, and the appends one by one record what
+        // went wrong.
+        if (shared) S::RawSet(s, S::RawGet(t));
+        return false;
+    }
+    for (int32_t p = 0; p < pops; ++p) FStack.Pop();
+    // T's characters pass to s (which held them, or lets its own go), T is left empty.
+    if (!shared) S::RawRelease(s);
+    std::memcpy(s, t, sizeof(void*));
+    std::memset(t, 0, sizeof(void*));
+    FStack.PopMany(1, 1);
+    return true;
+}
+
+[[gnu::noinline]] inline bool TPSExec::AppendRun(const decoded::Insn& first) {
+    const decoded::Insn& store = (&first)[first.GroupSize - 2];
+    const int32_t at = first.A.Base.Offset;
+    TPSVariant* const temp = FStack.ItemAt(FCurrStackBase, at);
+    if (!temp) return false;
+    // The items the run pops lie above T, the top item once they are popped; none holds anything
+    // whose release could run code (an interface, a variant).
+    int32_t pops = 0;
+    for (const decoded::Insn* k = &first; k != &store; ++k) pops += k->Code == decoded::hPop ? 1 : 0;
+    if (int64_t{FStack.Count()} - 1 - pops != int64_t{FCurrStackBase} + at) return false;
+    for (int32_t p = 0; p < pops; ++p) {
+        const TPSVariant* const item = FStack.GetItem(FStack.Count() - 1 - p);
+        const uint8_t code = item && item->FType ? item->FType->FBaseType : uint8_t{btReturnAddress};
+        if (code == btInterface || code == btVariant || code == btReturnAddress) return false;
+    }
+    TPSOperandRef s;
+    if (!Resolve(store.A, true, s) || s.Temp || s.Data == temp->Data()) return false;
+    const uint8_t tt = temp->FType->FBaseType, st = s.Type->FBaseType;
+    if (tt == btString && st == btString) return AppendRunOf<AnsiString>(first, store, temp, s.Data, pops);
+    if (decoded_text::IsWideText(tt) && decoded_text::IsWideText(st))
+        return AppendRunOf<UnicodeString>(first, store, temp, s.Data, pops);
+    return false;
 }
 
 }  // namespace tv::script

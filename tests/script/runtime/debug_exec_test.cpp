@@ -2601,5 +2601,153 @@ TEST(DebugExecDecoded, ReturnsToCodeDecodedAgainSinceTheCallGoOnAsARunThatSeesEv
     }
 }
 
+// Case statements chosen by table (Integer labels, lists and ranges, an else part; characters;
+// an enumeration without an else part), characters compared with characters and tested against a
+// set, and strings built by appends: a function's result, chains, a character, a string appended
+// to itself and one reached through a var parameter that the append reads again. The division in
+// the last statement fails in the last turn (i = 12).
+constexpr const char* kOrdinalScript = R"(type TDay = (Mon, Tue, Wed, Thu, Fri);
+var i, k, s: Integer; t: string; c: Char; d: TDay; u: string; cs: set of Char;
+function Kind(n: Integer): Integer;
+begin
+  case n mod 9 of
+    0: Result := 10;
+    1, 2: Result := 20;
+    3..5: Result := 30;
+    6, 7..7: Result := 40;
+  else
+    Result := 50;
+  end;
+end;
+function Letter(x: Char): Integer;
+begin
+  case x of
+    'a': Result := 1;
+    'b'..'d': Result := 2;
+    'x', 'a', 'y': Result := 3;
+  else
+    Result := 0;
+  end;
+end;
+procedure Grow(var a: string; n: Integer);
+begin
+  a := a + IntToStr(n) + ',' + a;
+end;
+begin
+  s := 0; t := ''; u := 'ab'; cs := ['a', 'c', 'e'];
+  for i := 1 to 12 do
+  begin
+    s := s + Kind(i);
+    c := Chr(Ord('a') + i mod 5);
+    if c <> 'b' then s := s + Letter(c);
+    if c in cs then s := s + 100;
+    if (c >= 'c') and (c < 'e') then s := s + 1000;
+    d := TDay(i mod 5);
+    case d of
+      Mon: s := s + 1;
+      Tue, Wed: s := s + 2;
+      Thu: s := s + 3;
+    end;
+    t := t + IntToStr(i mod 10);
+    t := t + c + ';';
+    if i mod 4 = 0 then Grow(t, i);
+    u := u + u;
+    s := s + Length(u) mod 7;
+    k := 10 div (12 - i);
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, CaseTablesCharactersAndAppendsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kOrdinalScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "10 div (12 - i) fails when i is 12";
+    // The string built turn by turn as the rules build it.
+    std::u16string t;
+    int32_t s = 0;
+    const auto kind = [](int n) {
+        switch (n % 9) {
+            case 0:
+                return 10;
+            case 1:
+            case 2:
+                return 20;
+            case 3:
+            case 4:
+            case 5:
+                return 30;
+            case 6:
+            case 7:
+                return 40;
+            default:
+                return 50;
+        }
+    };
+    const auto letter = [](char x) {
+        if (x == 'a') return 1;
+        if (x >= 'b' && x <= 'd') return 2;
+        if (x == 'x' || x == 'y') return 3;
+        return 0;
+    };
+    size_t u = 2;
+    for (int i = 1; i <= 12; ++i) {
+        s += kind(i);
+        const char c = static_cast<char>('a' + i % 5);
+        if (c != 'b') s += letter(c);
+        if (c == 'a' || c == 'c' || c == 'e') s += 100;
+        if (c >= 'c' && c < 'e') s += 1000;
+        s += i % 5 == 0 ? 1 : i % 5 <= 2 ? 2 : i % 5 == 3 ? 3 : 0;
+        t += static_cast<char16_t>('0' + i % 10);
+        t += static_cast<char16_t>(c);
+        t += u';';
+        if (i % 4 == 0) {
+            std::u16string n;
+            for (char ch : std::to_string(i)) n += static_cast<char16_t>(ch);
+            t = t + n + u"," + t;
+        }
+        u *= 2;
+        s += static_cast<int32_t>(u % 7);
+    }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.t, t);
+    ExpectGroupedRunsAsEveryInstruction(kOrdinalScript, whole, 48);
+}
+
+// Integer and Int64 expressions with inner ones computed aside: shifts and exclusive ors of an
+// Int64 (wrapping products), Integer products of sums and differences that wrap, an Integer
+// expression taken into an Int64, a Byte and a var parameter among the operands, an element of an
+// array, and a division by zero in an inner expression in the last turn (i = 6).
+constexpr const char* kIntExprScript =
+    R"(var i, k, s: Integer; t: string; w, h: Int64; b: Byte; a: array of Integer;
+procedure Mix(var n: Integer; m: Integer);
+begin
+  n := (n + m) * (n - m) + (m shl 3);
+end;
+begin
+  s := 7; t := ''; w := 88172645463325252; h := 0; b := 200; SetLength(a, 3);
+  for i := 1 to 6 do
+  begin
+    w := w xor (w shl 13);
+    w := w xor (w shr 7);
+    h := (h xor (w and 255)) * 1099511628211;
+    k := (s + i) * (s - i) + (b * (i + 1));
+    a[i mod 3] := (k xor (k shr 5)) - (a[(i + 1) mod 3] * 3);
+    Mix(s, i);
+    w := w + (s - (i shl 2)) * (k + 1);
+    s := s + (h and 65535) - (i shr 1) + a[i mod 3];
+    t := t + 'n';
+    k := (s + 1) div (i - (6 - (i - i)));
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, IntegerExpressionsWithInnerOnesMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kIntExprScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "the division by i - 6 fails when i is 6";
+    EXPECT_EQ(whole.t, u"nnnnnn");
+    ExpectGroupedRunsAsEveryInstruction(kIntExprScript, whole, 19);
+}
+
 }  // namespace
 }  // namespace tv::script

@@ -1,0 +1,195 @@
+// The decoded loop's forms take the instruction sequences the compiler writes: for each form, a
+// statement of the kind a job script holds, compiled, whose procedure decoding gives that form. A
+// change to the compiler or to decoding that turns a form off fails here, not only in speed. What
+// each form computes is checked against runs that see every instruction (debug_exec_test.cpp).
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "script/runtime/binding.h"
+#include "script/runtime/decoded_code.h"
+#include "script/runtime/exec.h"
+#include "tools/psrun/runner/script_runner.h"
+
+namespace tv::script {
+namespace {
+
+using decoded::Handler;
+
+// A shape: the declarations before the procedure Shape, its own declarations, and its statements.
+struct FormCase {
+    Handler form;
+    const char* globals;
+    const char* locals;
+    const char* statements;
+};
+
+// A record type the shapes of fields use.
+#define TV_ROW "type TRow = record Key: Integer; Price: Double; end;\n"
+
+const FormCase kForms[] = {
+    // Comparisons, jumps and Booleans.
+    {decoded::hCompareJump, "var s: string;", "", "while s = 'x' do s := '';"},
+    {decoded::hCompareFlag, "var c: Char; s: Integer;", "", "if c <> ' ' then s := 1;"},
+    {decoded::hCompareInt, "var i: Integer; b: Boolean;", "", "b := i < 3;"},
+    {decoded::hCompareJumpInt, "var i, s: Integer;", "", "while i < 3 do i := i + 1;"},
+    {decoded::hCompareFlagInt, "var i, s: Integer;", "", "if i < 3 then s := 1;"},
+    {decoded::hCompareReal, "var x: Double; b: Boolean;", "", "b := x < 3.5;"},
+    {decoded::hCompareJumpReal, "var x: Double;", "", "while x < 3.5 do x := x + 1;"},
+    {decoded::hCompareBoth, "var i, k, s: Integer;", "", "if (i < 3) and (k > 2) then s := 1;"},
+    {decoded::hCalculateBool, "var a, b: Boolean;", "", "a := a and b;"},
+    {decoded::hCaseJump, "var i, s: Integer;", "",
+     "case i of 1: s := 1; 2, 3: s := 2; 4..6: s := 3; else s := 0; end;"},
+    // Integers.
+    {decoded::hAssignInt, "var i, k: Integer;", "", "i := k;"},
+    {decoded::hCalculateInt, "var i, k: Integer;", "", "i := i + k;"},
+    {decoded::hIncrementInt, "", "var i, s: Integer; b: Byte;", "for i := 1 to b do s := s + i;"},
+    {decoded::hDecrementInt, "var b: Byte; i, s: Integer;", "", "for i := b downto 1 do s := s + i;"},
+    {decoded::hTempExprInt, "var i, k, s: Integer;", "", "s := i - s * k;"},
+    {decoded::hTempCalcInt, "", "var i, k, s: Integer;", "s := k - s;"},
+    {decoded::hTempExpr, "var c: Currency;", "", "c := c * 2 + c;"},
+    {decoded::hAssignCalcInt, "", "var i, k, s: Integer;", "s := i; s := s + k;"},
+    {decoded::hForStepInt, "var i, s: Integer;", "", "for i := 1 to 10 do s := s + i;"},
+    {decoded::hForStepBoundInt, "var i, n, s: Integer;", "", "for i := 1 to n - 1 do s := s + i;"},
+    // Int64 and reals.
+    {decoded::hAssignInt64, "", "var w: Int64; i: Integer;", "w := i;"},
+    {decoded::hAssignInt64Direct, "var w, v: Int64;", "", "w := v;"},
+    {decoded::hWidenIntDirect, "var w: Int64; i: Integer;", "", "w := i;"},
+    {decoded::hTempExprInt64, "", "var w, v: Int64;", "w := v * 3 + w;"},
+    {decoded::hInt64ExprDirect, "var w, v: Int64;", "", "w := v * 3 + w;"},
+    {decoded::hForStepInt64, "var w, v: Int64;", "", "for w := 1 to 10 do v := v + w;"},
+    {decoded::hAssignReal, "var x, y: Double;", "", "x := y;"},
+    {decoded::hCalculateReal, "var x, y: Double;", "", "x := x * y;"},
+    {decoded::hRealExprDirect, "var x, y: Double;", "", "x := y - x * y;"},
+    {decoded::hRealTree, "", "var x, y, z: Double;", "z := x * x - y * y + z;"},
+    {decoded::hRealChain, "", "var x, y, z: Double;", "z := x; z := z * y + x * y;"},
+    {decoded::hRealTreeJump, "", "var x, y: Double; i: Integer;",
+     "while x * x + y * y <= 4.0 do i := i + 1;"},
+    // Fields and elements.
+    {decoded::hElementPointer, "var a: array of array of Integer; i: Integer;", "", "Inc(a[i][i]);"},
+    {decoded::hFieldUse, TV_ROW "var r: array of TRow; i: Integer;", "", "r[i].Key := r[i].Key + 1;"},
+    {decoded::hElementAssignCalcInt, "var a: array of Integer; i, k, s: Integer;", "", "a[i] := k * s;"},
+    {decoded::hFieldExpr, TV_ROW "var r: array of TRow; i, s: Integer;", "",
+     "if r[i].Key + s > 2 then s := 1;"},
+    {decoded::hFieldExprJump, TV_ROW "var r: array of TRow; i, s: Integer;", "",
+     "if r[i].Key + s > 2 then s := 1;"},
+    {decoded::hFieldCompareJump, TV_ROW "var r: array of TRow; i, s: Integer;", "",
+     "if r[i].Key = r[s].Key then s := 1;"},
+    {decoded::hFieldExprReal, TV_ROW "var r: array of TRow; x: Double;", "var i: Integer;",
+     "x := r[i].Price - x * 2.0;"},
+    {decoded::hFieldRun,
+     "type TRow = record Key: Integer; Price: Double; end;\nvar r: array of TRow; i: Integer;", "",
+     "r[i].Key := i; r[i].Price := 2.5;"},
+    // Strings.
+    {decoded::hAppendString, "var s, t: string;", "", "s := s + t;"},
+    {decoded::hAppendRun, "var s: string; i: Integer;", "", "s := s + IntToStr(i);"},
+    {decoded::hAppendText, "var s: string;", "", "s := s + IntToStr(1) + ';';"},
+    // More pieces than one run takes: the first ones appended one by one.
+    {decoded::hAppendTextPop, "var s: string;", "",
+     "s := s + IntToStr(1) + IntToStr(2) + IntToStr(3) + IntToStr(4) + IntToStr(5) + IntToStr(6) + "
+     "IntToStr(7) + "
+     "IntToStr(8) + IntToStr(9) + IntToStr(10);"},
+    {decoded::hMoveTextPop, "var s: string; i: Integer;", "", "s := 'a' + IntToStr(i);"},
+    {decoded::hStringChar, "var s: string; c: Char; i: Integer;", "", "c := s[i];"},
+    {decoded::hAssignTextConstant, "var s: string;", "", "s := 'abc';"},
+    {decoded::hHostCallDirect, "var s: string; i: Integer;", "", "i := Pos('a', s);"},
+    {decoded::hLengthOfTop, "var s: string; i: Integer;", "", "i := Length(Copy(s, 2, 3));"},
+    {decoded::hTextRun, "var s: string; i: Integer;", "", "s := IntToStr(i) + ';' + IntToStr(i);"},
+    // Calls.
+    {decoded::hCallArgs, "function Twice(a: Integer): Integer; begin Result := a * 2; end;\nvar i: Integer;",
+     "", "i := Twice(i + 1);"},
+    {decoded::hCallHostArgs, "var s: string; i: Integer;", "", "s := IntToStr(i);"},
+    {decoded::hCalculatePopInt,
+     "function Twice(a: Integer): Integer; begin Result := a * 2; end;\nvar i: Integer;", "",
+     "i := i + Twice(i);"},
+    {decoded::hPopMany, "procedure Two(a, b: Integer); begin end;\nvar i: Integer;", "", "Two(i, i);"},
+    {decoded::hPushAssign, "procedure Show(s: string); begin end;\nvar s: string;", "", "Show(s);"},
+    // Reads of host properties.
+    {decoded::hPropertyRead, "var l: TStringList;", "var i: Integer; s: string;", "s := l[i];"},
+    {decoded::hForStepRead, "var l: TStringList; i, n: Integer;", "",
+     "for i := 0 to l.Count - 1 do n := n + i;"},
+    {decoded::hReadLengthCalc, "var l: TStringList; i, n: Integer;", "", "n := n + Length(l[i]);"},
+};
+
+// The forms decoding gives the procedure Shape of `script`.
+std::multiset<Handler> FormsOf(const std::string& script, std::string& error) {
+    std::multiset<Handler> forms;
+    const auto inspect = [&forms](TPSExec& exec) {
+        RegisterNativeCallable(exec, "Inspect", [&forms, &exec]() {
+            auto* proc = static_cast<TPSInternalProcRec*>(
+                exec.GetProcNo(static_cast<uint32_t>(exec.GetProc("SHAPE"))));
+            const decoded::Code code(exec, *proc, {}, 0);
+            for (const decoded::Insn* i = code.First();; ++i) {
+                forms.insert(i->Fast);
+                if (i->Code == decoded::hBytes && i->Pos == i->End) break;  // the end of the code
+            }
+        });
+    };
+    std::ostringstream out;
+    const TScriptRun run = RunScriptText(script, out, inspect, {"procedure Inspect;"});
+    error = run.Compiled ? run.Error : (run.Messages.empty() ? "not compiled" : run.Messages.front());
+    return forms;
+}
+
+TEST(DecodedForms, EachFormTakesTheStatementsTheCompilerWritesForItsShape) {
+    for (const FormCase& c : kForms) {
+        const std::string script = std::string(c.globals) + "\nprocedure Shape;\n" + c.locals +
+                                   "\nbegin\n  " + c.statements + "\nend;\nbegin\n  Inspect;\nend.\n";
+        std::string error;
+        const std::multiset<Handler> forms = FormsOf(script, error);
+        EXPECT_EQ(error, "") << script;
+        std::string chosen;
+        for (const Handler h : forms) chosen += std::string(" ") + decoded::HandlerName(h);
+        EXPECT_TRUE(forms.count(c.form)) << decoded::HandlerName(c.form) << " not chosen for:\n"
+                                         << script << "chosen:" << chosen;
+    }
+}
+
+// Every form that runs several instructions, or one the quick way for its operands' types, has a
+// shape above: a new form gets one with it.
+TEST(DecodedForms, EveryFormHasAShape) {
+    std::set<Handler> shaped;
+    for (const FormCase& c : kForms) shaped.insert(c.form);
+    // The forms of one instruction each, which decoding gives every instruction of their opcode,
+    // and the Double and Extended forms of numbers computed aside, which decoding makes into
+    // hRealExprDirect, hRealTree or hRealChain wherever the operands are fixed when decoded (a
+    // procedure's own locals and the globals) and which run only for the operands of a var
+    // parameter or an inner scope.
+    const std::set<Handler> plain = {
+        decoded::hTempExprDouble,
+        decoded::hTempExprExtended,
+        decoded::hBytes,
+        decoded::hAssign,
+        decoded::hCalculate,
+        decoded::hCompare,
+        decoded::hPushReference,
+        decoded::hPop,
+        decoded::hCall,
+        decoded::hCallHost,
+        decoded::hReturn,
+        decoded::hJump,
+        decoded::hJumpIfZero,
+        decoded::hJumpIfNotZero,
+        decoded::hPushNew,
+        decoded::hSetPointer,
+        decoded::hSetFlag,
+        decoded::hJumpIfFlag,
+        decoded::hIncrement,
+        decoded::hDecrement,
+        decoded::hNop,
+        decoded::hUnary,
+        decoded::hPushFrame,
+        decoded::hPopFrame,
+    };
+    for (size_t h = 0; h < decoded::kHandlerCount; ++h) {
+        const auto handler = static_cast<Handler>(h);
+        EXPECT_TRUE(plain.count(handler) || shaped.count(handler))
+            << decoded::HandlerName(handler) << " has no shape";
+    }
+}
+
+}  // namespace
+}  // namespace tv::script
