@@ -1,15 +1,21 @@
-/* window-ping WINDOW INTERVAL_MS STOP_FILE
- * How long a window takes to answer: every INTERVAL_MS until STOP_FILE exists, sends the X window
- * WINDOW (a number, decimal or 0x hex) the ping a window manager sends to tell whether a program
- * still answers (WM_PROTOCOLS / _NET_WM_PING) and waits for the answer, which the program gives
- * from its message loop, as it handles keys and clicks. Prints one line per ping: milliseconds since
- * the first ping was sent, then the answer's delay in milliseconds. A ping unanswered after 60 s
- * ends the run with status 1.
+/* window-ping WINDOW INTERVAL_MS STOP_FILE [X Y W H]
+ * How long a window takes to answer: every INTERVAL_MS until STOP_FILE exists, asks the X window
+ * WINDOW (a number, decimal or 0x hex) something and waits for the answer. Prints one line per
+ * question: milliseconds since the first was asked, then the answer's delay in milliseconds. A
+ * question unanswered after 60 s ends the run with status 1.
+ * Without a rectangle the question is the ping a window manager sends to tell whether a program
+ * still answers (WM_PROTOCOLS / _NET_WM_PING), which the program answers from its message loop.
+ * With the rectangle X Y W H (window-relative pixels) of a control that shows when the pointer is
+ * over it (a tool button), the question is an input and the answer a repaint: the pointer moves
+ * onto the control, or off the window again, and the answer is the moment the rectangle's pixels
+ * change, as the operator would see the window react.
  * Built by window-bench: cc -O2 window-ping.c -lX11 */
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -36,9 +42,51 @@ static int Answered(Display* d, Atom ping, long stamp, double limitMs) {
     }
 }
 
+/* The pixels of the rectangle as they are now; the caller frees them. */
+static XImage* Pixels(Display* d, Window window, int x, int y, int w, int h) {
+    return XGetImage(d, window, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+}
+
+static int SamePixels(const XImage* a, const XImage* b) {
+    return a->bytes_per_line == b->bytes_per_line && a->height == b->height &&
+           memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)a->height) == 0;
+}
+
+/* Moves the pointer onto the rectangle or off the window, and waits until the rectangle shows it;
+ * false after `limitMs`. */
+static int Repainted(Display* d, Window window, int x, int y, int w, int h, int onto, double limitMs) {
+    XImage* before = Pixels(d, window, x, y, w, h);
+    if (!before) return 0;
+    if (onto) {
+        XWarpPointer(d, None, window, 0, 0, 0, 0, x + w / 2, y + h / 2);
+    } else {
+        /* A corner of the screen the window does not cover. */
+        XWindowAttributes a;
+        Window child;
+        int left = 0, top = 0;
+        XGetWindowAttributes(d, window, &a);
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &left, &top, &child);
+        const int farCorner = left < 2 && top < 2;
+        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, farCorner ? DisplayWidth(d, 0) - 1 : 0,
+                     farCorner ? DisplayHeight(d, 0) - 1 : 0);
+    }
+    XFlush(d);
+    const double until = Now() + limitMs;
+    int changed = 0;
+    while (!changed && Now() < until) {
+        usleep(500);
+        XImage* now = Pixels(d, window, x, y, w, h);
+        if (!now) break;
+        changed = !SamePixels(before, now);
+        XDestroyImage(now);
+    }
+    XDestroyImage(before);
+    return changed;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: window-ping WINDOW INTERVAL_MS STOP_FILE\n");
+    if (argc != 4 && argc != 8) {
+        fprintf(stderr, "usage: window-ping WINDOW INTERVAL_MS STOP_FILE [X Y W H]\n");
         return 2;
     }
     Display* d = XOpenDisplay(NULL);
@@ -56,6 +104,23 @@ int main(int argc, char** argv) {
     const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
     const double start = Now();
+    if (argc == 8) {
+        const int x = atoi(argv[4]), y = atoi(argv[5]), w = atoi(argv[6]), h = atoi(argv[7]);
+        for (long n = 0; access(stopFile, F_OK) != 0; ++n) {
+            const double sent = Now();
+            if (!Repainted(d, window, x, y, w, h, n % 2 == 0, 60000)) {
+                fprintf(stderr, "window-ping: no repaint within 60 s\n");
+                return 1;
+            }
+            const double answered = Now();
+            printf("%.1f %.2f\n", sent - start, answered - sent);
+            fflush(stdout);
+            const double wait = intervalMs - (answered - sent);
+            if (wait > 0) usleep((useconds_t)(wait * 1000));
+        }
+        XCloseDisplay(d);
+        return 0;
+    }
     for (long stamp = 1; access(stopFile, F_OK) != 0; ++stamp) {
         XEvent e = {0};
         e.xclient.type = ClientMessage;
