@@ -144,9 +144,9 @@ TEST_F(AppTest, WithoutADisplayTheProgramNeverWaitsOnItsWindow) {
     test::ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
     test::ScopedEnv display("DISPLAY", nullptr);
     test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-    std::string updater =
-        dir.Write("prog/QuorvelUpdater", "#!/bin/sh\necho asked > \"" + dir.Path("asked") + "\"\n");
+    std::string updater = dir.Write("prog/QuorvelUpdater", "#!/bin/sh\n");
     ::chmod(updater.c_str(), 0755);
+    test::TFileOpens updaterStarts(updater);
 
     // No command at all (or one the program does not know): nothing ran, status 1.
     EXPECT_EQ(Run({"/imprt"}), 1);
@@ -162,8 +162,7 @@ TEST_F(AppTest, WithoutADisplayTheProgramNeverWaitsOnItsWindow) {
     WriteScript("import/default_import.pas", "fail Exception: Kunde inte\n");
     EXPECT_EQ(Run({"/import", "/nevershutdown"}), 1);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(dir.Exists("asked")) << "nobody would see the updater's answer";
+    EXPECT_EQ(updaterStarts.Count(), 0) << "nobody would see the updater's answer";
 }
 
 struct JobCase {
@@ -231,13 +230,12 @@ TEST_F(AppTest, ACommandLineJobEndsTheProgramWithItsStatus) {
 }
 
 TEST_F(AppTest, AJobThatClosesTheProgramDoesNotStartTheUpdaterOnItsWayOut) {
-    std::string updater =
-        dir.Write("prog/QuorvelUpdater", "#!/bin/sh\necho asked > \"" + dir.Path("asked") + "\"\n");
+    std::string updater = dir.Write("prog/QuorvelUpdater", "#!/bin/sh\n");
     ::chmod(updater.c_str(), 0755);
+    test::TFileOpens updaterStarts(updater);
     WriteScript("import/default_import.pas", "FinalizeImport\n");
     EXPECT_EQ(Run({"/import"}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(dir.Exists("asked"));
+    EXPECT_EQ(updaterStarts.Count(), 0);
 }
 
 TEST_F(AppTest, ARunscriptPathIsTakenFromTheScriptFolderOrAsWritten) {

@@ -8,11 +8,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +31,41 @@ struct TRunOutput {
     int Status = -1;  // the exit status; -1 when the program did not end by itself
     std::string Out;
     std::string Err;
+};
+
+// Whether a file was opened while this object lived, by anyone: an executable is opened when a
+// process is started from it, so a test sees that the program started a helper (its updater) even
+// when the program killed it again before it did anything. The program starts its helpers with
+// posix_spawn, which returns once the helper's file is opened, so once the program has ended every
+// start it made is seen here; no wait is needed.
+class TFileOpens {
+public:
+    explicit TFileOpens(const std::string& path) : fNotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fNotify < 0 || ::inotify_add_watch(fNotify, path.c_str(), IN_OPEN) < 0)
+            ADD_FAILURE() << "cannot watch " << path << ": " << std::strerror(errno);
+    }
+    ~TFileOpens() {
+        if (fNotify >= 0) ::close(fNotify);
+    }
+    TFileOpens(const TFileOpens&) = delete;
+    TFileOpens& operator=(const TFileOpens&) = delete;
+
+    // How many opens were seen since the last call.
+    int Count() {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; fNotify >= 0 && (n = ::read(fNotify, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN) ++opens;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+private:
+    const int fNotify;
 };
 
 class ProgramFixture : public ::testing::Test {

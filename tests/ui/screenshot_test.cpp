@@ -16,12 +16,14 @@
 #include "automation/dm_scripts.h"
 #include "automation/form_run_scripts.h"
 #include "automation/job_api_rows.h"
+#include "controls/xdb_grid.h"
 #include "core/app_startup.h"
 #include "core/dm_pipes.h"
 #include "core/forms/main_form.h"
 #include "platform/db/ado_query.h"
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
+#include "platform/gui/db_edit.h"
 #include "platform/gui/db_lookup_controls.h"
 #include "platform/gui/dock_tab_set.h"
 #include "platform/gui/gui_dialog_service.h"
@@ -236,16 +238,47 @@ TEST(Screenshot, SettingsWindowOnTheExportPages) {
     window.SetLeft(40);
     window.SetTop(40);
     window.Show();
-    test::ClickNode(window, "Export - Order");
-    static_cast<TLabel*>(test::Page(window, "Export - Order")->FindControl("QueryResult"))
-        ->SetCaption("Query ok. 12 records, time: 3sms");
+    // Each page shown in the state its picture is of, which the checks hold wherever the test runs.
+    auto shown = [&window](const char* caption) {
+        test::ClickNode(window, caption);
+        TSettingsPage* page = test::Page(window, caption);
+        EXPECT_TRUE(page && page->Visible()) << caption;
+        return page;
+    };
+    auto groupShown = [](TSettingsPage* page, const char* group) {
+        TWinControl* area = page ? page->FindGroup(group) : nullptr;
+        EXPECT_NE(area, nullptr) << group;
+        return area && area->Visible();
+    };
+    TSettingsPage* orderPage = shown("Export - Order");
+    ASSERT_NE(orderPage, nullptr);
+    EXPECT_TRUE(groupShown(orderPage, "SqlPanel")) << "the stored selection shows its query";
+    auto* queryResult = static_cast<TLabel*>(orderPage->FindControl("QueryResult"));
+    ASSERT_NE(queryResult, nullptr);
+    queryResult->SetCaption("Query ok. 12 records, time: 3sms");
     test::SaveScreenshot(window, "settings_export_order_sql");
-    test::ClickNode(window, "Export - Leverantörer");
+
+    TSettingsPage* supplierPage = shown("Export - Leverantörer");
+    EXPECT_TRUE(groupShown(supplierPage, "IntervalPanel"));
+    EXPECT_FALSE(groupShown(supplierPage, "AllPanel"));
+    EXPECT_FALSE(groupShown(supplierPage, "SqlPanel"));
     test::SaveScreenshot(window, "settings_export_suppliers_interval");
-    test::ClickNode(window, "Export - SQL");
+
+    TSettingsPage* queryPage = shown("Export - SQL");
     f.dm->Table("CDSExportSQLPrefs").First();
+    auto* query = queryPage ? dynamic_cast<TDBMemo*>(queryPage->FindControl("DBMemo1")) : nullptr;
+    ASSERT_NE(query, nullptr);
+    // The list stands in the order of the queries' names: "artiklar" first.
+    EXPECT_EQ(query->Text(), "select artnr, benamning\r\nfrom art") << "the first of the three queries";
+    EXPECT_EQ(f.dm->Table("CDSExportSQLPrefs").RecordCount(), 3);
     test::SaveScreenshot(window, "settings_export_sql");
-    test::ClickNode(window, "Export kundprislista");
+
+    TSettingsPage* priceListPage = shown("Export kundprislista");
+    auto* rows = priceListPage ? dynamic_cast<TXDBGrid*>(priceListPage->FindControl("XDBGrid1")) : nullptr;
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->DataSource()->DataSet()->RecordCount(), 2);
+    EXPECT_EQ(rows->DataSource()->DataSet()->FieldByName("customername").AsString(), "Bengt Berg")
+        << "the row entered last is the current one";
     test::SaveScreenshot(window, "settings_export_customer_price_list");
 }
 
