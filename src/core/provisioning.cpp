@@ -42,7 +42,8 @@ std::string SetupKeyNames() {
 // those; what is amiss is logged at error level.
 bool SetupIniUsable(const TIniFile& ini) {
     bool usable = true;
-    for (const auto& [key, value] : ini.ReadSectionValues(kSetupSection)) {
+    for (const auto& entry : ini.ReadSectionValues(kSetupSection)) {
+        const std::string& key = entry.first;  // named: every compiler we build with lets a lambda capture it
         const bool known = std::any_of(std::begin(kSetupKeys), std::end(kSetupKeys),
                                        [&](const SetupKey& k) { return SameTextAscii(k.key, key); });
         if (known) continue;
