@@ -5,6 +5,8 @@
 #include "adk/adk_dataset.h"
 #include "core/left_temporaries.h"
 #include "core/work_folders.h"
+#include "import/import_messages.h"
+#include "import/import_xml.h"
 #include "import/key_text.h"
 #include "import/record_write.h"
 #include "platform/db/ado_query.h"
@@ -38,6 +40,17 @@ std::string HeldNumberMadeBefore(TImportJournal& journal, std::string_view conta
     // A number the company does not hold was never committed: the record is made anew.
     if (!FindByNumber(dataSet, *number)) return {};
     return *number;
+}
+
+// An interchange document ("quorvel"), or another root holding at least one of the import's
+// containers, which the import reads as it would below "quorvel".
+bool HoldsImportData(const TXMLNode& root) {
+    if (root.NodeName() == kInterchangeRoot) return true;
+    for (const TXMLNode* child : root.ChildNodes())
+        if (IsElement(*child) && std::find(std::begin(kImportContainers), std::end(kImportContainers),
+                                           child->NodeName()) != std::end(kImportContainers))
+            return true;
+    return false;
 }
 
 // The document's load pump for the length of one load.
@@ -123,6 +136,14 @@ bool TDMImport::LoadXML(const std::string& filename) {
         // A half-read file is never imported: the document is left empty.
         XMLDocument1.SetActive(false);
         Events().reportError(std::string(kLoadXmlFailed) + e.what(), elError);
+        return false;
+    }
+    // Another program's XML dropped in the folder by mistake is no file without records: it fails,
+    // so that it goes to "felaktiga" and the job says so.
+    if (const TXMLNode* root = XMLDocument1.DocumentElement(); root && !HoldsImportData(*root)) {
+        const std::string rootName = root->NodeName();
+        XMLDocument1.SetActive(false);
+        Events().reportError(Format(kNotAnImportFile, {filename, rootName}), elError);
         return false;
     }
     return true;

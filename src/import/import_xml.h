@@ -22,6 +22,15 @@ void ForEachItem(const TXMLNode& container, Visit&& visit) {
     }
 }
 
+// The root element of an interchange document, and the containers the import reads below it.
+inline constexpr std::string_view kInterchangeRoot = "quorvel";
+inline constexpr std::string_view kImportContainers[] = {
+    "customers",         "suppliers",  "articles",         "aux",           "contacts",
+    "projects",          "orders",     "offers",           "invoices",      "agreements",
+    "customerpayments",  "bests",      "supplierinvoices", "deliverynotes", "manualDeliveryIn",
+    "manualDeliveryOut", "pricelists", "purchaseprices",
+};
+
 inline bool IsElement(const TXMLNode& node) {
     return node.NodeType() == TNodeType::ntElement;
 }

@@ -424,8 +424,9 @@ TEST_F(ContactProjectItems, TheWriterWritesFieldsTheKitKeepsOnlyWhenAsked) {
     const TFieldMapping mapping = TFieldMapping::For(world_.FieldDefinitions(), "atKontakter");
     ASSERT_TRUE(world_.Import().LoadXML(world_.WriteFile(
         "stamp.xml",
-        "<atKontakter><CONTACTS_TIMESTAMP>2020-01-02 03:04:05</CONTACTS_TIMESTAMP></atKontakter>")));
-    const TXMLNode& item = *world_.Import().XMLDocument1.DocumentElement();
+        "<quorvel><atKontakter><CONTACTS_TIMESTAMP>2020-01-02 03:04:05</CONTACTS_TIMESTAMP></atKontakter>"
+        "</quorvel>")));
+    const TXMLNode& item = *world_.Import().XMLDocument1.DocumentElement()->ChildNode(0);
     constexpr int kTimeStampField = 23;
     ASSERT_TRUE(contacts.IsFieldReadOnly(kTimeStampField));
     for (const bool skipReadOnly : {true, false}) {

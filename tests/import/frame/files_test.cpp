@@ -119,6 +119,36 @@ TEST_F(ImportFilesTest, AMalformedFileIsReportedAndLeavesNoDocument) {
     EXPECT_FALSE(import_.XMLDocument1.Active());
 }
 
+struct RootCase {
+    const char* xml;
+    const char* refusedRoot;  // the root the line names; null when the file loads
+    const char* rule;
+};
+
+TEST_F(ImportFilesTest, AFileOfAnotherProgramFailsButAnyRootHoldingAContainerLoads) {
+    const RootCase cases[] = {
+        {"<?xml version=\"1.0\"?><html><body/></html>", "html", "another program's document"},
+        {"<Quorvel/>", "Quorvel", "an empty root of another name"},
+        {"<data><Customers/><x><orders/></x></data>", "data",
+         "names compare exactly, and only below the root"},
+        {"<export><customers/></export>", nullptr, "another root holding a container, even an empty one"},
+        {"<data><!-- x --><manualDeliveryOut/></data>", nullptr, "any of the import's containers"},
+        {"<quorvel/>", nullptr, "an interchange document without containers"},
+        {"<quorvel><html/></quorvel>", nullptr, "an interchange document holding nothing the import reads"},
+    };
+    for (const RootCase& c : cases) {
+        const std::string file = dir_.Write("file.xml", c.xml);
+        EXPECT_EQ(import_.LoadXML(file), !c.refusedRoot) << c.rule;
+        EXPECT_EQ(import_.XMLDocument1.Active(), !c.refusedRoot) << c.rule;
+        std::vector<std::string> expected;
+        if (c.refusedRoot)
+            expected.push_back("[2] Filen " + file + " importeras inte: rotelementet är <" + c.refusedRoot +
+                               ">, inte <quorvel>, och filen har inget element som kan importeras "
+                               "(customers, articles, orders ...)");
+        EXPECT_EQ(events_.Take(), expected) << c.rule;
+    }
+}
+
 TEST_F(ImportFilesTest, AFileThatCannotBeReadIsReported) {
     // A pipe in the folder is listed like a file; loading it answers at once instead of waiting
     // for a writer.
