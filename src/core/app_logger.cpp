@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -44,7 +45,10 @@ log4cplus::Logger& TheLogger() {
     return logger;
 }
 
+std::atomic<size_t> gErrorLines{0};
+
 void Write(log4cplus::LogLevel level, std::string_view message) {
+    if (level >= log4cplus::ERROR_LOG_LEVEL) gErrorLines.fetch_add(1, std::memory_order_relaxed);
     log4cplus::Logger& logger = TheLogger();
     if (logger.isEnabledFor(level)) logger.forcedLog(level, std::string(message));
 }
@@ -282,6 +286,10 @@ void UpdateLogInstance() {
     } catch (const std::exception& e) {
         AppLogger().LogError(kLogFailedToCreateLogger, e);
     }
+}
+
+size_t ErrorLinesLogged() {
+    return gErrorLines.load(std::memory_order_relaxed);
 }
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 // replaced by one configured from the instance's copy in the settings root, whose appender "Fil1"
 // writes <root>/logs/log.txt.
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
@@ -82,6 +83,10 @@ bool ErrorEcho();
 // moment after they were logged (lines of the error level at once). At a job's end, before the
 // program ends by a signal, and wherever a log is read back at once.
 void FlushLog();
+
+// The lines logged at the error level and above since the process started, whatever the
+// configuration lets through: a job during which one was logged does not end as a success.
+size_t ErrorLinesLogged();
 
 // At start: the global logger from the file beside the program; when that fails, a logger to
 // standard error that records "Failed to create logger" with the reason.

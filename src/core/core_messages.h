@@ -17,4 +17,12 @@ inline constexpr std::string_view kLogJobStoppedBySignal =
     "nästa körning tar vid där det slutade";
 inline constexpr std::string_view kLogStoppedBySignal = "Programmet stoppades av signalen %s";
 
+// Logged at error level after a settings table's load failure, once per value the table could not
+// take: the key, its value, the section, the settings file, and what the key takes.
+inline constexpr std::string_view kSettingUnreadable =
+    "Inställningen %s=%s i avsnittet [%s] i %s kan inte läsas: %s. Den har sitt standardvärde tills "
+    "värdet rättas";
+inline constexpr std::string_view kSettingTakesBoolean = "ange 1 (på) eller 0 (av)";
+inline constexpr std::string_view kSettingTakesNumber = "ange ett heltal";
+
 }  // namespace tv

@@ -122,12 +122,21 @@ public:
         if (!text_.empty()) text_ += "; ";
         text_ += e.what();
     }
+    // A value of an INI key, remembered with its key.
+    void Add(const std::exception& e, const TField& field, std::string_view key, std::string_view value) {
+        Add(e);
+        values_.push_back({std::string(key), std::string(value), field.DataType() == TFieldType::ftBoolean});
+    }
     void RaiseIfAny() const {
         if (!text_.empty()) throw EConvertError(text_);
+    }
+    void RaiseIfAny(const TIniFile& ini, std::string_view section) const {
+        if (!text_.empty()) throw EIniValueError(text_, ini.FileName(), std::string(section), values_);
     }
 
 private:
     std::string text_;
+    std::vector<EIniValueError::TUnreadable> values_;
 };
 
 void SetFieldFromCell(TField& field, std::string_view cell, char separator) {
@@ -191,7 +200,7 @@ std::string IniValueOf(const TField& field) {
 }
 
 // Sets the field from a non-empty INI value by the field's type.
-void SetFieldFromIni(TField& field, const std::string& value, ValueErrors& errors) {
+void SetFieldFromIni(TField& field, std::string_view key, const std::string& value, ValueErrors& errors) {
     const TFieldType type = field.DataType();
     const TFormatSettings& settings = field.DataSet()->FormatSettings();
     try {
@@ -220,7 +229,7 @@ void SetFieldFromIni(TField& field, const std::string& value, ValueErrors& error
             field.SetAsString(value);
         }
     } catch (const Exception& e) {
-        errors.Add(e);
+        errors.Add(e, field, key, value);
     }
 }
 
@@ -384,11 +393,12 @@ void LoadDataSetFromIni(TDataSet& dataSet, const TIniFile& ini, std::string_view
     ValueErrors errors;
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         TField& field = dataSet.Fields(i);
-        const std::string value = ini.ReadString(section, KeyOf(field, displayLabels), "");
-        if (!value.empty()) SetFieldFromIni(field, value, errors);
+        const std::string& key = KeyOf(field, displayLabels);
+        const std::string value = ini.ReadString(section, key, "");
+        if (!value.empty()) SetFieldFromIni(field, key, value, errors);
     }
     if (dataSet.IsEditing()) dataSet.Post();
-    errors.RaiseIfAny();
+    errors.RaiseIfAny(ini, section);
 }
 
 bool LoadDataSetFromIni(TDataSet& dataSet, std::string_view iniFileName, std::string_view section,

@@ -14,14 +14,38 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/data_set.h"
 #include "platform/ini/ini_file.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/string_list.h"
 
 namespace tv {
 
 inline constexpr char kTextTableSeparator = ';';
+
+// What LoadDataSetFromIni raises for the values its fields could not take: EConvertError's message
+// naming them, and each key with its value and the file and section they stand in, so that the
+// caller can tell an operator which line to mend.
+class EIniValueError : public EConvertError {
+public:
+    struct TUnreadable {
+        std::string Key;
+        std::string Value;
+        bool Boolean = false;  // the field is a check box, stored 1 or 0
+    };
+    EIniValueError(std::string message, std::string fileName, std::string section,
+                   std::vector<TUnreadable> values)
+        : EConvertError(std::move(message)),
+          FileName(std::move(fileName)),
+          Section(std::move(section)),
+          Values(std::move(values)) {}
+
+    std::string FileName;
+    std::string Section;
+    std::vector<TUnreadable> Values;
+};
 
 // The lines of the dataset's records in its current order (moving to the first record first),
 // after a header line of field names (or display labels) when asked; only visible fields when
@@ -60,7 +84,7 @@ bool SaveDataSetToIni(TDataSet& dataSet, std::string_view iniFileName, std::stri
 // Reads the section into the current record (appending one when the dataset has none) and posts
 // it. A key that is missing or empty leaves its field as it is; a float or date that does not
 // convert keeps the field's value; an integer or boolean that does not convert keeps the field's
-// value, the other keys are still read, and EConvertError names it after the post.
+// value, the other keys are still read, and EIniValueError names it after the post.
 void LoadDataSetFromIni(TDataSet& dataSet, const TIniFile& ini, std::string_view section,
                         bool displayLabels = false);
 bool LoadDataSetFromIni(TDataSet& dataSet, std::string_view iniFileName, std::string_view section,

@@ -18,6 +18,7 @@ TJobRunner::TJobRunner(IJobDataModule& dm, IJobWindow& window, TEventTree& event
       fEvents(events),
       fHosts(std::move(hosts)),
       fDialogs(dialogs),
+      fErrorLinesSeen(ErrorLinesLogged()),
       fSelf(std::make_shared<TJobRunner*>(this)) {}
 
 TJobRunner::~TJobRunner() {
@@ -122,9 +123,12 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
                 {std::string(kErrorMessagePrefix) + e.what(), "", TMsgButtons::Ok, TMsgIcon::Error});
     }
     host.reset();
-    JobEnded(failed                       ? TJobStatus::Failed
-             : fEvents.ErrorReports() > 0 ? TJobStatus::ReportedErrors
-                                          : TJobStatus::Succeeded);
+    // An error line logged since the last job ended (a setting that could not be read at start) or
+    // during this one counts as much as an error reported into the event tree.
+    const bool loggedErrors = ErrorLinesLogged() > fErrorLinesSeen;
+    JobEnded(failed                                       ? TJobStatus::Failed
+             : fEvents.ErrorReports() > 0 || loggedErrors ? TJobStatus::ReportedErrors
+                                                          : TJobStatus::Succeeded);
     // Every line of the job is in the log once it has ended.
     FlushLog();
     // Commands that came in meanwhile run once this job has unwound.
@@ -185,6 +189,8 @@ bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
 
 void TJobRunner::JobEnded(TJobStatus status) {
     fLastStatus = status;
+    // The lines logged so far belong to this job, whatever ended it.
+    fErrorLinesSeen = ErrorLinesLogged();
     // A failure outweighs a job held off, which outweighs reported errors; by status value.
     constexpr int kWeight[] = {0, 3, 1, 2};
     auto weight = [&](TJobStatus s) { return kWeight[static_cast<int>(s)]; };

@@ -107,7 +107,7 @@ public:
 enum class TJobStatus {
     Succeeded = 0,       // ran and reported no error
     Failed = 1,          // did not compile, failed in execution or raised, or could not start
-    ReportedErrors = 2,  // ran to its end but reported an event at level 2
+    ReportedErrors = 2,  // ran to its end but reported an event at level 2 or logged an error line
     Locked = 3,          // another job of the instance held it past the wait
 };
 
@@ -180,6 +180,9 @@ private:
     IDialogService& Dialogs() const { return fDialogs ? *fDialogs : DialogService(); }
 
     IDialogService* fDialogs;
+    // The error lines logged (ErrorLinesLogged) when the last job ended, or when the runner was
+    // made.
+    size_t fErrorLinesSeen;
     std::deque<std::unique_ptr<TXmlCommandHelper>> fPending;
     TJobStatus fLastStatus = TJobStatus::Succeeded;
     TJobStatus fRunStatus = TJobStatus::Succeeded;

@@ -9,6 +9,7 @@
 #include "core/app_logger.h"
 #include "core/app_names.h"
 #include "core/app_params.h"
+#include "core/core_messages.h"
 #include "core/data_set_persistence.h"
 #include "core/field_definitions.h"
 #include "core/settings_folders.h"
@@ -88,7 +89,7 @@ private:
     int tries_ = 0;                                             // names tried for this record
 };
 
-void LogLoadFailure(const TSettingsTableDef& tableDef, const std::exception& e) {
+void LogTableLoadFailure(const TSettingsTableDef& tableDef, const std::exception& e) {
     switch (tableDef.OnFailure) {
         case TLoadFailureText::Identities:
             return AppLogger().LogError(Format(kLoadFailedIdentities, {tableDef.Name, e.what()}), e);
@@ -99,6 +100,21 @@ void LogLoadFailure(const TSettingsTableDef& tableDef, const std::exception& e) 
         case TLoadFailureText::NoDetail:
             return AppLogger().LogError(Format(kLoadFailedIdentities, {tableDef.Name, e.what()}));
     }
+}
+
+// Each value of the INI file the table could not take, with where it stands and what it takes.
+void LogUnreadableValues(const std::exception& e) {
+    const auto* values = dynamic_cast<const EIniValueError*>(&e);
+    if (!values) return;
+    for (const EIniValueError::TUnreadable& v : values->Values)
+        AppLogger().LogError(
+            Format(kSettingUnreadable, {v.Key, v.Value, values->Section, values->FileName,
+                                        v.Boolean ? kSettingTakesBoolean : kSettingTakesNumber}));
+}
+
+void LogLoadFailure(const TSettingsTableDef& tableDef, const std::exception& e) {
+    LogTableLoadFailure(tableDef, e);
+    LogUnreadableValues(e);
 }
 
 void ApplyForceDotSwitch() {

@@ -217,7 +217,10 @@ TEST_F(DefaultJobsTest, AnExportWritesTheFilesTheExportSettingsSelect) {
     for (const auto& s : settings) Set(s.section, s.key, s.value);
 
     test::ScopedEnv swedish("LC_ALL", "sv_SE.UTF-8");
-    EXPECT_EQ(Run({"/export"}), 0) << Log();
+    // A contact's name and a price list's text carry a character the document refuses: each is
+    // logged as an error and written without it, and the job that logged them ends with 2.
+    EXPECT_EQ(Run({"/export"}), 2) << Log();
+    EXPECT_NE(Log().find("ERROR Fel i CONTACTS_NAME, \"Cilla"), std::string::npos) << Log();
     EXPECT_NE(Log().find("INFO  Avslutad"), std::string::npos) << Log();
 
     const ExportedFile files[] = {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -72,6 +73,8 @@ struct StatusCase {
     const char* standardError;       // a line standard error holds; "" for none at all
     bool instanceHeld = false;       // another process holds the instance's job lock meanwhile
     const char* locale = "C.UTF-8";  // the program's LC_ALL
+    // Settings changed for this case alone: section, key, value.
+    std::vector<std::array<std::string, 3>> settings = {};
 };
 
 TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
@@ -145,6 +148,14 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          {"/import"},
          2,
          "importeras inte: rotelementet är <html>, inte <quorvel>"},
+        {"a setting typed by hand that cannot be read: 2, naming the file, section, key and value",
+         {{"import/obehandlade/kunder.xml", kCustomerFile}},
+         {"/import"},
+         2,
+         "ERROR Inställningen TIDActivated=True i avsnittet [visma_tid_settings] i ",
+         false,
+         "C.UTF-8",
+         {{"visma_tid_settings", "TIDActivated", "True"}}},
         {"another job of the instance runs all the while: 3",
          {{"import/obehandlade/kunder.xml", kCustomerFile}},
          {"/import"},
@@ -167,7 +178,10 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
             ASSERT_TRUE(instance.Acquire(std::chrono::milliseconds(0)));
         }
         test::ScopedEnv locale("LC_ALL", c.locale);
+        const std::string settings = dir.Read(Root("tollvane.ini"));
+        for (const auto& [section, key, value] : c.settings) Set(section, key, value);
         const test::TRunOutput run = Capture(args);
+        WriteFile(Root("tollvane.ini"), settings);
         instance.Release();
         EXPECT_EQ(run.Status, c.status) << c.rule << "\n" << run.Err << Log();
         if (*c.standardError)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_logger.h"
 #include "core/event_tree.h"
 #include "core/job_guard.h"
 #include "core/job_lock.h"
@@ -224,6 +225,26 @@ TEST_F(JobRunnerTest, EachJobEndsWithTheStatusOfWhatItReported) {
         EXPECT_EQ(runner.LastJobStatus(), c.status) << c.rule;
         EXPECT_EQ(runner.ExitStatus(), c.runStatus) << c.rule;
     }
+}
+
+// An error line that reaches the log alone (a setting the start could not read, a document a
+// writer logs) counts as an error reported: the job that follows it, or logs it, ends with 2.
+TEST_F(JobRunnerTest, AnErrorLineLoggedBeforeOrDuringAJobMakesItEndWith2) {
+    test::CapturedLog log;
+    AppLogger().LogError("Inställningen TIDActivated=True i avsnittet [visma_tid_settings] kan inte läsas");
+    runner.RunScript(Script("mine.pas"), false);
+    EXPECT_EQ(runner.LastJobStatus(), TJobStatus::ReportedErrors);
+    runner.RunScript(Script("mine.pas"), false);
+    EXPECT_EQ(runner.LastJobStatus(), TJobStatus::Succeeded) << "each line counts once";
+    AppLogger().LogWarn("Saknar namn");
+    script.duringExecute = [] { AppLogger().LogInfo("Avslutad"); };
+    runner.RunScript(Script("mine.pas"), false);
+    EXPECT_EQ(runner.LastJobStatus(), TJobStatus::Succeeded)
+        << "warnings and lines of information are no errors";
+    script.duringExecute = [] { AppLogger().LogError("Fel i OOI_HEAD_CUSTOMER_NAME"); };
+    runner.RunScript(Script("mine.pas"), false);
+    EXPECT_EQ(runner.LastJobStatus(), TJobStatus::ReportedErrors);
+    EXPECT_EQ(runner.ExitStatus(), 2);
 }
 
 TEST_F(JobRunnerTest, AJobOfAnotherProcessIsWaitedForAndOtherwiseHoldsThisOneOff) {

@@ -232,6 +232,26 @@ TEST_F(SettingsStoreTest, ABadValueIsLoggedAndLosesNothingElse) {
     };
     for (const char* line : kLines)
         EXPECT_NE(logged.find(line), std::string::npos) << line << "\nin:\n" << logged;
+    // Each line is followed by one in Swedish naming the key, its value, the section and the file.
+    const std::string file = Root("tollvane.ini");
+    const std::string kSwedish[] = {
+        "ERROR CDSExportBestPrefs :: Kunde inte ladda in identiteter: ",
+        "ERROR Inställningen BEST_FILE_MANAGEMENT_TYPE=x i avsnittet [exportbest] i " + file +
+            " kan inte läsas: ange ett heltal. Den har sitt standardvärde tills värdet rättas\n",
+        "ERROR CDSExportAccountingPlanPrefs :: Kunde inte ladda in kontoplan: ",
+    };
+    size_t at = 0;
+    for (const std::string& line : kSwedish) {
+        at = logged.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << "\nin order in:\n" << logged;
+    }
+    for (const std::string& line :
+         {"ERROR Inställningen DEBUG_MODE=ja i avsnittet [general] i " + file +
+              " kan inte läsas: ange 1 (på) eller 0 (av). Den har sitt standardvärde tills värdet rättas\n",
+          "ERROR Inställningen LOPNR_EXPORT_ORDER=z i avsnittet [identities] i " + file +
+              " kan inte läsas: ange ett heltal.",
+          "ERROR Inställningen ON_PP_EXIST=q i avsnittet [importpurchaseprices] i " + file})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\nin:\n" << logged;
 
     // The other keys of the same sections and the sections after them loaded.
     EXPECT_EQ(tables.InstallningarCDS().FieldByName("CompanyUsername").AsString(), "kalle");
