@@ -19,8 +19,10 @@
 
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text_file.h"
 #include "platform/xml/xml_document.h"
+#include "platform/xml/xml_messages.h"
 #include "platform/xml/xml_node_store.h"
 
 namespace tv {
@@ -31,8 +33,17 @@ constexpr size_t kPieceBytes = 1 << 20;
 // A file is read in pieces of this size with the load pump called after each: one piece is parsed
 // in a few milliseconds, so the window answers between them even when the machine is busy.
 constexpr size_t kLoadPieceBytes = 1 << 17;
-constexpr std::string_view kOnlyPredefined =
-    " (only the predefined entities and character references are read)";
+static_assert(XML_ERROR_SYNTAX == 2 && XML_ERROR_NO_ELEMENTS == 3 && XML_ERROR_TAG_MISMATCH == 7 &&
+                  XML_ERROR_XML_DECL == 30 && XML_ERROR_AMPLIFICATION_LIMIT_BREACH == 43,
+              "kParserReasons holds the parser's reasons by their numbers");
+
+// The parser's reason in Swedish.
+std::string ParserReason(XML_Error code) {
+    for (const TXmlParserReason& reason : kParserReasons)
+        if (reason.Code == static_cast<int>(code)) return std::string(reason.Text);
+    const XML_LChar* own = XML_ErrorString(code);
+    return Format(kParserReasonOther, {static_cast<int>(code), own ? own : ""});
+}
 
 bool IsBlank(std::string_view s) {
     for (char c : s)
@@ -180,7 +191,7 @@ public:
     void TakeParserError() {
         if (failed_) return;
         const XML_Error code = XML_GetErrorCode(parser_);
-        std::string reason = XML_ErrorString(code) ? XML_ErrorString(code) : "unknown error";
+        std::string reason = ParserReason(code);
         if (code == XML_ERROR_UNDEFINED_ENTITY) reason += kOnlyPredefined;
         if (code == XML_ERROR_TAG_MISMATCH && TagMismatch(reason)) return;
         Fail(std::move(reason));
@@ -199,8 +210,7 @@ private:
         const size_t end = rest.find_first_of(" \t\r\n>");
         if (end == std::string_view::npos || end == 0) return false;
         const std::string endTag(rest.substr(0, end));
-        Fail("Opening and ending tag mismatch: " + open_.back()->NodeName() + " line " +
-             std::to_string(openLines_.back()) + " and " + endTag);
+        Fail(Format(kTagMismatch, {open_.back()->NodeName(), static_cast<int>(openLines_.back()), endTag}));
         column_ += static_cast<int>(end) + 1;
         return true;
     }
@@ -343,14 +353,14 @@ private:
                                           const XML_Char*, const XML_Char*, const XML_Char*,
                                           const XML_Char*) {
         Guard(data, [&](TXmlTreeBuilder& self) {
-            self.Fail(std::string("Entity '") + name + "' is declared" + std::string(kOnlyPredefined));
+            self.Fail(Format(kEntityDeclared, {name}) + std::string(kOnlyPredefined));
         });
     }
 
     static void XMLCALL SkippedEntity(void* data, const XML_Char* name, int parameterEntity) {
         if (parameterEntity) return;  // an unread subset's references: nothing of it is read
         Guard(data, [&](TXmlTreeBuilder& self) {
-            self.Fail(std::string("Entity '") + name + "' not defined" + std::string(kOnlyPredefined));
+            self.Fail(Format(kEntityNotDefined, {name}) + std::string(kOnlyPredefined));
         });
     }
 
@@ -413,7 +423,7 @@ private:
             const char* inputEncoding = forceUtf8 ? "UTF-8" : nullptr;
             if (!forceUtf8 && !ReadByTheParser(encoding_)) {
                 toUtf8 = std::make_unique<TToUtf8>(encoding_);
-                if (!toUtf8->Usable()) Fail(1, 1, "Unsupported encoding " + encoding_);
+                if (!toUtf8->Usable()) Fail(1, 1, Format(kUnsupportedEncoding, {encoding_}));
                 inputEncoding = "UTF-8";
             }
             parser.reset(XML_ParserCreateNS(inputEncoding, kNamespaceSeparator));
@@ -425,7 +435,7 @@ private:
                 converted.clear();
                 if (!toUtf8->Convert(bytes, last, converted))
                     Fail(static_cast<int>(XML_GetCurrentLineNumber(parser.get())), 0,
-                         "Input is not proper " + encoding_);
+                         Format(kNotOfEncoding, {encoding_}));
                 bytes = converted;
             }
             const XML_Status status = XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
@@ -456,7 +466,7 @@ private:
         if (!started) {
             if (head.empty()) {
                 doc_.SetActive(false);
-                Fail(1, 1, "Document is empty");
+                Fail(1, 1, std::string(kDocumentEmpty));
             }
             start(head);
             parse(head, false);
@@ -473,13 +483,13 @@ private:
             std::rethrow_exception(builder.Thrown());
         }
         Fail(builder.Line(), builder.Column(),
-             builder.Reason().empty() ? "The document is not well-formed" : builder.Reason());
+             builder.Reason().empty() ? std::string(kNotWellFormed) : builder.Reason());
     }
 
     [[noreturn]] void Fail(int line, int column, const std::string& reason) {
         doc_.SetActive(false);
         std::string message = sourceName_.empty() ? std::string() : std::string(sourceName_) + ": ";
-        message += "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
+        message += Format(kParseFailedAt, {line, column, reason});
         throw EXMLParseError(std::move(message), line, column, reason);
     }
 

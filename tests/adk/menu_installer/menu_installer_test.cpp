@@ -217,7 +217,7 @@ TEST(MenuInstaller, AMalformedFileRaisesAndIsNotOverwritten) {
             ADD_FAILURE() << "no error";
         } catch (const Exception& e) {
             EXPECT_EQ(
-                std::string(e.what()).rfind("Kunde inte ladda in integrationsmeny: " + path + ": line 4", 0),
+                std::string(e.what()).rfind("Kunde inte ladda in integrationsmeny: " + path + ": rad 4", 0),
                 0u)
                 << e.what();
         }

@@ -241,7 +241,8 @@ TEST(CombinedFailures, AMalformedFileAfterAnImportedOneChangesNothing) {
     RunFile(world, "combined/malformed.xml");
     std::vector<std::string> expected = {
         "[2] Fel vid inläsning av XML-fil: " + FixturePath("import/combined/malformed.xml") +
-        ": line 14, column 11: Opening and ending tag mismatch: orders line 8 and quorvel"};
+        ": rad 14, kolumn 11: start- och sluttaggen passar inte ihop: <orders> på rad 8 avslutas med "
+        "</quorvel>"};
     const std::vector<std::string> calls = Lines(R"(
 LoadXML false
 + Kontrollerar kunder

@@ -113,7 +113,7 @@ TEST_F(ImportFilesTest, AMalformedFileIsReportedAndLeavesNoDocument) {
     EXPECT_FALSE(import_.LoadXML(bad));
     const std::vector<std::string> lines = events_.Take();
     ASSERT_EQ(lines.size(), 1u);
-    const std::string prefix = "[2] Fel vid inläsning av XML-fil: " + bad + ": line 3";
+    const std::string prefix = "[2] Fel vid inläsning av XML-fil: " + bad + ": rad 3";
     EXPECT_EQ(lines[0].substr(0, prefix.size()), prefix) << lines[0];
     // Nothing of the good file before it, nor of the bad file, can be checked or imported now.
     EXPECT_FALSE(import_.XMLDocument1.Active());

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "platform/rtl/codepage.h"
 #include "platform/xml/xml_document.h"
@@ -187,7 +189,7 @@ TEST_F(XmlEntities, InternalEntitiesAreRefusedSoNothingCanExpand) {
     std::string result = LoadOrError(laughs);
     EXPECT_EQ(result.rfind("error: ", 0), 0u) << result.substr(0, 200);
     result = LoadOrError("<!DOCTYPE r [<!ENTITY co \"Brismark\">]><r>&co;</r>");
-    EXPECT_NE(result.find("predefined"), std::string::npos) << result;
+    EXPECT_NE(result.find("fördefinierade"), std::string::npos) << result;
 }
 
 struct BrokenCase {
@@ -216,10 +218,31 @@ TEST(XmlReader, AMalformedFileRaisesWithTheParsersLine) {
         } catch (const EXMLParseError& e) {
             EXPECT_EQ(e.Line, c.line) << c.name << ": " << e.what();
             EXPECT_FALSE(e.Reason.empty()) << c.name;
-            EXPECT_NE(std::string(e.what()).find("line " + std::to_string(c.line)), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("rad " + std::to_string(c.line)), std::string::npos)
                 << e.what();
         }
         EXPECT_FALSE(doc.Active()) << c.name;
+    }
+}
+
+// The parser's reasons reach an operator in Swedish, after the file, line and column.
+TEST(XmlReader, TheReasonIsSwedish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<r>", "inget element hittades"},
+        {"<r>\n<a>\n</b>\n</r>", "start- och sluttaggen passar inte ihop: <a> på rad 2 avslutas med </b>"},
+        {"<r a=\"1\" a=\"2\"/>", "ett attribut förekommer två gånger"},
+        {"<r><</r>", "inte välformat (ogiltigt tecken)"},
+        {"", "dokumentet är tomt"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        try {
+            TXMLDocument().LoadFromBytes(bytes, "f.xml");
+            ADD_FAILURE() << bytes << " loaded";
+        } catch (const EXMLParseError& e) {
+            EXPECT_EQ(e.Reason, reason) << bytes;
+            EXPECT_EQ(std::string(e.what()), "f.xml: rad " + std::to_string(e.Line) + ", kolumn " +
+                                                 std::to_string(e.Column) + ": " + reason);
+        }
     }
 }
 
@@ -247,7 +270,7 @@ TEST(XmlReader, FilesAreLoadedAndSavedByName) {
         doc.LoadFromFile(broken);
         FAIL();
     } catch (const EXMLParseError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(broken + ": line 3", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(broken + ": rad 3", 0), 0u) << e.what();
     }
     EXPECT_THROW(doc.LoadFromFile(dir.Path("missing.xml")), EFOpenError);
     doc.LoadFromXML("<r/>");
