@@ -17,6 +17,25 @@ inline constexpr std::string_view kLogJobStoppedBySignal =
     "nästa körning tar vid där det slutade";
 inline constexpr std::string_view kLogStoppedBySignal = "Programmet stoppades av signalen %s";
 
+// Raised by connectSPCS after "Kunde inte ansluta till SPCS: ", beginning with "Sökvägen till
+// SPCS är felaktig" (%s): the company folder that SPCSPathSRC names and the settings file; the
+// settings file when SPCSPathSRC is empty; the settings file when it is missing.
+inline constexpr std::string_view kCompanyFolderMissing =
+    "%s: företagsmappen %s finns inte (inställningen SPCSPathSRC i avsnittet [general] i %s)";
+inline constexpr std::string_view kCompanyFolderNotSet =
+    "%s: inställningen SPCSPathSRC i avsnittet [general] i %s är tom; ange företagets mapp i "
+    "inställningarna eller med tollvane /setup";
+inline constexpr std::string_view kSettingsFileMissing =
+    "%s: inställningsfilen %s finns inte; tollvane /setup i en mapp med en setup.ini skapar den och "
+    "pekar ut företaget";
+
+// Raised for a job script that is not there in an instance never set up: the script, the
+// instance, and its settings file, which is missing.
+inline constexpr std::string_view kInstanceNotSetUp =
+    "Scriptet %s hittades inte: instansen %s är inte uppsatt (inställningsfilen %s finns inte). "
+    "Kör tollvane /setup i en mapp med en setup.ini som pekar ut företaget (VismaPath=...): den "
+    "skapar inställningarna och kopierar jobbens script";
+
 // Logged at error level after a settings table's load failure, once per value the table could not
 // take: the key, its value, the section, the settings file, and what the key takes.
 inline constexpr std::string_view kSettingUnreadable =

@@ -1,6 +1,8 @@
 #include "core/job_runner.h"
 
 #include "core/app_logger.h"
+#include "core/app_names.h"
+#include "core/core_messages.h"
 #include "core/job_guard.h"
 #include "core/job_lock.h"
 #include "platform/rtl/exception.h"
@@ -165,6 +167,9 @@ bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
         host.LoadScript(script);
     } catch (const std::exception&) {
         if (FileExists(script)) throw;
+        // An instance that was never set up has no scripts either: say how to set it up.
+        if (const std::string settings = fDM.getSettingsFile(); !settings.empty() && !FileExists(settings))
+            throw Exception(Format(kInstanceNotSetUp, {script, AppInstanceName(), settings}));
         // A relative name was looked for in the script folder, then as written.
         if (script.starts_with('/')) throw Exception(Format(kScriptNotFound, {script}));
         throw Exception(Format(kScriptNotFoundIn, {script, fDM.getScriptFolder(), GetCurrentDir()}));

@@ -66,6 +66,8 @@ public:
     virtual ~IJobDataModule() = default;
     // The script folder, without a trailing delimiter.
     virtual std::string getScriptFolder() = 0;
+    // The instance's settings file, which the provisioning run (/setup) writes; "" for none.
+    virtual std::string getSettingsFile() const { return ""; }
     // Keeps a copy of the command being handled (`getCommandLineSelection` reads it).
     virtual void SetLastCommand(std::unique_ptr<TXmlCommandHelper> command) = 0;
     // The "Visma Tid" setting TIDActivated.

@@ -5,6 +5,7 @@
 #include "adk/connection_strings.h"
 #include "core/app_logger.h"
 #include "core/app_names.h"
+#include "core/core_messages.h"
 #include "core/job_lock.h"
 #include "core/settings_folders.h"
 #include "core/settings_root.h"
@@ -20,6 +21,16 @@
 
 namespace tv {
 namespace {
+
+// Why the company folder cannot be opened, with what an operator mends: the folder the setting
+// names, or the setting that is empty, or the settings file that is missing.
+std::string WrongCompanyPath(const std::string& path, const std::string& settingsFile) {
+    if (!path.empty())
+        return Format(kCompanyFolderMissing, {std::string(kWrongSpcsPath), path, settingsFile});
+    if (!FileExists(settingsFile))
+        return Format(kSettingsFileMissing, {std::string(kWrongSpcsPath), settingsFile});
+    return Format(kCompanyFolderNotSet, {std::string(kWrongSpcsPath), settingsFile});
+}
 
 TMainDM* gMainDM = nullptr;
 
@@ -287,7 +298,8 @@ void TMainDM::connectSPCS() {
     try {
         const TClientDataSet& general = InstallningarCDS();
         const std::string path = general.FieldByName("SPCSPathSRC").AsString();
-        if (path.empty() || !DirectoryExists(path)) throw Exception(std::string(kWrongSpcsPath));
+        if (path.empty() || !DirectoryExists(path))
+            throw Exception(WrongCompanyPath(path, getSettingsFile()));
         adkDBSRC_->SetCompanyPath(path);
         adkDBSRC_->Username = general.FieldByName("CompanyUsername").AsString();
         adkDBSRC_->Password = general.FieldByName("CompanyPassword").AsString();

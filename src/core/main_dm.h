@@ -96,7 +96,7 @@ public:
     std::string getLogsFolder() const;
     std::string getPluginTmpFolder() const;
     std::string getTimestampFile() const;
-    std::string getSettingsFile() const;
+    std::string getSettingsFile() const override;
     std::string getSchemaFile() const;
     std::string getWorkFolder(int side, std::string_view subfolder) const;
     std::string getArchiveFolder(int side, std::string_view subfolder) const;

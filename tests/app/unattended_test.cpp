@@ -156,6 +156,16 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          false,
          "C.UTF-8",
          {{"visma_tid_settings", "TIDActivated", "True"}}},
+        {"a company folder that is gone: 1, naming the folder and the setting",
+         {{"import/obehandlade/kunder.xml", kCustomerFile}},
+         {"/import"},
+         1,
+         "Kunde inte ansluta till SPCS: Sökvägen till SPCS är felaktig: företagsmappen /finns/inte finns "
+         "inte "
+         "(inställningen SPCSPathSRC i avsnittet [general] i ",
+         false,
+         "C.UTF-8",
+         {{"general", "SPCSPathSRC", "/finns/inte"}}},
         {"another job of the instance runs all the while: 3",
          {{"import/obehandlade/kunder.xml", kCustomerFile}},
          {"/import"},

@@ -41,6 +41,8 @@ struct FakeJobDataModule : IJobDataModule {
     void MakeWritesDurable() override { Call("MakeWritesDurable"); }
     std::string lockFile;
     std::string JobLockFile() override { return lockFile; }
+    std::string settingsFile;
+    std::string getSettingsFile() const override { return settingsFile; }
 };
 
 struct FakeJobWindow : IJobWindow {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app_logger.h"
+#include "core/app_names.h"
 #include "core/event_tree.h"
 #include "core/job_guard.h"
 #include "core/job_lock.h"
@@ -284,6 +285,16 @@ TEST_F(JobRunnerTest, AScriptThatIsNotThereNamesWhereItWasLookedFor) {
         << log.Text();
     runner.HandleCommand(TXmlCommandHelper("/runscript /srv/jobb/saknas.pas"));
     EXPECT_NE(log.Text().find("Scriptet /srv/jobb/saknas.pas hittades inte\n"), std::string::npos)
+        << log.Text();
+    // An instance that was never set up has no settings file: the line says how to set it up.
+    dm.settingsFile = dir.Path("tollvane.ini");
+    runner.HandleCommand(TXmlCommandHelper("/import"));
+    EXPECT_TRUE(runner.LastJobFailed());
+    EXPECT_NE(
+        log.Text().find("Scriptet " + Script("import/default_import.pas") + " hittades inte: instansen " +
+                        AppInstanceName() + " är inte uppsatt (inställningsfilen " + dm.settingsFile +
+                        " finns inte). Kör tollvane /setup i en mapp med en setup.ini"),
+        std::string::npos)
         << log.Text();
 }
 

@@ -18,7 +18,12 @@ TEST_F(Connections, ConnectSpcsOpensTheCompanyOfTheSettingsOrSaysWhy) {
         dm->connectSPCS();
         ADD_FAILURE() << "connected to a missing folder";
     } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Kunde inte ansluta till SPCS: Sökvägen till SPCS är felaktig");
+        // The Part's text, then what to mend: the folder, the setting and the settings file.
+        EXPECT_EQ(std::string(e.what()),
+                  "Kunde inte ansluta till SPCS: Sökvägen till SPCS är felaktig: företagsmappen " +
+                      Root("no such company") +
+                      " finns inte (inställningen SPCSPathSRC i avsnittet [general] i " +
+                      dm->getSettingsFile() + ")");
     }
     const std::string company = MakeDemoCompany("demo");
     Set("InstallningarCDS",
