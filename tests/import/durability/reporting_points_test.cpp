@@ -73,7 +73,11 @@ const PointCase kPoints[] = {
          module.Document().Activate();
          module.Document().createDefaultNodes();
          const std::string file = world.Dir().Path("export/kunder.xml");
-         Raises([&] { module.SaveDocument(file); });
+         // A file joins its run first and is renamed into place as the run ends.
+         Raises([&] {
+             module.SaveDocument(file);
+             module.PutFilesInPlace();
+         });
          return FileExists(file);
      }},
     {"the company disconnected at a job's end",
