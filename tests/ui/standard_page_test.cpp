@@ -164,9 +164,10 @@ TEST(StandardPage, TestingNamesTheCompanyOrTheCauseAndLeavesNothingConnected) {
     const std::string missing = f.folders.dir.Path("Företag/Saknas");
     const Row rows[] = {
         {company, "Det ser lovande ut! Ansluten till Åkes Cykel AB"},
-        {missing, "Något gick snett: Kunde inte ansluta till SPCS: Sökvägen till SPCS är felaktig: företagsmappen " +
-                      missing + " finns inte (inställningen SPCSPathSRC i avsnittet [general] i " +
-                      GetSettingsFile() + ")"},
+        {missing,
+         "Något gick snett: Kunde inte ansluta till SPCS: Sökvägen till SPCS är felaktig: företagsmappen " +
+             missing + " finns inte (inställningen SPCSPathSRC i avsnittet [general] i " + GetSettingsFile() +
+             ")"},
         {company, "Det ser lovande ut! Ansluten till Åkes Cykel AB"},  // the first test closed all
     };
     PageWindow w(f, kPage);
