@@ -20,7 +20,6 @@ TEST(ColumnWithoutGrid, HasTheLibrarysDefaults) {
     EXPECT_EQ(column->Width(), 64);
     EXPECT_EQ(column->Color(), clWindow);
     EXPECT_EQ(column->Title()->Color(), clBtnFace);
-    EXPECT_EQ(column->Title()->Font(), column->Title()->Font());
     EXPECT_EQ(column->Alignment(), taLeftJustify);
     EXPECT_FALSE(column->ReadOnly());
     EXPECT_EQ(column->CheckBoxValues(), "True;False");
@@ -44,6 +43,16 @@ TEST(ColumnWithoutGrid, HasTheLibrarysDefaults) {
     column->SetImageDraw(idTileGrid);
     EXPECT_EQ(column->ImageDraw(), idCenter);
     EXPECT_FALSE(column->CanShowEditor());
+    // Without a grid the title takes the column's font, in a font object of its own.
+    column->Font()->SetName("DejaVu Sans Mono");
+    column->Font()->SetSize(13);
+    column->Font()->SetStyle({fsBold});
+    TFont* title = column->Title()->Font();
+    EXPECT_NE(title, column->Font());
+    EXPECT_EQ(title->Name(), "DejaVu Sans Mono");
+    EXPECT_EQ(title->Size(), 13);
+    EXPECT_EQ(title->Style(), TFontStyles{fsBold});
+    EXPECT_FALSE(column->AssignedValues().Contains(cvTitleFont));
 }
 
 TEST(ColumnWithoutGrid, AssignedValuesKeepTheirOwnValue) {

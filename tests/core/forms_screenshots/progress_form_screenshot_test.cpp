@@ -45,12 +45,28 @@ TEST(Screenshot, EventWindowDuringAndAfterAJob) {
     form.SetTop(40);
     ACustomerJob(model, 300);
     test::SaveScreenshot(form, "event_window_after_a_job");
+    // What the picture is of, wherever the test runs: the newest line in view at the bottom, the
+    // first scrolled away, the job's step done and its error and warnings marked.
+    const TEventNode first = model.Items().front();
+    const TEventNode newest = model.Items().back();
+    EXPECT_EQ(newest.Text(), "Avslutad");
+    EXPECT_TRUE(form.Statustree->RowInView(newest.Id() + 1));
+    EXPECT_FALSE(form.Statustree->RowInView(first.Id() + 1));
+    EXPECT_EQ(form.ProgressBar1->Position(), form.ProgressBar1->Max());
+    EXPECT_TRUE(form.LabelErrors->Visible());
+    EXPECT_TRUE(form.WarningLabel->Visible());
+
     model.Clear();
     model.addEventItem("Start ", false);
     model.nextEvent("Ansluter till Visma", 0);
     // What the window shows with its next batch, a tenth of a second later.
     form.ShowChanges();
     test::SaveScreenshot(form, "event_window_next_job_started");
+    EXPECT_EQ(form.Statustree->ShownRowCount(0), 1) << "the last job's lines are gone";
+    EXPECT_TRUE(form.Statustree->RowInView(model.Items().front().Id() + 1));
+    EXPECT_EQ(form.Label2->Caption(), "Ansluter till Visma");
+    EXPECT_FALSE(form.LabelErrors->Visible());
+    EXPECT_FALSE(form.WarningLabel->Visible());
 }
 
 }  // namespace

@@ -2306,6 +2306,18 @@ int32_t HeldCount(TStrings* self) {
     if (++gHeldCountReads == gHeldCountPauseAt) gMethodExec->Pause();
     return self->Count();
 }
+// Moves HeldCount's pause to another read for one scope; the read it was at again afterwards,
+// however the scope is left.
+class HeldCountPausesAt {
+public:
+    explicit HeldCountPausesAt(int read) : fSaved(gHeldCountPauseAt) { gHeldCountPauseAt = read; }
+    ~HeldCountPausesAt() { gHeldCountPauseAt = fSaved; }
+    HeldCountPausesAt(const HeldCountPausesAt&) = delete;
+    HeldCountPausesAt& operator=(const HeldCountPausesAt&) = delete;
+
+private:
+    const int fSaved;
+};
 
 LoopRun RunMethodScript(const char* script, bool everyInstruction, size_t stopAfter, size_t pauseAt, int steps) {
     const THostDeclarations host = THostDeclarations::Parse(kMethodHost);
@@ -2500,11 +2512,9 @@ TEST(DebugExecDecoded, PausesInPropertyReadsHoldWhereTheReadOnItsOwnHolds) {
     // The bound read first by the loop's head on its own, then by each step: the pause in the
     // first read, then in the second, the first step's.
     const char* const loop = "for k := 0 to L.HeldCount + 1 do s := s + k";
-    gHeldCountPauseAt = 1;
     const std::vector<std::string> inHead = expectAsEveryInstruction(loop, 6 + 3 * 3);
-    gHeldCountPauseAt = 2;
+    const HeldCountPausesAt secondRead(2);
     EXPECT_EQ(expectAsEveryInstruction(loop, 6 + 3 * 3), inHead);
-    gHeldCountPauseAt = 1;
 }
 
 TEST(DebugExecDecoded, CallsAndReturnsMatchARunThatSeesEveryInstruction) {
