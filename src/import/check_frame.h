@@ -1,7 +1,8 @@
 #pragma once
 // What the checks of the kinds differ in: their event caption, their container, the kit tables that
 // must be open, the text for a file without the container, the registry they empty, and for the
-// document kinds the head, the references and the texts of their structural gaps.
+// document kinds the head, the references and the texts of their structural gaps. Every check
+// counts the container's items on the progress bar and advances it one step per item.
 
 #include <string_view>
 
@@ -21,6 +22,7 @@ struct TCheckFrame {
     bool EmptyRegistryAfterTableTest = false;
     bool ErrorsReachCaller = false;
     bool UnavailableTableIsNotice = false;  // reported at level 8 and the check ends with true
+    bool GroupedItems = false;              // the items stand in groups below the container
 };
 
 // A document check: items holding a head element and "rows".

@@ -117,7 +117,8 @@ constexpr TCheckFrame kPurchasePrices{.Caption = "Kontrollerar inköpspriser",
                                       .Container = "purchaseprices",
                                       .DataSet = &TImportDataSets::AdkInkPris,
                                       .TableWord = "inköpspriser",
-                                      .MissingContainerText = "Inga inköpspriser finns i denna fil"};
+                                      .MissingContainerText = "Inga inköpspriser finns i denna fil",
+                                      .GroupedItems = true};
 constexpr TCheckFrame kCustomerPayments{.Caption = "Kontrollerar kundinbetalningar",
                                         .Container = "customerpayments",
                                         .DataSet = &TImportDataSets::ADKFakturor,
@@ -289,7 +290,10 @@ bool TDMImport::RunCheck(const TCheckFrame& frame, bool (TDMImport::*walk)(const
         const TXMLNode* container = root ? root->FindNode(frame.Container) : nullptr;
         if (root && !container && !frame.MissingContainerText.empty())
             events.reportError(frame.MissingContainerText, elInfo);
-        if (container && container->HasChildNodes()) result = (this->*walk)(*container);
+        if (container && container->HasChildNodes()) {
+            events.setEventCount(CountedItems(*container, frame.GroupedItems));
+            result = (this->*walk)(*container);
+        }
     } catch (const std::exception& e) {
         if (frame.ErrorsReachCaller) {
             events.CloseNestedEventItem();
@@ -310,7 +314,7 @@ bool TDMImport::CheckCustomers() {
 
 bool TDMImport::WalkCustomers(const TXMLNode& container) {
     bool result = true;
-    ForEachItem(container, [&](const TXMLNode& item, int position) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& item, int position) {
         Events().addEventItem(At(kCustomerItem, position, "]"), false);
         if (!item.HasAttribute("key")) {
             result = false;
@@ -334,7 +338,7 @@ bool TDMImport::CheckSuppliers() {
 
 bool TDMImport::WalkSuppliers(const TXMLNode& container) {
     bool result = true;
-    ForEachItem(container, [&](const TXMLNode& item, int position) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& item, int position) {
         Events().addEventItem(At(kSupplierItem, position, "]"), false);
         if (!item.HasAttribute("key")) {
             result = false;
@@ -355,7 +359,7 @@ bool TDMImport::CheckArticles() {
 
 bool TDMImport::WalkArticles(const TXMLNode& container) {
     bool result = true;
-    ForEachItem(container, [&](const TXMLNode& item, int) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& item, int) {
         if (!item.HasAttribute("key")) {
             result = false;
             Events().reportError(kArticleNoKey, elError);
@@ -376,7 +380,7 @@ bool TDMImport::CheckContacts() {
 
 bool TDMImport::WalkContacts(const TXMLNode& container) {
     bool result = true;
-    ForEachItem(container, [&](const TXMLNode& item, int position) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& item, int position) {
         if (!IsElement(item) || item.NodeName() != "atKontakter") return true;
         Events().addEventItem(Format(kContactItem, {kContactsWord, position}), false);
         if (!item.HasAttribute("key")) {
@@ -399,7 +403,7 @@ bool TDMImport::CheckProjects() {
 }
 
 bool TDMImport::WalkProjects(const TXMLNode& container) {
-    ForEachItem(container, [&](const TXMLNode& item, int position) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& item, int position) {
         if (!IsElement(item) || item.NodeName() != "atProjekt") return true;
         if (item.HasAttribute("customerkey")) {
             const std::string customer = Trim(item.Attribute("customerkey"));
@@ -462,7 +466,7 @@ bool TDMImport::WalkDocuments(const TXMLNode& container) {
         (this->*check.KeyRegistry).Register(key, kNotImplementedOption);
     };
 
-    ForEachItem(container, [&](const TXMLNode& item, int position) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& item, int position) {
         if (!IsElement(item)) {
             events.reportError(At(check.Noun, position, check.UnreadableText), elError);
             return check.GoOnAfterUnreadable;
@@ -535,7 +539,7 @@ bool TDMImport::WalkManualDeliveryOut(const TXMLNode& container) {
 
 bool TDMImport::WalkManualDocuments(const TXMLNode& container, std::string_view numberElement,
                                     TKnownKeyType type) {
-    ForEachItem(container, [&](const TXMLNode& item, int) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& item, int) {
         const std::string key =
             Trim(item.HasAttribute("key") ? item.Attribute("key") : ChildText(item, numberElement));
         const std::string& option = item.Attribute("option");
@@ -552,7 +556,7 @@ bool TDMImport::CheckSalesPrices() {
 }
 
 bool TDMImport::WalkSalesPrices(const TXMLNode& container) {
-    ForEachItem(container, [&](const TXMLNode& document, int position) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& document, int position) {
         if (!IsElement(document)) {
             Events().reportError(At("Prislista #", position, kPriceListUnreadable), elError);
             return false;
@@ -600,7 +604,7 @@ bool TDMImport::CheckPurchasePrices() {
 bool TDMImport::WalkPurchasePrices(const TXMLNode& container) {
     bool walking = true;
     for (const TXMLNode* group : container.ChildNodes()) {
-        ForEachItem(*group, [&](const TXMLNode& item, int position) {
+        ForEachCountedItem(*group, Events(), [&](const TXMLNode& item, int position) {
             if (!IsElement(item)) {
                 Events().reportError(At("Inköpspris #", position, kPurchasePriceUnreadable), elError);
                 walking = false;
@@ -634,7 +638,7 @@ bool TDMImport::CheckCustomerPayments() {
 
 bool TDMImport::WalkCustomerPayments(const TXMLNode& container) {
     bool result = true;
-    ForEachItem(container, [&](const TXMLNode& payment, int position) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& payment, int position) {
         if (payment.HasAttribute("invoiceKey")) {
             if (!ValidInvoiceKeys.Locate(Trim(payment.Attribute("invoiceKey")))) {
                 Events().reportError(At("Kundinbetalning  #", position, kPaymentUnknownInvoice), elError);
@@ -659,7 +663,7 @@ bool TDMImport::CheckInventory() {
 }
 
 bool TDMImport::WalkInventory(const TXMLNode& container) {
-    ForEachItem(container, [&](const TXMLNode& line, int) {
+    ForEachCountedItem(container, Events(), [&](const TXMLNode& line, int) {
         if (line.HasAttribute("key")) ValidArticleKeys.Register(line.Attribute("key"), LowerOption(line));
         return true;
     });

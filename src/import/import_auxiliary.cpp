@@ -50,7 +50,7 @@ bool TDMImport::ImportAuxillary() {
 void TDMImport::ImportAuxElements(TXMLNode& container) {
     TAdkDataSet& aux = KitDataSet(&TImportDataSets::ADKAux, "ADKAux");
     TAuxTable table;
-    ForEachItem(container, [&](TXMLNode& element, int position) {
+    ForEachCountedItem(container, Events(), [&](TXMLNode& element, int position) {
         if (!IsElement(element)) throw EImportError(std::string(kUnreadable));
         const std::string& name = element.NodeName();
         if (!name.starts_with(kTablePrefix)) return true;

@@ -162,7 +162,6 @@ bool TDMImport::RunContactProjectImport(const TContactProjectKind& kind) {
                            .StepPicture = kind.StepPicture,
                            .Container = kind.Container,
                            .EmptyText = empty,
-                           .CountsItems = false,
                            .Journaled = true},
                           [&](TXMLNode& items) { ImportContactProjectItems(kind, items); });
 }
@@ -173,7 +172,7 @@ void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLN
     TRegisterRun run(settings, dataSet, TFieldMapping::For(*context_.FieldDefinitions, kind.MappingTable),
                      kind.Finder, qArtikelUrval(), context_.adminODBC, Events(), false);
     const std::string itemLine = Format(kItemLine, {AsciiUpperText(kind.Word)});
-    ForEachItem(container, [&](TXMLNode& item, int position) {
+    ForEachCountedItem(container, Events(), [&](TXMLNode& item, int position) {
         if (!IsElement(item) || item.NodeName() != kind.ItemElement) return true;
         const std::string itemText = itemLine + std::to_string(position + 1);
         Events().addEventItem(itemText, false);

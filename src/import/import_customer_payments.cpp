@@ -46,7 +46,6 @@ constexpr TImportFrame kPaymentsFrame{.Caption = "Importerar kundinbetalningar",
                                       .StepPicture = 5,
                                       .Container = "customerpayments",
                                       .EmptyText = "Inga kundinbetalningar att importera",
-                                      .CountsItems = false,
                                       .Journaled = true};
 
 // FindInvoiceForPayment: the invoice finder, read from the payments' own settings.
@@ -87,7 +86,7 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
     const TFieldMapping mapping = TFieldMapping::For(*context_.FieldDefinitions, kPaymentsMapping);
     TMappedFieldWriter writer(mapping, payments);
 
-    ForEachItem(container, [&](TXMLNode& payment, int position) {
+    ForEachCountedItem(container, Events(), [&](TXMLNode& payment, int position) {
         Events().addEventItem(std::string(kItemText) + std::to_string(position + 1), false);
         if (!IsElement(payment)) throw EImportError(std::string(kUnreadable));
         // A payment a killed run of this file made is this run's: reported as made, never made twice.

@@ -43,7 +43,6 @@ constexpr TImportFrame kDeliveryNotesFrame{.Caption = "Importerar följesedlar",
                                            .Container = "deliverynotes",
                                            .NoContainerText = "Inga följesedlar att importera",
                                            .EmptyText = "Inga följesedlar att importera",
-                                           .CountsItems = false,
                                            .ShowsStep = false,
                                            .NoDocumentText = "Felaktigt XML dokument. Rootnoden är tom",
                                            .Journaled = true};
@@ -145,7 +144,7 @@ bool TDMImport::ImportDeliveryNotes() {
                                   context_.adminODBC, Events(), ValidArticleKeys, keyHelper_);
         const int onExist = ReadIntegerSetting(settings, "ON_EXIST");
         const int onMissing = ReadIntegerSetting(settings, "ON_DOES_NOT_EXIST");
-        ForEachItem(container, [&](TXMLNode& note, int position) {
+        ForEachCountedItem(container, Events(), [&](TXMLNode& note, int position) {
             Events().addEventItem(std::string(kNoteItem) + std::to_string(position + 1), false);
             if (!IsElement(note)) throw EImportError(std::string(kNoteUnreadable));
             const TXMLNode* head = ChildElement(note, kDeliveryNoteHead);
@@ -213,7 +212,7 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
         const TFieldMapping mapping = TFieldMapping::For(*context_.FieldDefinitions, kind.Mapping);
         TMappedFieldWriter writer(mapping, dataSet);
         int count = 0;
-        ForEachItem(container, [&](TXMLNode& document, int position) {
+        ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             if (!IsElement(document)) throw EImportError(std::string(kManualUnreadable));
             Events().addEventItem(Format(kManualItem, {++count}), false);
             const std::string key = Trim(document.Attribute("key"));

@@ -62,7 +62,7 @@ void TDMImport::ImportInventoryLines(TXMLNode& container) {
     if (!lines.Active()) lines.MakeOpen();
     const TFieldMapping mapping = TFieldMapping::For(*context_.FieldDefinitions, kMappingTable);
     TMappedFieldWriter writer(mapping, lines);
-    ForEachItem(container, [&](TXMLNode& line, int) {
+    ForEachCountedItem(container, Events(), [&](TXMLNode& line, int) {
         const std::string article = LineArticle(line, ValidArticleKeys);
         try {
             lines.EmptyDataSet();

@@ -119,7 +119,6 @@ constexpr TInvoiceKind kInvoices{
               .StepPicture = 5,
               .Container = "invoices",
               .EmptyText = "Inga fakturor att importera",
-              .CountsItems = false,
               .Journaled = true},
     .ItemText = "Faktura - #",
     .Noun = "Faktura #",
@@ -157,7 +156,6 @@ constexpr TInvoiceKind kAgreements{
               .StepPicture = 5,
               .Container = "agreements",
               .EmptyText = "Inga avtal att importera",
-              .CountsItems = false,
               .Journaled = true},
     .ItemText = "Avtal - #",
     .Noun = "Avtal #",
@@ -272,7 +270,7 @@ bool TDMImport::RunInvoiceImport(const TInvoiceKind& kind) {
         TInvoiceRun run(kind, context_.SettingsTable(kind.SettingsTable),
                         KitDataSet(kind.DataSet, kind.DataSetName), *context_.FieldDefinitions,
                         qArtikelUrval(), context_.adminODBC, Events());
-        ForEachItem(container, [&](TXMLNode& document, int position) {
+        ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             // The rows the previous invoice remembered are none of this one's.
             run.Remembered.Clear();
             Events().addEventItem(std::string(kind.ItemText) + std::to_string(position + 1), false);

@@ -51,7 +51,6 @@ constexpr TOrderKind kOrders{
               .StepPicture = 5,
               .Container = "orders",
               .EmptyText = "Inga order att importera",
-              .CountsItems = false,
               .Journaled = true},
     .ItemText = "Order - #",
     .Noun = "Order #",
@@ -101,7 +100,6 @@ constexpr TOrderKind kOffers{
               .StepPicture = 5,
               .Container = "offers",
               .EmptyText = "Inga offert att importera",
-              .CountsItems = false,
               .Journaled = true},
     .ItemText = "Offer - #",
     .Noun = "Offert #",
@@ -274,7 +272,7 @@ bool TDMImport::RunOrderImport(const TOrderKind& kind) {
         const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
         TOrderRun run(kind, settings, KitDataSet(kind.DataSet, kind.DataSetName), *context_.FieldDefinitions,
                       qArtikelUrval(), context_.adminODBC, Events());
-        ForEachItem(container, [&](TXMLNode& document, int position) {
+        ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             Events().addEventItem(std::string(kind.ItemText) + std::to_string(position + 1), false);
             if (!IsElement(document)) throw EImportError(std::string(kCustomerUnreadable));
             if (!ImportOrderDocument(kind, run, document, position)) everyDocument = false;

@@ -78,7 +78,6 @@ constexpr TPurchaseKind kBookings{
               .StepPicture = 5,
               .Container = "bests",
               .EmptyText = "Inga beställningar att importera",
-              .CountsItems = false,
               .Journaled = true},
     .ItemText = "Beställning - #",
     .Noun = "Beställning #",
@@ -118,7 +117,6 @@ constexpr TPurchaseKind kSupplierInvoices{
     .Frame = {.Caption = "Importerar leverantörsfaktura",
               .Container = "supplierinvoices",
               .EmptyText = "Inga leverantörsfakturor att importera",
-              .CountsItems = false,
               .ShowsStep = false,
               .Journaled = true},
     .ItemText = "Leverantörsfaktura - #",
@@ -210,7 +208,7 @@ bool TDMImport::RunPurchaseImport(const TPurchaseKind& kind) {
             kind.GuessSetting.empty() ? nullptr : &KitDataSet(&TImportDataSets::ADKBest, "ADKBest");
         TPurchaseRun run(kind, settings, KitDataSet(kind.DataSet, kind.DataSetName), bookings,
                          *context_.FieldDefinitions, qArtikelUrval(), context_.adminODBC, Events());
-        ForEachItem(container, [&](TXMLNode& document, int position) {
+        ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             Events().addEventItem(std::string(kind.ItemText) + std::to_string(position + 1), false);
             if (!IsElement(document)) throw EImportError(std::string(kind.UnreadableText));
             if (!ImportPurchaseDocument(kind, run, document, position)) everyDocument = false;

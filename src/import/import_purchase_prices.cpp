@@ -54,7 +54,7 @@ bool TDMImport::ImportPurchasePrices2(int ignorefailures) {
          .StepPicture = kStepPicture,
          .Container = "purchaseprices",
          .EmptyText = kEmpty,
-         .CountsItems = false},
+         .GroupedItems = true},
         [&](TXMLNode& container) { ImportPurchasePriceItems(container, ignorefailures != 0); });
 }
 
@@ -75,7 +75,7 @@ void TDMImport::ImportPurchasePriceItems(TXMLNode& container, bool ignoreFailure
     };
 
     for (TXMLNode* group : container.ChildNodes()) {
-        ForEachItem(*group, [&](TXMLNode& item, int position) {
+        ForEachCountedItem(*group, events, [&](TXMLNode& item, int position) {
             events.addEventItem(std::string(kItem) + std::to_string(position + 1), false);
             const TResolvedKey supplierKey = ResolvePurchasePriceSupplier(item, ValidSuppliers);
             const std::string supplier = supplierKey.FromAttribute

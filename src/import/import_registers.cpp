@@ -220,7 +220,7 @@ bool TDMImport::RunImportFrame(const TImportFrame& frame, const std::function<vo
             } else if (!items->HasChildNodes()) {
                 events.reportError(frame.EmptyText, elInfo);
             } else {
-                if (frame.CountsItems) events.setEventCount(static_cast<int>(items->ChildCount()));
+                events.setEventCount(CountedItems(*items, frame.GroupedItems));
                 RunHoldingWrites(context_, [&] {
                     std::optional<TImportJournal::TScope> journaled;
                     if (frame.Journaled) journaled.emplace(journal_, context_.holdWrites);
@@ -254,7 +254,7 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
     TRegisterRun run(settings, dataSet, TFieldMapping::For(*context_.FieldDefinitions, kind.MappingTable),
                      kind.Finder, qArtikelUrval(), context_.adminODBC, Events());
     std::string key;
-    ForEachItem(container, [&](TXMLNode& item, int) {
+    ForEachCountedItem(container, Events(), [&](TXMLNode& item, int) {
         TKeyRecord& record = RegisteredItemKey(kind, registry, item, key);
         const std::string option = record.KEY_OPTION;
         // A record a killed run of this file made is this run's, whatever a search would find: it

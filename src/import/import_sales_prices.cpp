@@ -117,12 +117,9 @@ struct TSalesPriceRun {
 }  // namespace
 
 bool TDMImport::ImportSalesPrices() {
-    return RunImportFrame({.Caption = kCaption,
-                           .StepPicture = kStepPicture,
-                           .Container = kContainer,
-                           .EmptyText = kEmpty,
-                           .CountsItems = false},
-                          [&](TXMLNode& container) { ImportPriceLists(container); });
+    return RunImportFrame(
+        {.Caption = kCaption, .StepPicture = kStepPicture, .Container = kContainer, .EmptyText = kEmpty},
+        [&](TXMLNode& container) { ImportPriceLists(container); });
 }
 
 const TFormatSettings& TDMImport::NumberFormat() const {
@@ -137,7 +134,7 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
     IEventSink& events = run.Events;
     const bool clearOld = ReadIntegerSetting(run.Settings, "CLEAR_OLD_QTY_PRICES") == 1;
 
-    ForEachItem(container, [&](TXMLNode& list, int position) {
+    ForEachCountedItem(container, events, [&](TXMLNode& list, int position) {
         events.addEventItem(std::string(kListItem) + std::to_string(position + 1), false);
         const int onListExists = ReadIntegerSetting(run.Settings, "ON_SPLIST_EXIST");
         const int onListMissing = ReadIntegerSetting(run.Settings, "ON_SPLIST_DOES_NOT_EXIST");

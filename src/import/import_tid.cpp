@@ -95,6 +95,7 @@ bool TDMImport::WalkTidCustomers(const TXMLNode& container) {
     for (size_t position = 0; position < children.size(); ++position) {
         const TXMLNode& item = *children[position];
         Events().addEventItem(std::string(kCustomerItem) + std::to_string(position) + "]", false);
+        Events().StepProgress();
         if (item.NodeType() == TNodeType::ntComment) continue;
         if (!item.HasAttribute("key")) {
             result = false;
@@ -121,7 +122,7 @@ void TDMImport::ImportTidCustomers(const TRegisterKind& kind, TXMLNode& containe
     const int nameField = CustomerNameField(*context_.FieldDefinitions);
     const int defaultUser = ReadIntegerSetting(context_.SettingsTable(kTidSettings), "TIDDefaultUserId");
     std::string key;
-    ForEachItem(container, [&](TXMLNode& item, int) {
+    ForEachCountedItem(container, Events(), [&](TXMLNode& item, int) {
         const std::string number = RegisteredItemKey(kind, ValidCustomerKyes, item, key).KEY_VALUE_IN_VISMA;
         // The customer as the business system holds it; a customer that was checked but never
         // imported has no number and is never searched for.

@@ -6,20 +6,47 @@
 #include <string>
 #include <string_view>
 
+#include "core/event_sink.h"
 #include "platform/xml/xml_node.h"
 
 namespace tv {
 
 // Calls `visit(item, position)` for every child of `container` that is not a comment, in order,
-// until it answers false.
-template <class Visit>
-void ForEachItem(const TXMLNode& container, Visit&& visit) {
+// until it answers false; `afterEach()` follows every child, comments included.
+template <class Visit, class AfterEach>
+void WalkItems(const TXMLNode& container, Visit&& visit, AfterEach&& afterEach) {
     const auto& children = container.ChildNodes();
     for (size_t position = 0; position < children.size(); ++position) {
         TXMLNode* child = children[position];
-        if (child->NodeType() == TNodeType::ntComment) continue;
-        if (!visit(*child, static_cast<int>(position))) return;
+        const bool goOn =
+            child->NodeType() == TNodeType::ntComment || visit(*child, static_cast<int>(position));
+        afterEach();
+        if (!goOn) return;
     }
+}
+
+// Calls `visit(item, position)` for every child of `container` that is not a comment, in order,
+// until it answers false.
+template <class Visit>
+void ForEachItem(const TXMLNode& container, Visit&& visit) {
+    WalkItems(container, visit, [] {});
+}
+
+// The items an import or check of a container walks, as the progress bar counts them: the
+// container's children, comments included, or with `grouped` the children of its children
+// (purchase prices stand in groups).
+inline int CountedItems(const TXMLNode& container, bool grouped) {
+    if (!grouped) return static_cast<int>(container.ChildCount());
+    size_t count = 0;
+    for (const TXMLNode* group : container.ChildNodes()) count += group->ChildCount();
+    return static_cast<int>(count);
+}
+
+// As ForEachItem, over a container whose children the progress bar counts: the bar advances one
+// step after each child, so that it is full when the walk has gone through them all.
+template <class Visit>
+void ForEachCountedItem(const TXMLNode& container, IEventSink& events, Visit&& visit) {
+    WalkItems(container, visit, [&events] { events.StepProgress(); });
 }
 
 // The root element of an interchange document, and the containers the import reads below it.

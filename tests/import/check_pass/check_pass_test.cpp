@@ -22,6 +22,7 @@ const FileCase kFileCases[] = {
      {"CheckCustomers", "CheckSuppliers", "CheckArticles"},
      R"(
 + Kontrollerar kunder
+  count 6
   - Kundnr: [1]
   - Kundnr: [2]
   - Kundnr: [3]
@@ -31,12 +32,14 @@ const FileCase kFileCases[] = {
   [2] Nyckeln för kunden är tom!
 CheckCustomers false
 + Kontrollerar leverantörer
+  count 4
   - Levnr: [0]
   - Levnr: [2]
   - Levnr: [3]
   [2] Leverantör saknar nyckelattribut
 CheckSuppliers false
 + Kontrollerar artiklar
+  count 4
   [2] Nyckelattribut saknas
 CheckArticles false
 )",
@@ -55,22 +58,28 @@ ValidKeys 5 "" []
      {"CheckCustomers", "CheckArticles", "CheckOrders", "CheckOffers", "CheckInvoices", "CheckAgreements"},
      R"(
 + Kontrollerar kunder
+  count 1
   - Kundnr: [0]
 CheckCustomers true
 + Kontrollerar artiklar
+  count 1
 CheckArticles true
 + Kontrollerar order
+  count 6
   [3] Inga rader på denna order
 CheckOrders true
 + Kontrollerar offerter
+  count 3
   [2] Offert #1 saknar customerkey attribut
 CheckOffers true
 + Kontrollerar fakturor
+  count 5
   [3] Inga rader på denna faktura
   [2] Saknar fakturahuvud (atFakturor)
   [2] Faktura  #3 saknar customerkey attribut
 CheckInvoices true
 + Kontrollerar avtal
+  count 5
   [8] Avtal  #0 saknar nyckelattribut
   [8] Avtal  #0 saknar nyckelattribut
   [3] Inga rader på detta avtal
@@ -93,19 +102,24 @@ ValidOfferKeys "of1" [Not implemented]
      {"CheckSuppliers", "CheckArticles", "CheckBest", "CheckSupplierInvoices", "CheckDeliveryNotes"},
      R"(
 + Kontrollerar leverantörer
+  count 1
   - Levnr: [0]
 CheckSuppliers true
 + Kontrollerar artiklar
+  count 1
 CheckArticles true
 + Kontrollerar beställningar
+  count 5
   [2] Beställning #0 saknar huvud
   [2] Beställning #2 saknar huvud (<atBestallningar>)
   [3] Inga rader på denna beställning
 CheckBest true
 + Kontrollerar leverantörsfakturor
+  count 2
   [2] Leverantörsfaktura #1 saknar supplierkey attribut
 CheckSupplierInvoices true
 + Kontrollerar följesedlar
+  count 2
   [3] Inga rader på denna följesedel
   [2] Följesedel #1 saknar @bestkey attribut
 CheckDeliveryNotes true
@@ -123,24 +137,31 @@ ValidKeys 1 "b3" []
       "CheckManualDeliveryOut", "CheckCustomerPayments", "CheckAuxillary"},
      R"(
 + Kontrollerar kunder
+  count 1
   - Kundnr: [0]
 CheckCustomers true
 + Kontrollerar fakturor
+  count 1
 CheckInvoices true
 + Kontrollerar kontakter.
+  count 5
   - kontakter: [0]
   - kontakter: [2]
   [2] kontakter saknar nyckelattribut
   - kontakter: [4]
 CheckContacts false
 + Kontrollerar projekt.
+  count 4
   [8] Projekt #1 saknar customerkey attribut
 CheckProjects true
 + Kontrollerar manuella inleveranser
+  count 3
 CheckManualDeliveryIn true
 + Kontrollerar manuella utleveranser
+  count 1
 CheckManualDeliveryOut true
 + Kontrollerar kundinbetalningar
+  count 5
   [2] Kundinbetalning  #1 refererar till en faktura som inte finns i filen
   [2] Kundinbetalning  #4 saknar fakturareferens
 CheckCustomerPayments false
@@ -161,14 +182,18 @@ ValidKeys 3 "m1" [edit]
      {"CheckArticles", "CheckSuppliers", "CheckSalesPrices", "CheckPurchasePrices"},
      R"(
 + Kontrollerar artiklar
+  count 1
 CheckArticles true
 + Kontrollerar leverantörer
+  count 1
   - Levnr: [0]
 CheckSuppliers true
 + Kontrollerar försäljningspriser
+  count 4
   [8] Prislistan saknar rader.
 CheckSalesPrices true
 + Kontrollerar inköpspriser
+  count 3
   [2] Node ARTICLE_PURCHASE_PRICE_QUANTITY must not be empty
 CheckPurchasePrices false
 )",
@@ -186,24 +211,31 @@ ValidKeys 7 "pl3" [edit] = Pl3
       "CheckDeliveryNotes", "CheckProjects", "CheckCustomers"},
      R"(
 + Kontrollerar order
+  count 2
   [2] Order #0 saknar kundnr huvud
 CheckOrders true
 + Kontrollerar offerter
+  count 1
   [2] Offert #0 saknar huvud (atOffert)
 CheckOffers false
 + Kontrollerar fakturor
+  count 1
   [2] Kundnyckel fanns ej i systemet [nobody] (Faktura nr 1 i filen)
 CheckInvoices false
 + Kontrollerar leverantörsfakturor
+  count 1
   [2] Leverantörsnyckel fanns ej i systemet [nobody] (Leverantörsfaktura nr 1 i filen)
 CheckSupplierInvoices false
 + Kontrollerar beställningar
+  count 1
   [2] Leverantörsnyckel @supplierkey fanns ej i systemet [x] (Beställning nr 1 i filen)
 CheckBest false
 + Kontrollerar följesedlar
+  count 1
   [2] Följesedel #0 saknar supplierkey attribut
 CheckDeliveryNotes true
 + Kontrollerar projekt.
+  count 1
   [2] Projektnyckel: nobody fanns ej i systemet
 CheckProjects false
 + Kontrollerar kunder
@@ -246,6 +278,7 @@ const OneCase kOneCases[] = {
      {"CheckArticles", "CheckSalesPrices"},
      R"(
 + Kontrollerar försäljningspriser
+  count 2
   [8] Prislistan saknar rader.
   [2] Prislistan för posten är tom, eller saknas i Administration
 CheckSalesPrices false
@@ -256,6 +289,7 @@ CheckSalesPrices false
      {"CheckArticles", "CheckSalesPrices"},
      R"(
 + Kontrollerar försäljningspriser
+  count 1
   [2] Nyckel PLX finns inte bland definierade prislistor.
 CheckSalesPrices false
 )"},
@@ -264,6 +298,7 @@ CheckSalesPrices false
      {"CheckSalesPrices"},
      R"(
 + Kontrollerar försäljningspriser
+  count 1
   [2] Prislista::Produktnyckel saknas. Har varken articleKey eller PRICE_ARTICLE_NUMBER 
 CheckSalesPrices false
 )"},
@@ -273,6 +308,7 @@ CheckSalesPrices false
      {"CheckSalesPrices"},
      R"(
 + Kontrollerar försäljningspriser
+  count 1
   [2] Artikelnyckel B2 finns inte bland definierade artiklar.
 CheckSalesPrices false
 )"},
@@ -283,6 +319,7 @@ CheckSalesPrices false
      {"CheckArticles", "CheckSalesPrices"},
      R"(
 + Kontrollerar försäljningspriser
+  count 1
   [2] Saknar artikelnr på rad
 CheckSalesPrices false
 )"},
@@ -292,6 +329,7 @@ CheckSalesPrices false
      {"CheckSalesPrices"},
      R"(
 + Kontrollerar försäljningspriser
+  count 1
   [2] Artikelpris::Saknar hänvisning till prislista. Har varken pricelistkey eller PRICE_PRICE_LIST 
 CheckSalesPrices false
 )"},
@@ -302,6 +340,7 @@ CheckSalesPrices false
      {"CheckSalesPrices"},
      R"(
 + Kontrollerar försäljningspriser
+  count 1
   [2] Prislista::Prislisteinformation saknas. Har varken pricelistkey eller CODE_OF_PRICE_LIST_CODE 
 CheckSalesPrices false
 )"},
@@ -310,6 +349,7 @@ CheckSalesPrices false
      {"CheckSalesPrices"},
      R"(
 + Kontrollerar försäljningspriser
+  count 2
   [2] Prislista #0 är tom
 CheckSalesPrices true
 )"},
@@ -318,6 +358,7 @@ CheckSalesPrices true
      {"CheckPurchasePrices"},
      R"(
 + Kontrollerar inköpspriser
+  count 1
   [2] Artikelnyckel Z finns inte bland definierade artiklar.
 CheckPurchasePrices false
 )"},
@@ -326,6 +367,7 @@ CheckPurchasePrices false
      {"CheckPurchasePrices"},
      R"(
 + Kontrollerar inköpspriser
+  count 1
   [2] Artikelnyckel kunde inte identifieras. Har varken articlekey eller ARTICLE_PURCHASE_PRICE_ARTICLE_NUMBER 
 CheckPurchasePrices false
 )"},
@@ -335,6 +377,7 @@ CheckPurchasePrices false
      {"CheckArticles", "CheckPurchasePrices"},
      R"(
 + Kontrollerar inköpspriser
+  count 1
   [2] Leverantörsnyckel X finns inte bland definierade leverantörer.
 CheckPurchasePrices false
 )"},
@@ -344,6 +387,7 @@ CheckPurchasePrices false
      {"CheckPurchasePrices"},
      R"(
 + Kontrollerar inköpspriser
+  count 1
   [2] Leverantör saknas. Har varken supplierkey eller ARTICLE_PURCHASE_PRICE_SUPPLIER_NUMBER 
 CheckPurchasePrices false
 )"},
@@ -356,6 +400,7 @@ CheckPurchasePrices false
      {"CheckPurchasePrices"},
      R"(
 + Kontrollerar inköpspriser
+  count 1
   [2] Missing node ARTICLE_PURCHASE_PRICE_PRICE
 CheckPurchasePrices false
 )"},
@@ -368,6 +413,7 @@ CheckPurchasePrices false
      {"CheckPurchasePrices"},
      R"(
 + Kontrollerar inköpspriser
+  count 1
   [2] Node ARTICLE_PURCHASE_PRICE_PRICE must not be empty
 CheckPurchasePrices false
 )"},
@@ -376,6 +422,7 @@ CheckPurchasePrices false
      {"CheckPurchasePrices"},
      R"(
 + Kontrollerar inköpspriser
+  count 3
   [2] Inköpspris #1 är tom
 CheckPurchasePrices true
 )"},
@@ -384,6 +431,7 @@ CheckPurchasePrices true
      {"CheckCustomers", "CheckCustomers"},
      R"(
 + Kontrollerar kunder
+  count 1
   - Kundnr: [0]
 CheckCustomers true
 )"},
@@ -392,6 +440,7 @@ CheckCustomers true
      {"CheckInventory"},
      R"(
 + Kontrollerar inventeringsunderlag
+  count 1
 CheckInventory true
 )"},
 };
@@ -423,8 +472,10 @@ TEST_F(CheckPassTest, StockTakingLinesRegisterTheirArticleKeysBesideTheArticlesO
     test::RunChecks(world_, {"CheckArticles", "CheckInventory"});
     EXPECT_EQ(world_.Events().Take(), Lines(R"(
 + Kontrollerar artiklar
+  count 1
 CheckArticles true
 + Kontrollerar inventeringsunderlag
+  count 4
 CheckInventory true
 )"));
     EXPECT_EQ(test::RegistryLines(world_.Import()), Lines(R"(

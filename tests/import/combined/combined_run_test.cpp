@@ -23,44 +23,61 @@ constexpr const char* kAllKinds = "combined/all_kinds.xml";
 constexpr const char* kChecks = R"(
 LoadXML true
 + Kontrollerar kunder
+  count 3
   - Kundnr: [1]
   - Kundnr: [2]
 CheckCustomers true
 + Kontrollerar leverantörer
+  count 2
   - Levnr: [1]
 CheckSuppliers true
 + Kontrollerar artiklar
+  count 3
 CheckArticles true
 + Kontrollerar kontakter.
+  count 3
   - kontakter: [1]
   - kontakter: [2]
 CheckContacts true
 + Kontrollerar projekt.
+  count 2
   [8] Projekt #1 saknar customerkey attribut
 CheckProjects true
 + Kontrollerar inköpspriser
+  count 2
 CheckPurchasePrices true
 + Kontrollerar försäljningspriser
+  count 3
 CheckSalesPrices true
 + Kontrollerar order
+  count 2
 CheckOrders true
 + Kontrollerar offerter
+  count 2
 CheckOffers true
 + Kontrollerar fakturor
+  count 2
 CheckInvoices true
 + Kontrollerar avtal
+  count 2
 CheckAgreements true
 + Kontrollerar kundinbetalningar
+  count 3
 CheckCustomerPayments true
 + Kontrollerar beställningar
+  count 2
 CheckBest true
 + Kontrollerar leverantörsfakturor
+  count 2
 CheckSupplierInvoices true
 + Kontrollerar följesedlar
+  count 2
 CheckDeliveryNotes true
 + Kontrollerar manuella inleveranser
+  count 2
 CheckManualDeliveryIn true
 + Kontrollerar manuella utleveranser
+  count 2
 CheckManualDeliveryOut true
 )";
 
@@ -101,6 +118,7 @@ step Importerar övriga register (9)
 ImportAuxillary true
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 3
   - KONTAKTER - #2
   [4] Skapade/Uppdaterade kontakter: 2
   - KONTAKTER - #3
@@ -108,11 +126,13 @@ step Importerar kontakter. (12)
 ImportContacts true
 step Importerar projekt. (11)
 + Importerar projekt.
+  count 2
   - PROJEKT - #2
   [4] Skapade/Uppdaterade projekt: P-ä
 ImportProjects true
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 2
   - Inköpspris - #2
   [8] Lägger till artikel: B200
   + Importerar stafflingar
@@ -120,6 +140,7 @@ step Importerar inköpspriser (5)
 ImportPurchasePrices2 true
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Lägger till artikelpris: B200
@@ -134,6 +155,7 @@ step Importerar försäljningspriser (13)
 ImportSalesPrices true
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #2
   [8] Lägger till rad.
   [8] Lägger till rad.
@@ -143,22 +165,26 @@ step Importerar order (5)
 ImportOrders true
 step Importerar offert (5)
 + Importerar offert
+  count 2
   - Offer - #2
   [8] Lägger till rad.
   [4] Skapade offert : 2
 ImportOffers true
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 2
   - Faktura - #2
   [4] Skapade faktura : 2
 ImportInvoices true
 step Importerar avtal (5)
 + Importerar avtal
+  count 2
   - Avtal - #2
   [4] Skapade avtal : 1
 ImportAgreements true
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 3
   - Kundinbetalning - #2
   [4] Skapade inbetalning för faktura : 2
   - Kundinbetalning - #3
@@ -166,15 +192,18 @@ step Importerar kundinbetalningar (5)
 ImportCustomerPayments true
 step Importerar beställningar (5)
 + Importerar beställningar
+  count 2
   - Beställning - #2
   [4] Skapade beställning : 1
 ImportBest true
 + Importerar leverantörsfaktura
+  count 2
   - Leverantörsfaktura - #2
   (8) Gissar beställningsnr: [B200 = 1]
   [4] Skapade leverantörsfaktura : 1
 ImportSupplierInvoices true
 + Importerar följesedlar
+  count 2
   - Följesedel - #2
   [4] Skapade följesedel : 1
 ImportDeliveryNotes true
@@ -196,6 +225,7 @@ ImportManualDeliveryOut true
 // organisation number and only renamed.
 constexpr const char* kTidCopy = R"(
 + Visma TID: Kontrollerar kunder
+  count 3
   - Kund: [0]
   - Kund: [1]
   - Kund: [2]
@@ -363,6 +393,77 @@ TEST(CombinedRun, EveryKindOfOneFileInTheJobsOrder) {
     EXPECT_EQ(WrittenBack(world, kAllKinds), Lines(kWrittenBack));
     EXPECT_EQ(PendingDataSets(world), std::vector<std::string>{});
     EXPECT_EQ(world.Rules.Lines, std::vector<std::string>{});  // no post-processing rule is set
+}
+
+// Every check and import of the file counts its container's children on the progress bar, comments
+// included, and advances the bar once for each, so that the bar is full at the kind's end and a
+// long kind shows how far it has come.
+TEST(CombinedRun, EveryKindCountsItsItemsAndFillsTheProgressBar) {
+    TCombinedWorld world(ForceDotSettings());
+    world.Events().Clear();
+    world.Events().RecordSteps = true;
+    RunFile(world, kAllKinds);
+    std::vector<std::string> counted;  // "<call> <count>/<steps>" of every call that counted
+    int count = -1;
+    int steps = 0;
+    for (const std::string& line : world.Events().Take()) {
+        const std::string_view text =
+            std::string_view(line).substr(std::min(line.find_first_not_of(' '), line.size()));
+        if (text.starts_with("count ")) {
+            count = std::stoi(std::string(text.substr(6)));
+            steps = 0;
+        } else if (text == "advance") {
+            ++steps;
+        } else if (line.find(' ') != std::string::npos && !line.starts_with(" ") &&
+                   (line.starts_with("Check") || line.starts_with("Import") || line.starts_with("TID_"))) {
+            if (count >= 0)
+                counted.push_back(line.substr(0, line.find(' ')) + " " + std::to_string(count) + "/" +
+                                  std::to_string(steps));
+            count = -1;
+        }
+    }
+    // Each container of the file holds a comment before its items; the purchase prices stand in a
+    // group of a comment and one price.
+    const std::vector<std::string> expected = {
+        "CheckCustomers 3/3",
+        "CheckSuppliers 2/2",
+        "CheckArticles 3/3",
+        "CheckContacts 3/3",
+        "CheckProjects 2/2",
+        "CheckPurchasePrices 2/2",
+        "CheckSalesPrices 3/3",
+        "CheckOrders 2/2",
+        "CheckOffers 2/2",
+        "CheckInvoices 2/2",
+        "CheckAgreements 2/2",
+        "CheckCustomerPayments 3/3",
+        "CheckBest 2/2",
+        "CheckSupplierInvoices 2/2",
+        "CheckDeliveryNotes 2/2",
+        "CheckManualDeliveryIn 2/2",
+        "CheckManualDeliveryOut 2/2",
+        "ImportCustomers 3/3",
+        "ImportSuppliers 2/2",
+        "ImportArticles 3/3",
+        "ImportAuxillary 2/2",
+        "ImportContacts 3/3",
+        "ImportProjects 2/2",
+        "ImportPurchasePrices2 2/2",
+        "ImportSalesPrices 3/3",
+        "ImportOrders 2/2",
+        "ImportOffers 2/2",
+        "ImportInvoices 2/2",
+        "ImportAgreements 2/2",
+        "ImportCustomerPayments 3/3",
+        "ImportBest 2/2",
+        "ImportSupplierInvoices 2/2",
+        "ImportDeliveryNotes 2/2",
+        "ImportManualDeliveryIn 2/2",
+        "ImportManualDeliveryOut 2/2",
+        "TID_CheckCustomers 3/3",
+        "TID_ImportCustomers 3/3",
+    };
+    EXPECT_EQ(counted, expected);
 }
 
 // The outcome lines of a run's calls ("ImportOrders true"), in their order.

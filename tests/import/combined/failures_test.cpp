@@ -67,6 +67,7 @@ step Importerar kontakter. (12)
 ImportContacts true
 step Importerar projekt. (11)
 + Importerar projekt.
+  count 2
   - PROJEKT - #2
   [4] Skapade/Uppdaterade projekt: P-ä
 ImportProjects true
@@ -78,6 +79,7 @@ step Importerar försäljningspriser (13)
 ImportSalesPrices true
 step Importerar order (5)
 + Importerar order
+  count 3
   - Order - #2
   [8] Lägger till rad.
   [4] Skapade order : 3
@@ -114,6 +116,7 @@ step Importerar manuella utleveranser (4)
   [1] Inga dokument i denna fil
 ImportManualDeliveryOut true
 + Visma TID: Kontrollerar kunder
+  count 2
   - Kund: [0]
   - Kund: [1]
 TID_CheckCustomers true

@@ -50,6 +50,7 @@ const KindCase kCases[] = {
      {"CheckContacts", "ImportContacts"},
      R"(
 + Kontrollerar kontakter.
+  count 5
   - kontakter: [1]
   - kontakter: [2]
   [2] kontakter saknar nyckelattribut
@@ -58,6 +59,7 @@ const KindCase kCases[] = {
 CheckContacts false
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 5
   - KONTAKTER - #2
   [4] Skapade/Uppdaterade kontakter: 2
   - KONTAKTER - #3
@@ -82,6 +84,7 @@ P1|Gammalt projekt|1002
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 5
   - KONTAKTER - #2
   [2] kontakter:  existerar inte 
 ImportContacts false
@@ -100,6 +103,7 @@ P1|Gammalt projekt|1002
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 5
   - KONTAKTER - #2
   [4] Skapade/Uppdaterade kontakter: 2
   - KONTAKTER - #3
@@ -121,6 +125,7 @@ P1|Gammalt projekt|1002
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 5
   - KONTAKTER - #2
   [4] Skapade/Uppdaterade kontakter: 2
   - KONTAKTER - #3
@@ -144,11 +149,13 @@ P1|Gammalt projekt|1002
      {"CheckContacts", "ImportContacts"},
      R"(
 + Kontrollerar kontakter.
+  count 3
   - kontakter: [1]
   - kontakter: [2]
 CheckContacts true
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 3
   - KONTAKTER - #2
   [4] Skapade/Uppdaterade kontakter: 1
   - KONTAKTER - #3
@@ -169,11 +176,13 @@ P1|Gammalt projekt|1002
      {"CheckProjects", "ImportProjects"},
      R"(
 + Kontrollerar projekt.
+  count 4
   [8] Projekt #0 saknar customerkey attribut
   [8] Projekt #1 saknar customerkey attribut
 CheckProjects true
 step Importerar projekt. (11)
 + Importerar projekt.
+  count 4
   - PROJEKT - #1
   [4] Skapade/Uppdaterade projekt: P2
   - PROJEKT - #2
@@ -200,6 +209,7 @@ P2|Nytt projekt|1004
      R"(
 step Importerar projekt. (11)
 + Importerar projekt.
+  count 4
   - PROJEKT - #1
   - PROJEKT - #2
   - PROJEKT - #4
@@ -245,6 +255,7 @@ TEST(ContactProjectImport, CodesMatchByTheCompanysRuleAndUnstorableTextIsReporte
     EXPECT_EQ(world.Events().Take(), Lines(R"(
 step Importerar projekt. (11)
 + Importerar projekt.
+  count 1
   - PROJEKT - #1
   [3] PROJEKT - #1, PROJECT_NAME: tecken som Visma inte kan lagra sparas som "?" ("?????? Ä")
   [4] Skapade/Uppdaterade projekt: P1
@@ -334,6 +345,7 @@ ImportProjects true
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 1
   - KONTAKTER - #1
   [2] Nyckeln c9 fanns ej i systemet
 ImportContacts false
@@ -346,6 +358,7 @@ ImportContacts false
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 1
   - KONTAKTER - #1
   [4] Skapade/Uppdaterade kontakter: 2
 ImportContacts true
@@ -357,6 +370,7 @@ ImportContacts true
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 1
   - KONTAKTER - #1
   [2] Kontrollera sökinställningar för import av kontakter. (inställningen SEARCH_CDX på sidan "Import - Kontakter")
 ImportContacts false
@@ -368,6 +382,7 @@ ImportContacts false
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 1
   - KONTAKTER - #1
   [2] Hittade inte nyckeln [Anna Andersson] när den skulle uppdateras med vismanr
 ImportContacts false
@@ -379,6 +394,7 @@ ImportContacts false
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 1
   - KONTAKTER - #1
   [2] Inget SQL uttryck satt (inställningen SEARCH_SQL på sidan "Import - Kontakter")
 ImportContacts false
@@ -391,6 +407,7 @@ ImportContacts false
      R"(
 step Importerar kontakter. (12)
 + Importerar kontakter.
+  count 1
   - KONTAKTER - #1
   [2] no such table: ingen_tabell
   [4] Skapade/Uppdaterade kontakter: 1
@@ -403,6 +420,7 @@ ImportContacts true
      R"(
 step Importerar projekt. (11)
 + Importerar projekt.
+  count 1
   - PROJEKT - #1
   [2] Ogiltligt alternativ
 ImportProjects false

@@ -33,6 +33,7 @@ inline constexpr const char* kCompanyAfterFile = R"(
 // The check of the customers file, every customer registered.
 inline const std::string kCheckPasses = R"(
 + Visma TID: Kontrollerar kunder
+  count 6
   - Kund: [0]
   - Kund: [1]
   - Kund: [2]

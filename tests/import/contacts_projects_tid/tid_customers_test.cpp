@@ -56,6 +56,7 @@ const FileCase kFileCases[] = {
      {"TID_CheckCustomers"},
      R"(
 + Visma TID: Kontrollerar kunder
+  count 2
   - Kund: [0]
   [2] Kund saknar nyckelattribut
   - Kund: [1]
@@ -67,6 +68,7 @@ TID_CheckCustomers false
      {"TID_CheckCustomers"},
      R"(
 + Visma TID: Kontrollerar kunder
+  count 1
   - Kund: [0]
 TID_CheckCustomers raises: Nyckelvärdet har inte importerats till Visma: c1
 )"},

@@ -147,6 +147,7 @@ const InvoiceCase kInvoiceCases[] = {
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 4
   - Faktura - #2
   [4] Skapade faktura : 3
   - Faktura - #3
@@ -187,6 +188,7 @@ ValidInvoiceKeys "f-tredje" [Not implemented] = 501
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 4
   - Faktura - #2
   - Faktura - #3
   - Faktura - #4
@@ -206,6 +208,7 @@ ImportInvoices true
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 4
   - Faktura - #2
   [2] Faktura existerar inte F-Ny
 ImportInvoices false
@@ -225,6 +228,7 @@ ImportInvoices false
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 1
   - Faktura - #1
   [4] Ändrade faktura : 2
 ImportInvoices true
@@ -249,6 +253,7 @@ ImportInvoices true
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 1
   - Faktura - #1
   [4] Hoppar över faktura : 2, redan fakturerad
 ImportInvoices true
@@ -264,6 +269,7 @@ ImportInvoices true
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 1
   - Faktura - #1
   [4] Ändrade faktura : 2
 ImportInvoices true
@@ -287,6 +293,7 @@ ImportInvoices true
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 1
   - Faktura - #1
   [4] Ändrade faktura : 2
 ImportInvoices true
@@ -304,6 +311,7 @@ ImportInvoices true
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 1
   - Faktura - #1
   [4] Hoppar över faktura : 2
 ImportInvoices true
@@ -318,6 +326,7 @@ ImportInvoices true
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 1
   - Faktura - #1
   [2] Faktura existerar redan 2
 ImportInvoices false
@@ -332,6 +341,7 @@ ImportInvoices false
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 1
   - Faktura - #1
   [2] Ogiltligt alternativ
 ImportInvoices false
@@ -361,6 +371,7 @@ ImportInvoices false
      R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 4
   - Faktura - #1
   [2] Faktura #0 saknar customerkey attribut
   - Faktura - #2
@@ -466,6 +477,7 @@ TEST(InvoiceImport, AnEmptyKeyUnderIndexSearchMakesANewInvoice) {
     EXPECT_EQ(Visible(world.Events().Take()), Lines(R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 2
   - Faktura - #1
   [4] Skapade faktura : 3
   - Faktura - #2
@@ -486,6 +498,7 @@ TEST(InvoiceImport, AFailedRowDeletionLeavesNothingInEdit) {
     EXPECT_EQ(Visible(world.Events().Take()), Lines(R"(
 step Importerar fakturor (5)
 + Importerar fakturor
+  count 1
   - Faktura - #1
   [2] Error occured in AdkDeleteRow:\r\n\r\nkit fault
 ImportInvoices false
@@ -581,6 +594,7 @@ const AgreementCase kAgreementCases[] = {
      R"(
 step Importerar avtal (5)
 + Importerar avtal
+  count 3
   - Avtal - #1
   [4] Ändrade avtal : 1
   - Avtal - #2
@@ -609,6 +623,7 @@ ImportAgreements true
      R"(
 step Importerar avtal (5)
 + Importerar avtal
+  count 3
   - Avtal - #1
   [4] Hoppar över avtal : 1
   - Avtal - #2
@@ -634,6 +649,7 @@ ImportAgreements true
      R"(
 step Importerar avtal (5)
 + Importerar avtal
+  count 3
   - Avtal - #1
   [2] Avtal existerar redan 1
 ImportAgreements false

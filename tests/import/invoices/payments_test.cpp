@@ -76,6 +76,7 @@ const PaymentCase kPaymentCases[] = {
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 4
   - Kundinbetalning - #2
   [4] Skapade inbetalning för faktura : 3
   - Kundinbetalning - #3
@@ -103,6 +104,7 @@ ImportCustomerPayments true
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 4
   - Kundinbetalning - #2
   [2] Nyckeln fanns ej i systemet [F-Stor]
 ImportCustomerPayments false
@@ -122,6 +124,7 @@ ImportCustomerPayments false
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 4
   - Kundinbetalning - #2
   [2] Inget värde på fakturanyckeln
 ImportCustomerPayments false
@@ -141,6 +144,7 @@ ImportCustomerPayments false
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 4
   - Kundinbetalning - #2
   [3] Fakturan finns inte i spcs [], hoppar över ...
   - Kundinbetalning - #3
@@ -167,6 +171,7 @@ ImportCustomerPayments true
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 3
   - Kundinbetalning - #1
   [4] Skapade inbetalning för faktura : 1
   - Kundinbetalning - #2
@@ -188,6 +193,7 @@ ImportCustomerPayments false
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 3
   - Kundinbetalning - #1
   [4] Skapade inbetalning för faktura : 1
   - Kundinbetalning - #2
@@ -214,6 +220,7 @@ ImportCustomerPayments true
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 3
   - Kundinbetalning - #1
   [4] Skapade inbetalning för faktura : 1
   - Kundinbetalning - #2
@@ -241,6 +248,7 @@ ImportCustomerPayments true
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 3
   - Kundinbetalning - #1
   [2] Ett fel uppstod för key [1]: Error occured in AdkAdd:\r\n\r\nkit fault
 ImportCustomerPayments false
@@ -261,6 +269,7 @@ ImportCustomerPayments false
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 3
   - Kundinbetalning - #1
   [2] Ett fel uppstod för key [1]: Error occured in AdkAdd:\r\n\r\nkit fault
   - Kundinbetalning - #2
@@ -288,6 +297,7 @@ ImportCustomerPayments false
      R"(
 step Importerar kundinbetalningar (5)
 + Importerar kundinbetalningar
+  count 3
   - Kundinbetalning - #1
   - Kundinbetalning - #2
   [4] Skapade inbetalning för faktura : 

@@ -65,6 +65,7 @@ const DocumentCase kOrderCases[] = {
      R"(
 step Importerar order (5)
 + Importerar order
+  count 1
   - Order - #1
   [8] Tar bort rader
   [8] Rader borta (3 st)
@@ -98,6 +99,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 1
   - Order - #1
   [8] Ändrar rad.
   [8] Ändrar rad.
@@ -125,6 +127,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 1
   - Order - #1
   [8] Ändrar rad.
   [8] Lägger till rad.
@@ -152,6 +155,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 1
   - Order - #1
   [8] Antalet rader stämmer inte 0 / 3
   [4] Skapade order : 1
@@ -175,6 +179,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 1
   - Order - #1
   [8] Tar bort rader
   [2] Failed to remove row:0 (order 1)
@@ -201,6 +206,7 @@ const DocumentCase kOfferCases[] = {
      R"(
 step Importerar offert (5)
 + Importerar offert
+  count 1
   - Offer - #1
   [8] Tar bort rader
   [8] Rader borta (1 st)
@@ -225,6 +231,7 @@ ImportOffers true
      R"(
 step Importerar offert (5)
 + Importerar offert
+  count 1
   - Offer - #1
   [8] Ändrar rad.
   [8] Lägger till rad.
@@ -245,6 +252,7 @@ ImportOffers true
      R"(
 step Importerar offert (5)
 + Importerar offert
+  count 1
   - Offer - #1
   [8] Lägger till rad.
   [8] Lägger till rad.
@@ -267,6 +275,7 @@ ImportOffers true
      R"(
 step Importerar offert (5)
 + Importerar offert
+  count 1
   - Offer - #1
   [8] Antalet rader stämmer inte 0 / 1
   [4] Skapade offert : 1

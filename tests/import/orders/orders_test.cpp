@@ -21,6 +21,7 @@ const DocumentCase kOrderCases[] = {
      R"(
 step Importerar order (5)
 + Importerar order
+  count 3
   - Order - #2
   [8] Lägger till rad.
   [8] Lägger till rad.
@@ -63,6 +64,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 1
   - Order - #1
   [8] Lägger till rad.
   [8] Lägger till rad.
@@ -97,6 +99,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Antalet rader stämmer inte 0 / 3
   [4] Skapade order : 1
@@ -133,6 +136,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Lägger till rad.
   [8] Antalet rader stämmer inte 1 / 4
@@ -171,6 +175,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Hittade order1, hoppar över.
   - Order - #2
@@ -206,6 +211,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Hittade order1, hoppar över.
   - Order - #2
@@ -229,6 +235,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [2] Order existerar redan 1
 ImportOrders false
@@ -250,6 +257,7 @@ ImportOrders false
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Antalet rader stämmer inte 0 / 3
   [4] Skapade order : 1
@@ -277,6 +285,7 @@ ImportOrders false
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [2] Ogiltligt alternativ
 ImportOrders false
@@ -298,6 +307,7 @@ ImportOrders false
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [2] Unimplemented searchmode for ImportOrdersFindOrder: 2
 ImportOrders false
@@ -320,6 +330,7 @@ ImportOrders false
      R"(
 step Importerar order (5)
 + Importerar order
+  count 3
   - Order - #2
   [2] Order #1 saknar customerkey attribut
   - Order - #3
@@ -345,6 +356,7 @@ ImportOrders false
      R"(
 step Importerar order (5)
 + Importerar order
+  count 3
   - Order - #2
   [2] Order #1 saknar huvud (atOrder)
 ImportOrders false
@@ -364,6 +376,7 @@ ImportOrders false
      R"(
 step Importerar order (5)
 + Importerar order
+  count 3
   - Order - #2
   [4] Skapade order : 3
   - Order - #3
@@ -390,6 +403,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [4] Skapade order : 3
   - Order - #2
@@ -414,6 +428,7 @@ ImportOrders false
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Söker efter order med nyckel:1
   [8] Antalet rader stämmer inte 0 / 3
@@ -441,6 +456,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Söker efter order med nyckel:1
   [8] Hittade order1, hoppar över.
@@ -468,6 +484,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Söker efter order med nyckel:1
   [2] no such table: ingen_sadan
@@ -497,6 +514,7 @@ ImportOrders true
      R"(
 step Importerar order (5)
 + Importerar order
+  count 2
   - Order - #1
   [8] Hittade order1, hoppar över.
   - Order - #2
@@ -528,6 +546,7 @@ RunRule Efter order
      R"(
 step Importerar order (5)
 + Importerar order
+  count 3
   - Order - #2
   [4] Skapade order : 3
   [8] Kör efterbehandlingsplugin
@@ -560,6 +579,7 @@ RunRule Efter order
      R"(
 step Importerar order (5)
 + Importerar order
+  count 3
   - Order - #1
   [8] Lägger till rad.
   [4] Skapade order : 3
@@ -570,6 +590,7 @@ step Importerar order (5)
 ImportOrders false
 step Importerar order (5)
 + Importerar order
+  count 3
   - Order - #1
   [8] Lägger till rad.
   [4] Skapade order : 4
@@ -615,6 +636,7 @@ const DocumentCase kOfferCases[] = {
      R"(
 step Importerar offert (5)
 + Importerar offert
+  count 3
   - Offer - #2
   [2] Offert #1 saknar customerkey attribut
   - Offer - #3
@@ -648,6 +670,7 @@ ImportOffers false
      R"(
 step Importerar offert (5)
 + Importerar offert
+  count 1
   - Offer - #1
   [4] Skapade offert : 2
 ImportOffers true
@@ -671,6 +694,7 @@ ImportOffers true
      R"(
 step Importerar offert (5)
 + Importerar offert
+  count 2
   - Offer - #1
   [8] Hittade offert1, hoppar över.
   - Offer - #2
@@ -701,6 +725,7 @@ ImportOffers true
      R"(
 step Importerar offert (5)
 + Importerar offert
+  count 2
   - Offer - #1
   [8] Söker efter offert med nyckel:1
   [8] Lägger till rad.

@@ -21,6 +21,7 @@ A200|L20|0|80|L20-KAF
 constexpr const char* kPurchaseEvents = R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar
@@ -75,6 +76,7 @@ const PurchaseCase kCases[] = {
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar
@@ -98,6 +100,7 @@ ImportPurchasePrices true
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   - Inköpspris - #3
   [8] Lägger till artikel: A300
@@ -123,6 +126,7 @@ A300|L20|10|65|
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [2] Inköpspris finns readan
 ImportPurchasePrices false
@@ -139,6 +143,7 @@ ImportPurchasePrices false
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar
@@ -164,6 +169,7 @@ A200|L20|0|80|L20-KAF
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar
@@ -190,6 +196,7 @@ A200|L20|0|80|L20-KAF
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar
@@ -218,6 +225,7 @@ A300|L20|10|65|
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 1
   - Inköpspris - #1
   [8] Ändrar artikel: A200
   + Importerar stafflingar
@@ -240,6 +248,7 @@ A200|L20|0|78|L20-KAF
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 1
   - Inköpspris - #1
   [8] Ändrar artikel: A200
   + Importerar stafflingar
@@ -277,6 +286,7 @@ ImportPurchasePrices true
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar
@@ -299,6 +309,7 @@ A200|L20|0|80|L20-KAF
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar
@@ -329,6 +340,7 @@ A300|L20|10|65|
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   [2] Misslyckades ändra artikel: A100, Visma Integration felkod 312:  Fel i företagets databas. (lRc: 312, lDbTable: 187, lField: 188, lFunction: 26)
@@ -346,6 +358,7 @@ ImportPurchasePrices2 false
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   [2] Misslyckades med artikel/lev A100 L10
@@ -373,6 +386,7 @@ A300|L20|10|65|
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar
@@ -400,6 +414,7 @@ A200|L20|0|80|L20-KAF
      R"(
 step Importerar inköpspriser (5)
 + Importerar inköpspriser
+  count 3
   - Inköpspris - #2
   [8] Ändrar artikel: A100
   + Importerar stafflingar

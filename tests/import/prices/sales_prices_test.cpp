@@ -33,6 +33,7 @@ PL3|Kampanj
 constexpr const char* kSalesEvents = R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
@@ -97,6 +98,7 @@ const SalesCase kCases[] = {
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 1
   - Försäljningsprislista - #1
   [1] Skapade prislista: PL4
   [8] Lägger till artikelpris: A100
@@ -129,6 +131,7 @@ PL4|
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
@@ -158,6 +161,7 @@ ImportSalesPrices true
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   - Försäljningsprislista - #3
   [1] Skapade prislista: PL3
@@ -185,6 +189,7 @@ PL3|A100|0|0
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [2] Prislista finns redan: PL1
 ImportSalesPrices false
@@ -201,6 +206,7 @@ ImportSalesPrices false
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
@@ -235,6 +241,7 @@ PL2|A100|0|11
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Lägger till artikelpris: A300
@@ -272,6 +279,7 @@ PL3|A100|0|0
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [2] Försäljningspris finns redan
@@ -289,6 +297,7 @@ ImportSalesPrices false
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
@@ -324,6 +333,7 @@ PL2|A100|0|11
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
@@ -351,6 +361,7 @@ PL2|A100|0|11
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 1
   - Försäljningsprislista - #1
   [1] Ändrar prislista: PL1
   + Importerar stafflingar
@@ -377,6 +388,7 @@ PL2|A100|10|10.5
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 1
   - Försäljningsprislista - #1
   [1] Ändrar prislista: PL1
   + Importerar stafflingar
@@ -404,6 +416,7 @@ PL2|A100|0|11
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 1
   - Försäljningsprislista - #1
   [8] Lägger till artikelpris: A200
   + Importerar stafflingar
@@ -431,6 +444,7 @@ PL2|A200|1000|100.5
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 1
   - Försäljningsprislista - #1
   [8] Lägger till artikelpris: A200
   + Importerar stafflingar
@@ -461,6 +475,7 @@ PL2|A200|1000|100.5
 check false
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 1
   - Försäljningsprislista - #1
   [2] Nyckel PL2 finns inte bland definierade prislistor.
 ImportSalesPrices false
@@ -492,6 +507,7 @@ ImportSalesPrices true
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
@@ -531,6 +547,7 @@ PL3|A100|0|0
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
@@ -570,6 +587,7 @@ PL3|A100|0|0
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
@@ -588,6 +606,7 @@ ImportSalesPrices false
      R"(
 step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
+  count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100

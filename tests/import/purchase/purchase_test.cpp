@@ -75,6 +75,7 @@ const PurchaseCase kBookingCases[] = {
      R"(
 step Importerar beställningar (5)
 + Importerar beställningar
+  count 3
   - Beställning - #2
   [4] Skapade beställning : 1
   - Beställning - #3
@@ -108,6 +109,7 @@ ImportBest true
      R"(
 step Importerar beställningar (5)
 + Importerar beställningar
+  count 3
   - Beställning - #2
   [8] Söker efter dokument med nyckel:1
   [4] Skapade beställning : 1
@@ -136,6 +138,7 @@ ImportBest true
      R"(
 step Importerar beställningar (5)
 + Importerar beställningar
+  count 3
   - Beställning - #2
   [4] Skapade beställning : 1
   - Beställning - #3
@@ -161,6 +164,7 @@ ImportBest true
      R"(
 step Importerar beställningar (5)
 + Importerar beställningar
+  count 3
   - Beställning - #2
   [4] Skapade beställning : 1
   - Beställning - #3
@@ -189,6 +193,7 @@ ImportBest true
      R"(
 step Importerar beställningar (5)
 + Importerar beställningar
+  count 3
   - Beställning - #2
   [2] Beställning existerar redan 1
 ImportBest false
@@ -216,6 +221,7 @@ ImportBest false
      R"(
 step Importerar beställningar (5)
 + Importerar beställningar
+  count 2
   - Beställning - #2
   [2] Hittade inte nyckeln [1] när den skulle uppdateras med vismanr
 ImportBest false
@@ -238,6 +244,7 @@ ImportBest false
      R"(
 step Importerar beställningar (5)
 + Importerar beställningar
+  count 3
   - Beställning - #2
   [4] Skapade beställning : 1
   - Beställning - #3
@@ -274,6 +281,7 @@ const PurchaseCase kSupplierInvoiceCases[] = {
      WithRegisters({}),
      R"(
 + Importerar leverantörsfaktura
+  count 4
   - Leverantörsfaktura - #2
   [4] Skapade leverantörsfaktura : 1
   - Leverantörsfaktura - #3
@@ -312,6 +320,7 @@ ImportSupplierInvoices false
      WithRegisters({}),
      R"(
 + Importerar leverantörsfaktura
+  count 1
   - Leverantörsfaktura - #1
   (8) Gissar beställningsnr: [l10-m6x = 3]
   [4] Skapade leverantörsfaktura : 2
@@ -336,6 +345,7 @@ ImportSupplierInvoices true
      {"CheckSuppliers", "ImportSuppliers"},
      R"(
 + Importerar leverantörsfaktura
+  count 1
   - Leverantörsfaktura - #1
   [2] Hittade inte beställning [9]
 ImportSupplierInvoices false
@@ -355,6 +365,7 @@ ImportSupplierInvoices false
      {"CheckSuppliers", "ImportSuppliers"},
      R"(
 + Importerar leverantörsfaktura
+  count 1
   - Leverantörsfaktura - #1
   [2] Hittade inte beställning []
 ImportSupplierInvoices false
@@ -374,6 +385,7 @@ ImportSupplierInvoices false
      {"CheckSuppliers", "ImportSuppliers"},
      R"(
 + Importerar leverantörsfaktura
+  count 1
   - Leverantörsfaktura - #1
   [2] Beställningsraden kunde inte hittas: [1/A300]
 ImportSupplierInvoices false
@@ -394,6 +406,7 @@ ImportSupplierInvoices false
      WithRegisters({}),
      R"(
 + Importerar leverantörsfaktura
+  count 4
   - Leverantörsfaktura - #2
   - Leverantörsfaktura - #3
   [2] Leverantörsfaktura #2 saknar supplierkey attribut

@@ -73,6 +73,7 @@ const StockCase kDeliveryNoteCases[] = {
      kNoteRegisters,
      R"(
 + Importerar följesedlar
+  count 6
   - Följesedel - #2
   [4] Skapade följesedel : 1
   - Följesedel - #3
@@ -108,6 +109,7 @@ ImportDeliveryNotes false
      kNoteRegisters,
      R"(
 + Importerar följesedlar
+  count 6
   - Följesedel - #2
   [1] Dokument existerar: 1 ... hoppar över
   - Följesedel - #3
@@ -143,6 +145,7 @@ ImportDeliveryNotes false
      kNoteRegisters,
      R"(
 + Importerar följesedlar
+  count 6
   - Följesedel - #2
   [2] Dokument existerar redan 1
 ImportDeliveryNotes false
@@ -165,6 +168,7 @@ ImportDeliveryNotes false
      kNoteRegisters,
      R"(
 + Importerar följesedlar
+  count 6
   - Följesedel - #2
   [4] Skapade följesedel : 1
   - Följesedel - #3
@@ -190,6 +194,7 @@ ImportDeliveryNotes false
      {},
      R"(
 + Importerar följesedlar
+  count 1
   - Följesedel - #1
   [2] En länkad leverantör finns refererad (@supplierkey), men saknas i XML filen.
 ImportDeliveryNotes false
