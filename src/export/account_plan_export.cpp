@@ -48,14 +48,14 @@ private:
 }  // namespace
 
 void TRegisterExport::ExportAccountPlan(const std::string& year) {
-    TAdkDataSet& years = module_.KitDataSet(&TExportDataSets::ADKBokfAar);
-    TAdkDataSet& accounts = module_.KitDataSet(&TExportDataSets::ADKKonto);
-    TAdkDataSet& centres = module_.KitDataSet(&TExportDataSets::ADKProfitCentres);
-    TAdkDataSet& projects = module_.KitDataSet(&TExportDataSets::ADKProjekt);
-    TExportRun run(module_);
+    TAdkDataSet& years = fModule.KitDataSet(&TExportDataSets::ADKBokfAar);
+    TAdkDataSet& accounts = fModule.KitDataSet(&TExportDataSets::ADKKonto);
+    TAdkDataSet& centres = fModule.KitDataSet(&TExportDataSets::ADKProfitCentres);
+    TAdkDataSet& projects = fModule.KitDataSet(&TExportDataSets::ADKProjekt);
+    TExportRun run(fModule);
     TYearDataSets cleanup(accounts, centres, projects);
-    module_.createDefaultNodes();
-    const TDateTime now = module_.CurrentTime();
+    fModule.createDefaultNodes();
+    const TDateTime now = fModule.CurrentTime();
     TDateTime from = now, to = now;
     FetchAllRecords(years);
 
@@ -72,7 +72,7 @@ void TRegisterExport::ExportAccountPlan(const std::string& year) {
         }
     }
     if (!found && TrimView(year).empty()) {
-        module_.Events().reportError(kNoAccountingYearToday, elError);
+        fModule.Events().reportError(kNoAccountingYearToday, elError);
         return;
     }
 
@@ -86,7 +86,7 @@ void TRegisterExport::ExportAccountPlan(const std::string& year) {
     projects.EmptyDataSet();
     projects.FetchAllNow(false);
 
-    TExportDocument& doc = module_.Document();
+    TExportDocument& doc = fModule.Document();
     doc.NodeAccounting->SetAttribute("DateFrom", DateToStr(from, years.FormatSettings()));
     doc.NodeAccounting->SetAttribute("DateTo", DateToStr(to, years.FormatSettings()));
     struct Kind {
@@ -100,10 +100,10 @@ void TRegisterExport::ExportAccountPlan(const std::string& year) {
         for (kind.data.First(); !kind.data.Eof(); kind.data.Next()) {
             TXMLNode* record = kind.container.AddChild(kind.table);
             record->SetAttribute("key", kind.data.FieldByAdkIndex(1).AsString());
-            module_.Nodes().AddMappedFields(*record, kind.table, kind.data, TRefusedValue::StripAndLogReads);
+            fModule.Nodes().AddMappedFields(*record, kind.table, kind.data, TRefusedValue::StripAndLogReads);
         }
     }
-    module_.SaveDocument(module_.generateAccountingYearFile());
+    fModule.SaveDocument(fModule.generateAccountingYearFile());
 }
 
 }  // namespace tv

@@ -207,10 +207,14 @@ void TDocumentExport::Export(const TDocumentKind& kind, TDataSet& selection) {
             doc.createDefaultNodes();
             emptyIncludes();
         }
-        (fNodes.*kind.WriteNode)(*(doc.*kind.Container));
+        TXMLNode& container = *(doc.*kind.Container);
+        (fNodes.*kind.WriteNode)(container);
         if (mode == kFilePerRecord) {
             WriteIncludes(kind, prefs, true);
             Save(kind, selection, position, true);
+        } else {
+            // One file of every document: the document written waits in the spool, not the tree.
+            doc.SpoolRecords(container);
         }
     }
     if (mode == kOneFile) {

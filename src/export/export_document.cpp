@@ -52,6 +52,7 @@ void TExportDocument::clearDefaultNodes() {
     // Every reference is forgotten, not only those the skeleton sets: the nodes of the previous
     // document are gone.
     for (TNodeField field : kContainerFields) this->*field = nullptr;
+    for (TSpoolFile& spool : fSpools) spool.Clear();
     NodeCustom = nullptr;
     NodeNestedKolli = nullptr;
 }
@@ -61,8 +62,30 @@ void TExportDocument::ClearRoot() {
     clearDefaultNodes();
 }
 
+void TExportDocument::SpoolRecords(TXMLNode& container) {
+    if (XmlCharsetForEncoding(fDoc.Encoding()) == TXmlCharset::Utf16LE) return;
+    for (size_t i = 0; i < kContainerFields.size(); ++i) {
+        if (this->*kContainerFields[i] != &container) continue;
+        // The document element, its containers, their records: a record stands two levels below.
+        fRecordBytes.clear();
+        for (const TXMLNode* record : container.ChildNodes()) fDoc.AppendNodeBytes(*record, 2, fRecordBytes);
+        fSpools[i].Append(fRecordBytes);
+        container.ClearChildNodes();
+        return;
+    }
+}
+
+const TSpoolFile* TExportDocument::SpoolOf(const TXMLNode& element) const {
+    for (size_t i = 0; i < kContainerFields.size(); ++i)
+        if (this->*kContainerFields[i] == &element) return &fSpools[i];
+    return nullptr;
+}
+
 TBytePieces TExportDocument::Content() const {
-    return [this](const TBytePieceSink& put) { fDoc.SaveInPieces(put); };
+    return [this](const TBytePieceSink& put) {
+        const TXmlSpooled spooled = [this](const TXMLNode& element) { return SpoolOf(element); };
+        fDoc.SaveInPieces(put, &spooled);
+    };
 }
 
 void TExportDocument::Save(const std::string& fileName) {

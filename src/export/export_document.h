@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/spool_file.h"
 #include "platform/rtl/text_file.h"
 #include "platform/xml/xml_document.h"
 
@@ -62,6 +63,13 @@ public:
     // Empties the document element; a run that writes one file per record does so before each.
     void ClearRoot();
 
+    // Writes the records `container` (a container of the skeleton) holds now to its spool and
+    // takes them out of the tree, so that a run writing many records into one file holds one
+    // record at a time; the document's bytes stay the same. Records are only ever added after the
+    // spooled ones: nothing reads or changes a spooled record. A document saved as UTF-16 keeps its
+    // records in the tree.
+    void SpoolRecords(TXMLNode& container);
+
     // The document's bytes, handed over in pieces as they are serialized: a document of many
     // records is never held whole as bytes.
     TBytePieces Content() const;
@@ -96,8 +104,12 @@ public:
 
 private:
     TXMLNode* NewRoot();
+    const TSpoolFile* SpoolOf(const TXMLNode& element) const;
 
     TXMLDocument& fDoc;
+    // Per container, the bytes of its records written before those it holds.
+    std::array<TSpoolFile, kContainerNames.size()> fSpools;
+    std::string fRecordBytes;
 };
 
 }  // namespace tv

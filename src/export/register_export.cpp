@@ -29,77 +29,77 @@ void SetReferenceAttribute(TXMLNode& record, std::string_view name, const TField
 }  // namespace
 
 void TRegisterExport::WriteCompanyInformation() {
-    module_.writeDataSetNodes(*module_.Document().NodeFTGInfo, "atInstallningar",
-                              module_.KitDataSet(&TExportDataSets::AdkPrm));
+    fModule.writeDataSetNodes(*fModule.Document().NodeFTGInfo, "atInstallningar",
+                              fModule.KitDataSet(&TExportDataSets::AdkPrm));
 }
 
 void TRegisterExport::writeCustomerPriceLists(int askForMetaData) {
-    TSelectionTables& selections = module_.Selections();
-    priceLists_.writeCustomerPriceLists(*module_.Document().NodePriceLists, askForMetaData,
+    TSelectionTables& selections = fModule.Selections();
+    fPriceLists.writeCustomerPriceLists(*fModule.Document().NodePriceLists, askForMetaData,
                                         selections.CDSArtikelUrval(), selections.CDSPrislistUrval());
 }
 
 void TRegisterExport::WriteCustomerIncludes(const TDataSet& prefs) {
-    TExportDocument& doc = module_.Document();
+    TExportDocument& doc = fModule.Document();
     if (IntegerSetting(prefs, "INCLUDES_PRICE_LIST") == 1) {
         writeCustomerPriceLists(IntegerSetting(prefs, "INCLUDES_PRICELIST_META_DATA"));
         if (IntegerSetting(prefs, "INCLUDES_ART_INFO") == 1)
-            module_.writeKeyedRegisterNodes(*doc.NodeArticles, module_.Selections().CDSArtikelUrval(), true,
-                                            module_.KitDataSet(&TExportDataSets::ADKArtiklar), "atArtiklar");
+            fModule.writeKeyedRegisterNodes(*doc.NodeArticles, fModule.Selections().CDSArtikelUrval(), true,
+                                            fModule.KitDataSet(&TExportDataSets::ADKArtiklar), "atArtiklar");
     }
     if (IntegerSetting(prefs, "INCLUDES_FTG_INFO") == 1) WriteCompanyInformation();
 }
 
 void TRegisterExport::writeCustomerNode(TXMLNode& container) {
-    TAdkDataSet& customers = module_.KitDataSet(&TExportDataSets::AdkKunder);
+    TAdkDataSet& customers = fModule.KitDataSet(&TExportDataSets::AdkKunder);
     TXMLNode* record = container.AddChild("atKunder");
     const std::string number = customers.FieldByAdkIndex(0).AsString();
     record->SetAttribute(kKey, StripCharsInSet2(number));
     // The customer's own prices are asked for by this code; a code that cannot be added is left
     // out and the run goes on.
     try {
-        AppendSelectionKey(module_.Selections().CDSPrislistUrval(),
+        AppendSelectionKey(fModule.Selections().CDSPrislistUrval(),
                            std::string(kCustomerPriceListPrefix) + number);
     } catch (const std::exception& e) {
         AppLogger().LogWarn(std::string(kCustomerPriceListPrefix) + number, e);
     }
-    module_.Nodes().AddMappedFields(*record, "atKunder", customers, TRefusedValue::StripAndLogReads);
+    fModule.Nodes().AddMappedFields(*record, "atKunder", customers, TRefusedValue::StripAndLogReads);
 }
 
 void TRegisterExport::writeContactNode(TXMLNode& container) {
-    TAdkDataSet& contacts = module_.KitDataSet(&TExportDataSets::ADKKontakter);
+    TAdkDataSet& contacts = fModule.KitDataSet(&TExportDataSets::ADKKontakter);
     TXMLNode* record = container.AddChild("atKontakter");
     SetReferenceAttribute(*record, "customerkey", contacts.FieldByAdkIndex(3));
     SetReferenceAttribute(*record, "supplierkey", contacts.FieldByAdkIndex(4));
     record->SetAttribute(kKey, contacts.FieldByAdkIndex(0).AsString());
     // A value that cannot be read or set is logged and written stripped, as for customers,
     // rather than its element left out without a word.
-    module_.Nodes().AddMappedFields(*record, "atKontakter", contacts, TRefusedValue::StripAndLogReads);
+    fModule.Nodes().AddMappedFields(*record, "atKontakter", contacts, TRefusedValue::StripAndLogReads);
 }
 
 void TRegisterExport::ExportCustomers(TDataSet& selection) {
-    const TDataSet& prefs = module_.Settings("CDSExportCustomersPrefs");
+    const TDataSet& prefs = fModule.Settings("CDSExportCustomersPrefs");
     const int mode = IntegerSetting(prefs, "FILE_MANAGEMENT_TYPE");
-    if (!module_.FileModeIsBuilt(mode)) return;
-    TExportRun run(module_);
-    TExportDocument& doc = module_.Document();
-    TSelectionTables& selections = module_.Selections();
+    if (!fModule.FileModeIsBuilt(mode)) return;
+    TExportRun run(fModule);
+    TExportDocument& doc = fModule.Document();
+    TSelectionTables& selections = fModule.Selections();
     selections.CDSPrislistUrval().EmptyDataSet();
     selections.CDSArtikelUrval().EmptyDataSet();
     selection.First();
-    TAdkDataSet& customers = module_.KitDataSet(&TExportDataSets::AdkKunder);
+    TAdkDataSet& customers = fModule.KitDataSet(&TExportDataSets::AdkKunder);
     customers.SetAdkSortOrder(asKundnr);
     if (mode == kOneFile) doc.createDefaultNodes();
     // Of each customer found only the fields the document carries are read, not the whole record,
     // unless each file's price lists read the customer (its EAN location and name) as well.
     std::optional<TAdkDataSet::OnlyFieldsScope> onlyMapped;
     if (mode == kOneFile || IntegerSetting(prefs, "INCLUDES_PRICE_LIST") != 1)
-        onlyMapped.emplace(customers, module_.Mapping().FieldNumbers("atKunder"));
+        onlyMapped.emplace(customers, fModule.Mapping().FieldNumbers("atKunder"));
 
-    module_.Events().setEventCount(selection.RecordCount());
-    module_.Events().reportError(Format(kExportingCustomersCount, {selection.RecordCount()}), elInfo);
+    fModule.Events().setEventCount(selection.RecordCount());
+    fModule.Events().reportError(Format(kExportingCustomersCount, {selection.RecordCount()}), elInfo);
     for (; !selection.Eof(); selection.Next()) {
-        module_.Events().StepProgress();
+        fModule.Events().StepProgress();
         const std::string number = Trim(selection.Fields(0).AsString());
         // Each customer read replaces the one before: the dataset never holds the whole register.
         customers.EmptyDataSet();
@@ -114,7 +114,10 @@ void TRegisterExport::ExportCustomers(TDataSet& selection) {
         writeCustomerNode(*doc.NodeCustomers);
         if (mode == kFilePerRecord) {
             WriteCustomerIncludes(prefs);
-            module_.SaveDocument(module_.generateCustomerFilename());
+            fModule.SaveDocument(fModule.generateCustomerFilename());
+        } else {
+            // One file of every customer: the customer written waits in the spool, not the tree.
+            doc.SpoolRecords(*doc.NodeCustomers);
         }
     }
     // The dataset is left holding the last customer whole, as a read without the scope leaves it.
@@ -122,36 +125,36 @@ void TRegisterExport::ExportCustomers(TDataSet& selection) {
     if (!customers.IsEmpty()) customers.RefreshAdkRow();
     if (mode == kOneFile) {
         WriteCustomerIncludes(prefs);
-        module_.SaveDocument(module_.generateCustomerFilename());
+        fModule.SaveDocument(fModule.generateCustomerFilename());
     }
 }
 
 void TRegisterExport::ExportSuppliers(TDataSet& selection) {
-    TExportRun run(module_);
-    module_.createDefaultNodes();
-    module_.writeKeyedRegisterNodes(*module_.Document().NodeSuppliers, selection, true,
-                                    module_.KitDataSet(&TExportDataSets::ADKLeverantorer), "atLeverantorer");
-    module_.SaveDocument(module_.generateSupplierFilename());
+    TExportRun run(fModule);
+    fModule.createDefaultNodes();
+    fModule.writeKeyedRegisterNodes(*fModule.Document().NodeSuppliers, selection, true,
+                                    fModule.KitDataSet(&TExportDataSets::ADKLeverantorer), "atLeverantorer");
+    fModule.SaveDocument(fModule.generateSupplierFilename());
 }
 
 void TRegisterExport::ExportContacts(TDataSet& selection) {
-    const TDataSet& prefs = module_.Settings("CDSExportContactsPrefs");
+    const TDataSet& prefs = fModule.Settings("CDSExportContactsPrefs");
     const int mode = IntegerSetting(prefs, "FILE_MANAGEMENT_TYPE");
-    if (!module_.FileModeIsBuilt(mode)) return;
-    TExportRun run(module_);
-    TExportDocument& doc = module_.Document();
-    module_.Selections().CDSPrislistUrval().EmptyDataSet();
-    module_.Selections().CDSArtikelUrval().EmptyDataSet();
+    if (!fModule.FileModeIsBuilt(mode)) return;
+    TExportRun run(fModule);
+    TExportDocument& doc = fModule.Document();
+    fModule.Selections().CDSPrislistUrval().EmptyDataSet();
+    fModule.Selections().CDSArtikelUrval().EmptyDataSet();
     selection.First();
-    TAdkDataSet& contacts = module_.KitDataSet(&TExportDataSets::ADKKontakter);
+    TAdkDataSet& contacts = fModule.KitDataSet(&TExportDataSets::ADKKontakter);
     contacts.SetAdkSortOrder(asKontaktID);
     if (mode == kOneFile) doc.createDefaultNodes();
     const bool companyInformation = IntegerSetting(prefs, "INCLUDES_FTG_INFO") == 1;
 
-    module_.Events().setEventCount(selection.RecordCount());
-    module_.Events().reportError(Format(kExportingContactsCount, {selection.RecordCount()}), elInfo);
+    fModule.Events().setEventCount(selection.RecordCount());
+    fModule.Events().reportError(Format(kExportingContactsCount, {selection.RecordCount()}), elInfo);
     for (; !selection.Eof(); selection.Next()) {
-        module_.Events().StepProgress();
+        fModule.Events().StepProgress();
         const std::string id = Trim(selection.Fields(0).AsString());
         if (!contacts.AdkNavFind(id, true, true)) throw Exception(std::string(kContactNotFound) + id);
         if (mode == kFilePerRecord) {
@@ -161,12 +164,14 @@ void TRegisterExport::ExportContacts(TDataSet& selection) {
         writeContactNode(*doc.NodeContacts);
         if (mode == kFilePerRecord) {
             if (companyInformation) WriteCompanyInformation();
-            module_.SaveDocument(module_.generateContactsFilename());
+            fModule.SaveDocument(fModule.generateContactsFilename());
+        } else {
+            doc.SpoolRecords(*doc.NodeContacts);
         }
     }
     if (mode == kOneFile) {
         if (companyInformation) WriteCompanyInformation();
-        module_.SaveDocument(module_.generateContactsFilename());
+        fModule.SaveDocument(fModule.generateContactsFilename());
     }
 }
 

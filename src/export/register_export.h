@@ -23,7 +23,7 @@ class TRegisterExport {
 public:
     // `priceLists` writes the customer price lists a customer file includes.
     TRegisterExport(TExportModule& module, TPriceListExport& priceLists)
-        : module_(module), priceLists_(priceLists) {}
+        : fModule(module), fPriceLists(priceLists) {}
 
     void ExportCustomers(TDataSet& selection);
     void ExportSuppliers(TDataSet& selection);
@@ -43,8 +43,8 @@ private:
     void WriteCustomerIncludes(const TDataSet& prefs);
     void WriteCompanyInformation();
 
-    TExportModule& module_;
-    TPriceListExport& priceLists_;
+    TExportModule& fModule;
+    TPriceListExport& fPriceLists;
 };
 
 }  // namespace tv

@@ -53,6 +53,53 @@ TEST(ExportDocument, EachPerRecordFileHoldsOneSkeleton) {
     }
 }
 
+std::string Saved(const TExportDocument& doc) {
+    std::string bytes;
+    doc.Content()([&](std::string_view piece) { bytes += piece; });
+    return bytes;
+}
+
+// A document whose records went to the spool record by record is the same bytes as one that kept
+// them: containers spooled and not, left empty, with records after the spooled ones, and a record
+// holding characters the encoding lacks.
+TEST(ExportDocument, SpooledRecordsSaveAsTheSameBytes) {
+    const auto build = [](bool spool) {
+        TXMLDocument xml;
+        TExportDocument doc(xml);
+        doc.Activate();
+        doc.createDefaultNodes();
+        for (int i = 0; i < 300; ++i) {
+            TXMLNode* customer = doc.NodeCustomers->AddChild("atKunder");
+            customer->SetAttribute("key", std::to_string(i));
+            customer->AddChild("CUSTOMER_NAME")->SetText("Kund <" + std::to_string(i) + "> Åsa € \"x\"");
+            customer->AddChild("CUSTOMER_EMPTY");
+            if (spool && i < 299) doc.SpoolRecords(*doc.NodeCustomers);
+        }
+        doc.NodeOrders->AddChild("atOrder")->AddChild("ORDER_ROWS")->AddChild("row")->SetText("1");
+        if (spool) doc.SpoolRecords(*doc.NodeOrders);
+        if (spool) doc.SpoolRecords(*doc.NodeContacts);
+        doc.NodeArticles->AddChild("atArtiklar")->SetAttribute("key", "A");
+        return Saved(doc);
+    };
+    const std::string kept = build(false);
+    EXPECT_EQ(build(true), kept);
+    EXPECT_NE(kept.find("\t<contacts/>\r\n"), std::string::npos);
+    EXPECT_NE(kept.find("&#8364;"), std::string::npos);
+}
+
+// A new skeleton starts without the records spooled for the one before.
+TEST(ExportDocument, ANewSkeletonForgetsTheSpool) {
+    TXMLDocument xml;
+    TExportDocument doc(xml);
+    doc.Activate();
+    doc.createDefaultNodes();
+    doc.NodeCustomers->AddChild("atKunder")->SetAttribute("key", "1");
+    doc.SpoolRecords(*doc.NodeCustomers);
+    doc.ClearRoot();
+    doc.createDefaultNodes();
+    EXPECT_EQ(Saved(doc), test::FixtureBytes("empty_skeleton.xml"));
+}
+
 TEST(ExportDocument, SaveMakesTheFoldersAndTheFile) {
     test::TempDir dir;
     TXMLDocument xml;

@@ -129,12 +129,12 @@ void TXMLDocument::LoadFromXML(std::string_view text) {
     ParseInto(text, {}, true);
 }
 
-void TXMLDocument::SaveInPieces(const TBytePieceSink& put) const {
+void TXMLDocument::SaveInPieces(const TBytePieceSink& put, const TXmlSpooled* spooled) const {
     RequireActive("Saving");
     const TXmlCharset charset = XmlCharsetForEncoding(encoding_);
     std::string out;
     if (charset != TXmlCharset::Utf16LE) {
-        WriteXmlDocument(*documentNode_, encoding_, indent_, charset, out, &put);
+        WriteXmlDocument(*documentNode_, encoding_, indent_, charset, out, &put, spooled);
         return;
     }
     // Written as UTF-8 and turned into UTF-16 piece by piece: a piece ends between two nodes, so
@@ -150,6 +150,13 @@ void TXMLDocument::SaveInPieces(const TBytePieceSink& put) const {
         put(bytes);
     };
     WriteXmlDocument(*documentNode_, encoding_, indent_, TXmlCharset::Utf8, out, &wide);
+}
+
+void TXMLDocument::AppendNodeBytes(const TXMLNode& node, size_t depth, std::string& out) const {
+    RequireActive("Saving");
+    const TXmlCharset charset = XmlCharsetForEncoding(encoding_);
+    if (charset == TXmlCharset::Utf16LE) throw EXMLDocError("A node is not written apart in UTF-16");
+    WriteXmlNode(node, depth, indent_, charset, out);
 }
 
 std::string TXMLDocument::SaveToBytes() const {

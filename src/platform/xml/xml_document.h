@@ -68,8 +68,12 @@ public:
     // The file's bytes, in the document's encoding.
     std::string SaveToBytes() const;
     // The same bytes handed to `put` in pieces of about kXmlPieceBytes, for writing a large
-    // document out without holding its bytes whole.
-    void SaveInPieces(const TBytePieceSink& put) const;
+    // document out without holding its bytes whole; with `spooled`, the bytes of children written
+    // before (AppendNodeBytes) stand in elements as WriteXmlDocument says.
+    void SaveInPieces(const TBytePieceSink& put, const TXmlSpooled* spooled = nullptr) const;
+    // Appends the bytes of `node` as a save writes it `depth` levels below the document element,
+    // in the document's encoding; raises EXMLDocError for UTF-16, whose saves take no spool.
+    void AppendNodeBytes(const TXMLNode& node, size_t depth, std::string& out) const;
     // The same layout as UTF-8 text, every character as itself.
     std::string SaveToXML() const;
 

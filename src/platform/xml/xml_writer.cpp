@@ -5,6 +5,7 @@
 
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/debug_check.h"
 #include "platform/xml/xml_error.h"
 
 namespace tv {
@@ -77,8 +78,9 @@ void AppendEntity(std::string& out, char c) {
 
 class Writer {
 public:
-    Writer(TXmlCharset charset, bool indent, std::string& out, const TBytePieceSink* pieces)
-        : charset_(charset), indent_(indent), out_(out), pieces_(pieces) {}
+    Writer(TXmlCharset charset, bool indent, std::string& out, const TBytePieceSink* pieces,
+           const TXmlSpooled* spooled)
+        : charset_(charset), indent_(indent), out_(out), pieces_(pieces), spooled_(spooled) {}
 
     void Document(const TXMLNode& doc, std::string_view encoding) {
         out_ += "<?xml version=\"1.0\"";
@@ -93,6 +95,8 @@ public:
         if (!indent_) out_ += kLineEnd;
         if (pieces_) HandOver();
     }
+
+    void Node(const TXMLNode& root, size_t rootDepth) { Node(root, rootDepth, indent_); }
 
 private:
     // Written as an explicit stack: trees built in code have no depth limit.
@@ -171,7 +175,9 @@ private:
             return false;
         }
         const auto children = node.ChildNodes();
-        if (children.empty()) {
+        const TSpoolFile* spool = spooled_ ? (*spooled_)(node) : nullptr;
+        if (spool && spool->Empty()) spool = nullptr;
+        if (children.empty() && !spool) {
             out_ += "/>";
             LineEnd(layout);
             return false;
@@ -182,8 +188,10 @@ private:
             if (child->NodeType() == TNodeType::ntText) holdsText = true;
         if (!layout || !holdsText) {
             LineEnd(layout);
+            if (spool) Replay(*spool);
             return true;
         }
+        TV_DEBUG_CHECK(!spool, "an element holding text is never spooled");
         // Mixed content keeps its exact characters too.
         for (const TXMLNode* child : children) Node(*child, 0, false);
         EndTag(node, layout);
@@ -200,6 +208,16 @@ private:
     void HandOver() {
         (*pieces_)(out_);
         out_.clear();
+    }
+
+    // The spooled bytes go out as they are, after what is written so far.
+    void Replay(const TSpoolFile& spool) {
+        if (!pieces_) {
+            spool.Replay([this](std::string_view piece) { out_.append(piece); });
+            return;
+        }
+        if (!out_.empty()) HandOver();
+        spool.Replay(*pieces_);
     }
 
     void Indent(size_t depth, bool layout) {
@@ -251,6 +269,7 @@ private:
     bool indent_;
     std::string& out_;
     const TBytePieceSink* pieces_;
+    const TXmlSpooled* spooled_;
 };
 
 }  // namespace
@@ -262,8 +281,13 @@ TXmlCharset XmlCharsetForEncoding(std::string_view encoding) {
 }
 
 void WriteXmlDocument(const TXMLNode& documentNode, std::string_view encoding, bool indent,
-                      TXmlCharset charset, std::string& out, const TBytePieceSink* pieces) {
-    Writer(charset, indent, out, pieces).Document(documentNode, encoding);
+                      TXmlCharset charset, std::string& out, const TBytePieceSink* pieces,
+                      const TXmlSpooled* spooled) {
+    Writer(charset, indent, out, pieces, spooled).Document(documentNode, encoding);
+}
+
+void WriteXmlNode(const TXMLNode& node, size_t depth, bool indent, TXmlCharset charset, std::string& out) {
+    Writer(charset, indent, out, nullptr, nullptr).Node(node, depth);
 }
 
 }  // namespace tv
