@@ -501,15 +501,21 @@ TEST_P(ExportCrash, EveryDocumentInOneFileOfItsRunAndTheNumbersContiguous) {
     }
     ExpectTheKilledRunLeftNoHalfUnit(1);
     int runs = 2;
+    int again = 0;
     if (row.rerunKilled) {
         const size_t placed = Files().size();
-        const int again = RunKilledAt([&] { return Files().size() > placed; });
+        again = RunKilledAt([&] { return Files().size() > placed; });
         if (again != kKilled) {
             EXPECT_EQ(again, 0) << Log();
         }
         ExpectTheKilledRunLeftNoHalfUnit(runs++);
     }
-    EXPECT_EQ(RunToItsEnd(), 0) << Log();
+    const int last = RunToItsEnd();
+    EXPECT_EQ(last, 0) << Log();
+    // The exit statuses of the runs, for the table (--gtest_output=xml).
+    RecordProperty("exit_statuses", std::to_string(killed) +
+                                        (row.rerunKilled ? " " + std::to_string(again) : "") + " " +
+                                        std::to_string(last));
     ExpectEveryDocumentOnceAndTheNumbersContiguous();
 }
 
