@@ -281,8 +281,12 @@ std::string RowName(const ExportCrashRow& row) {
 }
 
 // Every kind at 1, 300 and 3,000 documents in each of its modes, the moments taken in turn, a kill
-// past a thousand files (and of the rerun) for 3,000 files each; of them the quick rows.
+// past a thousand files (and of the rerun) for 3,000 files each; of them the quick rows. The rows
+// past a thousand files take no turn, so that every other moment comes round to each kind: the
+// first mark falls on each marked kind's 3,000 in one file.
 std::vector<ExportCrashRow> Rows() {
+    constexpr Moment kTurns[] = {Moment::FilesWritten, Moment::JournalWritten, Moment::FirstPlaced,
+                                 Moment::NumbersSaved, Moment::FirstMarked};
     const ExportCrashRow quick[] = {
         {&kOrders, 300, true, Moment::FirstPlaced, false, true},
         {&kCustomers, 300, true, Moment::FirstPlaced, true, true},
@@ -294,13 +298,11 @@ std::vector<ExportCrashRow> Rows() {
         for (int documents : {1, 300, 3000})
             for (bool each : {true, false}) {
                 if (each && !kind->eachTemplate) continue;
-                Moment moment = static_cast<Moment>(turn++ % 6);
-                if (moment == Moment::ThousandPlaced) moment = Moment::FirstPlaced;
+                const bool past1000 = documents == 3000 && each;
+                Moment moment = past1000 ? Moment::ThousandPlaced : kTurns[turn++ % std::size(kTurns)];
                 if (moment == Moment::FirstMarked && !kind->markedTable) moment = Moment::NumbersSaved;
                 if (moment == Moment::NumbersSaved && !kind->identity) moment = Moment::JournalWritten;
-                const bool past1000 = documents == 3000 && each;
-                ExportCrashRow row{kind,     documents, each, past1000 ? Moment::ThousandPlaced : moment,
-                                   past1000, false};
+                ExportCrashRow row{kind, documents, each, moment, past1000, false};
                 for (const ExportCrashRow& q : quick)
                     if (q.kind == kind && q.documents == documents && q.oneFileEach == each) row = q;
                 rows.push_back(row);
