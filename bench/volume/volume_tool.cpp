@@ -24,10 +24,14 @@
 //   volume_tool anchor-export COMPANY FILE
 //                                        the company's customers read with SQLite, built into a
 //                                        libxml2 tree of the export's shape and saved as FILE
+//   volume_tool anchor-export-writer COMPANY FILE
+//                                        the same document written by libxml2's streaming
+//                                        writer (xmlTextWriter) as the rows are read: no tree
 
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlsave.h>
+#include <libxml/xmlwriter.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -372,12 +376,17 @@ constexpr const char* kContainers[] = {"companydata", "articles",      "customer
                                        "pricelists",  "parcels",       "purchaseprices", "offers",
                                        "accounts",    "profitcentres", "projects",       "contacts"};
 
-int AnchorExport(const char* companyFolder, const char* file) {
-    Company company(companyFolder);
+// The customers' fields the export writes, in the export's order.
+sqlite3_stmt* SelectCustomers(Company& company) {
     std::string sql = "SELECT ";
     for (const Field& f : kCustomerFields) sql += std::string(f.column) + ", ";
     sql += "1 FROM kund ORDER BY kundnr";
-    sqlite3_stmt* select = company.Prepare(sql.c_str());
+    return company.Prepare(sql.c_str());
+}
+
+int AnchorExport(const char* companyFolder, const char* file) {
+    Company company(companyFolder);
+    sqlite3_stmt* select = SelectCustomers(company);
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     xmlNodePtr root = xmlNewDocNode(doc, nullptr, BAD_CAST "quorvel", nullptr);
     xmlDocSetRootElement(doc, root);
@@ -406,6 +415,42 @@ int AnchorExport(const char* companyFolder, const char* file) {
     return 0;
 }
 
+// The same document written as it is read, by libxml2's streaming writer: no tree.
+int AnchorExportWriter(const char* companyFolder, const char* file) {
+    Company company(companyFolder);
+    sqlite3_stmt* select = SelectCustomers(company);
+    xmlTextWriterPtr writer = xmlNewTextWriterFilename(file, 0);
+    if (!writer) Fail(std::string("cannot write ") + file);
+    xmlTextWriterSetIndent(writer, 1);
+    xmlTextWriterSetIndentString(writer, BAD_CAST "\t");
+    xmlTextWriterStartDocument(writer, nullptr, "ISO-8859-1", nullptr);
+    xmlTextWriterStartElement(writer, BAD_CAST "quorvel");
+    long count = 0;
+    int rc = SQLITE_DONE;
+    for (const char* name : kContainers) {
+        xmlTextWriterStartElement(writer, BAD_CAST name);
+        if (std::strcmp(name, "customers") == 0) {
+            while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+                xmlTextWriterStartElement(writer, BAD_CAST "atKunder");
+                xmlTextWriterWriteAttribute(writer, BAD_CAST "key", sqlite3_column_text(select, 0));
+                for (int c = 0; c < static_cast<int>(std::size(kCustomerFields)); ++c) {
+                    const unsigned char* value = sqlite3_column_text(select, c);
+                    xmlTextWriterWriteElement(writer, BAD_CAST kCustomerFields[c].element,
+                                              value ? value : BAD_CAST "");
+                }
+                xmlTextWriterEndElement(writer);
+                ++count;
+            }
+        }
+        xmlTextWriterEndElement(writer);
+    }
+    company.Check(rc);
+    xmlTextWriterEndDocument(writer);
+    xmlFreeTextWriter(writer);
+    std::printf("%ld customers\n", count);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -426,6 +471,7 @@ int main(int argc, char** argv) {
         if (verb == "measure") return Measure(argc - 2, argv + 2);
         if (verb == "anchor-import" && argc == 4) return AnchorImport(argv[2], argv[3]);
         if (verb == "anchor-export" && argc == 4) return AnchorExport(argv[2], argv[3]);
+        if (verb == "anchor-export-writer" && argc == 4) return AnchorExportWriter(argv[2], argv[3]);
         std::fprintf(stderr, "usage: see the head of bench/volume/volume_tool.cpp\n");
         return 2;
     } catch (const std::exception& e) {
