@@ -628,9 +628,11 @@ template <class S>
 bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store, TPSVariant* temp, void* s,
                           int32_t pops) {
     // The pieces (the appends' right operands) read where they are: strings of T's kind, and
-    // characters (a Windows-1252 one widened for UTF-16 text, its unit kept in `units`).
+    // characters; Windows-1252 text and characters widened for UTF-16 text, their units kept in
+    // `wide` (a constant such as #13#10 is Windows-1252 text).
     std::array<typename S::View, decoded::kMaxAppendPieces> pieces;
-    std::array<char16_t, decoded::kMaxAppendPieces> units;
+    std::array<char16_t, decoded_text::kWidenInPlace> wide;
+    size_t widened = 0;
     size_t count = 0;
     for (const decoded::Insn* k = &first; k != &store; ++k) {
         if (k->Code == decoded::hPop) continue;
@@ -649,9 +651,13 @@ bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store
             piece = UnicodeString::RawView(y.Data);
         } else if (code == btWideChar) {
             piece = {static_cast<const char16_t*>(y.Data), 1};
-        } else if (code == btChar) {
-            units[count] = decoded_text::WideOf(*static_cast<const char*>(y.Data));
-            piece = {&units[count], 1};
+        } else if (code == btChar || code == btString) {
+            const std::string_view ansi = code == btChar
+                                              ? std::string_view{static_cast<const char*>(y.Data), 1}
+                                              : AnsiString::RawView(y.Data);
+            if (ansi.size() > wide.size() - widened) return false;
+            piece = decoded_text::Widen(ansi, wide.data() + widened);
+            widened += ansi.size();
         } else {
             return false;
         }

@@ -2613,9 +2613,9 @@ TEST(DebugExecDecoded, ReturnsToCodeDecodedAgainSinceTheCallGoOnAsARunThatSeesEv
 
 // Case statements chosen by table (Integer labels, lists and ranges, an else part; characters;
 // an enumeration without an else part), characters compared with characters and tested against a
-// set, and strings built by appends: a function's result, chains, a character, a string appended
-// to itself and one reached through a var parameter that the append reads again. The division in
-// the last statement fails in the last turn (i = 12).
+// set, and strings built by appends: a function's result, chains of a character and a Windows-1252
+// constant, a string appended to itself and one reached through a var parameter that the append
+// reads again. The division in the last statement fails in the last turn (i = 12).
 constexpr const char* kOrdinalScript = R"(type TDay = (Mon, Tue, Wed, Thu, Fri);
 var i, k, s: Integer; t: string; c: Char; d: TDay; u: string; cs: set of Char;
 function Kind(n: Integer): Integer;
@@ -2659,7 +2659,7 @@ begin
       Thu: s := s + 3;
     end;
     t := t + IntToStr(i mod 10);
-    t := t + c + ';';
+    t := t + c + ';'#228;
     if i mod 4 = 0 then Grow(t, i);
     u := u + u;
     s := s + Length(u) mod 7;
@@ -2709,7 +2709,7 @@ TEST(DebugExecDecoded, CaseTablesCharactersAndAppendsMatchARunThatSeesEveryInstr
         s += i % 5 == 0 ? 1 : i % 5 <= 2 ? 2 : i % 5 == 3 ? 3 : 0;
         t += static_cast<char16_t>('0' + i % 10);
         t += static_cast<char16_t>(c);
-        t += u';';
+        t += u";\u00e4";
         if (i % 4 == 0) {
             std::u16string n;
             for (char ch : std::to_string(i)) n += static_cast<char16_t>(ch);
