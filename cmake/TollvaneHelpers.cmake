@@ -153,61 +153,105 @@ function(tv_test_objects name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tv_test(<name> [SHARDS <n>] [DEPS <targets...>] [SOURCES <files...>] [LABELS <labels...>])
+# tv_test(<name> [SHARDS <n>] [SWEDISH] [WINDOWS] [DEPS <targets...>] [SOURCES <files...>]
+#         [LABELS <labels...>] [ENVIRONMENT <VAR=value...>])
 # A GoogleTest program from every .cpp in the current test folder (or the SOURCES given), run by
 # ctest as one test. TV_SOURCE_DIR and TV_FIXTURES_DIR point the tests at the tree.
 # SHARDS n (n > 1) runs a long program as n ctest tests <name>_1 ... <name>_n, each a share of its
 # cases (GoogleTest's sharding), so that ctest -j runs them side by side.
 # LABELS puts the ctest labels given on each of its tests (`ctest -L import` runs one suite family).
+# ENVIRONMENT replaces the environment its tests get (the offscreen platform, the sanitizers' options).
+# The tests run under the C locale (numbers with ".", the system's texts in English), whatever the
+# machine's: a test that needs another sets it itself. SWEDISH runs the program a second time, as
+# <name>_sv (labelled "swedish"), under LC_ALL=sv_SE.UTF-8 as an accountant's office runs it, for
+# the programs that read or show numbers and texts: a test that passes only under the C locale
+# without saying so fails there.
+# WINDOWS marks a program of window tests: the toolkit is reset before each test
+# (tests/platform/gui/window_state_reset.cpp), and the tests run in a random order (the seed is
+# printed) and twice, so that a test that depends on what another left behind fails.
 find_package(GTest REQUIRED)
 function(tv_test name)
-    cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SWEDISH;WINDOWS" "SHARDS" "DEPS;SOURCES;LABELS;ENVIRONMENT" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     tv_test_code(${name} PRECOMPILED ${ARG_DEPS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1")
+    set(args)
+    if(ARG_WINDOWS)
+        if(NOT TARGET tv_window_state_reset)
+            find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+            tv_test_objects(tv_window_state_reset
+                SOURCES ${PROJECT_SOURCE_DIR}/tests/platform/gui/window_state_reset.cpp
+                DEPS Qt6::Widgets Qt6::Test GTest::gtest)
+        endif()
+        target_link_libraries(${name} PRIVATE tv_window_state_reset)
+        set(args --gtest_shuffle --gtest_repeat=2)
+    endif()
+    if(NOT ARG_ENVIRONMENT)
+        set(ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1)
+    endif()
+    set(runs ${name})
+    if(ARG_SWEDISH)
+        list(APPEND runs ${name}_sv)
+    endif()
     set(tests)
-    if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
-        foreach(index RANGE 1 ${ARG_SHARDS})
-            math(EXPR zero_based "${index} - 1")
-            add_test(NAME ${name}_${index} COMMAND ${name})
-            set_tests_properties(${name}_${index} PROPERTIES ENVIRONMENT
-                "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${zero_based}")
-            list(APPEND tests ${name}_${index})
-        endforeach()
-    else()
-        add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
-        list(APPEND tests ${name})
-    endif()
+    foreach(run IN LISTS runs)
+        set(run_tests)
+        if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+            foreach(index RANGE 1 ${ARG_SHARDS})
+                math(EXPR zero_based "${index} - 1")
+                add_test(NAME ${run}_${index} COMMAND ${name} ${args})
+                set_tests_properties(${run}_${index} PROPERTIES ENVIRONMENT
+                    "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${zero_based}")
+                list(APPEND run_tests ${run}_${index})
+            endforeach()
+        else()
+            add_test(NAME ${run} COMMAND ${name} ${args})
+            set_tests_properties(${run} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+            list(APPEND run_tests ${run})
+        endif()
+        if(run STREQUAL name)
+            set(locale C.UTF-8)
+        else()
+            set(locale sv_SE.UTF-8)
+            set_property(TEST ${run_tests} APPEND PROPERTY LABELS swedish)
+        endif()
+        set_tests_properties(${run_tests} PROPERTIES ENVIRONMENT_MODIFICATION "LC_ALL=set:${locale};LANGUAGE=unset:")
+        list(APPEND tests ${run_tests})
+    endforeach()
     if(ARG_LABELS)
-        set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
+        set_property(TEST ${tests} APPEND PROPERTY LABELS ${ARG_LABELS})
     endif()
-    # The tests assume the C locale (numbers with ".", the system's texts in English) unless a test
-    # sets another itself, so that a machine set to LANG=sv_SE.UTF-8 runs them as any other.
-    set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION "LC_ALL=set:C.UTF-8;LANGUAGE=unset:")
 endfunction()
 
-# tv_gui_test(<name> [SCREENSHOT] [DEPS <targets...>] [SOURCES <files...>])
-# A test program (as tv_test) of windows and controls: it runs on the offscreen platform, freed
+# tv_gui_test(<name> [SCREENSHOT] [SWEDISH] [DEPS <targets...>] [SOURCES <files...>])
+# A program of window tests (tv_test with WINDOWS): it runs on the offscreen platform, freed
 # memory is overwritten (so that the toolkit, built without the sanitizer, fails on a widget it goes
 # on with after we freed it), and the toolkit's own lasting allocations are not leaks. SCREENSHOT
 # labels it "screenshot": `make screenshots` runs it on a virtual X screen, where the pictures of
 # tests/support/screenshot.h are saved.
 function(tv_gui_test name)
-    cmake_parse_arguments(ARG "SCREENSHOT" "" "DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "SCREENSHOT;SWEDISH" "" "DEPS;SOURCES" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-    tv_test(${name} DEPS ${ARG_DEPS} Qt6::Widgets Qt6::Test SOURCES ${ARG_SOURCES})
-    set(supp ${PROJECT_SOURCE_DIR}/tests/platform/gui/lsan.supp)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_free_fill_size=1048576:free_fill_byte=170;LSAN_OPTIONS=suppressions=${supp}")
+    set(swedish)
+    if(ARG_SWEDISH)
+        set(swedish SWEDISH)
+    endif()
+    tv_test(${name} WINDOWS ${swedish} DEPS ${ARG_DEPS} Qt6::Widgets Qt6::Test SOURCES ${ARG_SOURCES}
+            ENVIRONMENT ${TV_GUI_TEST_ENVIRONMENT})
     if(ARG_SCREENSHOT)
-        set_tests_properties(${name} PROPERTIES LABELS screenshot)
+        set_property(TEST ${name} APPEND PROPERTY LABELS screenshot)
     endif()
 endfunction()
+
+# The environment of window tests: the offscreen platform, freed memory overwritten, and the
+# toolkit's own lasting allocations not reported as leaks.
+set(TV_GUI_TEST_ENVIRONMENT
+    QT_QPA_PLATFORM=offscreen
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_free_fill_size=1048576:free_fill_byte=170
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/gui/lsan.supp)
 
 # tv_bench(<name> [DEPS <targets...>] [SOURCES <files...>]): a Google Benchmark program.
 function(tv_bench name)
