@@ -181,6 +181,10 @@ TEST_F(GridKeys, LeavingCancelsAnUntouchedInsertWritesPendingTextAndAFailedWrite
     // Pending text goes to the field; a field that refuses it keeps the focus, reported once.
     std::vector<std::string> reported;
     Application().OnException = [&](TObject*, const std::exception& e) { reported.emplace_back(e.what()); };
+    // The handler uses this test's locals: it goes when the test ends, however it ends.
+    struct TDropHandler {
+        ~TDropHandler() { Application().OnException = nullptr; }
+    } dropHandler;
     table->FieldByName("NAME").OnValidate = [](TField* field) {
         if (field->AsString() == "X") throw Exception("Namnet kan inte vara X!");
     };
@@ -198,7 +202,6 @@ TEST_F(GridKeys, LeavingCancelsAnUntouchedInsertWritesPendingTextAndAFailedWrite
     EXPECT_TRUE(other->Widget()->hasFocus());
     EXPECT_EQ(table->FieldByName("NAME").AsString(), "Y");
     EXPECT_EQ(reported.size(), 1u);
-    Application().OnException = nullptr;
 }
 
 }  // namespace

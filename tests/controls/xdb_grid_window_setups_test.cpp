@@ -220,6 +220,10 @@ TEST_F(WindowGrids, ARuleWithoutANameIsRefusedAtThePostAndCanBeNamedThen) {
     auto* grid = Rules({{"Hämta order", "", "1"}});
     std::vector<std::string> reported;
     Application().OnException = [&](TObject*, const std::exception& e) { reported.emplace_back(e.what()); };
+    // The handler uses this test's locals: it goes when the test ends, however it ends.
+    struct TDropHandler {
+        ~TDropHandler() { Application().OnException = nullptr; }
+    } dropHandler;
     table->BeforePost = [this](TDataSet*) {
         if (Text("RuleName").empty()) throw Exception("Namnet kan inte vara tomt!");
     };

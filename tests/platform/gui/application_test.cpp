@@ -27,6 +27,7 @@ TEST(Application, AnotherApplicationObjectSharesTheOneApplication) {
     EXPECT_EQ(facade.Title(), "Tollvane");
     facade.SetTitle("Tollvane - (default)");
     EXPECT_EQ(app.Title(), "Tollvane - (default)");
+    app.SetHint("");  // not the hint an earlier test left, which setting again would not report
     int hints = 0;
     facade.OnHint = [&](TObject*) { ++hints; };
     app.SetHint("Kör annat script");
