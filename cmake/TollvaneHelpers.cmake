@@ -168,7 +168,9 @@ endfunction()
 # without saying so fails there.
 # WINDOWS marks a program of window tests: the toolkit is reset before each test
 # (tests/platform/gui/window_state_reset.cpp), and the tests run in a random order (the seed is
-# printed) and twice, so that a test that depends on what another left behind fails.
+# printed), so that a test that depends on what another left behind fails. They run once: a second
+# run costs as much again (test_ui alone takes minutes); to look for a test that fails only when
+# run again, run the program with --gtest_shuffle --gtest_repeat=10.
 find_package(GTest REQUIRED)
 function(tv_test name)
     cmake_parse_arguments(ARG "SWEDISH;WINDOWS" "SHARDS" "DEPS;SOURCES;LABELS;ENVIRONMENT" ${ARGN})
@@ -187,7 +189,7 @@ function(tv_test name)
                 DEPS Qt6::Widgets Qt6::Test GTest::gtest)
         endif()
         target_link_libraries(${name} PRIVATE tv_window_state_reset)
-        set(args --gtest_shuffle --gtest_repeat=2)
+        set(args --gtest_shuffle)
     endif()
     if(NOT ARG_ENVIRONMENT)
         set(ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1)

@@ -1,7 +1,7 @@
 // Linked into every program of window tests: before each test, the toolkit is put back into the
 // state a fresh program starts in, so that no test passes or fails by what an earlier one left
-// behind. The programs run their tests in a random order and twice (tv_gui_test), which shows a
-// test that still depends on another.
+// behind. The programs run their tests in a random order (tv_gui_test), which shows a test that
+// still depends on another.
 
 #include <gtest/gtest.h>
 
