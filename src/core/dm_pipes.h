@@ -33,6 +33,8 @@ public:
     // When a handler is set: parses the collected list into a new command, empties the list and
     // calls the handler with it. A failure of the handler reaches the caller.
     void CheckParamStr();
+    // The collected list holds parameters that CheckParamStr will hand on as a command.
+    bool CommandWaiting() const { return fStartup.Params().Count() > 0; }
     void StartServer();
     // A message on the server: a hand-off message starts the command timer; the server is then
     // restarted.

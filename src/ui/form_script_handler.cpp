@@ -1,5 +1,7 @@
 #include "ui/form_script_handler.h"
 
+#include <utility>
+
 #include "platform/gui/form_parts.h"
 #include "platform/gui/key_codes.h"
 #include "platform/gui/shortcut.h"
@@ -29,10 +31,28 @@ const TClassInfo& TFormScriptHandler::StaticClassInfo() {
     return info;
 }
 
-TFormScriptHandler::TFormScriptHandler(TComponent* AOwner, TJobApi api) : TForm(AOwner), Engine(api) {
+TFormScriptHandler::TFormScriptHandler(TComponent* AOwner, TJobApi api, bool editorOnShow)
+    : TForm(AOwner), Engine(api) {
     SetName("FormScriptHandler");
+    SetCaption(std::string(kScripterCaption));
+    SetBounds(0, 0, 760, 540);
+    if (!editorOnShow) MakeEditor();
+}
+
+void TFormScriptHandler::MakeEditor() {
+    if (fEditorMade) return;
+    fEditorMade = true;
     CreateComponents();
     FormCreate();
+    // What a job did before: its script, its compile's messages and the reference list.
+    if (PSScript1.Script().Count() > 0) Memo1->Lines()->Assign(&PSScript1.Script());
+    if (fPendingMessages) ShowCompilerMessages(*std::exchange(fPendingMessages, std::nullopt));
+    if (Engine.registredMethods.Count() > 0) ListBox1->Items()->Assign(&Engine.registredMethods);
+}
+
+void TFormScriptHandler::UpdateWidgetVisibility() {
+    if (Visible()) MakeEditor();
+    TForm::UpdateWidgetVisibility();
 }
 
 TFormScriptHandler::~TFormScriptHandler() {
@@ -45,8 +65,6 @@ TAction* TFormScriptHandler::NewAction(const char* name, std::string_view captio
 }
 
 void TFormScriptHandler::CreateComponents() {
-    SetCaption(std::string(kScripterCaption));
-    SetBounds(0, 0, 760, 540);
     ActionList1 = new TActionList(this);
     ActionList1->SetName("ActionList1");
     ALoadScript = NewAction("ALoadScript", "&Load", &TFormScriptHandler::ALoadScriptExecute);
@@ -123,7 +141,7 @@ void TFormScriptHandler::FormResize() {
 
 void TFormScriptHandler::LoadScript(const std::string& fileName) {
     Engine.LoadScript(fileName);
-    Memo1->Lines()->Assign(&PSScript1.Script());
+    if (Memo1) Memo1->Lines()->Assign(&PSScript1.Script());
 }
 
 std::vector<std::string> TFormScriptHandler::CompilerMessages() const {
@@ -148,13 +166,25 @@ void TFormScriptHandler::SaveScriptExecute() {
 }
 
 bool TFormScriptHandler::Compile() {
+    std::vector<std::string> messages;
+    const bool compiled = PSScript1.Compile();
+    if (!compiled) {
+        // Listed here too when a job compiles: the editor a failed job opens shows why it failed.
+        messages = CompilerMessages();
+        // A script that compiled but does not load (it calls an operation that is not there) says why.
+        if (messages.empty()) messages.push_back(PSScript1.ExecErrorToString());
+    }
+    ShowCompilerMessages(messages);
+    return compiled;
+}
+
+void TFormScriptHandler::ShowCompilerMessages(const std::vector<std::string>& messages) {
+    if (!MemoMessages) {
+        fPendingMessages = messages;
+        return;
+    }
     MemoMessages->Lines()->Clear();
-    if (PSScript1.Compile()) return true;
-    // Listed here too when a job compiles: the editor a failed job opens shows why it failed.
-    for (const std::string& message : CompilerMessages()) MemoMessages->Lines()->Add(message);
-    // A script that compiled but does not load (it calls an operation that is not there) says why.
-    if (MemoMessages->Lines()->Count() == 0) MemoMessages->Lines()->Add(PSScript1.ExecErrorToString());
-    return false;
+    for (const std::string& message : messages) MemoMessages->Lines()->Add(message);
 }
 
 void TFormScriptHandler::CompileExecute() {

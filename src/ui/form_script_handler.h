@@ -5,6 +5,7 @@
 // no widgets; the settings window docks the form as a page.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,11 @@ inline constexpr std::string_view kCompiledOk = "OK";
 class TFormScriptHandler : public TForm, public IScriptHost {
     TV_CLASS(TFormScriptHandler, TForm)
 public:
-    // Made hidden, with the job API bound as `api` says.
-    TFormScriptHandler(TComponent* AOwner, TJobApi api);
+    // Made hidden, with the job API bound as `api` says. With `editorOnShow` (a job's host, which
+    // shows itself only when its script does not compile) the editor's controls are made when the
+    // form is first shown, with the script, the compiler's messages and the reference list the job
+    // left; they are nil until then.
+    TFormScriptHandler(TComponent* AOwner, TJobApi api, bool editorOnShow = false);
     ~TFormScriptHandler() override;
 
     TScriptHandlerEngine Engine;
@@ -80,9 +84,18 @@ public:
     TListBox* ListBox1 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
 
+protected:
+    void UpdateWidgetVisibility() override;
+
 private:
     void CreateComponents();
+    void MakeEditor();
+    void ShowCompilerMessages(const std::vector<std::string>& messages);
     TAction* NewAction(const char* name, std::string_view caption, void (TFormScriptHandler::*run)());
+
+    bool fEditorMade = false;
+    // The messages of a compile made before the editor was.
+    std::optional<std::vector<std::string>> fPendingMessages;
 };
 
 }  // namespace tv

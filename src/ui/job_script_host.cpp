@@ -18,12 +18,14 @@ struct TProgramClasses {
     using DMPlugins = TDMPlugins;
 };
 
-// The host over the program's objects as they are.
-TFormScriptHandler* NewScriptHandler(TComponent* owner, TMainDM& dm) {
+// The host over the program's objects as they are; a job's makes its editor only when shown.
+TFormScriptHandler* NewScriptHandler(TComponent* owner, TMainDM& dm, bool editorOnShow) {
     const bool made = DataModulesMade();
-    auto* host = new TFormScriptHandler(
-        owner, ProgramJobApi(MainForm(), &dm, made ? &DMImport() : nullptr, made ? &DMExport() : nullptr,
-                             made ? &DMPlugins() : nullptr));
+    auto* host =
+        new TFormScriptHandler(owner,
+                               ProgramJobApi(MainForm(), &dm, made ? &DMImport() : nullptr,
+                                             made ? &DMExport() : nullptr, made ? &DMPlugins() : nullptr),
+                               editorOnShow);
     host->ScriptFolder = [&dm] { return dm.getScriptFolder(); };
     return host;
 }
@@ -36,11 +38,11 @@ TJobApi ProgramJobApi(TMainForm* mainForm, TMainDM* mainDM, TDMImport* dmImport,
 }
 
 std::unique_ptr<IScriptHost> NewJobScriptHandler() {
-    return std::unique_ptr<IScriptHost>(NewScriptHandler(nullptr, MainDM()));
+    return std::unique_ptr<IScriptHost>(NewScriptHandler(nullptr, MainDM(), true));
 }
 
 TForm* NewScripterPage(const TSettingsPageRow&, TComponent* owner, TMainDM& dm) {
-    return NewScriptHandler(owner, dm);
+    return NewScriptHandler(owner, dm, false);
 }
 
 }  // namespace tv

@@ -169,6 +169,31 @@ TEST(ScripterPage, AJobsFailedCompileListsItsMessagesForTheEditor) {
     EXPECT_TRUE(p.dialogs.Requests().empty());
 }
 
+// A job's host makes its editor only when its failed compile opens it: the script, the compiler's
+// messages and the reference list of the job are there then, as in a host made with its editor.
+TEST(ScripterPage, AJobsHostMakesItsEditorWhenShownWithWhatTheJobLeft) {
+    test::TApiDoubles d;
+    TScriptedDialogService dialogs;
+    TDialogServiceScope scope{dialogs};
+    test::TempDir dir;
+    TFormScriptHandler form{nullptr, d.Api(), true};
+    IScriptHost& host = form;
+    host.LoadScript(dir.Write("jobb.pas", "begin\r\n  Foo;\r\nend.\r\n"));
+    EXPECT_FALSE(host.Compile());
+    EXPECT_EQ(form.Memo1, nullptr) << "no editor for a job that does not show it";
+    EXPECT_EQ(form.Caption(), "Scripter");
+
+    form.Show();
+    ASSERT_NE(form.Memo1, nullptr);
+    EXPECT_EQ(form.Memo1->Text(), "begin\r\n  Foo;\r\nend.\r\n");
+    std::vector<std::string> shown;
+    for (int i = 0; i < form.MemoMessages->Lines()->Count(); ++i)
+        shown.push_back(form.MemoMessages->Lines()->Strings(i));
+    EXPECT_EQ(shown, host.CompilerMessages());
+    EXPECT_EQ(form.ListBox1->Items()->Count(), 91);
+    form.Hide();
+}
+
 TEST(ScripterPage, ACompiledScriptThatCallsAnOperationNotThereSaysWhy) {
     Page p(false);
     p.form.Memo1->Lines()->SetText("begin\r\n  ImportInvoices();\r\nend.");

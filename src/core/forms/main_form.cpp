@@ -61,7 +61,11 @@ TMainForm::TMainForm(TComponent* AOwner, TMainDM& dm, TDMPipes& pipes, TEventTre
         return fServices.ScriptHosts();
     };
     fRunner = std::make_unique<TJobRunner>(fDM, *this, fEvents, std::move(hosts));
+    // A start-up command's job runs before the window can be shown, and most such runs end without
+    // showing it: its controls and docked windows are then made when it is first shown.
+    fControlsDeferred = fPipes.CommandWaiting();
     CreateComponents();
+    if (!fControlsDeferred) CreateControls();
     FormCreate();
 }
 
@@ -71,7 +75,7 @@ TMainForm::~TMainForm() {
     TCheckUpdateThread::Stop();
     fPipes.OnNewCommand = nullptr;
     JobGuard().OnBusyChanged = nullptr;
-    DockTabSet1->OnChange = nullptr;
+    if (DockTabSet1) DockTabSet1->OnChange = nullptr;
     try {
         fDM.closeADK();
         fDM.disconnectSPCSSRC();
@@ -126,7 +130,10 @@ void TMainForm::CreateComponents() {
     Debug = NewAction("Debug", "Debug", &TMainForm::DebugExecute);
     Debug->SetShortCut(ShortCut('D', TShiftState{ssCtrl, ssAlt}));
     showSettings->SetEnabled(static_cast<bool>(fServices.ShowSettings));
+    JobGuard().OnBusyChanged = [this](bool busy) { JobBusyChanged(busy); };
+}
 
+void TMainForm::CreateControls() {
     MainMenu1 = new TMainMenu(this);
     MainMenu1->SetName("MainMenu1");
     auto menu = [this](std::string_view caption, std::initializer_list<TAction*> actions) {
@@ -203,8 +210,38 @@ void TMainForm::CreateComponents() {
     PngBitBtn4 = NewPictureButton("PngBitBtn4", GotoExport, 496, clTeal, 'H');
     UpdateMinimumSize();
     DockTabSet1->OnChange = [this](TObject*) { UpdateMinimumSize(); };
+}
 
-    JobGuard().OnBusyChanged = [this](bool busy) { JobBusyChanged(busy); };
+void TMainForm::CreateDockedWindows() {
+    ProgressForm = new TProgressForm(this, fEvents);
+    ProgressForm->OnClosed = [this] { RemoveDockClient(); };
+    ProgressForm->OnCancel = [this] { fDM.setCancelling(true); };
+    if (fServices.CreateScriptList) {
+        fScriptList = fServices.CreateScriptList(this);
+        if (fScriptList) {
+            fScriptList->ManualDock(DockTabSet1);
+            fScriptList->Show();
+            DockTabSet1->Collapse();
+        }
+    }
+}
+
+void TMainForm::MakeDeferredControls() {
+    if (!fControlsDeferred) return;
+    fControlsDeferred = false;
+    CreateControls();
+    CreateDockedWindows();
+    // The event window a job opened before the window was made shows the job's events.
+    if (fEventWindowOpen) {
+        Panel2->Hide();
+        ProgressForm->ManualDock(DisplayPanel);
+        ProgressForm->Show();
+    }
+}
+
+void TMainForm::UpdateWidgetVisibility() {
+    if (Visible()) MakeDeferredControls();
+    TForm::UpdateWidgetVisibility();
 }
 
 void TMainForm::UpdateMinimumSize() {
@@ -247,18 +284,8 @@ void TMainForm::FormCreate() {
             Application().HandleException(this);
         }
     }
-    ProgressForm = new TProgressForm(this, fEvents);
-    ProgressForm->OnClosed = [this] { RemoveDockClient(); };
-    ProgressForm->OnCancel = [this] { fDM.setCancelling(true); };
+    if (!fControlsDeferred) CreateDockedWindows();
     fRunScriptFromGui = false;
-    if (fServices.CreateScriptList) {
-        fScriptList = fServices.CreateScriptList(this);
-        if (fScriptList) {
-            fScriptList->ManualDock(DockTabSet1);
-            fScriptList->Show();
-            DockTabSet1->Collapse();
-        }
-    }
     if (fServices.FindScripts) {
         try {
             fServices.FindScripts();
@@ -371,6 +398,7 @@ void TMainForm::SearchForUpdatesExecute() {
 }
 
 void TMainForm::ShowUpdateAvailable() {
+    MakeDeferredControls();
     fUpdateNotice = TUpdateNotice::UpdateAvailable;
     Panel1->Show();
     EnableTimer2();
@@ -378,6 +406,7 @@ void TMainForm::ShowUpdateAvailable() {
 }
 
 void TMainForm::ShowNoUpdateAvailable() {
+    MakeDeferredControls();
     fUpdateNotice = TUpdateNotice::LatestInstalled;
     Label1->SetCaption(std::string(kNoUpdateText));
     Button1->Hide();
@@ -429,21 +458,26 @@ bool TMainForm::Interactive() const {
 }
 
 void TMainForm::CollapseScriptList() {
-    DockTabSet1->Collapse();
+    if (DockTabSet1) DockTabSet1->Collapse();
 }
 
 void TMainForm::ShowEventWindow() {
-    Panel2->Hide();
-    if (ProgressForm->HostDockSite() != DisplayPanel) ProgressForm->ManualDock(DisplayPanel);
-    ProgressForm->Show();
+    fEventWindowOpen = true;
+    if (ProgressForm) {
+        Panel2->Hide();
+        if (ProgressForm->HostDockSite() != DisplayPanel) ProgressForm->ManualDock(DisplayPanel);
+        ProgressForm->Show();
+    }
     ProcessMessages();
 }
 
 void TMainForm::HideEventWindow() {
-    ProgressForm->Hide();
+    fEventWindowOpen = false;
+    if (ProgressForm) ProgressForm->Hide();
 }
 
 void TMainForm::RemoveDockClient() {
+    fEventWindowOpen = false;
     Panel2->Show();
 }
 

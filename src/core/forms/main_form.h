@@ -40,7 +40,9 @@ class TMainForm : public TForm, public IJobWindow {
 public:
     // Makes the window (hidden) and does what its creation does: the caption, the command handler,
     // the settings loaded, the event window, the script list, the start-up command (whose job runs
-    // now) and, unless that command closes the program, the update check.
+    // now) and, unless that command closes the program, the update check. With a start-up command
+    // the controls, the event window and the script list are made when the window is first shown
+    // (nil until then): a command run seldom shows it.
     TMainForm(TComponent* AOwner, TMainDM& dm, TDMPipes& pipes, TEventTree& events,
               const TMainFormServices& services = MainFormServices());
     ~TMainForm() override;
@@ -124,8 +126,18 @@ public:
     TLabel* Label1 = nullptr;
     TButton* Button1 = nullptr;
 
+protected:
+    void UpdateWidgetVisibility() override;
+
 private:
+    // The actions and what follows the job guard: made with the window.
     void CreateComponents();
+    // The menu, the action bar, the panels and the picture buttons; then the event window and the
+    // script list docked into them. Made with the window, or when a window made for a start-up
+    // command is first shown (MakeDeferredControls).
+    void CreateControls();
+    void CreateDockedWindows();
+    void MakeDeferredControls();
     void FormCreate();
     TAction* NewAction(const char* name, std::string_view caption, void (TMainForm::*run)());
     TBitBtn* NewPictureButton(const char* name, TAction* action, int left, int color, char letter);
@@ -147,6 +159,8 @@ private:
     bool fSettingsFailed = false;
     TUpdateNotice fUpdateNotice = TUpdateNotice::Hidden;
     bool fTimer2Enabled = false;
+    bool fControlsDeferred = false;
+    bool fEventWindowOpen = false;      // a job showed the event window and it was not closed since
     std::shared_ptr<TMainForm*> fSelf;  // what the update check's answer and timers find
 };
 

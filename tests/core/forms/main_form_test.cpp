@@ -347,5 +347,40 @@ TEST_F(MainFormTest, AJobDocksTheEventWindowAndDisablesTheJobActions) {
     EXPECT_TRUE(f->Panel2->Visible()) << "closing the event window shows the buttons again";
 }
 
+// A start-up command's job runs before any control of the window is made (most such runs never show
+// it); shown afterwards, the window is whole, its event window docked with the job's events.
+TEST_F(MainFormTest, AStartUpCommandsWindowIsMadeWhenFirstShownWithTheJobsEventWindow) {
+    services.CreateScriptList = [](TForm* owner) {
+        auto* list = new TForm(owner);
+        list->SetCaption("Scripts");
+        return list;
+    };
+    script.duringExecute = [&] {
+        EXPECT_THROW(MainForm()->InitiateImport(), Exception);
+        MainForm()->FinalizeImport();
+    };
+    dm->Table("InstallningarCDS").Edit();
+    dm->Table("InstallningarCDS").FieldByName("SPCSPathSRC").SetAsString(folders.dir.Path("nowhere"));
+    dm->Table("InstallningarCDS").Post();
+    startup.Params().Add("/import");
+    startup.Params().Add("/nevershutdown");
+    TMainForm& f = Make();
+    ASSERT_EQ(script.calls.size(), 3u) << "load, compile, execute";
+    EXPECT_EQ(f.ProgressForm, nullptr);
+    EXPECT_EQ(f.Panel2, nullptr);
+
+    f.Show();
+    ASSERT_NE(f.ProgressForm, nullptr);
+    EXPECT_EQ(f.ProgressForm->HostDockSite(), f.DisplayPanel);
+    EXPECT_TRUE(f.ProgressForm->Visible());
+    EXPECT_FALSE(f.Panel2->Visible());
+    EXPECT_EQ(f.ProgressForm->Label2->Caption(), events.StepCaption());
+    EXPECT_EQ(f.DockTabSet1->DockClientCount(), 1);
+    EXPECT_FALSE(f.DockTabSet1->Expanded());
+    EXPECT_TRUE(f.Import->Enabled());
+    f.ProgressForm->CloseButtonClick(f.ProgressForm);
+    EXPECT_TRUE(f.Panel2->Visible()) << "closing the event window shows the buttons again";
+}
+
 }  // namespace
 }  // namespace tv
