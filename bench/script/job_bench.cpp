@@ -318,6 +318,7 @@ TV_JOB(string_list);
 TV_JOB(builtin_calls);
 TV_JOB(exceptions_loop);
 TV_JOB(concat_chain);
+TV_JOB(csv_states);
 // The same string built from a function's results and through a variable.
 TV_JOB(append_result);
 TV_JOB(append_var);
