@@ -116,6 +116,13 @@ uint8_t CodeKnown(const Operand& o) {
     return o.How == Shape::Stack ? o.Known : kUnknownCode;
 }
 
+// Two operands decoding knows to be ordinals of one byte and of one type: characters, or Booleans,
+// bytes and enumerations (which share their type code).
+bool AreByteOrdinals(const Operand& x, const Operand& y) {
+    const uint8_t t = CodeKnown(x);
+    return (t == btChar || t == btU8) && CodeKnown(y) == t;
+}
+
 // An operand a number form with a temporary of type `temp` (Int64 or Double) may read: one typed
 // when it runs, or a constant or global of Integer, Int64 or (for Double) Double type.
 bool MayBeNumberFor(const Operand& o, uint8_t temp) {
@@ -1068,6 +1075,9 @@ void Code::ChooseIntegerForms() {
                 if (MayBeInteger(insn.B) && MayBeInteger(insn.C)) {
                     insn.Fast = insn.Fast == hCompare ? hCompareInt : hCompareJumpInt;
                     insn.Orders = OrdersOf(insn.Op);
+                } else if (AreByteOrdinals(insn.B, insn.C)) {
+                    insn.Fast = insn.Fast == hCompare ? hCompareOrd : hCompareJumpOrd;
+                    insn.Orders = OrdersOf(insn.Op);
                 } else if (IsReal(insn.B) && MayBeRealOperand(insn.C)) {
                     insn.Fast = insn.Fast == hCompare ? hCompareReal : hCompareJumpReal;
                 }
@@ -1960,8 +1970,9 @@ void Code::ChooseCompareBoth(const std::vector<bool>& barrier) {
     const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
     // A comparison of numbers into the stack item at `flag` the compare forms run.
     const auto numbers = [](const Insn& c, int32_t flag) {
-        return c.Code == hCompare && (c.Fast == hCompareInt || c.Fast == hCompareReal) && c.Op <= cmpEqual &&
-               IsStackItemAt(c.A, flag);
+        return c.Code == hCompare &&
+               (c.Fast == hCompareInt || c.Fast == hCompareOrd || c.Fast == hCompareReal) &&
+               c.Op <= cmpEqual && IsStackItemAt(c.A, flag);
     };
     for (size_t i = 0; i + 6 < n; ++i) {
         Insn& first = fInsns[i];

@@ -130,6 +130,10 @@ struct Operand {
     X(hCalculateInt) \
     X(hCompareInt) /* the destination a Boolean */ \
     X(hCompareJumpInt) \
+    /* hCompareInt and hCompareJumpInt for two ordinals of one byte and of one type (characters, */ \
+    /* Booleans, bytes, enumerations), ordered as unsigned bytes. */ \
+    X(hCompareOrd) \
+    X(hCompareJumpOrd) \
     X(hIncrementInt) \
     X(hDecrementInt) \
     X(hTempExprInt) /* the temporary an Integer too */ \
@@ -177,7 +181,7 @@ struct Operand {
     X(hRealChain) \
     /* X := x cmp y; push B; B := u cmp v (alone, or ending a real expression as hRealTree's); */ \
     /* X and= B (or, xor); pop; jump if X (not) zero, or set the flag from X, pop, jump on the */ \
-    /* flag: both comparisons numbers as hCompareInt's and hCompareReal's, B never made */ \
+    /* flag: both comparisons as hCompareInt's, hCompareOrd's and hCompareReal's, B never made */ \
     /* (GroupNext: the jump). Anything else runs the general comparison, then the rest one by one. */ \
     X(hCompareBoth) \
     /* A comparison ending a real expression (hRealTree) into a Boolean B, then a jump on B (on */ \
@@ -315,9 +319,11 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hCalculateReal:
             return hCalculate;
         case hCompareInt:
+        case hCompareOrd:
         case hCompareReal:
             return hCompare;
         case hCompareJumpInt:
+        case hCompareJumpOrd:
         case hCompareJumpReal:
             return hCompareJump;
         case hIncrementInt:

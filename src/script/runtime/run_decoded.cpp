@@ -801,6 +801,18 @@ dispatch:
             if (!y || !CalculateReal(ip->Op, x, xc, y, yc)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT_ON();
         }
+        CASE(hCompareOrd):
+        CASE(hCompareJumpOrd): {
+            bool result = false;
+            void* const dest = TypedPlace<btU8>(ip->A);
+            if (!dest || !CompareNumbers(*ip, result)) RUN_AS(decoded::IntegerGeneral(h));
+            Store<uint8_t>(dest, result ? 1 : 0);
+            if (h == decoded::hCompareOrd) {
+                NEXT_ON();
+            }
+            const Insn* jump = ip->GroupNext;
+            NEXT(result == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1);
+        }
         CASE(hCompareReal):
         CASE(hCompareJumpReal): {
             uint8_t xc = 0, yc = 0;
@@ -872,7 +884,7 @@ dispatch:
                 NEXT(next);
             RUN_AS(ip->Code);
         CASE(hCompareBoth): {
-            // The first comparison as hCompareInt or hCompareReal makes it (any other runs the
+            // The first comparison as hCompareInt, hCompareOrd or hCompareReal makes it (any other runs the
             // general form, then the rest one by one); the rest where it can be done at once.
             void* const flag = TypedPlace<btU8>(ip->A);
             bool first = false;

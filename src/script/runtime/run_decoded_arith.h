@@ -720,8 +720,9 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     return kRealForms[push.Op](FStack, FCurrStackBase, push);
 }
 
-// The numbers an Integer or real comparison reads (hCompareInt, hCompareReal), compared as those
-// forms compare them; false, nothing read, for operands of other types.
+// The values an Integer, ordinal or real comparison reads (hCompareInt, hCompareOrd, hCompareReal),
+// compared as those forms compare them: two ordinals of one byte and one type as unsigned bytes,
+// as the full rules order them. False, nothing read, for operands of other types.
 [[gnu::always_inline]] inline bool TPSExec::CompareNumbers(const decoded::Insn& compare, bool& result) const {
     uint8_t xc = 0, yc = 0;
     const void* const x = NumberPlace(compare.B, xc);
@@ -729,6 +730,10 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     if (!y) return false;
     if (xc == btS32 && yc == btS32) {
         result = decoded::OrderIn(compare.Orders, Load<int32_t>(x), Load<int32_t>(y));
+        return true;
+    }
+    if (xc == yc && (xc == btChar || xc == btU8)) {
+        result = decoded::OrderIn(compare.Orders, Load<uint8_t>(x), Load<uint8_t>(y));
         return true;
     }
     return CompareReal(compare.Op, x, xc, y, yc, result);

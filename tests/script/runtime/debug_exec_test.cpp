@@ -2612,10 +2612,10 @@ TEST(DebugExecDecoded, ReturnsToCodeDecodedAgainSinceTheCallGoOnAsARunThatSeesEv
 }
 
 // Case statements chosen by table (Integer labels, lists and ranges, an else part; characters;
-// an enumeration without an else part), characters compared with characters and tested against a
-// set, and strings built by appends: a function's result, chains of a character and a Windows-1252
-// constant, a string appended to itself and one reached through a var parameter that the append
-// reads again. The division in the last statement fails in the last turn (i = 12).
+// an enumeration without an else part), characters and enumerations compared with their own kind
+// and characters tested against a set, and strings built by appends: a function's result, chains of a
+// character and a Windows-1252 constant, a string appended to itself and one reached through a var parameter
+// that the append reads again. The division in the last statement fails in the last turn (i = 12).
 constexpr const char* kOrdinalScript = R"(type TDay = (Mon, Tue, Wed, Thu, Fri);
 var i, k, s: Integer; t: string; c: Char; d: TDay; u: string; cs: set of Char;
 function Kind(n: Integer): Integer;
@@ -2653,6 +2653,7 @@ begin
     if c in cs then s := s + 100;
     if (c >= 'c') and (c < 'e') then s := s + 1000;
     d := TDay(i mod 5);
+    if (c = 'a') or (c = 'e') or (d = Fri) then s := s + 5;
     case d of
       Mon: s := s + 1;
       Tue, Wed: s := s + 2;
@@ -2706,6 +2707,7 @@ TEST(DebugExecDecoded, CaseTablesCharactersAndAppendsMatchARunThatSeesEveryInstr
         if (c != 'b') s += letter(c);
         if (c == 'a' || c == 'c' || c == 'e') s += 100;
         if (c >= 'c' && c < 'e') s += 1000;
+        if (c == 'a' || c == 'e' || i % 5 == 4) s += 5;
         s += i % 5 == 0 ? 1 : i % 5 <= 2 ? 2 : i % 5 == 3 ? 3 : 0;
         t += static_cast<char16_t>('0' + i % 10);
         t += static_cast<char16_t>(c);
@@ -2720,7 +2722,7 @@ TEST(DebugExecDecoded, CaseTablesCharactersAndAppendsMatchARunThatSeesEveryInstr
     }
     EXPECT_EQ(whole.s, s);
     EXPECT_EQ(whole.t, t);
-    ExpectGroupedRunsAsEveryInstruction(kOrdinalScript, whole, 48);
+    ExpectGroupedRunsAsEveryInstruction(kOrdinalScript, whole, 49);
 }
 
 // Integer and Int64 expressions with inner ones computed aside: shifts and exclusive ors of an

@@ -37,6 +37,8 @@ const FormCase kForms[] = {
     {decoded::hCompareInt, "var i: Integer; b: Boolean;", "", "b := i < 3;"},
     {decoded::hCompareJumpInt, "var i, s: Integer;", "", "while i < 3 do i := i + 1;"},
     {decoded::hCompareFlagInt, "var i, s: Integer;", "", "if i < 3 then s := 1;"},
+    {decoded::hCompareOrd, "var c: Char; b: Boolean;", "", "b := c < 'x';"},
+    {decoded::hCompareJumpOrd, "type TDay = (Mon, Tue);\nvar d: TDay;", "", "while d = Mon do d := Tue;"},
     {decoded::hCompareReal, "var x: Double; b: Boolean;", "", "b := x < 3.5;"},
     {decoded::hCompareJumpReal, "var x: Double;", "", "while x < 3.5 do x := x + 1;"},
     {decoded::hCompareBoth, "var i, k, s: Integer;", "", "if (i < 3) and (k > 2) then s := 1;"},
