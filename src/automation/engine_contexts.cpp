@@ -1,5 +1,6 @@
 #include "automation/engine_contexts.h"
 
+#include "core/import_journal_file.h"
 #include "core/main_dm.h"
 #include "core/settings_root.h"
 #include "platform/rtl/format_settings.h"
@@ -107,6 +108,8 @@ TImportContext MakeImportContext(TMainDM& mainDM) {
     context.companyFolder = [&mainDM] {
         return mainDM.InstallningarCDS().FieldByName("SPCSPathSRC").AsString();
     };
+    context.journalFolder = [] { return ImportJournalFolder(); };
+    context.Input = &mainDM.ImportInput();
     return context;
 }
 

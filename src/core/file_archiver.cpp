@@ -1,5 +1,7 @@
 #include "core/file_archiver.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "core/import_journal_file.h"
@@ -43,14 +45,12 @@ void TFileArchiver::Archive(const std::string& fileName, const std::string& subf
         const std::string target = folder + ExtractFileName(fileName);
         if (!overwriteExisting && FileExists(target))
             throw Exception(std::string(kFileExists) + target + "]");
-        if (folderWord == kFolderProcessed && makeDurable_) makeDurable_();
+        const bool complete = folderWord == kFolderProcessed;
+        if (complete && makeDurable_) makeDurable_();
         // The move replaces the target in one step, or (without overwrite) refuses one that
         // appeared meanwhile; the old target is never deleted before the new file is in place.
         try {
-            if (overwriteExisting)
-                MoveFileReplace(fileName, target);
-            else
-                MoveFile(fileName, target);
+            Move(fileName, target, overwriteExisting);
         } catch (const Exception& e) {
             if (!overwriteExisting && FileExists(target))
                 throw Exception(std::string(kFileExists) + target + "]");
@@ -59,11 +59,39 @@ void TFileArchiver::Archive(const std::string& fileName, const std::string& subf
         }
         events_.reportError(std::string(kArchivedFile) + target + "]", elExcessive);
         // The file's import is over: its journal goes with it.
-        RemoveImportJournal(fileName);
+        if (complete) RemoveImportJournal(ImportJournalFolder(), fileName);
     } catch (const std::exception& e) {
         events_.reportError(e.what(), elError);
     }
     events_.CloseNestedEventItem();
+}
+
+void TFileArchiver::Move(const std::string& fileName, const std::string& target, bool overwriteExisting) {
+    const auto move = [&](const std::string& from, const std::string& to) {
+        if (overwriteExisting)
+            MoveFileReplace(from, to);
+        else
+            MoveFile(from, to);
+    };
+    if (!input_ || !input_->Holds(fileName)) return move(fileName, target);
+    // The import's input: what it read is archived. Another file put under the name since (or the
+    // file taken away) leaves the content read to be written into the archive from the open file,
+    // and the new file where it is, for the next run.
+    bool replaced = !input_->StillAtItsName();
+    if (!replaced) {
+        move(fileName, target);
+        // A file put under the name in the instant before the move went instead: it goes back.
+        // (Moved across file systems it is a copy, and the check that it was ours is made above.)
+        struct stat st {};
+        replaced =
+            ::stat(target.c_str(), &st) == 0 && !input_->IsTheFileAt(target) && input_->OnDevice(st.st_dev);
+        if (replaced) MoveFile(target, fileName);
+    }
+    if (replaced) {
+        input_->CopyTo(target, overwriteExisting);
+        events_.reportError(Format(kReplacedWhileRead, {fileName}), elWarning);
+    }
+    input_->Release();
 }
 
 void TFileArchiver::CleanUpXFormed(int side) {

@@ -1,13 +1,16 @@
 #pragma once
 // Archives processed import and export files into subfolders of the work folder and clears
 // transformed leftovers; TMainDM's archiving operations delegate here. Reports every move into
-// the job's event tree and never raises: each problem becomes an event line.
+// the job's event tree and never raises: each problem becomes an event line. A file archived as
+// complete takes its import journal with it; one archived as failed leaves it, so that the file
+// put back unchanged is not imported twice.
 
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/event_sink.h"
+#include "core/import_input.h"
 #include "core/work_folders.h"
 
 namespace tv {
@@ -20,13 +23,20 @@ inline constexpr std::string_view kInvalidSubfolder = "Ogiltig undermapp [%s]";
 inline constexpr std::string_view kCleaningUp = "Rensar omvandlade filer: ";
 inline constexpr std::string_view kCannotDelete = "Kunde inte ta bort fil: ";
 inline constexpr std::string_view kTransformedMask = "xformed*.*";
+// Level 3: the input file an import read was replaced (or taken away) before it was archived.
+inline constexpr std::string_view kReplacedWhileRead =
+    "Filen [%s] byttes ut eller flyttades medan den lästes: det som lästes arkiveras, och en ny fil "
+    "med samma namn väntar kvar till nästa körning";
 
 class TFileArchiver {
 public:
     // `makeDurable` runs before a file is archived as complete, which reports its work done: it
     // puts everything the work wrote on the disk, or raises, and then the file stays where it is.
-    TFileArchiver(const TWorkFolders& folders, IEventSink& events, std::function<void()> makeDurable = {})
-        : folders_(folders), events_(events), makeDurable_(std::move(makeDurable)) {}
+    // `input` is the file an import holds since it read it (none when null): archiving it archives
+    // what was read, whatever stands under its name by now.
+    TFileArchiver(const TWorkFolders& folders, IEventSink& events, std::function<void()> makeDurable = {},
+                  TImportInput* input = nullptr)
+        : folders_(folders), events_(events), makeDurable_(std::move(makeDurable)), input_(input) {}
 
     // Moves `fileName` into <side>/behandlade/<subfolder>. With `overwriteExisting` false an
     // existing target is kept, the source stays where it is, and the clash is reported.
@@ -41,10 +51,13 @@ public:
 private:
     void Archive(const std::string& fileName, const std::string& subfolder, int side,
                  std::string_view folderWord, bool overwriteExisting);
+    // Moves the file to the target; an input held by the import is archived as it was read.
+    void Move(const std::string& fileName, const std::string& target, bool overwriteExisting);
 
     const TWorkFolders& folders_;
     IEventSink& events_;
     std::function<void()> makeDurable_;
+    TImportInput* input_;
 };
 
 }  // namespace tv

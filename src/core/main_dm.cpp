@@ -179,7 +179,8 @@ TMainDM::TMainDM(IEventSink& events, TComponent* owner, bool setUpLogging)
     rules_ = new TRuleTables(this);
     workFolders_ = std::make_unique<TWorkFolders>(settings_->InstallningarCDS());
     store_ = std::make_unique<TSettingsStore>(*settings_, *rules_, *workFolders_);
-    archiver_ = std::make_unique<TFileArchiver>(*workFolders_, events_, [this] { MakeWritesDurable(); });
+    archiver_ = std::make_unique<TFileArchiver>(
+        *workFolders_, events_, [this] { MakeWritesDurable(); }, &importInput_);
     ruleMoves_ = std::make_unique<TRuleFileMoves>(*workFolders_, events_);
     dsInstallningar_ = Named(new TDataSource(this), "DSInstallningar");
     dsInstallningar_->SetDataSet(&settings_->InstallningarCDS());

@@ -116,6 +116,8 @@ public:
     TADOQuery& ADODbs() const { return *adoDbs_; }
     TADOQuery& TIDUsers() const { return *tidUsers_; }
     TXMLDocument& XMLDocument1() const { return *xmlDocument1_; }
+    // The input file the import holds from its reading until it is archived (core/import_input.h).
+    TImportInput& ImportInput() { return importInput_; }
 
     // ---- Connections.
     // Opens the company of SPCSPathSRC with the company user; any failure raises
@@ -210,6 +212,7 @@ private:
     TRuleTables* rules_;
     std::unique_ptr<TWorkFolders> workFolders_;
     std::unique_ptr<TSettingsStore> store_;
+    TImportInput importInput_;
     std::unique_ptr<TFileArchiver> archiver_;
     std::unique_ptr<TRuleFileMoves> ruleMoves_;
     TDataSource* dsInstallningar_ = nullptr;

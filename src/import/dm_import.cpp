@@ -124,14 +124,23 @@ bool TDMImport::LoadXML(const std::string& filename) {
     ValidInvoiceKeys.Clear();
     ValidSuppliers.Clear();
     keyHelper_.Clear();
+    TImportJournal::TEarlierRun found = TImportJournal::TEarlierRun::None;
     try {
-        // A large file takes a while to read: the window keeps answering meanwhile.
+        // A large file takes a while to read: the window keeps answering meanwhile. The file is read
+        // once, by its descriptor, which stays open: the content the journal knows the file by is
+        // the content imported, and the file archived is the file read.
         const std::function<void()> keepAlive = [this] { Events().KeepAlive(); };
-        journal_.Open(filename,
-                      context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "",
-                      context_.companyFolder ? context_.companyFolder() : "", keepAlive);
-        LoadPumpScope pumped(XMLDocument1, keepAlive);
-        XMLDocument1.LoadFromFile(filename);
+        TImportInput& input = Input();
+        {
+            LoadPumpScope pumped(XMLDocument1, keepAlive);
+            XMLDocument1.LoadFromPieces([&](const TBytePieceSink& sink) { input.Read(filename, sink); },
+                                        filename);
+        }
+        found = journal_.Open(
+            filename, input.Content(),
+            context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "",
+            context_.journalFolder ? context_.journalFolder() : "",
+            context_.companyFolder ? context_.companyFolder() : "", keepAlive);
     } catch (const std::exception& e) {
         // A half-read file is never imported: the document is left empty.
         XMLDocument1.SetActive(false);
@@ -146,7 +155,17 @@ bool TDMImport::LoadXML(const std::string& filename) {
         Events().reportError(Format(kNotAnImportFile, {filename, rootName}), elError);
         return false;
     }
+    ReportEarlierRun(found, filename);
     return true;
+}
+
+void TDMImport::ReportEarlierRun(TImportJournal::TEarlierRun found, const std::string& filename) {
+    using enum TImportJournal::TEarlierRun;
+    const std::string_view text = found == Resumed        ? kResumingEarlierRun
+                                  : found == FileChanged  ? kJournalOfOtherContent
+                                  : found == OtherCompany ? kJournalOfOtherCompany
+                                                          : std::string_view();
+    if (!text.empty()) Events().reportError(Format(text, {filename}), elWarning);
 }
 
 // ---------------------------------------------------------------- the journal of the file

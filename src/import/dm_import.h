@@ -329,6 +329,12 @@ private:
 
     TImportContext& context_;
     TKeyHelperDM& keyHelper_;
+    // The input file held from its reading until it is archived: the context's, else this one.
+    TImportInput& Input() { return context_.Input ? *context_.Input : ownInput_; }
+    // Tells the operator what an earlier run of the loaded file that did not finish means for it.
+    void ReportEarlierRun(TImportJournal::TEarlierRun found, const std::string& filename);
+
+    TImportInput ownInput_;
     TImportJournal journal_;
     TPackedTexts importedItems_;
     std::unique_ptr<TADOQuery> query_;

@@ -3,8 +3,8 @@
 // tree it reports into, the kit datasets it reads and writes (named as the central data module
 // names them), the per-kind settings tables (the time-reporting settings "CDSTidPrefs" among them),
 // the field-definition table, the company database connection for searches by SQL, the
-// time-reporting database, the work folders, the plug-in host's rule service and the sleeper of
-// the pauses.
+// time-reporting database, the work folders, the plug-in host's rule service, the sleeper of the
+// pauses, and the input file and journal folder of the import's journal.
 
 #include <functional>
 #include <string>
@@ -15,6 +15,7 @@
 namespace tv {
 
 class IImportSleeper;
+class TImportInput;
 class TADkExt;
 class TAdkDataSet;
 class TADOConnection;
@@ -72,6 +73,11 @@ struct TImportContext : TEngineContext {
     // The folder of the company the import writes (the journal is the file's import into it).
     std::function<std::string()> companyFolder;
     std::function<void()> commitWrites;
+    // The folder the journals of input files are kept in (import/import_journal.h); null: none.
+    std::function<std::string()> journalFolder;
+    // The input file held from its reading until it is archived, shared with the archive (so that
+    // the file archived is the file read); null: the import holds its own.
+    TImportInput* Input = nullptr;
 };
 
 }  // namespace tv

@@ -1,25 +1,27 @@
 #include "import/import_journal.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "core/import_journal_file.h"
+#include "import/import_messages.h"
+#include "platform/rtl/debug_check.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/text_file.h"
 #include "platform/win/blocking_step.h"
 
 namespace tv {
 namespace {
-
-inline constexpr std::string_view kCannotWriteJournal = "Cannot write the import journal";
 
 // A field of a journal line: tabs, line breaks and backslashes escaped.
 std::string Escaped(std::string_view text) {
@@ -48,32 +50,69 @@ std::string Unescaped(std::string_view text) {
     return out;
 }
 
-// "#", the file's size and a 64-bit FNV-1a hash of its bytes, as the journal's first line; empty
-// when the file cannot be read. `keepAlive` is called after each piece read: a large file takes a
-// while.
-std::string ContentIdentity(const std::string& fileName, const std::function<void()>& keepAlive) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    uint64_t size = 0;
-    std::string buffer(1 << 16, '\0');
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            if (n < 0) return {};
-            break;
-        }
-        for (ssize_t i = 0; i < n; ++i)
-            hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 0x100000001b3ULL;
-        size += static_cast<uint64_t>(n);
-        if (keepAlive) keepAlive();
+// Calls `line` with the kind, key and number of each whole line of `text` from `pos` on (a last
+// line without its line end was cut by a kill: what it says was never committed), and `keepAlive`
+// now and then; answers the end of the last whole line.
+template <class Line>
+size_t ForEachLine(std::string_view text, size_t pos, const std::function<void()>& keepAlive, Line&& line) {
+    size_t lines = 0;
+    for (size_t end; (end = text.find('\n', pos)) != std::string_view::npos; pos = end + 1) {
+        if (keepAlive && ++lines % 4096 == 0) keepAlive();
+        const std::string_view fields(text.data() + pos, end - pos);
+        const size_t first = fields.find('\t');
+        const size_t second = first == std::string_view::npos ? first : fields.find('\t', first + 1);
+        if (second == std::string_view::npos) continue;
+        line(Unescaped(fields.substr(0, first)), Unescaped(fields.substr(first + 1, second - first - 1)),
+             Unescaped(fields.substr(second + 1)));
     }
+    return pos;
+}
+
+// "#", the company, the size and the hash of the input file's content: the journal's first line.
+std::string Identity(const std::string& company, const TContentHash& content) {
     char text[64];
-    std::snprintf(text, sizeof text, "#\t%llu\t%016llx\n", static_cast<unsigned long long>(size),
-                  static_cast<unsigned long long>(hash));
-    return text;
+    std::snprintf(text, sizeof text, "\t%llu\t%016llx\n", static_cast<unsigned long long>(content.Size()),
+                  static_cast<unsigned long long>(content.Value()));
+    return "#\t" + Escaped(company) + text;
+}
+
+// The company a journal's first line names (escaped as written).
+std::string_view CompanyOf(std::string_view journal) {
+    const size_t start = journal.find('\t') + 1;
+    const size_t end = journal.find('\t', start);
+    return start == 0 || end == std::string_view::npos ? std::string_view()
+                                                       : journal.substr(start, end - start);
+}
+
+// Why a write of the journal failed, in the operator's words.
+std::string Cause(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return std::string(kJournalCauseDiskFull);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return std::string(kJournalCauseNoPermission);
+        case ENOENT:
+        case ENOTDIR:
+            return std::string(kJournalCauseNoFolder);
+        case EIO:
+            return std::string(kJournalCauseDiskError);
+        case EFBIG:
+            return std::string(kJournalCauseTooLarge);
+        default:
+            return Format(kJournalCauseOther, {error});
+    }
+}
+
+// Creates the folder and its missing parents; answers 0 or the system's error.
+int CreateFolder(const std::string& folder) {
+    const std::string path = ExcludeTrailingPathDelimiter(folder);
+    for (size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
+        if (::mkdir(path.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        if (pos == std::string::npos) return 0;
+    }
 }
 
 void SyncFolderOf(const std::string& file) {
@@ -90,45 +129,61 @@ TImportJournal::~TImportJournal() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void TImportJournal::Open(const std::string& inputFile, const std::string& workFolder,
-                          const std::string& company, const std::function<void()>& keepAlive) {
+TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, const TContentHash& content,
+                                                 const std::string& workFolder,
+                                                 const std::string& journalFolder, const std::string& company,
+                                                 const std::function<void()>& keepAlive) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     numbers_.Clear();
     waiting_.clear();
+    carried_ = 0;
+    wholeSize_ = 0;
+    failure_.clear();
+    unreported_.reset();
     file_.clear();
+    earlierFile_.clear();
     keepAlive_ = keepAlive;
-    if (workFolder.empty() || ExtractFilePath(inputFile) != IncludeTrailingPathDelimiter(workFolder)) return;
+    if (workFolder.empty() || journalFolder.empty() ||
+        ExtractFilePath(inputFile) != IncludeTrailingPathDelimiter(workFolder))
+        return TEarlierRun::None;
     // The first line names the company and the input file it belongs to, by the file's content. A
-    // journal of another file under the same name (one taken away without being archived), or of
-    // the file's import into another company, is no guide.
-    identity_ = ContentIdentity(inputFile, keepAlive);
-    if (identity_.empty()) return;  // no input file to read, no journal
-    identity_.insert(1, '\t' + Escaped(company));
-    file_ = ImportJournalOf(inputFile);
-    if (!FileExists(file_)) return;
-    const std::string text = ReadFileBytes(file_);
-    if (!text.starts_with(identity_)) {
-        RemoveImportJournal(inputFile);
-        return;
+    // journal of another content under the same name (a file taken away without being archived, or
+    // changed since), or of the file's import into another company, is no guide.
+    identity_ = Identity(company, content);
+    file_ = ImportJournalOf(journalFolder, inputFile);
+    TEarlierRun found = TEarlierRun::None;
+    // Where earlier versions kept it first: what it holds is carried into the journal's own place.
+    for (const std::string& place : {EarlierImportJournalOf(inputFile), file_}) {
+        struct stat st {};
+        if (::stat(place.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::string text = ReadFileBytes(place);
+        if (!text.starts_with(identity_)) {
+            if (found == TEarlierRun::None)
+                found = CompanyOf(text) == CompanyOf(identity_) ? TEarlierRun::FileChanged
+                                                                : TEarlierRun::OtherCompany;
+            // Removed where it may be; one in the journal's own place is overwritten anyway.
+            ::unlink(place.c_str());
+            continue;
+        }
+        found = TEarlierRun::Resumed;
+        const size_t whole = ForEachLine(text, identity_.size(), keepAlive,
+                                         [&](const std::string& kind, const std::string& key,
+                                             const std::string& number) { numbers_.Set(kind, key, number); });
+        if (place == file_) {
+            wholeSize_ = whole;
+        } else {
+            earlierFile_ = place;
+            waiting_.assign(text, identity_.size(), whole - identity_.size());
+            carried_ = waiting_.size();
+        }
     }
-    size_t pos = identity_.size();
-    // A last line without its line end was cut by the kill: what it says was never committed.
-    size_t lines = 0;
-    for (size_t end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1) {
-        if (keepAlive && ++lines % 4096 == 0) keepAlive();
-        const std::string_view line(text.data() + pos, end - pos);
-        const size_t first = line.find('\t');
-        const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-        if (second == std::string_view::npos) continue;
-        numbers_.Set(Unescaped(line.substr(0, first)), Unescaped(line.substr(first + 1, second - first - 1)),
-                     Unescaped(line.substr(second + 1)));
-    }
+    return found;
 }
 
 std::optional<std::string> TImportJournal::NumberOf(std::string_view kind, std::string_view key) const {
     const std::optional<std::string_view> number = numbers_.Find(kind, key);
-    if (!number) return std::nullopt;
+    if (!number || number->empty()) return std::nullopt;
     return std::string(*number);
 }
 
@@ -138,34 +193,75 @@ void TImportJournal::Record(std::string_view kind, std::string_view key, const s
     waiting_ += Escaped(kind) + '\t' + Escaped(key) + '\t' + Escaped(number) + '\n';
     ++writesSinceCommit_;
     // Without a say in the company's commits each write is committed already: the journal follows.
-    if (!scoped_) Flush();
+    if (!scoped_) PutAheadOfCommit();
+}
+
+void TImportJournal::PutAheadOfCommit() {
+    Flush();
+    TV_DEBUG_CHECK(waiting_.empty(), "the import journal is always ahead of the company's commits");
 }
 
 void TImportJournal::Flush() {
+    if (!failure_.empty()) throw EWriteError(failure_);
     if (waiting_.empty()) return;
-    if (fd_ < 0) {
-        const bool fresh = !FileExists(file_);
-        fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
-        if (fresh) waiting_.insert(0, identity_);
+    int error = fd_ >= 0 ? 0 : OpenToAppend();
+    // The sync waits for the disk (inside a commit this already runs beside the window).
+    if (!error) RunBlockingStep([&] { error = WriteWaiting(); }, keepAlive_);
+    if (!error) {
+        // The journal's own place holds what the earlier one held: that one goes.
+        if (!earlierFile_.empty()) ::unlink(earlierFile_.c_str());
+        earlierFile_.clear();
+        return;
+    }
+    // What was not written is forgotten: the company undoes the writes it names. A journal this
+    // write began is removed, one that was there keeps its whole lines; where that fails, the lines
+    // left name numbers the company does not hold, which a rerun makes anew.
+    if (fd_ >= 0) {
+        [[maybe_unused]] const int cut =
+            wholeSize_ == 0 ? ::unlink(file_.c_str()) : ::ftruncate(fd_, static_cast<off_t>(wholeSize_));
+        ::close(fd_);
+        fd_ = -1;
+    }
+    ForEachLine(waiting_, carried_, {},
+                [&](const std::string& kind, const std::string& key, const std::string&) {
+                    numbers_.Set(kind, key, "");
+                });
+    waiting_.clear();
+    carried_ = 0;
+    failure_ = Format(kCannotWriteJournal, {file_, Cause(error)});
+    throw EWriteError(failure_);
+}
+
+int TImportJournal::OpenToAppend() {
+    if (int error = CreateFolder(ExtractFilePath(file_))) return error;
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return errno;
+    // A line a killed run left half written goes, so that the next line starts whole; a new
+    // journal starts with its first line.
+    if (::ftruncate(fd_, static_cast<off_t>(wholeSize_)) != 0) return errno;
+    if (wholeSize_ == 0) {
+        waiting_.insert(0, identity_);
+        carried_ += identity_.size();
         SyncFolderOf(file_);
     }
-    // The sync waits for the disk (inside a commit this already runs beside the window).
-    RunBlockingStep(
-        [this] {
-            std::string_view bytes = waiting_;
-            while (!bytes.empty()) {
-                const ssize_t n = ::write(fd_, bytes.data(), std::min<size_t>(bytes.size(), SSIZE_MAX));
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
-                }
-                bytes.remove_prefix(static_cast<size_t>(n));
-            }
-            waiting_.clear();
-            if (::fdatasync(fd_) != 0) throw EWriteError(FileErrorText(kCannotWriteJournal, file_, errno));
-        },
-        keepAlive_);
+    return 0;
+}
+
+int TImportJournal::WriteWaiting() {
+    std::string_view bytes = waiting_;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), std::min<size_t>(bytes.size(), SSIZE_MAX));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    if (::fdatasync(fd_) != 0) return errno;
+    wholeSize_ += waiting_.size();
+    waiting_.clear();
+    carried_ = 0;
+    return 0;
 }
 
 void TImportJournal::ItemDone() {
@@ -182,26 +278,44 @@ TImportJournal::TScope::TScope(TImportJournal& journal, const std::function<void
     : journal_(journal), rehold_(rehold) {
     if (journal_.file_.empty() || !journal_.setBeforeCommit_ || !journal_.commitWrites_) return;
     // A company whose kit commits each write itself: the journal follows each write at once.
-    if (!journal_.setBeforeCommit_([&journal = journal_] { journal.Flush(); })) return;
+    if (!journal_.setBeforeCommit_([&journal = journal_] { journal.PutAheadOfCommit(); })) return;
     journal_.scoped_ = true;
     journal_.writesSinceCommit_ = 0;
     journal_.lastCommit_ = std::chrono::steady_clock::now();
     if (rehold_) rehold_(true);
 }
 
+void TImportJournal::TScope::End() {
+    if (!journal_.scoped_) return;
+    try {
+        journal_.commitWrites_();
+    } catch (...) {
+        Leave();
+        throw;
+    }
+    Leave();
+}
+
 TImportJournal::TScope::~TScope() {
     if (!journal_.scoped_) return;
-    journal_.scoped_ = false;
-    // What was recorded goes on the disk before the kit may commit on its own again. A journal that
-    // cannot be written is left to the next commit, which raises.
+    const bool failedBefore = !journal_.failure_.empty();
     try {
-        journal_.Flush();
-        journal_.setBeforeCommit_({});
-        if (rehold_) rehold_(true);
-    } catch (const std::exception&) {
-        journal_.scoped_ = true;
-        return;
+        journal_.commitWrites_();
+    } catch (const std::exception& e) {
+        // The walk's own failure is on its way to the operator; this one must not be lost beside it.
+        if (!failedBefore) journal_.unreported_ = e.what();
     }
+    try {
+        Leave();
+    } catch (const std::exception& e) {
+        if (!journal_.unreported_) journal_.unreported_ = e.what();
+    }
+}
+
+void TImportJournal::TScope::Leave() {
+    journal_.scoped_ = false;
+    journal_.setBeforeCommit_({});
+    if (rehold_) rehold_(true);
 }
 
 }  // namespace tv

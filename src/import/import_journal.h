@@ -1,9 +1,13 @@
 #pragma once
 // The journal of one input file's import: the keys of the records the import created and the
-// numbers the business system gave them, kept beside the input file in the import work folder. It is put on
-// the disk before the company commits those records, so that a run killed part-way leaves, for every record
-// the company kept, the number its key was given; the rerun of the file reads it and changes those records
-// instead of creating them again. The journal goes when the file is archived.
+// numbers the business system gave them. It lives in the journal folder below the settings root,
+// under a name made from the input file's path, so that neither a long file name nor a work folder
+// it may not write stops it. It is always ahead of the company's commits: put on the disk before
+// the company commits those records, so that a run killed part-way leaves, for every record the
+// company kept, the number its key was given; the rerun of the file reads it and changes those
+// records instead of creating them again. When the journal cannot be written, the company's writes
+// it does not cover are undone, never committed. The journal goes when the file is archived as
+// complete; a file archived as failed keeps it, so that the same file put back is not made twice.
 //
 // The import calls it at a few places: Open when a file is loaded, Scope around the walk of a
 // container that makes records, NumberOf and ItemDone as each item begins (TDMImport::
@@ -12,28 +16,30 @@
 // content of the file.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "core/import_input.h"
 #include "import/journal_numbers.h"
 
 namespace tv {
 
 class TImportJournal {
 public:
-    // Writes at most this many records, or for this long, before they are committed, as the kit
-    // itself commits held writes: other programs writing the company wait no longer than before.
+    // Writes at most this many records, or for this long, before they are committed: another
+    // program writing the company, which the kit lets in after each commit, waits no longer than
+    // half a second.
     static constexpr int kMostWaitingWrites = 1000;
-    static constexpr std::chrono::milliseconds kMostWaitingTime{500};
+    static constexpr std::chrono::milliseconds kMostWaitingTime{250};
 
     // `setBeforeCommit` makes the company run the function given before each commit of held
-    // writes and keeps the kit from committing them on its own (empty: as before), false when it
-    // cannot; `commitWrites`
-    // commits the held writes now. Null where the company cannot: each write then commits on its
-    // own and the journal follows it.
+    // writes, undo them when it raises, and never commit them on its own (empty: as before); false
+    // when it cannot. `commitWrites` commits the held writes now. Null where the company cannot:
+    // each write then commits on its own and the journal follows it.
     TImportJournal(std::function<bool(std::function<void()>)> setBeforeCommit,
                    std::function<void()> commitWrites)
         : setBeforeCommit_(std::move(setBeforeCommit)), commitWrites_(std::move(commitWrites)) {}
@@ -41,21 +47,34 @@ public:
     TImportJournal(const TImportJournal&) = delete;
     TImportJournal& operator=(const TImportJournal&) = delete;
 
-    // The journal of this input file, with what a killed run of it into `company` left in it.
-    // Only a file waiting in `workFolder` (the import's "obehandlade", where a killed file is run
-    // again) has a journal; any other file none. Reading the input file (to know it again) and the
-    // journal takes a while for a large one: `keepAlive` is called now and then meanwhile, and
-    // while the journal waits for the disk until the next Open.
-    void Open(const std::string& inputFile, const std::string& workFolder, const std::string& company,
-              const std::function<void()>& keepAlive = {});
+    // What Open found of an earlier run of the file that did not finish.
+    enum class TEarlierRun {
+        None,
+        Resumed,       // its journal: the records it made are this run's
+        FileChanged,   // a journal of another content of the file, removed unread
+        OtherCompany,  // a journal of the file's import into another company, removed unread
+    };
+
+    // The journal of the input file `inputFile`, whose content `content` was just read, for its
+    // import into `company`, kept in `journalFolder`, with what a killed run left in it. Only a
+    // file waiting in `workFolder` (the import's "obehandlade", where a killed file is run again)
+    // has a journal; any other file none. Reading the journal of a large file takes a while:
+    // `keepAlive` is called now and then meanwhile, and while the journal waits for the disk until
+    // the next Open.
+    TEarlierRun Open(const std::string& inputFile, const TContentHash& content, const std::string& workFolder,
+                     const std::string& journalFolder, const std::string& company,
+                     const std::function<void()>& keepAlive = {});
     // The number a run before gave to the key of a record of `kind` (a container name).
     std::optional<std::string> NumberOf(std::string_view kind, std::string_view key) const;
     // A record of `kind` with this key was created and given this number (not committed yet).
     void Record(std::string_view kind, std::string_view key, const std::string& number);
-    // Puts what was recorded on the disk; raises when it cannot.
+    // Puts what was recorded on the disk. Raises when it cannot, in Swedish, and from then on until
+    // the next Open: what was not written is forgotten, and the company must undo its writes.
     void Flush();
     // Between items: commits the company's writes when they have waited long enough.
     void ItemDone();
+    // The failure a scope's end met while its walk failed for another reason, once; nothing else.
+    std::optional<std::string> TakeUnreportedFailure() { return std::exchange(unreported_, std::nullopt); }
 
     // While alive, every commit of the company's held writes puts the journal on the disk first,
     // and the kit commits them only when asked. `rehold` holds the company's writes again, so that
@@ -63,23 +82,43 @@ public:
     class TScope {
     public:
         TScope(TImportJournal& journal, const std::function<void(bool)>& rehold);
+        // The walk ended: what it recorded goes on the disk and its writes are committed. Raises
+        // when the journal cannot be written; the writes it does not cover are undone then.
+        void End();
+        // A walk that failed: what the journal covers is committed, the rest undone.
         ~TScope();
         TScope(const TScope&) = delete;
         TScope& operator=(const TScope&) = delete;
 
     private:
+        // The company commits on its own again.
+        void Leave();
+
         TImportJournal& journal_;
         const std::function<void(bool)>& rehold_;
     };
 
 private:
+    // Puts what was recorded on the disk: the journal is ahead of the commit that follows.
+    void PutAheadOfCommit();
+    // Opens the journal file to append, creating it with its first line, and cuts a line a killed
+    // run left half written; answers 0 or the system's error.
+    int OpenToAppend();
+    // Writes the waiting lines and waits for the disk; answers 0 or the system's error.
+    int WriteWaiting();
+
     std::function<bool(std::function<void()>)> setBeforeCommit_;
     std::function<void()> commitWrites_;
     std::function<void()> keepAlive_;
-    std::string file_;      // the journal file
-    std::string identity_;  // its first line: the input file's
+    std::string file_;         // the journal file
+    std::string earlierFile_;  // a journal left beside the input file, read and carried into file_
+    std::string identity_;     // its first line: the company's and the input file's
     TJournalNumbers numbers_;
-    std::string waiting_;  // lines not yet written
+    std::string waiting_;     // lines not yet written
+    size_t carried_ = 0;      // the lines at the start of waiting_ carried from earlierFile_
+    uint64_t wholeSize_ = 0;  // the journal file's size up to its last whole line
+    std::string failure_;     // why it could not be written, once it could not
+    std::optional<std::string> unreported_;
     int fd_ = -1;
     bool scoped_ = false;
     int writesSinceCommit_ = 0;

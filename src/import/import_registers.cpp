@@ -225,11 +225,16 @@ bool TDMImport::RunImportFrame(const TImportFrame& frame, const std::function<vo
                     std::optional<TImportJournal::TScope> journaled;
                     if (frame.Journaled) journaled.emplace(journal_, context_.holdWrites);
                     walk(*items);
+                    if (journaled) journaled->End();
                 });
             }
         }
     } catch (const std::exception& e) {
         events.reportError(e.what(), elError);
+        result = false;
+    }
+    if (const std::optional<std::string> failure = journal_.TakeUnreportedFailure()) {
+        events.reportError(*failure, elError);
         result = false;
     }
     events.CloseNestedEventItem();

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +21,28 @@
 #include "tests/support/scoped_env.h"
 
 namespace tv::test {
+
+// Whether every row of the crash table runs (TV_CRASH_TABLE=long, `make crash-table`), not only
+// the quick ones of `make test`.
+inline bool LongTable() {
+    const char* table = std::getenv("TV_CRASH_TABLE");
+    return table && std::string(table) == "long";
+}
+
+// A row's name as a test name: its words run together.
+inline std::string RowName(const std::string& name) {
+    std::string out;
+    bool upper = true;
+    for (char c : name) {
+        if (c == ' ' || c == '-') {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return out;
+}
 
 class CrashFixture : public InstalledProgramFixture {
 protected:

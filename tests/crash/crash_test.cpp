@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "core/import_journal_file.h"
 #include "tests/crash/crash_fixture.h"
 #include "tests/support/customers_file.h"
 
@@ -25,25 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool LongTable() {
-    const char* table = std::getenv("TV_CRASH_TABLE");
-    return table && std::string(table) == "long";
-}
-
-// A row's name as a test name: its words run together.
-std::string RowName(std::string name) {
-    std::string out;
-    bool upper = true;
-    for (char c : name) {
-        if (c == ' ' || c == '-') {
-            upper = true;
-            continue;
-        }
-        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        upper = false;
-    }
-    return out;
-}
+using test::LongTable;
+using test::RowName;
 
 // A company holding customers 1 to `count`.
 std::string CustomersSeed(int count) {
@@ -93,7 +77,7 @@ TEST_P(ImportCrash, TheRerunMakesEachRecordOnce) {
         Install("");
         dir.Write("common/Brismark/Tollvane/default/import/obehandlade/kunder.xml",
                   test::CustomersFile("K-", "Crash", row.customers));
-        const std::string journal = Root("import/obehandlade/.~tvjournal.kunder.xml");
+        const std::string journal = ImportJournalOf(Root("journal"), Root("import/obehandlade/kunder.xml"));
         const bool killed = RunAndKill({"/import"}, [&] {
             switch (row.moment) {
                 case ImportMoment::JournalBegun:
@@ -456,9 +440,9 @@ TEST_F(ExportCrashTest, AFullDiskUsesNoNumberUp) {
     const std::string folder = Root("export/obehandlade");
     fs::create_directories(folder);
     const bool mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") == 0;
-    // The job reports the failure at level 2 and ends (its exit status is the job runner's).
+    // The job reports the failure at level 2 and ends with the status of a job that reported an error.
     if (mounted) {
-        EXPECT_NE(Run({"/runscript", script_}), -1) << Log();
+        EXPECT_EQ(Run({"/runscript", script_}), 2) << Log();
         EXPECT_GT(Files().size(), 0u);
         EXPECT_LT(static_cast<int>(Files().size()), kExportedCustomers);
         EXPECT_EQ(static_cast<int>(Files().size()), Saved());
@@ -478,7 +462,7 @@ TEST_F(ExportCrashTest, AFullDiskUsesNoNumberUp) {
     const int status = Run({"/runscript", script_});
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_NE(status, -1) << Log();
+    EXPECT_EQ(status, 2) << Log();
     EXPECT_NE(Log().find("ERROR"), std::string::npos) << Log();
     EXPECT_EQ(Files(), std::vector<std::string>{});
     EXPECT_EQ(Saved(), 0);

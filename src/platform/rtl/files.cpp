@@ -85,13 +85,13 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Copies into a new hidden file beside the target and renames it into place; returns 0 or an errno.
-int CopyFileAtomically(const std::string& source, const std::string& target, bool overwrite) {
-    TFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) return errno;
+// Copies the open file's content, from its start, into a new hidden file beside the target and
+// renames it into place; returns 0 or an errno.
+int CopyDescriptorAtomically(int source, const std::string& target, bool overwrite) {
     struct stat st;
-    if (::fstat(in.fd, &st) != 0) return errno;
+    if (::fstat(source, &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (::lseek(source, 0, SEEK_SET) != 0) return errno;
 
     std::string temp;
     TFd out(CreateReplacementTemp(ExtractFilePath(target), 0600, temp));
@@ -102,7 +102,7 @@ int CopyFileAtomically(const std::string& source, const std::string& target, boo
     };
     auto buffer = std::make_unique<char[]>(1 << 17);
     for (;;) {
-        ssize_t n = ::read(in.fd, buffer.get(), 1 << 17);
+        ssize_t n = ::read(source, buffer.get(), 1 << 17);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(errno);
@@ -119,6 +119,12 @@ int CopyFileAtomically(const std::string& source, const std::string& target, boo
     out.fd = -1;
     if (SystemRename(temp.c_str(), target.c_str(), overwrite) != 0) return fail(errno);
     return 0;
+}
+
+int CopyFileAtomically(const std::string& source, const std::string& target, bool overwrite) {
+    TFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) return errno;
+    return CopyDescriptorAtomically(in.fd, target, overwrite);
 }
 
 void Move(std::string_view source, std::string_view target, bool replace) {
@@ -277,6 +283,14 @@ void CopyFile(std::string_view source, std::string_view target, bool overwrite) 
     if (!overwrite && PathExists(to)) RaiseFileError(kCannotCopyFile, source, EEXIST, target);
     if (int error = CopyFileAtomically(std::string(source), to, overwrite))
         RaiseFileError(kCannotCopyFile, source, error, target);
+}
+
+void CopyOpenFile(int source, std::string_view target, bool overwrite) {
+    CheckFileName(target);
+    const std::string to(target);
+    if (!overwrite && PathExists(to)) RaiseFileError(kCannotCopyFile, to, EEXIST);
+    if (int error = CopyDescriptorAtomically(source, to, overwrite))
+        RaiseFileError(kCannotCopyFile, to, error);
 }
 
 void MoveFile(std::string_view source, std::string_view target) {

@@ -56,6 +56,9 @@ void SetCurrentDir(std::string_view folder);
 // Copies a file's content, permissions and modification time. Without `overwrite` an existing
 // target is an error. The target appears complete or not at all (written beside it, then renamed).
 void CopyFile(std::string_view source, std::string_view target, bool overwrite);
+// Copies the content of an open file (from its start, whatever its position) as CopyFile does;
+// for a file whose name may no longer lead to it. Errors name the target.
+void CopyOpenFile(int source, std::string_view target, bool overwrite);
 // Moves (renames) a file or folder; refuses when the target exists. Across file systems a file is
 // copied and the source deleted.
 void MoveFile(std::string_view source, std::string_view target);

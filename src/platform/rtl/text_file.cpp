@@ -116,9 +116,6 @@ void SyncFolder(const std::string& folder, std::string_view fileName) {
         throw EWriteError(FileErrorText(kCannotReplaceFile, fileName, errno));
 }
 
-namespace {
-
-// Opens a regular file to read, with the checks and errors of ReadFileBytes.
 int OpenFileToRead(std::string_view fileName) {
     if (fileName.empty() || fileName.find('\0') != std::string_view::npos)
         throw EFOpenError(FileErrorText(kCannotOpenFile, fileName, EINVAL));
@@ -139,8 +136,6 @@ int OpenFileToRead(std::string_view fileName) {
         throw EFOpenError(FileErrorText(kCannotOpenFile, fileName, errno));
     return descriptor.Release();
 }
-
-}  // namespace
 
 std::string ReadFileBytes(std::string_view fileName) {
     TDescriptor descriptor(OpenFileToRead(fileName));

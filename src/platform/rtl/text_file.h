@@ -17,6 +17,9 @@
 namespace tv {
 
 std::string ReadFileBytes(std::string_view fileName);
+// Opens a regular file to read, with the checks and errors of ReadFileBytes; the caller closes the
+// descriptor it answers.
+int OpenFileToRead(std::string_view fileName);
 // Creates or empties the file and writes the bytes.
 void WriteFileBytes(std::string_view fileName, std::string_view bytes);
 

@@ -119,6 +119,12 @@ void TXMLDocument::LoadFromFile(const std::string& fileName) {
     fileName_ = fileName;
 }
 
+void TXMLDocument::LoadFromPieces(const TBytePieces& pieces, const std::string& fileName) {
+    RequireNotLoading("Loading");
+    ParsePieces(pieces, fileName);
+    fileName_ = fileName;
+}
+
 void TXMLDocument::LoadFromBytes(std::string_view bytes, std::string_view sourceName) {
     RequireNotLoading("Loading");
     ParseInto(bytes, sourceName, false);

@@ -53,6 +53,9 @@ public:
     // raises EXMLParseError with the parser's line; a file that cannot be read, EFOpenError. A
     // file is read piece by piece: it is never held whole beside its tree.
     void LoadFromFile(const std::string& fileName);
+    // The same with the file's bytes handed over by `pieces` in order (one read of a file that the
+    // caller reads for its own ends too); `fileName` names it in messages and becomes FileName.
+    void LoadFromPieces(const TBytePieces& pieces, const std::string& fileName);
     // The bytes of a file: its declaration or byte-order mark decides the encoding.
     void LoadFromBytes(std::string_view bytes, std::string_view sourceName = {});
     // UTF-8 text; an encoding the declaration names is kept for saving but not applied.
@@ -88,6 +91,7 @@ private:
     void Reset();
     void ParseInto(std::string_view bytes, std::string_view sourceName, bool forceUtf8);
     void ParseFile(const std::string& fileName);
+    void ParsePieces(const TBytePieces& pieces, const std::string& sourceName);
 
     bool active_ = false;
     bool indent_ = true;

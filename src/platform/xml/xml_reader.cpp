@@ -504,16 +504,18 @@ void TXMLDocument::ParseInto(std::string_view bytes, std::string_view sourceName
 }
 
 void TXMLDocument::ParseFile(const std::string& fileName) {
-    TXmlLoad(*this, fileName)
+    ParsePieces([&](const TBytePieceSink& sink) { ReadFileInPieces(fileName, sink, kLoadPieceBytes); },
+                fileName);
+}
+
+void TXMLDocument::ParsePieces(const TBytePieces& pieces, const std::string& sourceName) {
+    TXmlLoad(*this, sourceName)
         .Run(
             [&](const TBytePieceSink& sink) {
-                ReadFileInPieces(
-                    fileName,
-                    [&](std::string_view piece) {
-                        sink(piece);
-                        PumpWhileLoading();
-                    },
-                    kLoadPieceBytes);
+                pieces([&](std::string_view piece) {
+                    sink(piece);
+                    PumpWhileLoading();
+                });
             },
             false);
 }

@@ -1,0 +1,323 @@
+// An import disturbed otherwise than by a kill, and run again: a journal that cannot be written, a
+// name as long as a file system takes, a work folder it may not write, a full disk under the import
+// folder or under the company, the input file replaced while it is read, another program writing
+// the company meanwhile. Each run ends with its exact status and a Swedish line for what happened,
+// and after the reruns every record of the file is in the company once.
+// `make test` runs the quick rows; TV_CRASH_TABLE=long (`make crash-table`) runs every row.
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/crash/crash_fixture.h"
+#include "tests/support/customers_file.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The status of a job that ran to its end but reported an error, and of one that failed (a
+// company that lost writes answers so at the job's final sync too).
+constexpr int kReportedAnError = 2;
+constexpr int kFailed = 1;
+// The folder the program keeps its journals in, below the settings root.
+const char* const kJournals = "journal";
+
+class DisturbedImport : public test::CrashFixture {
+protected:
+    void TearDown() override {
+        for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+    }
+
+    // The program started on a job, running on while the test looks on.
+    TChildProcess Start(const std::vector<std::string>& args) {
+        test::ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
+        return TChildProcess::Start(Program(), args, dir.Path("start"));
+    }
+
+    // A file system of its own at `folder`: a tmpfs of `size` bytes (resized later), or `folder`
+    // itself read-only. False where the test may not mount one.
+    bool MountTmpfs(const std::string& folder, size_t size) {
+        fs::create_directories(folder);
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(size)).c_str()) != 0)
+            return false;
+        mounted_.push_back(folder);
+        return true;
+    }
+    bool Resize(const std::string& folder, size_t size) {
+        return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT,
+                       ("size=" + std::to_string(size)).c_str()) == 0;
+    }
+    bool MountReadOnly(const std::string& folder) {
+        fs::create_directories(folder);
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+        mounted_.push_back(folder);
+        return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    void Unmount(const std::string& folder) {
+        ::umount2(folder.c_str(), MNT_DETACH);
+        std::erase(mounted_, folder);
+    }
+
+    // Writes a file below the settings root, as an operator or another program puts it there.
+    std::string Put(const std::string& relative, const std::string& content) {
+        return dir.Write("common/Brismark/Tollvane/default/" + relative, content);
+    }
+    int FileCustomers() const { return Count("SELECT count(*) FROM kund WHERE namn LIKE 'Crash %'"); }
+    int DistinctFileCustomers() const {
+        return Count("SELECT count(DISTINCT namn) FROM kund WHERE namn LIKE 'Crash %'");
+    }
+    // The record lines of the journals (the first line of each names the file).
+    int JournalLines() const {
+        int lines = 0;
+        for (const std::string& name : Entries(kJournals)) {
+            const std::string text = dir.Read(Root(std::string(kJournals) + "/" + name));
+            lines += static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;
+        }
+        return lines;
+    }
+    // Where the file lies in the import work folder: "obehandlade", "behandlade", "felaktiga" or "".
+    std::string WhereIs(const std::string& name) const {
+        for (const char* folder : {"obehandlade", "behandlade", "felaktiga"})
+            if (fs::exists(Root(std::string("import/") + folder + "/" + name))) return folder;
+        return "";
+    }
+    // The operator puts a file that failed back to be imported again.
+    void PutBack(const std::string& name) {
+        if (WhereIs(name) == "felaktiga")
+            fs::rename(Root("import/felaktiga/" + name), Root("import/obehandlade/" + name));
+    }
+    std::vector<std::string> mounted_;
+};
+
+// ---------------------------------------------------------------- disturbed from the start
+
+enum class Disturbance {
+    None,
+    JournalInTheWay,     // a file stands where the journal's folder would be
+    JournalDiskFills,    // the journal's folder is a small file system of its own
+    WorkFolderReadOnly,  // the folder the file waits in may not be written
+    ImportDiskFull,      // the import folder is a file system as small as the file
+};
+
+struct DisturbanceRow {
+    const char* name;
+    bool quick;
+    const std::string* file;  // the input file's name
+    Disturbance disturbance;
+    int customers;           // how many the file holds
+    int status;              // the disturbed run's exit status ...
+    const char* whereAfter;  // ... where it leaves the file
+    const char* told;        // ... and a text its log holds ("": none in particular)
+    // How many of the file's customers the company keeps after it: -1 for as many as the journal
+    // covers (more than none, fewer than all).
+    int kept;
+};
+
+const std::string kFile = "kunder.xml";
+const std::string kLongName = std::string(251, 'k') + ".xml";
+
+const DisturbanceRow kDisturbanceRows[] = {
+    {"a name as long as a file system takes", true, &kLongName, Disturbance::None, 300, 0, "behandlade", "",
+     300},
+    {"a journal that cannot be written", true, &kFile, Disturbance::JournalInTheWay, 300, kReportedAnError,
+     "felaktiga", "Kan inte skriva importjournalen", 0},
+    {"a journal whose disk fills part-way", false, &kFile, Disturbance::JournalDiskFills, 2500,
+     kReportedAnError, "felaktiga", "Kan inte skriva importjournalen", -1},
+    {"a work folder the program may not write", false, &kFile, Disturbance::WorkFolderReadOnly, 2500,
+     kReportedAnError, "obehandlade", "Kunde inte flytta fil, gör detta manuellt", 2500},
+    {"a full disk under the import folder", false, &kFile, Disturbance::ImportDiskFull, 2500, 0, "behandlade",
+     "", 2500},
+};
+
+class ImportDisturbance : public DisturbedImport, public ::testing::WithParamInterface<DisturbanceRow> {
+protected:
+    // Disturbs the installation before the job starts; false where it cannot here (no mount).
+    bool Disturb(Disturbance disturbance, const std::string& file) {
+        switch (disturbance) {
+            case Disturbance::None:
+                return true;
+            case Disturbance::JournalInTheWay:
+                Put(kJournals, "in the way of the journal's folder");
+                return true;
+            case Disturbance::JournalDiskFills:
+                // Room for the first thousand lines or so of the file's 2,500.
+                return MountTmpfs(Root(kJournals), 32 << 10);
+            case Disturbance::WorkFolderReadOnly:
+                return MountReadOnly(Root("import/obehandlade"));
+            case Disturbance::ImportDiskFull: {
+                // Room for the file and the work folders, not for much more.
+                const std::string content = dir.Read(Root("import/obehandlade/" + file));
+                if (!MountTmpfs(Root("import"), content.size() + (32 << 10))) return false;
+                Put("import/obehandlade/" + file, content);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Ends the disturbance, as the operator would once told.
+    void Mend(Disturbance disturbance) {
+        switch (disturbance) {
+            case Disturbance::JournalInTheWay:
+                fs::remove(Root(kJournals));
+                break;
+            case Disturbance::JournalDiskFills:
+                EXPECT_TRUE(Resize(Root(kJournals), 1 << 20));
+                break;
+            case Disturbance::WorkFolderReadOnly:
+                Unmount(Root("import/obehandlade"));
+                break;
+            case Disturbance::None:
+            case Disturbance::ImportDiskFull:
+                break;
+        }
+    }
+};
+
+TEST_P(ImportDisturbance, EachRecordIsStoredOnceAfterTheReruns) {
+    const DisturbanceRow& row = GetParam();
+    if (!row.quick && !test::LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    Install("");
+    const std::string& file = *row.file;
+    Put("import/obehandlade/" + file, test::CustomersFile("K-", "Crash", row.customers));
+    if (!Disturb(row.disturbance, file)) GTEST_SKIP() << "the test may not mount a file system here";
+
+    EXPECT_EQ(RunToEnd({"/import"}), row.status) << Log();
+    EXPECT_EQ(WhereIs(file), row.whereAfter);
+    EXPECT_NE(Log().find(row.told), std::string::npos) << Log();
+    if (row.kept < 0) {
+        EXPECT_GT(FileCustomers(), 0);
+        EXPECT_LT(FileCustomers(), row.customers);
+        EXPECT_EQ(FileCustomers(), JournalLines()) << "the company keeps what the journal covers";
+    } else {
+        EXPECT_EQ(FileCustomers(), row.kept);
+    }
+    EXPECT_EQ(DistinctFileCustomers(), FileCustomers());
+    // A file left waiting is run again as things stand: nothing is stored twice.
+    const int kept = FileCustomers();
+    if (row.status != 0 && std::string(row.whereAfter) == "obehandlade") {
+        EXPECT_EQ(RunToEnd({"/import"}), row.status) << Log();
+        EXPECT_EQ(FileCustomers(), kept);
+    }
+
+    Mend(row.disturbance);
+    PutBack(file);
+    EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+    EXPECT_EQ(FileCustomers(), row.customers) << kept << " were kept by the disturbed run";
+    EXPECT_EQ(DistinctFileCustomers(), row.customers);
+    EXPECT_EQ(WhereIs(file), "behandlade");
+    EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
+    EXPECT_EQ(Entries(kJournals), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ImportDisturbance, ::testing::ValuesIn(kDisturbanceRows),
+                         [](const ::testing::TestParamInfo<DisturbanceRow>& info) {
+                             return test::RowName(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- a full disk under the company
+
+// The company's disk fills during the import: the job says so, naming the company's folder, keeps
+// what it committed, and the rerun on a disk with room stores the rest once.
+TEST_F(DisturbedImport, AFullDiskUnderTheCompanySaysSoAndTheRerunStoresTheRest) {
+    if (!test::LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    if (!MountTmpfs(dir.Path("ftg"), 32 << 20)) GTEST_SKIP() << "the test may not mount a file system here";
+    Install("");
+    // Room for the company as it is and a little more.
+    const size_t used = fs::file_size(Company() + "/company.sqlite");
+    ASSERT_TRUE(Resize(dir.Path("ftg"), used + (256 << 10)));
+    Put("import/obehandlade/" + kFile, test::CustomersFile("K-", "Crash", 20000));
+
+    EXPECT_EQ(RunToEnd({"/import"}), kFailed) << Log();
+    EXPECT_NE(Log().find("disken är full. Företagets mapp: " + Company()), std::string::npos) << Log();
+    const int kept = FileCustomers();
+    EXPECT_EQ(DistinctFileCustomers(), kept);
+
+    ASSERT_TRUE(Resize(dir.Path("ftg"), 256 << 20));
+    PutBack(kFile);
+    EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+    EXPECT_EQ(FileCustomers(), 20000) << kept << " were kept by the first run";
+    EXPECT_EQ(DistinctFileCustomers(), 20000);
+}
+
+// ---------------------------------------------------------------- the input replaced while read
+
+// Whether the process holds `file` open.
+bool HoldsOpen(int pid, const std::string& file) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code link;
+        if (fs::read_symlink(fd.path(), link) == file) return true;
+    }
+    return false;
+}
+
+// Another file is renamed over the input while the program reads it: the file read is imported and
+// archived, the new one waits in the work folder and is imported by the rerun; the operator is told.
+TEST_F(DisturbedImport, AnInputReplacedWhileReadIsArchivedAsReadAndTheNewOneWaits) {
+    Install("");
+    const std::string waiting = Root("import/obehandlade/" + kFile);
+    // A file that takes a while to read (padding in a comment), of few customers.
+    std::string read = test::CustomersFile("K-", "Crash", 50);
+    read.insert(read.find("<quorvel>"), "<!--" + std::string(8 << 20, ' ') + "-->\r\n");
+    Put("import/obehandlade/" + kFile, read);
+    const std::string next = dir.Write("next.xml", test::CustomersFile("N-", "Crash ny", 5));
+
+    auto job = Start({"/import"});
+    bool replaced = false;
+    for (int tries = 0; tries < 120000 && !job.Ended(); ++tries) {
+        if (HoldsOpen(job.Pid(), waiting)) {
+            fs::rename(next, waiting);
+            replaced = true;
+            break;
+        }
+        job.Wait(1);
+    }
+    ASSERT_TRUE(replaced) << "the job ended before it had the file open";
+    EXPECT_EQ(job.Wait(600000), 0) << Log();
+    EXPECT_EQ(FileCustomers(), 50);
+    EXPECT_EQ(dir.Read(Root("import/behandlade/" + kFile)), read);
+    EXPECT_EQ(dir.Read(waiting), test::CustomersFile("N-", "Crash ny", 5));
+    EXPECT_NE(Log().find("byttes ut eller flyttades medan den lästes"), std::string::npos) << Log();
+
+    EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+    EXPECT_EQ(FileCustomers(), 55);
+    EXPECT_EQ(DistinctFileCustomers(), 55);
+    EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------- another writer meanwhile
+
+// Another program writes the company (adkctl, as the business system's own users would) while a
+// large import runs: it gets in while the import goes on, and the import stores each record once.
+TEST_F(DisturbedImport, AnotherWriterGetsInWhileTheImportRuns) {
+    if (!test::LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    Install("INSERT INTO kund (kundnr, namn, ort) VALUES ('1', 'Kund 1', 'Förr');\n");
+    constexpr int kMany = 20000;
+    Put("import/obehandlade/" + kFile, test::CustomersFile("K-", "Crash", kMany));
+
+    auto job = Start({"/import"});
+    while (!job.Ended() && FileCustomers() == 0) job.Wait(1);
+    ASSERT_FALSE(job.Ended()) << "the job ended before its first commit";
+    auto writer =
+        TChildProcess::Start(TV_ADKCTL, {"edit", Company(), "atKunder", "KUNDNR=1", "--set", "ORT=Nu"});
+    EXPECT_EQ(writer.Wait(60000), 0);
+    EXPECT_FALSE(job.Ended()) << "the import ended before the writer was through";
+    EXPECT_EQ(job.Wait(600000), 0) << Log();
+    EXPECT_EQ(Query("SELECT ort FROM kund WHERE kundnr = '1'"), "Nu");
+    EXPECT_EQ(FileCustomers(), kMany);
+    EXPECT_EQ(DistinctFileCustomers(), kMany);
+
+    EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+    EXPECT_EQ(FileCustomers(), kMany);
+}
+
+}  // namespace
+}  // namespace tv
