@@ -15,7 +15,6 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,11 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKilled = 128 + SIGKILL;  // the exit status of a program killed
-
-bool LongTable() {
-    const char* table = std::getenv("TV_CRASH_TABLE");
-    return table && std::string(table) == "long";
-}
 
 // `count` rows of the numbers 1 to `count` as i, put into `insert` ("INSERT INTO t (a) SELECT i FROM n").
 std::string Numbered(int count, const std::string& insert) {
@@ -263,21 +257,10 @@ struct ExportCrashRow {
 };
 
 std::string RowName(const ExportCrashRow& row) {
-    std::string name = std::string(row.kind->name) + " " + std::to_string(row.documents) +
-                       (row.oneFileEach ? " one file each " : " all in one file ") + "killed " +
-                       kMomentNames[static_cast<int>(row.moment)] +
-                       (row.rerunKilled ? " and the rerun too" : "");
-    std::string out;
-    bool upper = true;
-    for (char c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            upper = true;
-            continue;
-        }
-        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        upper = false;
-    }
-    return out;
+    return test::RowName(std::string(row.kind->name) + " " + std::to_string(row.documents) +
+                         (row.oneFileEach ? " one file each " : " all in one file ") + "killed " +
+                         kMomentNames[static_cast<int>(row.moment)] +
+                         (row.rerunKilled ? " and the rerun too" : ""));
 }
 
 // Every kind at 1, 300 and 3,000 documents in each of its modes, the moments taken in turn, a kill
@@ -492,7 +475,7 @@ protected:
 
 TEST_P(ExportCrash, EveryDocumentInOneFileOfItsRunAndTheNumbersContiguous) {
     const ExportCrashRow& row = GetParam();
-    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    if (!row.quick && !test::LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
     InstallExport();
     // Few documents may go out before the moment is seen.
     const bool mayEndFirst =
