@@ -16,6 +16,7 @@
 #include "platform/gui/db_edit.h"
 #include "settings_fixture.h"
 #include "tests/support/pg_server.h"
+#include "tests/support/scoped_env.h"
 
 namespace tv {
 namespace {
@@ -166,6 +167,10 @@ struct TestCase {
 TEST(TidPageOnAServer, TestingSaysHowTheConnectionWentWithTheDriversReason) {
     TidServerFixture f;
     PageWindow w(f, kPage);
+    // The driver's and the system's reasons as they read under the C locale, whatever the
+    // operator's language (the server's own are in English: it runs under C). Set after the
+    // toolkit started, which sets the whole process to the environment's locale.
+    const test::ScopedLocale englishReasons(LC_MESSAGES, "C");
     const std::string failed = "Ett fel uppstod: Kunde inte ansluta till Visma Tid databas: ";
     test::TempDir nowhere;
     const TestCase cases[] = {
