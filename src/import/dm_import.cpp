@@ -11,9 +11,12 @@
 #include "import/record_write.h"
 #include "platform/db/ado_query.h"
 #include "platform/rtl/class_info.h"
+#include "platform/rtl/debug_check.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text_compare.h"
+#include "platform/win/blocking_step.h"
+#include "platform/win/main_thread.h"
 
 namespace tv {
 
@@ -52,20 +55,6 @@ bool HoldsImportData(const TXMLNode& root) {
             return true;
     return false;
 }
-
-// The document's load pump for the length of one load.
-class LoadPumpScope {
-public:
-    LoadPumpScope(TXMLDocument& doc, std::function<void()> pump) : doc_(doc) {
-        doc_.SetLoadPump(std::move(pump));
-    }
-    ~LoadPumpScope() { doc_.SetLoadPump({}); }
-    LoadPumpScope(const LoadPumpScope&) = delete;
-    LoadPumpScope& operator=(const LoadPumpScope&) = delete;
-
-private:
-    TXMLDocument& doc_;
-};
 }  // namespace
 
 const TClassInfo& TDMImport::StaticClassInfo() {
@@ -91,6 +80,7 @@ IEventSink& TDMImport::Events() const {
 }
 
 TXMLNode* TDMImport::DocumentElement() const {
+    TV_DEBUG_CHECK(!fileLoading_, "the loaded file is read only once its load has ended");
     return XMLDocument1.Active() ? XMLDocument1.DocumentElement() : nullptr;
 }
 
@@ -126,22 +116,33 @@ bool TDMImport::LoadXML(const std::string& filename) {
     keyHelper_.Clear();
     TImportJournal::TEarlierRun found = TImportJournal::TEarlierRun::None;
     try {
-        // A large file takes a while to read: the window keeps answering meanwhile. The file is read
-        // once, by its descriptor, which stays open: the content the journal knows the file by is
-        // the content imported, and the file archived is the file read.
-        const std::function<void()> keepAlive = [this] { Events().KeepAlive(); };
+        // The file is read once, by its descriptor, which stays open: the content the journal knows
+        // the file by is the content imported, and the file archived is the file read. A large file
+        // takes a while to read, parse and hash: that and the journal's opening run on a helper
+        // thread while this one keeps the window answering (the keep-alive does nothing on the
+        // helper; the journal keeps it for its later waits for the disk, which run here).
+        // Meanwhile nothing touches the input, the journal or the document: the job that asked
+        // for them waits, and no other job starts.
+        const std::function<void()> keepAlive = [this] {
+            if (IsMainThread()) Events().KeepAlive();
+        };
+        const std::string workFolder =
+            context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "";
+        const std::string journalFolder = context_.journalFolder ? context_.journalFolder() : "";
+        const std::string company = context_.companyFolder ? context_.companyFolder() : "";
         TImportInput& input = Input();
-        {
-            LoadPumpScope pumped(XMLDocument1, keepAlive);
-            XMLDocument1.LoadFromPieces([&](const TBytePieceSink& sink) { input.Read(filename, sink); },
-                                        filename);
-        }
-        found = journal_.Open(
-            filename, input.Content(),
-            context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "",
-            context_.journalFolder ? context_.journalFolder() : "",
-            context_.companyFolder ? context_.companyFolder() : "", keepAlive);
+        fileLoading_ = true;
+        RunBlockingStep(
+            [&] {
+                XMLDocument1.LoadFromPieces([&](const TBytePieceSink& sink) { input.Read(filename, sink); },
+                                            filename);
+                found =
+                    journal_.Open(filename, input.Content(), workFolder, journalFolder, company, keepAlive);
+            },
+            keepAlive);
+        fileLoading_ = false;
     } catch (const std::exception& e) {
+        fileLoading_ = false;
         // A half-read file is never imported: the document is left empty.
         XMLDocument1.SetActive(false);
         Events().reportError(std::string(kLoadXmlFailed) + e.what(), elError);

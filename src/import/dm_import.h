@@ -340,6 +340,7 @@ private:
     std::unique_ptr<TADOQuery> query_;
     std::unique_ptr<TADOQuery> tidReserveraID_;
     const TDocumentCheck* documentCheck_ = nullptr;  // the document check being walked
+    bool fileLoading_ = false;                       // LoadXML's helper thread fills the document
 };
 
 // One registry of the module, as rows of tables name it.

@@ -9,6 +9,7 @@
 #include "core/event_tree.h"
 #include "core/job_guard.h"
 #include "import/dm_import.h"
+#include "platform/win/main_thread.h"
 #include "tests/adk/adk_test_support.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
@@ -171,9 +172,12 @@ TEST_F(ImportFilesTest, ALargeFileKeepsTheWindowAnsweringWhileItLoadsButStartsNo
                "</CUSTOMER_NAME></atKunder>\n";
     xml += "</customers></quorvel>\n";
     const std::string file = dir_.Write("large.xml", xml);
-    // The messages pumped during the load: a click on Import among them.
+    // The messages pumped during the load, on the window's thread while a helper thread reads the
+    // file: a click on Import among them.
     std::vector<bool> secondJob;
+    bool pumpedElsewhere = false;
     TEventTree tree([&] {
+        if (!IsMainThread()) pumpedElsewhere = true;
         TJobGuard::TScope second(JobGuard());
         secondJob.push_back(second.Acquired());
     });
@@ -182,7 +186,8 @@ TEST_F(ImportFilesTest, ALargeFileKeepsTheWindowAnsweringWhileItLoadsButStartsNo
         TJobGuard::TScope job(JobGuard());
         ASSERT_TRUE(import_.LoadXML(file));
     }
-    EXPECT_GE(secondJob.size(), 2u) << "a file of several pieces pumps between them";
+    EXPECT_GE(secondJob.size(), 2u) << "the window answers while the file loads";
+    EXPECT_FALSE(pumpedElsewhere) << "only the window's thread handles its messages";
     EXPECT_EQ(std::count(secondJob.begin(), secondJob.end(), true), 0) << "no job starts inside the load";
     EXPECT_EQ(tree.NodeCount(), 0u) << "the load reports nothing";
     const TXMLNode* customers = import_.XMLDocument1.DocumentElement()->FindNode("customers");
