@@ -9,7 +9,6 @@
 #include "import/document_head.h"
 #include "import/document_rows.h"
 #include "import/import_frame.h"
-#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/inkfs_import_helper.h"
@@ -32,16 +31,12 @@ struct TManualDeliveryKind {
     std::string_view Mapping;         // the mapping table, "atManuellIn" ...
     std::string_view ArticleElement;  // set from the item's "artkey"
     std::string_view WrittenText;     // level 1, followed by the written document's number
-    std::string_view Word;            // one document in the warning for one a setting skips
 };
 
 namespace {
 
 inline constexpr std::string_view kExistsText = "Dokument existerar redan ";
 inline constexpr std::string_view kMissingText = "Dokument existerar inte ";
-inline constexpr std::string_view kOnExist = "ON_EXIST";
-inline constexpr std::string_view kOnMissing = "ON_DOES_NOT_EXIST";
-inline constexpr std::string_view kNoteWord = "Följesedel";
 
 // Delivery notes.
 constexpr TImportFrame kDeliveryNotesFrame{.Caption = "Importerar följesedlar",
@@ -98,7 +93,6 @@ constexpr TManualDeliveryKind kManualIn{
     .Mapping = "atManuellIn",
     .ArticleElement = "MANUAL_DELIVERY_IN_ARTICLE_NUMBER",
     .WrittenText = "Manuell inleverans : ",
-    .Word = "Manuell inleverans",
 };
 
 constexpr TManualDeliveryKind kManualOut{
@@ -127,7 +121,6 @@ constexpr TManualDeliveryKind kManualOut{
     .Mapping = "atManuellUt",
     .ArticleElement = "MANUAL_DELIVERY_OUT_ARTICLE_NUMBER",
     .WrittenText = "Manuell utleverans : ",
-    .Word = "Manuell utleverans",
 };
 
 // An integer setting that counts as 0 when it cannot be read.
@@ -149,8 +142,8 @@ bool TDMImport::ImportDeliveryNotes() {
         TAdkDataSet& notes = KitDataSet(&TImportDataSets::AdkInkFs, "AdkInkFs");
         TImportInkFsHelper helper(settings, notes, *context_.FieldDefinitions, qArtikelUrval(),
                                   context_.adminODBC, Events(), ValidArticleKeys, keyHelper_);
-        const int onExist = ReadIntegerSetting(settings, kOnExist);
-        const int onMissing = ReadIntegerSetting(settings, kOnMissing);
+        const int onExist = ReadIntegerSetting(settings, "ON_EXIST");
+        const int onMissing = ReadIntegerSetting(settings, "ON_DOES_NOT_EXIST");
         ForEachCountedItem(container, Events(), [&](TXMLNode& note, int position) {
             Events().addEventItem(std::string(kNoteItem) + std::to_string(position + 1), false);
             if (!IsElement(note)) throw EImportError(std::string(kNoteUnreadable));
@@ -171,11 +164,8 @@ bool TDMImport::ImportDeliveryNotes() {
             notes.SetAdkSortOrder(asInkommandefoljesedelNr);
             const bool exists = !number.empty() && notes.AdkNavFind(number, true, true);
             const bool found = exists && !made;
-            if (ApplyExistencePolicy(
-                    found ? onExist : onMissing, found ? kExistsText : kMissingText, number, Events(),
-                    {kNoteWord, SkippedRecordName(key, number, position),
-                     found ? kRecordExists : kRecordMissing, found ? kOnExist : kOnMissing}) ==
-                TExistenceAction::Skip) {
+            if (ApplyExistencePolicy(found ? onExist : onMissing, found ? kExistsText : kMissingText,
+                                     number) == TExistenceAction::Skip) {
                 if (found) Events().reportError(Format(kNoteSkipped, {number}), elInfo);
                 return true;
             }
@@ -215,8 +205,8 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
     const bool ran = RunImportFrame(kind.Frame, [&](TXMLNode& container) {
         const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
         const int onErrorContinue = SettingOrZero(settings, "ON_ERROR_CONTINUE");
-        const int onExist = ReadIntegerSetting(settings, kOnExist);
-        const int onMissing = ReadIntegerSetting(settings, kOnMissing);
+        const int onExist = ReadIntegerSetting(settings, "ON_EXIST");
+        const int onMissing = ReadIntegerSetting(settings, "ON_DOES_NOT_EXIST");
         TAdkDataSet& dataSet = KitDataSet(kind.DataSet, kind.DataSetName);
         TRecordFinder finder(kind.Finder, settings, dataSet, qArtikelUrval(), context_.adminODBC, Events());
         const TFieldMapping mapping = TFieldMapping::For(*context_.FieldDefinitions, kind.Mapping);
@@ -247,11 +237,8 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
 
             const bool exists = !number.empty();
             const bool noEdit = option == kOptionNoEdit;
-            if (ApplyExistencePolicy(
-                    exists ? onExist : onMissing, exists ? kExistsText : kMissingText, key, Events(),
-                    {kind.Word, SkippedRecordName(key, number, position),
-                     exists ? kRecordExists : kRecordMissing, exists ? kOnExist : kOnMissing}) ==
-                TExistenceAction::Skip) {
+            if (ApplyExistencePolicy(exists ? onExist : onMissing, exists ? kExistsText : kMissingText,
+                                     key) == TExistenceAction::Skip) {
                 if (exists) Events().reportError(Format(kManualExistsSkipped, {number}), elExcessive);
                 return true;
             }
@@ -277,7 +264,6 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
                 if (onErrorContinue == kErrorReported) Events().reportError(message, elError);
                 return true;
             }
-            writer.ReportUnstorableTexts(Events(), Format(kManualItem, {count}));
             ReportManualDocument(kind, document, number);
             return true;
         });

@@ -10,7 +10,6 @@
 #include "import/article_steps.h"
 #include "import/field_mapping.h"
 #include "import/import_frame.h"
-#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -61,7 +60,6 @@ constexpr TRegisterKind kCustomers{
     .MissingSetting = "ON_CUSTOMER_DOES_NOT_EXIST",
     .ExistsText = "Kund existerar redan ",
     .MissingText = "Kund existerar inte ",
-    .Word = "Kund",
     .NumberElement = "CUSTOMER_NUMBER",
     .NumberText = "VISMA Kundnr [",
     .NumberAttribute = "visma_customer_number",
@@ -132,7 +130,6 @@ constexpr TRegisterKind kArticles{
     .MissingSetting = "ON_ARTICLE_DOES_NOT_EXIST",
     .ExistsText = "Artikel existerar redan ",
     .MissingText = "Artikel existerar inte ",
-    .Word = "Artikel",
     .NumberElement = "ARTICLE_NUMBER",
     .NumberText = "VISMA Artikel [",
     .NumberAttribute = "vismakey",
@@ -271,13 +268,11 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
         const bool found = !made && option != kOptionAutoCreate && FindRegisterRecord(kind, run, key);
         if (!kind.ItemText.empty()) Events().addEventItem(std::string(kind.ItemText) + key, false);
         TRegisterStep step{*this, Events(), run, item, record};
-        const std::string_view setting = found ? kind.ExistsSetting : kind.MissingSetting;
         const bool skipped =
             !kind.ExistsSetting.empty() &&
-            ApplyExistencePolicy(ReadIntegerSetting(settings, setting),
-                                 found ? kind.ExistsText : kind.MissingText, key, Events(),
-                                 {kind.Word, SkippedRecordName(key, "", 0),
-                                  found ? kRecordExists : kRecordMissing, setting}) == TExistenceAction::Skip;
+            ApplyExistencePolicy(
+                ReadIntegerSetting(settings, found ? kind.ExistsSetting : kind.MissingSetting),
+                found ? kind.ExistsText : kind.MissingText, key) == TExistenceAction::Skip;
         if (!skipped && option != kOptionNoEdit)
             WriteRegisterRecord(kind, step, key);
         else if (!skipped && !found && !kind.NoEditMissingText.empty())
