@@ -218,8 +218,9 @@ TEST_F(JournalTest, ReadingALargeFileAndItsJournalKeepTheWindowAnswering) {
     const std::string file = world_.WriteFile(kWaiting, std::string(1 << 20, ' ') + "<quorvel/>");
     const int before = world_.Events().KeepAlives;
     ASSERT_TRUE(world_.Import().LoadXML(file));
-    // A call for each piece of the file read at least.
-    EXPECT_GE(world_.Events().KeepAlives, before + 8);
+    // The file is read on a helper thread while the window's thread answers: how often it answers
+    // depends on how long the read takes, so only that it answered is certain.
+    EXPECT_GT(world_.Events().KeepAlives, before);
 
     TImportJournal journal({}, {});
     TContentHash content;
