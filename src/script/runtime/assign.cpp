@@ -5,6 +5,7 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/object_handles.h"
 #include "script/runtime/exec.h"
+#include "script/runtime/quick_ops.h"
 #include "script/runtime/value_access.h"
 #include "script/runtime/variant_value.h"
 
@@ -89,10 +90,7 @@ bool TPSExec::AssignValue(void* dest, const void* src, const TPSTypeRec* dt, con
                 if (st == dt && CopyValues(dest, src, 1, dt)) return true;
                 break;
             case btSet:
-                if (st == dt) {
-                    std::memmove(dest, src, dt->FRealSize);
-                    return true;
-                }
+                if (quick::AssignSet(dest, dt, src, st)) return true;
                 break;
             case btArray: {
                 const TPSTypeRec* elem = static_cast<const TPSTypeRec_Array*>(dt)->FArrayType;

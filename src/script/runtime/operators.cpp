@@ -291,20 +291,9 @@ bool TPSExec::CalculateInPlace(void* left, const void* right, uint8_t op, const 
                 ok = true;
                 break;
             }
-            case btSet: {
-                if (rt != lt || (op != calcAdd && op != calcSubtract && op != calcMultiply)) break;
-                auto* l = static_cast<uint8_t*>(left);
-                auto* r = static_cast<const uint8_t*>(right);
-                const uint32_t n = static_cast<const TPSTypeRec_Set*>(lt)->FByteSize;
-                if (op == calcAdd)
-                    UnionSetBits(l, r, n);
-                else if (op == calcSubtract)
-                    SubtractSetBits(l, r, n);
-                else
-                    IntersectSetBits(l, r, n);
-                ok = true;
+            case btSet:
+                ok = quick::CalculateSet(op, left, lt, right, rt);
                 break;
-            }
             case btClass: {
                 if (op != calcAs || rt->FBaseType != btU32) break;
                 const TPSTypeRec* target = GetTypeNo(Load<uint32_t>(right));
@@ -495,21 +484,10 @@ bool TPSExec::CompareValues(const void* left, const void* right, void* dest, con
                     c = VariantOrder(LoadVariant(left), r);
                     break;
                 }
-                case btSet: {
-                    const uint32_t n = static_cast<const TPSTypeRec_Set*>(lt)->FByteSize;
-                    auto* l = static_cast<const uint8_t*>(left);
-                    auto* r = static_cast<const uint8_t*>(right);
-                    if (rt != lt || op == cmpGreater || op == cmpLess)
-                        ok = false;
-                    else if (op == cmpGreaterEqual)
-                        b = IsSetBitsSubset(r, l, n);
-                    else if (op == cmpLessEqual)
-                        b = IsSetBitsSubset(l, r, n);
-                    else
-                        b = BytesEqual(l, r, n) == (op == cmpEqual);
+                case btSet:
+                    ok = quick::CompareSets(op, left, lt, right, rt, b);
                     c = 3;  // decided above
                     break;
-                }
                 case btRecord:
                     ok = rt == lt && IsEquality(op);
                     if (ok) b = BytesEqual(left, right, lt->FRealSize) == (op == cmpEqual);

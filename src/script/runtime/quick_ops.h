@@ -11,6 +11,7 @@
 #include "script/common/arith.h"
 #include "script/runtime/raw_value.h"
 #include "script/runtime/value_access.h"
+#include "script/runtime/value_ops.h"
 
 namespace tv::script::quick {
 
@@ -322,7 +323,7 @@ template <class F>
     return LeavesAsFound(left, PlaceSize(lt), [&] { return CalculateRealByUnchecked(op, left, lt, b); });
 }
 
-// left op= right for an Integer left and an integer right of up to 32 bits, an Int64 left and any
+// left op= right for an Integer or Cardinal left and an integer right of up to 32 bits, an Int64 left and any
 // integer right, a real left and a real or integer right (computed in extended precision, then
 // narrowed to the left's type), and a Boolean or byte and, or or xor another.
 inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* right, uint8_t rt) {
@@ -345,6 +346,17 @@ inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* r
         if (rt == btS64 || !LoadInt(right, rt, v)) return false;
         int32_t a = Load<int32_t>(left);
         if (!LaneOp32(op, a, static_cast<int32_t>(v))) return false;
+        Store(left, a);
+        return true;
+    }
+    if (lt == btU32) {
+        // A Cardinal (the ordinal of an enumeration, say) on its unsigned 32-bit lane; an Int64
+        // right divides the widened left in the full rules.
+        int64_t v = 0;
+        if (rt == btS64 || !LoadInt(right, rt, v)) return false;
+        uint32_t a = Load<uint32_t>(left);
+        bool known = false;
+        if (LaneOp<uint32_t>(op, a, static_cast<uint32_t>(v), known) != ArithFault::None || !known) return false;
         Store(left, a);
         return true;
     }
@@ -523,6 +535,51 @@ inline bool InSet(const void* left, uint8_t lt, const void* set, const TPSTypeRe
     const auto ordinal = static_cast<uint32_t>(v);
     if (ordinal >= static_cast<const TPSTypeRec_Set*>(st)->FBitSize) return false;
     in = IsBitSet(ordinal, static_cast<const uint8_t*>(set));
+    return true;
+}
+
+// Sets of one type (one type record, as the full rules ask of both sides): dest := src; left op=
+// right for union, difference and intersection; equality and the subset orders. False, changing
+// nothing, for anything else, which the full rules refuse (a type mismatch). The full rules use
+// these too: one place for the arithmetic of sets.
+inline bool AssignSet(void* dest, const TPSTypeRec* dt, const void* src, const TPSTypeRec* st) {
+    if (dt->FBaseType != btSet || st != dt) return false;
+    std::memmove(dest, src, dt->FRealSize);
+    return true;
+}
+inline bool CalculateSet(uint8_t op, void* left, const TPSTypeRec* lt, const void* right, const TPSTypeRec* rt) {
+    if (lt->FBaseType != btSet || rt != lt) return false;
+    auto* l = static_cast<uint8_t*>(left);
+    auto* r = static_cast<const uint8_t*>(right);
+    const uint32_t n = static_cast<const TPSTypeRec_Set*>(lt)->FByteSize;
+    switch (op) {
+        case calcAdd:
+            UnionSetBits(l, r, n);
+            return true;
+        case calcSubtract:
+            SubtractSetBits(l, r, n);
+            return true;
+        case calcMultiply:
+            IntersectSetBits(l, r, n);
+            return true;
+        default:
+            return false;
+    }
+}
+// `result` of left op right for = and <> (equal bits), >= (right a subset of left) and <= (left a
+// subset of right); > and < have no meaning for sets.
+inline bool CompareSets(uint8_t op, const void* left, const TPSTypeRec* lt, const void* right,
+                        const TPSTypeRec* rt, bool& result) {
+    if (lt->FBaseType != btSet || rt != lt || op == cmpGreater || op == cmpLess || op >= cmpIn) return false;
+    const uint32_t n = static_cast<const TPSTypeRec_Set*>(lt)->FByteSize;
+    auto* l = static_cast<const uint8_t*>(left);
+    auto* r = static_cast<const uint8_t*>(right);
+    if (op == cmpGreaterEqual)
+        result = IsSetBitsSubset(r, l, n);
+    else if (op == cmpLessEqual)
+        result = IsSetBitsSubset(l, r, n);
+    else
+        result = BytesEqual(l, r, n) == (op == cmpEqual);
     return true;
 }
 

@@ -105,7 +105,7 @@ bool IsWideCode(uint8_t c) {
 }
 
 // The outcome of comparison op (one of the six orders, or "in") of b and c the quick way; false for
-// a pair quick::Compare or quick::InSet does not take, and for any other operator.
+// a pair quick::Compare, quick::InSet or quick::CompareSets does not take, and for any other operator.
 [[gnu::always_inline]] inline bool CompareQuick(uint8_t op, const TPSOperandRef& b, const TPSOperandRef& c,
                                                 bool& result) {
     const uint8_t bt = b.Type->FBaseType, ct = c.Type->FBaseType;
@@ -121,7 +121,8 @@ bool IsWideCode(uint8_t c) {
         return true;
     }
     int order = 0;
-    if (!quick::Compare(b.Data, bt, c.Data, ct, order)) return false;
+    if (!quick::Compare(b.Data, bt, c.Data, ct, order))
+        return bt == btSet && quick::CompareSets(op, b.Data, b.Type, c.Data, c.Type, result);
     result = quick::FromOrder(op, order);
     return true;
 }
@@ -720,12 +721,13 @@ dispatch:
             goto bytes;
         CASE(hAssign):
             if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
-                !AssignQuick(a.Data, a.Type->FBaseType, b))
+                !(AssignQuick(a.Data, a.Type->FBaseType, b) || quick::AssignSet(a.Data, a.Type, b.Data, b.Type)))
                 goto bytes;
             NEXT_ON();
         CASE(hCalculate):
             if (!Resolve(ip->A, true, a) || a.Temp || !Resolve(ip->B, true, b) ||
-                !CalculateQuick(ip->Op, a.Data, a.Type->FBaseType, b))
+                !(CalculateQuick(ip->Op, a.Data, a.Type->FBaseType, b) ||
+                  quick::CalculateSet(ip->Op, a.Data, a.Type, b.Data, b.Type)))
                 goto bytes;
             NEXT_ON();
         CASE(hAssignInt): {

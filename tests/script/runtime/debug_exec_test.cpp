@@ -2725,6 +2725,62 @@ TEST(DebugExecDecoded, CaseTablesCharactersAndAppendsMatchARunThatSeesEveryInstr
     ExpectGroupedRunsAsEveryInstruction(kOrdinalScript, whole, 49);
 }
 
+// Sets of an enumeration and of characters assigned, joined, cut and compared (equality, both
+// subset orders, the empty set), a Cardinal (an enumeration's ordinal) computed on its unsigned lane
+// (wrapping below 0, divided unsigned) and used as an index, and that index beyond the array in
+// the last turn (i = 12).
+constexpr const char* kSetScript = R"(type TDay = (Mon, Tue, Wed, Thu, Fri);
+var i, k, s: Integer; t: string; d: TDay; seen, work, none: set of TDay; cs, vowels: set of Char;
+  counts: array[0..4] of Integer; n: Cardinal;
+begin
+  s := 0; t := ''; work := [Mon, Tue, Wed, Thu]; none := []; vowels := ['a', 'e']; seen := []; cs := [];
+  for i := 1 to 12 do
+  begin
+    d := TDay(i mod 5);
+    Include(seen, d);
+    counts[Ord(d)] := counts[Ord(d)] + i;
+    if seen * work = [Mon, Tue] then s := s + 1;
+    if seen >= work then s := s + 10;
+    if seen <= work then s := s + 100;
+    if seen <> none then s := s + 1000;
+    cs := cs + ['a', 'b'];
+    cs := cs - vowels;
+    if cs = ['b'] then s := s + 10000;
+    work := work - [Tue];
+    n := Ord(d);
+    n := n * 3 - 2;
+    n := n div 5;
+    s := s + n mod 7;
+    t := t + 'x';
+    k := counts[Ord(d) + i div 12 * 5];
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, SetsAndCardinalsMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kSetScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "counts[Ord(d) + 5] is beyond the array when i is 12";
+    EXPECT_EQ(whole.error.find("Out Of Range"), 0u) << whole.error;
+    // The sets as bits, the Cardinal as uint32_t.
+    uint32_t seen = 0, work = 0b1111;
+    int32_t s = 0;
+    for (int i = 1; i <= 12; ++i) {
+        const uint32_t d = static_cast<uint32_t>(i % 5);
+        seen |= 1u << d;
+        if ((seen & work) == 0b11) s += 1;
+        if ((work & ~seen) == 0) s += 10;
+        if ((seen & ~work) == 0) s += 100;
+        if (seen != 0) s += 1000;
+        s += 10000;  // cs is always ['b']
+        work &= ~0b10u;
+        const uint32_t n = (d * 3u - 2u) / 5u;
+        s += static_cast<int32_t>(n % 7u);
+    }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.t, u"xxxxxxxxxxxx");
+    ExpectGroupedRunsAsEveryInstruction(kSetScript, whole, 24);
+}
+
 // Integer and Int64 expressions with inner ones computed aside: shifts and exclusive ors of an
 // Int64 (wrapping products), Integer products of sums and differences that wrap, an Integer
 // expression taken into an Int64, a Byte and a var parameter among the operands, an element of an
