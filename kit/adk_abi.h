@@ -133,7 +133,13 @@ enum AdkFunction {
 
 // Why the company's storage failed, in lProgramPart of 116, 312 and 316; AdkGetErrorText's
 // message says so after its own text.
-enum { ADK_CAUSE_NONE = 0, ADK_CAUSE_DISK_FULL = 1, ADK_CAUSE_NO_PERMISSION = 2, ADK_CAUSE_DISK_ERROR = 3 };
+enum {
+    ADK_CAUSE_NONE = 0,
+    ADK_CAUSE_DISK_FULL = 1,
+    ADK_CAUSE_NO_PERMISSION = 2,
+    ADK_CAUSE_DISK_ERROR = 3,
+    ADK_CAUSE_BUSY = 4  // another program held the company's database past the kit's wait
+};
 
 // AdkGetErrorText kinds.
 enum { ADK_TEXT_MESSAGE = 0, ADK_TEXT_TABLE = 1, ADK_TEXT_FIELD = 2 };

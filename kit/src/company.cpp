@@ -28,7 +28,8 @@ constexpr const char* kKitTables =
     "CREATE TABLE kit_company (name TEXT, variant INTEGER NOT NULL, program TEXT NOT NULL);\n"
     "CREATE TABLE kit_users (name TEXT NOT NULL, password TEXT NOT NULL);\n"
     "CREATE TABLE kit_faults (function TEXT NOT NULL, code INTEGER NOT NULL DEFAULT 0, message TEXT,"
-    " skip INTEGER NOT NULL DEFAULT 0, times INTEGER NOT NULL DEFAULT -1);\n";
+    " skip INTEGER NOT NULL DEFAULT 0, times INTEGER NOT NULL DEFAULT -1, cause INTEGER NOT NULL DEFAULT "
+    "0);\n";
 
 const ProgramVariant* FindVariant(int variant) {
     for (const ProgramVariant& v : kProgramVariants)
@@ -440,16 +441,23 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         c->programName_ = p ? reinterpret_cast<const char*>(p) : "";
     }
     sqlite3_reset(st);
-    st = c->Prepare("SELECT function, code, ifnull(message, ''), skip, times FROM kit_faults");
+    // Companies made before the rules had a cause lack its column: it reads 0 there.
+    st = c->Prepare("SELECT * FROM kit_faults");
     if (!st) {
         message = c->lastError_;
         why = c->lastCause_;
         return ADK_ERR_STORAGE;
     }
-    while (sqlite3_step(st) == SQLITE_ROW)
+    int causeColumn = -1;
+    for (int column = 0; column < sqlite3_column_count(st); ++column)
+        if (std::string_view(sqlite3_column_name(st, column)) == "cause") causeColumn = column;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 2);
         c->faults_[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-            FaultRule{sqlite3_column_int(st, 1), reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
-                      sqlite3_column_int(st, 3), sqlite3_column_int(st, 4)};
+            FaultRule{sqlite3_column_int(st, 1), text ? reinterpret_cast<const char*>(text) : "",
+                      sqlite3_column_int(st, 3), sqlite3_column_int(st, 4),
+                      causeColumn < 0 ? 0 : sqlite3_column_int(st, causeColumn)};
+    }
     sqlite3_reset(st);
     company = std::move(c);
     return ADK_OK;
@@ -1632,6 +1640,7 @@ bool Company::NextFault(const std::string& function, Fault& fault) {
     if (rule.times > 0) --rule.times;
     fault.code = rule.code;
     fault.message = rule.message;
+    fault.cause = rule.cause;
     return true;
 }
 

@@ -135,6 +135,7 @@ public:
     struct Fault {
         int32_t code = 0;
         std::string message;
+        int32_t cause = 0;  // ADK_CAUSE_*, in the record's lProgramPart
     };
     bool NextFault(const std::string& function, Fault& fault);
 
@@ -261,6 +262,7 @@ private:
         std::string message;
         int skip;
         int times;  // -1: every call
+        int32_t cause;
     };
     std::unordered_map<std::string, FaultRule> faults_;
 };

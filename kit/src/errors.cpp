@@ -21,6 +21,7 @@ int32_t FailureCause(int sqliteCode, int systemError) {
         systemError == EACCES || systemError == EPERM || systemError == EROFS)
         return ADK_CAUSE_NO_PERMISSION;
     if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) return ADK_CAUSE_DISK_ERROR;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ADK_CAUSE_BUSY;
     return ADK_CAUSE_NONE;
 }
 
@@ -69,9 +70,9 @@ std::string CodeText(int32_t code) {
 }  // namespace
 
 std::string ErrorMessage(int32_t code, int32_t cause) {
-    static constexpr const char* kCauses[] = {"", "disken är full",
-                                              "behörighet saknas till företagets mapp eller filer",
-                                              "läs- eller skrivfel på disken"};
+    static constexpr const char* kCauses[] = {
+        "", "disken är full", "behörighet saknas till företagets mapp eller filer",
+        "läs- eller skrivfel på disken", "företaget används av ett annat program"};
     std::string text = CodeText(code);
     if (cause > ADK_CAUSE_NONE && cause < static_cast<int32_t>(std::size(kCauses)))
         text += std::string(": ") + kCauses[cause];

@@ -53,6 +53,7 @@ AdkErrorRec Call(int32_t function, const char* name, Body&& body) {
     Company::Fault fault;
     if (s.company && s.company->NextFault(name, fault)) {
         AdkErrorRec e = Error(fault.code, function);
+        e.lProgramPart = fault.cause;
         s.lastMessage = fault.message.empty() ? "injected fault" : fault.message;
         Log(name, e);
         if (!fault.message.empty()) throw InjectedFault(fault.message);

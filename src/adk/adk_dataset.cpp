@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "adk/adk_error_text.h"
+#include "adk/adk_messages.h"
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/date_format.h"
@@ -471,6 +472,14 @@ bool TAdkDataSet::HandleError(TAdkRWDirection direction) {
         if (Active() && n < int(fieldIndex_.size()) && fieldIndex_[n] >= 0 && !IsEmpty())
             message += Format(kValuePart, {Fields(fieldIndex_[n]).AsString()});
     }
+    // A refused key and a wait that ran out name the record, so that an operator knows which one.
+    if (err.lRc == ADK_ERR_DUPLICATE_KEY || err.lProgramPart == ADK_CAUSE_BUSY) {
+        const std::string key = KeyValuesText();
+        if (err.lRc == ADK_ERR_DUPLICATE_KEY && !key.empty()) message += Format(kDuplicateKeyPart, {key});
+        if (err.lProgramPart == ADK_CAUSE_BUSY)
+            message += Format(kBusyRecordPart,
+                              {GetAdkTableCaption(table_), key.empty() ? std::string(kNewRecord) : key});
+    }
     AdkErr = err;
     message = Format(kErrorCodes, {message, err.lRc, err.lDbTable, err.lField, err.lFunction});
     if (!OnError) {
@@ -481,6 +490,19 @@ bool TAdkDataSet::HandleError(TAdkRWDirection direction) {
     OnError(this, message, doRaise);
     if (doRaise) throw Exception(message);
     return false;
+}
+
+std::string TAdkDataSet::KeyValuesText() const {
+    if (!Active() || IsEmpty()) return "";
+    std::string text;
+    for (const int kitField : GetSortKeyFields(table_, asIngen)) {
+        if (kitField < 0 || kitField >= int(fieldIndex_.size()) || fieldIndex_[kitField] < 0) continue;
+        const std::string value = Fields(fieldIndex_[kitField]).AsString();
+        if (value.empty()) continue;
+        if (!text.empty()) text += "/";
+        text += value;
+    }
+    return text;
 }
 
 std::string TAdkDataSet::GetAdkTableName() {

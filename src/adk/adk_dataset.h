@@ -135,6 +135,9 @@ public:
     virtual void EnableChild();
     // The kit's file name of the table, without extension.
     std::string GetAdkTableName();
+    // The values of the table's key fields on the current record ("1001", "1001/2"), those set;
+    // empty without a record.
+    std::string KeyValuesText() const;
     bool AdkTableAvailible() const;
 
     // ---- Writing.

@@ -7,6 +7,7 @@
 
 #include "adk/adk_dataset.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -32,8 +33,10 @@ inline constexpr std::string_view kWrittenAttribute = "vismakey";
 }  // namespace
 
 struct TContactProjectKind {
-    // The kind's word in the caption, the item lines and the texts, and its step picture.
+    // The kind's word in the caption, the item lines and the texts, and its step picture; one
+    // record of the kind in the warning for a record the policy skips.
     std::string_view Word;
+    std::string_view RecordWord;
     int StepPicture;
     std::string_view Container;
     std::string_view ItemElement;
@@ -61,6 +64,7 @@ namespace {
 
 constexpr TContactProjectKind kContacts{
     .Word = "kontakter",
+    .RecordWord = "Kontakt",
     .StepPicture = 12,
     .Container = "contacts",
     .ItemElement = "atKontakter",
@@ -90,6 +94,7 @@ constexpr TContactProjectKind kContacts{
 // Projects are found on their code; the check's project keys are not consulted.
 constexpr TContactProjectKind kProjects{
     .Word = "projekt",
+    .RecordWord = "Projekt",
     .StepPicture = 11,
     .Container = "projects",
     .ItemElement = "atProjekt",
@@ -196,9 +201,13 @@ void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLN
         dataSet.SetAdkSortOrder(kind.NumberOrder);
         const bool exists = !number.empty() && dataSet.AdkNavFind(number, true, true);
         const bool found = exists && !made;
-        const int policy = ReadIntegerSetting(settings, found ? kind.ExistsSetting : kind.MissingSetting);
+        const std::string_view setting = found ? kind.ExistsSetting : kind.MissingSetting;
+        const int policy = ReadIntegerSetting(settings, setting);
         const std::string failText = Format(found ? kExistsAlready : kDoesNotExist, {kind.Word, number});
-        if (ApplyExistencePolicy(policy, failText, "") == TExistenceAction::Skip) return true;
+        if (ApplyExistencePolicy(policy, failText, "", Events(),
+                                 {kind.RecordWord, SkippedRecordName(key, number, position),
+                                  found ? kRecordExists : kRecordMissing, setting}) == TExistenceAction::Skip)
+            return true;
 
         if (kind.CarriesNumber) {
             TXMLNode& numberElement = ElementOf(item, kind.NumberElement);

@@ -9,6 +9,7 @@
 #include "import/dm_import.h"
 #include "import/document_head.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -39,6 +40,10 @@ inline constexpr std::string_view kCreated = "Skapade inbetalning för faktura :
 // ON_INVOICE_DOES_NOT_EXIST: 0 refuses a payment without an invoice number, 1 passes it over
 // with a warning, any other value creates it without one. ON_ERROR_CONTINUE: 0 ends the import
 // at a payment that cannot be written, 1 reports it and goes on, any other value goes on.
+inline constexpr std::string_view kOnMissingInvoice = "ON_INVOICE_DOES_NOT_EXIST";
+inline constexpr std::string_view kPaymentWord = "Kundinbetalning";
+// %s: the key in the file of the invoice the payment pays.
+inline constexpr std::string_view kInvoiceMissing = "fakturan [%s] som den betalar finns inte";
 inline constexpr int kRefuse = 0;
 inline constexpr int kPassOver = 1;
 
@@ -77,7 +82,7 @@ bool TDMImport::ImportCustomerPayments() {
 
 void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
     const TDataSet& settings = context_.SettingsTable(kPaymentsTable);
-    const int onMissingInvoice = PaymentSetting(settings, "ON_INVOICE_DOES_NOT_EXIST");
+    const int onMissingInvoice = PaymentSetting(settings, kOnMissingInvoice);
     const int onError = PaymentSetting(settings, "ON_ERROR_CONTINUE");
     TAdkDataSet& payments = KitDataSet(&TImportDataSets::ADKKundinbetalningar, "ADKKundinbetalningar");
     TRecordFinder invoiceFinder(kPaymentInvoiceFinder, settings,
@@ -93,6 +98,14 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
         const std::string made = NumberMadeBefore(kPaymentsFrame.Container, position, payments);
         std::string key;
         std::string invoice;
+        // A payment has no key of its own: it is named by its place, the invoice by its key.
+        const auto skipped = [&] {
+            const std::string state = Format(kInvoiceMissing, {key});
+            ReportSkipped(Events(),
+                          {kPaymentWord, SkippedRecordName("", "", position), state, kOnMissingInvoice},
+                          onMissingInvoice);
+            return true;
+        };
         if (payment.HasAttribute("invoiceKey")) {
             key = Trim(payment.Attribute("invoiceKey"));
             if (key.empty()) throw EImportError(std::string(kInvoiceKeyEmpty));
@@ -103,7 +116,7 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
                 if (onMissingInvoice == kRefuse) throw EImportError(std::string(kNoInvoiceNumber));
                 if (onMissingInvoice == kPassOver) {
                     Events().reportError(Format(kSkipNoInvoice, {invoice}), elWarning);
-                    return true;
+                    return skipped();
                 }
             }
         } else if (payment.HasAttribute("key")) {
@@ -114,7 +127,7 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
                 if (onMissingInvoice == kRefuse) throw EImportError(Format(kNoInvoiceNumberForKey, {key}));
                 if (onMissingInvoice == kPassOver) {
                     Events().reportError(Format(kSkipNoInvoiceForKey, {invoice, key}), elWarning);
-                    return true;
+                    return skipped();
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "import/document_head.h"
 #include "import/document_rows.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/inkfs_import_helper.h"
@@ -31,12 +32,16 @@ struct TManualDeliveryKind {
     std::string_view Mapping;         // the mapping table, "atManuellIn" ...
     std::string_view ArticleElement;  // set from the item's "artkey"
     std::string_view WrittenText;     // level 1, followed by the written document's number
+    std::string_view Word;            // one document in the warning for one a setting skips
 };
 
 namespace {
 
 inline constexpr std::string_view kExistsText = "Dokument existerar redan ";
 inline constexpr std::string_view kMissingText = "Dokument existerar inte ";
+inline constexpr std::string_view kOnExist = "ON_EXIST";
+inline constexpr std::string_view kOnMissing = "ON_DOES_NOT_EXIST";
+inline constexpr std::string_view kNoteWord = "Följesedel";
 
 // Delivery notes.
 constexpr TImportFrame kDeliveryNotesFrame{.Caption = "Importerar följesedlar",
@@ -93,6 +98,7 @@ constexpr TManualDeliveryKind kManualIn{
     .Mapping = "atManuellIn",
     .ArticleElement = "MANUAL_DELIVERY_IN_ARTICLE_NUMBER",
     .WrittenText = "Manuell inleverans : ",
+    .Word = "Manuell inleverans",
 };
 
 constexpr TManualDeliveryKind kManualOut{
@@ -121,6 +127,7 @@ constexpr TManualDeliveryKind kManualOut{
     .Mapping = "atManuellUt",
     .ArticleElement = "MANUAL_DELIVERY_OUT_ARTICLE_NUMBER",
     .WrittenText = "Manuell utleverans : ",
+    .Word = "Manuell utleverans",
 };
 
 // An integer setting that counts as 0 when it cannot be read.
@@ -142,8 +149,8 @@ bool TDMImport::ImportDeliveryNotes() {
         TAdkDataSet& notes = KitDataSet(&TImportDataSets::AdkInkFs, "AdkInkFs");
         TImportInkFsHelper helper(settings, notes, *context_.FieldDefinitions, qArtikelUrval(),
                                   context_.adminODBC, Events(), ValidArticleKeys, keyHelper_);
-        const int onExist = ReadIntegerSetting(settings, "ON_EXIST");
-        const int onMissing = ReadIntegerSetting(settings, "ON_DOES_NOT_EXIST");
+        const int onExist = ReadIntegerSetting(settings, kOnExist);
+        const int onMissing = ReadIntegerSetting(settings, kOnMissing);
         ForEachCountedItem(container, Events(), [&](TXMLNode& note, int position) {
             Events().addEventItem(std::string(kNoteItem) + std::to_string(position + 1), false);
             if (!IsElement(note)) throw EImportError(std::string(kNoteUnreadable));
@@ -164,8 +171,11 @@ bool TDMImport::ImportDeliveryNotes() {
             notes.SetAdkSortOrder(asInkommandefoljesedelNr);
             const bool exists = !number.empty() && notes.AdkNavFind(number, true, true);
             const bool found = exists && !made;
-            if (ApplyExistencePolicy(found ? onExist : onMissing, found ? kExistsText : kMissingText,
-                                     number) == TExistenceAction::Skip) {
+            if (ApplyExistencePolicy(
+                    found ? onExist : onMissing, found ? kExistsText : kMissingText, number, Events(),
+                    {kNoteWord, SkippedRecordName(key, number, position),
+                     found ? kRecordExists : kRecordMissing, found ? kOnExist : kOnMissing}) ==
+                TExistenceAction::Skip) {
                 if (found) Events().reportError(Format(kNoteSkipped, {number}), elInfo);
                 return true;
             }
@@ -205,8 +215,8 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
     const bool ran = RunImportFrame(kind.Frame, [&](TXMLNode& container) {
         const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
         const int onErrorContinue = SettingOrZero(settings, "ON_ERROR_CONTINUE");
-        const int onExist = ReadIntegerSetting(settings, "ON_EXIST");
-        const int onMissing = ReadIntegerSetting(settings, "ON_DOES_NOT_EXIST");
+        const int onExist = ReadIntegerSetting(settings, kOnExist);
+        const int onMissing = ReadIntegerSetting(settings, kOnMissing);
         TAdkDataSet& dataSet = KitDataSet(kind.DataSet, kind.DataSetName);
         TRecordFinder finder(kind.Finder, settings, dataSet, qArtikelUrval(), context_.adminODBC, Events());
         const TFieldMapping mapping = TFieldMapping::For(*context_.FieldDefinitions, kind.Mapping);
@@ -237,8 +247,12 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
 
             const bool exists = !number.empty();
             const bool noEdit = option == kOptionNoEdit;
-            if (ApplyExistencePolicy(exists ? onExist : onMissing, exists ? kExistsText : kMissingText,
-                                     key) == TExistenceAction::Skip) {
+            if (ApplyExistencePolicy(
+                    exists ? onExist : onMissing, exists ? kExistsText : kMissingText, key, Events(),
+                    // Named as its item line names it: by its count among the documents.
+                    {kind.Word, SkippedRecordName(key, number, count - 1),
+                     exists ? kRecordExists : kRecordMissing, exists ? kOnExist : kOnMissing}) ==
+                TExistenceAction::Skip) {
                 if (exists) Events().reportError(Format(kManualExistsSkipped, {number}), elExcessive);
                 return true;
             }
@@ -264,6 +278,7 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
                 if (onErrorContinue == kErrorReported) Events().reportError(message, elError);
                 return true;
             }
+            writer.ReportUnstorableTexts(Events(), Format(kManualItem, {count}));
             ReportManualDocument(kind, document, number);
             return true;
         });

@@ -13,6 +13,7 @@
 #include "import/document_marks.h"
 #include "import/document_rows.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -30,6 +31,9 @@ namespace {
 
 inline constexpr std::string_view kHeadTagMissing = " saknar taggen ";
 inline constexpr std::string_view kAlreadyInvoiced = ", redan fakturerad";
+// The setting that passes over an invoice printed in the company, and the state the warning gives.
+inline constexpr std::string_view kSkipsPrintedSetting = "UPDATE_IGNORES_PRINTED";
+inline constexpr std::string_view kRecordPrinted = "är redan utskriven";
 inline constexpr std::string_view kSecondPassNotFound =
     "Kunde inte sätta förfallodatum, för fakturan kunde inte hittas.";
 inline constexpr std::string_view kRowNotFound = "Misslyckades hitta raden";
@@ -72,6 +76,8 @@ struct TInvoiceKind {
     // element.
     std::string_view ItemText;
     std::string_view Noun;
+    // One document in the warning for one a setting skips ("Faktura").
+    std::string_view Word;
     std::string_view UnreadableText;
     // The head element (also its mapping table), the rows' mapping table, the head's elements
     // that get the customer's number and that carry the document number.
@@ -122,6 +128,7 @@ constexpr TInvoiceKind kInvoices{
               .Journaled = true},
     .ItemText = "Faktura - #",
     .Noun = "Faktura #",
+    .Word = "Faktura",
     .UnreadableText = "Felaktigt XML format: saknar fakturainformation",
     .Head = "atFakturor",
     .RowsMapping = "atFakturaRader",
@@ -159,6 +166,7 @@ constexpr TInvoiceKind kAgreements{
               .Journaled = true},
     .ItemText = "Avtal - #",
     .Noun = "Avtal #",
+    .Word = "Avtal",
     .UnreadableText = "Felaktigt XML format: saknar avtalsinformation",
     .Head = "atAvtal",
     .RowsMapping = "atAvtalRader",
@@ -228,7 +236,7 @@ struct TInvoiceRun {
           OnExist(ReadIntegerSetting(settings, kind.ExistsSetting)),
           OnMissing(ReadIntegerSetting(settings, kind.MissingSetting)),
           RowsManagement(ReadIntegerSetting(settings, kind.RowsManagementSetting)),
-          SkipsPrinted(kind.Invoice && ReadIntegerSetting(settings, "UPDATE_IGNORES_PRINTED") == 1),
+          SkipsPrinted(kind.Invoice && ReadIntegerSetting(settings, kSkipsPrintedSetting) == 1),
           RowsRemembered(kind.Invoice && Maps(RowMapping, Rows, kRowDate3)) {}
 
     // The row management of the document being written: a document a killed run of the file made
@@ -309,6 +317,10 @@ bool TDMImport::ImportInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run
     run.Made = !number.empty();
     if (!run.Made && !key.empty()) run.Finder.Find(key, number);
 
+    auto skipped = [&](std::string_view state, std::string_view setting) {
+        return TSkippedRecord{kind.Word, SkippedRecordName(key, number, position), state, setting};
+    };
+
     // Read documents are dropped first: the dataset holds only the document being written.
     dataSet.EmptyDataSet();
     dataSet.SetAdkSortOrder(kind.NumberOrder);
@@ -316,19 +328,24 @@ bool TDMImport::ImportInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run
     if (exists) {
         if (!dataSet.AdkNavFind(number, false, true)) throw EImportError(Format(kind.GoneText, {number}));
         if (run.Made) {
-            if (ApplyExistencePolicy(run.OnMissing, kind.MissingText, key) == TExistenceAction::Skip)
+            if (ApplyExistencePolicy(run.OnMissing, kind.MissingText, key, Events(),
+                                     skipped(kRecordMissing, kind.MissingSetting)) == TExistenceAction::Skip)
                 return true;
         } else if (run.SkipsPrinted && dataSet.FieldByAdkIndex(kPrintedField).AsBoolean()) {
             Events().reportError(std::string(kind.SkipText) + number + std::string(kAlreadyInvoiced),
                                  elResult);
+            ReportSkipped(Events(), skipped(kRecordPrinted, kSkipsPrintedSetting), 1);
             return true;
-        } else if (ApplyExistencePolicy(run.OnExist, kind.ExistsText, number) == TExistenceAction::Skip) {
+        } else if (ApplyExistencePolicy(run.OnExist, kind.ExistsText, number, Events(),
+                                        skipped(kRecordExists, kind.ExistsSetting)) ==
+                   TExistenceAction::Skip) {
             Events().reportError(std::string(kind.SkipText) + number, elResult);
             return true;
         }
         if (kind.Invoice && run.DocumentRows() == kReplaceRows)
             GuardDocument(dataSet, [&] { EmptyExistingInvoice(kind, run, number); });
-    } else if (ApplyExistencePolicy(run.OnMissing, kind.MissingText, key) == TExistenceAction::Skip) {
+    } else if (ApplyExistencePolicy(run.OnMissing, kind.MissingText, key, Events(),
+                                    skipped(kRecordMissing, kind.MissingSetting)) == TExistenceAction::Skip) {
         return true;
     }
     GuardDocument(dataSet, [&] { WriteInvoiceDocument(kind, run, document, head, key, number, exists); });
@@ -386,6 +403,8 @@ void TDMImport::WriteInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run,
             }
             field.SetAsString(text);
         });
+    run.HeadWriter.ReportCutTexts(head, Events(),
+                                  std::string(kind.ItemText) + std::to_string(run.Position + 1));
     if (!kind.Invoice && exists && run.DocumentRows() == kReplaceRows) DeleteDocumentRows(dataSet);
 
     TXMLNode* rows = ChildElement(document, kRowsElement);

@@ -9,6 +9,20 @@ namespace tv {
 // Each text is an `inline constexpr std::string_view k...`; a text with %s or %d is a pattern for
 // Format, with what each placeholder stands for told beside it.
 
+// Level 3 for a record a setting passes over: the kind ("Beställning"), the record (its key in
+// brackets, kSkippedNumber, or "#" and its place), its state in the company (kRecordExists,
+// kRecordMissing or the kind's own), the setting and its value.
+inline constexpr std::string_view kSkippedBySetting =
+    "%s %s importeras inte: %s i Visma, och inställningen %s är %d";
+inline constexpr std::string_view kSkippedNumber = "nr %s";
+inline constexpr std::string_view kRecordExists = "finns redan";
+inline constexpr std::string_view kRecordMissing = "finns inte";
+
+// Level 3 for a text longer than its field, which keeps its start: the record, the element, the
+// field, the characters the field holds, and the text as stored.
+inline constexpr std::string_view kTextCut =
+    "%s, %s: texten är längre än fältet %s rymmer (%d tecken) och sparas som \"%s\"";
+
 // Level 2 when a file loaded is no interchange document: its root is another element (%s: the
 // file, %s: the root's name) holding none of the containers the import reads.
 inline constexpr std::string_view kNotAnImportFile =

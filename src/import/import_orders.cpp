@@ -7,6 +7,7 @@
 
 #include "adk/adk_dataset.h"
 #include "import/document_head.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_sleeper.h"
 #include "import/import_xml.h"
@@ -54,6 +55,7 @@ constexpr TOrderKind kOrders{
               .Journaled = true},
     .ItemText = "Order - #",
     .Noun = "Order #",
+    .Word = "Order",
     .Head = "atOrder",
     .RowsMapping = "atOrderRader",
     .SettingsTable = "CDSImportOrderPrefs",
@@ -103,6 +105,7 @@ constexpr TOrderKind kOffers{
               .Journaled = true},
     .ItemText = "Offer - #",
     .Noun = "Offert #",
+    .Word = "Offert",
     .Head = "atOffert",
     .RowsMapping = "atOffertRader",
     .SettingsTable = "CDSImportOffersPrefs",
@@ -305,8 +308,11 @@ bool TDMImport::ImportOrderDocument(const TOrderKind& kind, TOrderRun& run, TXML
     run.Head.SetAdkSortOrder(kind.NumberOrder);
     const bool exists = !number.empty() && run.Head.AdkNavFind(number, true, true);
     const bool found = exists && !run.Made;
-    if (ApplyExistencePolicy(found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText,
-                             found ? number : key) == TExistenceAction::Skip) {
+    if (ApplyExistencePolicy(
+            found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText,
+            found ? number : key, Events(),
+            {kind.Word, SkippedRecordName(key, number, position), found ? kRecordExists : kRecordMissing,
+             found ? kind.ExistsSetting : kind.MissingSetting}) == TExistenceAction::Skip) {
         Events().reportError(found ? std::string(kind.FoundSkipText) + number + std::string(kSkipAfterNumber)
                                    : kind.MissingSkipText,
                              elExcessive);
@@ -334,6 +340,8 @@ void TDMImport::WriteOrderDocument(const TOrderKind& kind, TOrderRun& run, TXMLN
         WriteHeadField(flags, changing, row.Field, field, element.Text(), formats);
     };
     run.HeadWriter.ForEachMapped(head, writeHead);
+    run.HeadWriter.ReportCutTexts(head, Events(),
+                                  std::string(kind.ItemText) + std::to_string(run.Position + 1));
 
     // An existing document's rows stay as they are with row management 0; otherwise the file's
     // rows are appended.

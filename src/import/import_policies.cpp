@@ -1,8 +1,11 @@
 #include "import/import_policies.h"
 
+#include "core/event_sink.h"
+#include "import/import_messages.h"
 #include "import/key_helper_dm.h"
 #include "platform/data/data_set.h"
 #include "platform/data/field.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/number_text.h"
 
 namespace tv {
@@ -34,6 +37,26 @@ TExistenceAction ApplyExistencePolicy(int setting, std::string_view failText, st
         default:
             throw EImportError(std::string(kInvalidChoice));
     }
+}
+
+std::string SkippedRecordName(std::string_view key, std::string_view number, int position) {
+    if (!key.empty()) return "[" + std::string(key) + "]";
+    if (!number.empty()) return Format(kSkippedNumber, {std::string(number)});
+    return "#" + std::to_string(position + 1);
+}
+
+void ReportSkipped(IEventSink& events, const TSkippedRecord& record, int value) {
+    events.reportError(
+        Format(kSkippedBySetting, {std::string(record.Kind), record.Name, std::string(record.State),
+                                   std::string(record.Setting), value}),
+        elWarning);
+}
+
+TExistenceAction ApplyExistencePolicy(int setting, std::string_view failText, std::string_view key,
+                                      IEventSink& events, const TSkippedRecord& record) {
+    const TExistenceAction action = ApplyExistencePolicy(setting, failText, key);
+    if (action == TExistenceAction::Skip) ReportSkipped(events, record, setting);
+    return action;
 }
 
 }  // namespace tv

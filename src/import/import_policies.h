@@ -7,6 +7,7 @@
 
 namespace tv {
 
+class IEventSink;
 class TDataSet;
 
 inline constexpr std::string_view kOptionAutoCreate = "autocreate";
@@ -29,5 +30,22 @@ enum class TExistenceAction { GoOn, Skip };
 // one missing), 1 skips the item, 2 raises `failText` followed by the key, any other value raises
 // "Ogiltligt alternativ".
 TExistenceAction ApplyExistencePolicy(int setting, std::string_view failText, std::string_view key);
+
+// What the warning says of a record a setting skips.
+struct TSkippedRecord {
+    std::string_view Kind;     // "Beställning"
+    std::string Name;          // SkippedRecordName
+    std::string_view State;    // kRecordExists, kRecordMissing or the kind's own ("är redan utskriven")
+    std::string_view Setting;  // "ON_BEST_DOES_NOT_EXIST"
+};
+// A record is named by its key in the file, else by its number in the company, else by its place in
+// its container (from 1).
+std::string SkippedRecordName(std::string_view key, std::string_view number, int position);
+// Names the record at warning level with the setting and its value (kSkippedBySetting): no record
+// a setting passes over goes without a word.
+void ReportSkipped(IEventSink& events, const TSkippedRecord& record, int value);
+// ApplyExistencePolicy, reporting the record when the setting skips it.
+TExistenceAction ApplyExistencePolicy(int setting, std::string_view failText, std::string_view key,
+                                      IEventSink& events, const TSkippedRecord& record);
 
 }  // namespace tv

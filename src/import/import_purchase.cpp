@@ -14,6 +14,7 @@
 #include "import/document_head.h"
 #include "import/document_rows.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -31,6 +32,8 @@ struct TPurchaseKind {
     // about a document, followed by its position from 0; raised for an item that is no element.
     std::string_view ItemText;
     std::string_view Noun;
+    // One document in the warning for one a setting skips ("Beställning").
+    std::string_view Word;
     std::string_view UnreadableText;
     // The head element, which is also the head's mapping table, and the rows' mapping table.
     std::string_view Head;
@@ -81,6 +84,7 @@ constexpr TPurchaseKind kBookings{
               .Journaled = true},
     .ItemText = "Beställning - #",
     .Noun = "Beställning #",
+    .Word = "Beställning",
     .UnreadableText = "Felaktigt XML format saknar huvud",
     .Head = "atBestallningar",
     .RowsMapping = "atBestallningrader",
@@ -121,6 +125,7 @@ constexpr TPurchaseKind kSupplierInvoices{
               .Journaled = true},
     .ItemText = "Leverantörsfaktura - #",
     .Noun = "Leverantörsfaktura #",
+    .Word = "Leverantörsfaktura",
     .UnreadableText = "Felaktigt XML format saknar kundinformation",
     .Head = "atLevFakturor",
     .RowsMapping = "atLevFakturaRader",
@@ -249,8 +254,10 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
     const bool found = exists && !run.Made;
     // Raises for a key the check did not register.
     if (found && !key.empty()) keyHelper_.SetKnowVismaKeyValue(key, number, TKnownKey_Booking);
-    if (ApplyExistencePolicy(found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText,
-                             number) == TExistenceAction::Skip)
+    if (ApplyExistencePolicy(
+            found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText, number, Events(),
+            {kind.Word, SkippedRecordName(key, number, position), found ? kRecordExists : kRecordMissing,
+             found ? kind.ExistsSetting : kind.MissingSetting}) == TExistenceAction::Skip)
         return true;
     GuardDocument(run.Head, [&] { WritePurchaseDocument(kind, run, document, *head, number, exists); });
     return true;
@@ -271,6 +278,8 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
                                      if (changing && (row.Field == 0 || row.Element == kGivenNumber)) return;
                                      field.SetAsString(element.Text());
                                  });
+    run.HeadWriter.ReportCutTexts(head, Events(),
+                                  std::string(kind.ItemText) + std::to_string(run.Position + 1));
 
     if (exists && run.DocumentRows() == kReplaceRows) {
         DeleteDocumentRows(dataSet);

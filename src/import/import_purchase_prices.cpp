@@ -7,6 +7,7 @@
 #include "adk/adk_dataset.h"
 #include "import/dm_import.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/price_key_resolvers.h"
@@ -36,6 +37,11 @@ inline constexpr std::string_view kBrackets = "Importerar stafflingar";
 inline constexpr std::string_view kInvalidQuantity = "Ogiltligt antal för staffling";
 
 inline constexpr std::string_view kSettingsTable = "CDSImportPurchasePrices";
+// The settings that pass over a price, and the record the warning names.
+inline constexpr std::string_view kOnPriceExists = "ON_PP_EXIST";
+inline constexpr std::string_view kOnPriceMissing = "ON_PP_DOES_NOT_EXIST";
+inline constexpr std::string_view kPriceWord = "Inköpspriset";
+inline constexpr std::string_view kPriceName = "för artikel %s från leverantör %s";
 inline constexpr std::string_view kSupplierArticleElement = "ARTICLE_PURCHASE_PRICE_SUPPLIER_ARTICLE_NUMBER";
 inline constexpr std::string_view kPriceElement = "ARTICLE_PURCHASE_PRICE_PRICE";
 inline constexpr std::string_view kQuantityElement = "ARTICLE_PURCHASE_PRICE_QUANTITY";
@@ -88,9 +94,17 @@ void TDMImport::ImportPurchasePriceItems(TXMLNode& container, bool ignoreFailure
             const TXMLNode* supplierArticle = ChildElement(item, kSupplierArticleElement);
             const TXMLNode* price = ChildElement(item, kPriceElement);
 
+            const auto skipped = [&](bool found, int setting) {
+                ReportSkipped(
+                    events,
+                    {kPriceWord, Format(kPriceName, {article, supplier}),
+                     found ? kRecordExists : kRecordMissing, found ? kOnPriceExists : kOnPriceMissing},
+                    setting);
+                return true;
+            };
             if (helper.FindBasePrice(article, supplier)) {
-                const int setting = ReadIntegerSetting(settings, "ON_PP_EXIST");
-                if (setting == 1) return true;
+                const int setting = ReadIntegerSetting(settings, kOnPriceExists);
+                if (setting == 1) return skipped(true, setting);
                 if (setting == 2) throw EImportError(std::string(kPriceExists));
                 events.reportError(std::string(kChanging) + article, elExcessive);
                 // What the item leaves out keeps its stored value.
@@ -109,8 +123,8 @@ void TDMImport::ImportPurchasePriceItems(TXMLNode& container, bool ignoreFailure
                     return true;
                 }
             } else {
-                const int setting = ReadIntegerSetting(settings, "ON_PP_DOES_NOT_EXIST");
-                if (setting == 1) return true;
+                const int setting = ReadIntegerSetting(settings, kOnPriceMissing);
+                if (setting == 1) return skipped(false, setting);
                 if (setting == 2) throw EImportError(std::string(kBasePriceMissing));
                 if (setting == 0) {
                     events.reportError(std::string(kAdding) + article, elExcessive);

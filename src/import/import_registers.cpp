@@ -10,6 +10,7 @@
 #include "import/article_steps.h"
 #include "import/field_mapping.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -60,6 +61,7 @@ constexpr TRegisterKind kCustomers{
     .MissingSetting = "ON_CUSTOMER_DOES_NOT_EXIST",
     .ExistsText = "Kund existerar redan ",
     .MissingText = "Kund existerar inte ",
+    .Word = "Kund",
     .NumberElement = "CUSTOMER_NUMBER",
     .NumberText = "VISMA Kundnr [",
     .NumberAttribute = "visma_customer_number",
@@ -130,6 +132,7 @@ constexpr TRegisterKind kArticles{
     .MissingSetting = "ON_ARTICLE_DOES_NOT_EXIST",
     .ExistsText = "Artikel existerar redan ",
     .MissingText = "Artikel existerar inte ",
+    .Word = "Artikel",
     .NumberElement = "ARTICLE_NUMBER",
     .NumberText = "VISMA Artikel [",
     .NumberAttribute = "vismakey",
@@ -268,11 +271,13 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
         const bool found = !made && option != kOptionAutoCreate && FindRegisterRecord(kind, run, key);
         if (!kind.ItemText.empty()) Events().addEventItem(std::string(kind.ItemText) + key, false);
         TRegisterStep step{*this, Events(), run, item, record};
+        const std::string_view setting = found ? kind.ExistsSetting : kind.MissingSetting;
         const bool skipped =
             !kind.ExistsSetting.empty() &&
-            ApplyExistencePolicy(
-                ReadIntegerSetting(settings, found ? kind.ExistsSetting : kind.MissingSetting),
-                found ? kind.ExistsText : kind.MissingText, key) == TExistenceAction::Skip;
+            ApplyExistencePolicy(ReadIntegerSetting(settings, setting),
+                                 found ? kind.ExistsText : kind.MissingText, key, Events(),
+                                 {kind.Word, SkippedRecordName(key, "", 0),
+                                  found ? kRecordExists : kRecordMissing, setting}) == TExistenceAction::Skip;
         if (!skipped && option != kOptionNoEdit)
             WriteRegisterRecord(kind, step, key);
         else if (!skipped && !found && !kind.NoEditMissingText.empty())

@@ -10,6 +10,7 @@
 #include "import/dm_import.h"
 #include "import/field_mapping.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -58,6 +59,15 @@ inline constexpr std::string_view kQuantityElement = "PRICE_QUANTITY";
 inline constexpr std::string_view kPriceElement = "PRICE_PRICE";
 inline constexpr int kCodeField = 0;
 inline constexpr int kPriceField = 3;
+
+// The settings that pass over a list or a base price, and the records the warning names.
+inline constexpr std::string_view kOnListExists = "ON_SPLIST_EXIST";
+inline constexpr std::string_view kOnListMissing = "ON_SPLIST_DOES_NOT_EXIST";
+inline constexpr std::string_view kOnPriceExists = "ON_SP_EXIST";
+inline constexpr std::string_view kOnPriceMissing = "ON_SP_DOES_NOT_EXIST";
+inline constexpr std::string_view kListWord = "Prislista";
+inline constexpr std::string_view kPriceWord = "Försäljningspriset";
+inline constexpr std::string_view kPriceName = "för artikel %s i prislista %s";
 
 // The list settings: 1 skips the list, 2 raises `failText` + key, any other value writes it.
 bool SkipsList(int setting, std::string_view failText, const std::string& key) {
@@ -136,8 +146,8 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
 
     ForEachCountedItem(container, events, [&](TXMLNode& list, int position) {
         events.addEventItem(std::string(kListItem) + std::to_string(position + 1), false);
-        const int onListExists = ReadIntegerSetting(run.Settings, "ON_SPLIST_EXIST");
-        const int onListMissing = ReadIntegerSetting(run.Settings, "ON_SPLIST_DOES_NOT_EXIST");
+        const int onListExists = ReadIntegerSetting(run.Settings, kOnListExists);
+        const int onListMissing = ReadIntegerSetting(run.Settings, kOnListMissing);
         std::string code;
 
         // The head: the list is changed or created, and its code is what the kit stored. A list a
@@ -153,8 +163,14 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
             const bool found = exists && made.empty();
             try {
                 if (found ? SkipsList(onListExists, kListExists, key.Text)
-                          : SkipsList(onListMissing, kListMissing, key.Text))
+                          : SkipsList(onListMissing, kListMissing, key.Text)) {
+                    ReportSkipped(
+                        events,
+                        {kListWord, SkippedRecordName(key.Text, code, position),
+                         found ? kRecordExists : kRecordMissing, found ? kOnListExists : kOnListMissing},
+                        found ? onListExists : onListMissing);
                     return true;
+                }
                 if (exists) {
                     if (!lists.AdkNavFind(code, true, true))
                         throw EImportError(std::string(kListNotFoundAgain) + code);
@@ -217,9 +233,17 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
             if (TrimView(article).empty()) throw EImportError(std::string(kNoVismaArticle) + articleKey.Text);
             if (run.Number(row, kQuantityElement, 0) > 1) return true;
 
+            const auto skipped = [&](bool found, int setting) {
+                ReportSkipped(
+                    events,
+                    {kPriceWord, Format(kPriceName, {article, code}), found ? kRecordExists : kRecordMissing,
+                     found ? kOnPriceExists : kOnPriceMissing},
+                    setting);
+                return true;
+            };
             if (run.Helper.FindBasePrice(article, code)) {
-                const int setting = ReadIntegerSetting(run.Settings, "ON_SP_EXIST");
-                if (setting == 1) return true;
+                const int setting = ReadIntegerSetting(run.Settings, kOnPriceExists);
+                if (setting == 1) return skipped(true, setting);
                 if (setting == 2) throw EImportError(std::string(kPriceExists));
                 events.reportError(std::string(kBaseChanging) + article, elExcessive);
                 const double price =
@@ -230,9 +254,9 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
                     throw EImportError(std::string(kBaseChangeFailed) + article + ", " + e.what());
                 }
             } else {
-                const int setting = ReadIntegerSetting(run.Settings, "ON_SP_DOES_NOT_EXIST");
+                const int setting = ReadIntegerSetting(run.Settings, kOnPriceMissing);
                 if (setting == 2) throw EImportError(std::string(kBasePriceMissing));
-                if (setting != 0) return true;
+                if (setting != 0) return skipped(false, setting);
                 events.reportError(std::string(kBaseAdding) + article, elExcessive);
                 const double price = run.Number(row, kPriceElement, 0);
                 try {

@@ -22,6 +22,8 @@ constexpr TFinderDef kFindDeliveryNote{
     .SearchingText = "Söker efter dokument med nyckel:"};
 
 // The rows of a note: text rows as an order's, texts never split.
+// The note in the warnings of its head's texts, followed by its key.
+inline constexpr std::string_view kNoteRecord = "Följesedel ";
 constexpr TRowRules kNoteRows{.TextRowTitles = kOrderTextRowTitles, .SplitsText = false};
 
 }  // namespace
@@ -33,6 +35,7 @@ TImportInkFsHelper::TImportInkFsHelper(const TDataSet& settings, TAdkDataSet& no
     : notes_(notes),
       articles_(articles),
       keys_(keys),
+      events_(events),
       finder_(kFindDeliveryNote, settings, notes, query, connection, events),
       headMapping_(TFieldMapping::For(fieldDefinitions, kDeliveryNoteHead)),
       rowMapping_(TFieldMapping::For(fieldDefinitions, "atInkFsRader")),
@@ -65,7 +68,10 @@ int TImportInkFsHelper::ImportDocument(TXMLNode& document) {
     try {
         GuardDocument(notes_, [&] {
             notes_.Append();
-            if (TXMLNode* head = ChildElement(document, kDeliveryNoteHead)) headWriter_.Write(*head);
+            if (TXMLNode* head = ChildElement(document, kDeliveryNoteHead)) {
+                headWriter_.Write(*head);
+                headWriter_.ReportUnstorableTexts(events_, std::string(kNoteRecord) + GetDocumentKey(*head));
+            }
             TAdkDataSet& rows = RowsOf(notes_);
             if (TXMLNode* fileRows = ChildElement(document, kRowsElement)) {
                 ForEachItem(*fileRows, [&](TXMLNode& row, int position) {

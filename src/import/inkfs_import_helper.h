@@ -50,6 +50,7 @@ private:
     TAdkDataSet& notes_;
     const TKeyRegistry& articles_;
     const TKeyHelperDM& keys_;
+    IEventSink& events_;
     TRecordFinder finder_;
     TFieldMapping headMapping_;
     TFieldMapping rowMapping_;

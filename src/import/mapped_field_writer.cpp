@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "adk/adk_dataset.h"
+#include "core/event_sink.h"
+#include "import/import_messages.h"
+#include "platform/data/field.h"
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/format.h"
 #include "platform/xml/xml_node.h"
 
 namespace tv {
@@ -40,6 +45,18 @@ void TMappedFieldWriter::Write(const TXMLNode& item, bool keepNumber) {
     ForEachMapped(item, [this, keepNumber](const TFieldMappingRow& row, TField& field, const TXMLNode& element) {
         if (!(keepNumber && row.Field == 0)) texts_.Set(field, element.NodeName(), element.Text());
     });
+}
+
+void TMappedFieldWriter::ReportCutTexts(const TXMLNode& item, IEventSink& events, std::string_view record) {
+    Match(item);
+    for (size_t row = 0; row < fields_.size(); ++row) {
+        const TField& field = *fields_[row];
+        if (!found_[row] || !IsStringType(field.DataType()) || field.Size() <= 0) continue;
+        if (Utf8Length(ElementText(*found_[row])) <= size_t(field.Size())) continue;
+        events.reportError(Format(kTextCut, {record, rows_[row]->Element, field.FieldName(), field.Size(),
+                                             field.AsString()}),
+                           elWarning);
+    }
 }
 
 std::string_view TMappedFieldWriter::ElementText(const TXMLNode& element) {

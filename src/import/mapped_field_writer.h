@@ -56,6 +56,9 @@ public:
     void ReportUnstorableTexts(IEventSink& events, std::string_view record) const {
         texts_.Report(events, record);
     }
+    // For writers that set the fields themselves (ForEachMapped): reports each element of the item
+    // whose text its string field cut to the field's length, at the warning level (kTextCut).
+    void ReportCutTexts(const TXMLNode& item, IEventSink& events, std::string_view record);
 
 private:
     static std::string_view ElementText(const TXMLNode& element);

@@ -21,6 +21,8 @@ struct TOrderKind {
     // lines about a document, followed by its position from 0.
     std::string_view ItemText;
     std::string_view Noun;
+    // One document in the warning for one a setting skips ("Order").
+    std::string_view Word;
     // The head element, which is also the head's mapping table, and the rows' mapping table.
     std::string_view Head;
     std::string_view RowsMapping;

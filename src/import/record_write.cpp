@@ -5,6 +5,7 @@
 
 #include "adk/adk_dataset.h"
 #include "core/event_sink.h"
+#include "import/import_messages.h"
 #include "import/key_helper_dm.h"
 #include "platform/data/data_set.h"
 #include "platform/data/db_error.h"
@@ -106,10 +107,16 @@ void TWrittenTexts::Set(TField& field, std::string_view element, std::string_vie
     SetElementText(field, element, text);
     if (!IsStringType(field.DataType())) return;
     const std::string kept = field.AsString();
+    if (field.Size() > 0 && Utf8Length(text) > size_t(field.Size()))
+        cut_.push_back({std::string(element), field.FieldName(), field.Size(), kept});
     if (!Cp1252Holds(kept)) unstorable_.push_back({std::string(element), Cp1252ToUtf8(Utf8ToCp1252(kept))});
 }
 
 void TWrittenTexts::Report(IEventSink& events, std::string_view record) const {
+    for (const TCut& text : cut_)
+        events.reportError(
+            Format(kTextCut, {std::string(record), text.Element, text.Field, text.Size, text.Kept}),
+            elWarning);
     for (const TUnstorable& text : unstorable_)
         events.reportError(Format(kUnstorableText, {std::string(record), text.Element, text.Stored}), elWarning);
 }

@@ -58,17 +58,32 @@ public:
         std::string Stored;
     };
 
+    // A text longer than its field: the element, the field, the characters it holds and the text
+    // as it was cut.
+    struct TCut {
+        std::string Element;
+        std::string Field;
+        int Size = 0;
+        std::string Kept;
+    };
+
     // Sets the field from `text` by the field's type; a string is checked as the field kept it
     // (cut to its length).
     void Set(TField& field, std::string_view element, std::string_view text);
     // Forgets the notes of the previous record.
-    void Clear() { unstorable_.clear(); }
+    void Clear() {
+        unstorable_.clear();
+        cut_.clear();
+    }
     const std::vector<TUnstorable>& Unstorable() const { return unstorable_; }
-    // Reports each note at the warning level (kUnstorableText), naming the record as `record`.
+    const std::vector<TCut>& Cut() const { return cut_; }
+    // Reports each note at the warning level (kUnstorableText, kTextCut), naming the record as
+    // `record`.
     void Report(IEventSink& events, std::string_view record) const;
 
 private:
     std::vector<TUnstorable> unstorable_;
+    std::vector<TCut> cut_;
 };
 
 // The number (kit field 0) of the record just posted, as the business system stored it.

@@ -91,6 +91,8 @@ struct TRegisterKind {
     std::string_view MissingSetting;
     std::string_view ExistsText;
     std::string_view MissingText;
+    // The kind in the warning for a record the policy skips ("Kund").
+    std::string_view Word;
     // Raised for an item with the option "noedit" whose record is missing; empty: it goes on.
     std::string_view NoEditMissingText;
 

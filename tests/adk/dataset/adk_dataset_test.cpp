@@ -339,9 +339,42 @@ TEST_F(AdkDataSetTest, AKitRefusalOnPostRaisesTheSwedishText) {
     customers.FieldByAdkIndex(1).SetAsString("Dubblett");
     const std::string message = test::MessageOf([&] { customers.Post(); });
     EXPECT_TRUE(message.starts_with("Visma Integration felkod 301:  ")) << message;
-    EXPECT_NE(message.find(" Tabell \"kund\""), std::string::npos) << message;
+    EXPECT_NE(message.find(" Tabell \"kund\" Nyckeln 1001 finns redan."), std::string::npos) << message;
     EXPECT_TRUE(message.ends_with(" (lRc: 301, lDbTable: 0, lField: 188, lFunction: 25)")) << message;
     EXPECT_EQ(customers.State(), dsInsert);  // the row stays as the failed post left it
+    customers.Cancel();
+}
+
+// Another program holding the company past the kit's wait: the message says so and names the
+// record that waited, a new one as new.
+TEST_F(AdkDataSetTest, ABusyCompanyNamesTheRecordThatWaited) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open((company_ + "/company.sqlite").c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "INSERT INTO kit_faults(function, code, skip, times, cause) "
+                           "VALUES ('AdkUpdate', 312, 0, 1, 4), ('AdkAdd', 312, 0, 1, 4)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+    TAdkDataSet& customers = DataSet("AdkKunder", atKunder, asKundnr);
+    ASSERT_TRUE(customers.MakeOpen());
+    ASSERT_TRUE(customers.AdkNavFind("1002", true, false));
+    customers.Edit();
+    customers.FieldByAdkIndex(1).SetAsString("Nytt namn");
+    std::string message = test::MessageOf([&] { customers.Post(); });
+    EXPECT_NE(message.find("Fel i företagets databas: företaget används av ett annat program."), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Posten som väntade: " + std::string(GetAdkTableCaption(atKunder)) + " 1002."),
+              std::string::npos)
+        << message;
+    customers.Cancel();
+    customers.Append();
+    customers.FieldByAdkIndex(1).SetAsString("Ny kund");
+    message = test::MessageOf([&] { customers.Post(); });
+    EXPECT_NE(
+        message.find("Posten som väntade: " + std::string(GetAdkTableCaption(atKunder)) + " (ny post)."),
+        std::string::npos)
+        << message;
     customers.Cancel();
 }
 

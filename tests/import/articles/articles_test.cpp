@@ -167,6 +167,7 @@ ValidArticleKeys "b100" [] = B100
 step Importerar artiklar (9)
 + Importerar artiklar
   count 2
+  [3] Artikel [A100] importeras inte: finns redan i Visma, och inställningen ON_ARTICLE_EXIST är 1
   [8] Lägger till 
   [4] VISMA Artikel [1]
 ImportArticles true
@@ -198,6 +199,7 @@ step Importerar artiklar (9)
 + Importerar artiklar
   count 2
   [4] VISMA Artikel [A100]
+  [3] Artikel [n1] importeras inte: finns inte i Visma, och inställningen ON_ARTICLE_DOES_NOT_EXIST är 1
   [2] [Ingen nyckel kunde hittas]
 ImportArticles true
 )",

@@ -129,6 +129,7 @@ step Importerar kontakter. (12)
   - KONTAKTER - #2
   [4] Skapade/Uppdaterade kontakter: 2
   - KONTAKTER - #3
+  [3] Kontakt nr 1 importeras inte: finns redan i Visma, och inställningen ON_ITEM_EXIST är 1
   - KONTAKTER - #5
   [4] Skapade/Uppdaterade kontakter: 3
 ImportContacts true
@@ -211,7 +212,9 @@ step Importerar projekt. (11)
 + Importerar projekt.
   count 4
   - PROJEKT - #1
+  [3] Projekt [P2] importeras inte: finns inte i Visma, och inställningen ON_PROJECT_DOES_NOT_EXIST är 1
   - PROJEKT - #2
+  [3] Projekt #2 importeras inte: finns inte i Visma, och inställningen ON_PROJECT_DOES_NOT_EXIST är 1
   - PROJEKT - #4
   [2] projekt existerar redan: P1.
 ImportProjects false

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "import/dm_import.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/key_helper_dm.h"
 #include "import/key_index.h"
 #include "import/key_registry.h"
 #include "import/key_text.h"
 #include "tests/adk/adk_test_support.h"
+#include "tests/support/recording_sink.h"
 
 namespace tv {
 namespace {
@@ -223,6 +225,27 @@ TEST(ExistencePolicy, ZeroGoesOnOneSkipsTwoFailsAnythingElseIsInvalid) {
         }
         EXPECT_EQ(outcome, c.outcome) << c.setting;
     }
+}
+
+// A record the setting skips is named at warning level, by its key, else its number, else its
+// place; nothing else the policy decides is reported.
+TEST(ExistencePolicy, ASkippedRecordIsNamedWithTheSettingThatSkippedIt) {
+    test::TRecordingSink events;
+    const TSkippedRecord best{"Beställning", SkippedRecordName("b1", "17", 0), kRecordMissing,
+                              "ON_BEST_DOES_NOT_EXIST"};
+    for (const int setting : {0, 1})
+        ApplyExistencePolicy(setting, "Order existerar inte ", "b1", events, best);
+    EXPECT_THROW(ApplyExistencePolicy(2, "Order existerar inte ", "b1", events, best), EImportError);
+    EXPECT_EQ(events.Take(),
+              std::vector<std::string>{"[3] Beställning [b1] importeras inte: finns inte i Visma, "
+                                       "och inställningen ON_BEST_DOES_NOT_EXIST är 1"});
+    ReportSkipped(events, {"Order", SkippedRecordName("", "17", 4), kRecordExists, "ON_ORDER_EXIST"}, 1);
+    ReportSkipped(events, {"Order", SkippedRecordName("", "", 4), kRecordExists, "ON_ORDER_EXIST"}, 1);
+    EXPECT_EQ(
+        events.Take(),
+        (std::vector<std::string>{
+            "[3] Order nr 17 importeras inte: finns redan i Visma, och inställningen ON_ORDER_EXIST är 1",
+            "[3] Order #5 importeras inte: finns redan i Visma, och inställningen ON_ORDER_EXIST är 1"}));
 }
 
 TEST(ImportedItems, AreCutToFiftyCharactersAndEmptiedOnlyOnRequest) {

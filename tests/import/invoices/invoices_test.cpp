@@ -182,7 +182,7 @@ ValidInvoiceKeys "500" [Not implemented] = 500
 ValidInvoiceKeys "f-tredje" [Not implemented] = 501
 )"},
 
-    {"a missing invoice under ON_INVOICE_DOES_NOT_EXIST 1 is passed over without a line",
+    {"a missing invoice under ON_INVOICE_DOES_NOT_EXIST 1 is passed over, named by its key at warning level",
      {{kPrefs, "ON_INVOICE_DOES_NOT_EXIST", "1"}},
      kNewInvoices,
      R"(
@@ -190,8 +190,11 @@ step Importerar fakturor (5)
 + Importerar fakturor
   count 4
   - Faktura - #2
+  [3] Faktura [F-Ny] importeras inte: finns inte i Visma, och inställningen ON_INVOICE_DOES_NOT_EXIST är 1
   - Faktura - #3
+  [3] Faktura [500] importeras inte: finns inte i Visma, och inställningen ON_INVOICE_DOES_NOT_EXIST är 1
   - Faktura - #4
+  [3] Faktura [f-tredje] importeras inte: finns inte i Visma, och inställningen ON_INVOICE_DOES_NOT_EXIST är 1
 ImportInvoices true
 )",
      kHeadsBefore,
@@ -256,6 +259,7 @@ step Importerar fakturor (5)
   count 1
   - Faktura - #1
   [4] Hoppar över faktura : 2, redan fakturerad
+  [3] Faktura [2] importeras inte: är redan utskriven i Visma, och inställningen UPDATE_IGNORES_PRINTED är 1
 ImportInvoices true
 )",
      kHeadsBefore,
@@ -313,6 +317,7 @@ step Importerar fakturor (5)
 + Importerar fakturor
   count 1
   - Faktura - #1
+  [3] Faktura [2] importeras inte: finns redan i Visma, och inställningen ON_INVOICE_EXIST är 1
   [4] Hoppar över faktura : 2
 ImportInvoices true
 )",
@@ -481,6 +486,7 @@ step Importerar fakturor (5)
   - Faktura - #1
   [4] Skapade faktura : 3
   - Faktura - #2
+  [3] Faktura [1] importeras inte: finns redan i Visma, och inställningen ON_INVOICE_EXIST är 1
   [4] Hoppar över faktura : 1
 ImportInvoices true
 )"));
@@ -625,8 +631,10 @@ step Importerar avtal (5)
 + Importerar avtal
   count 3
   - Avtal - #1
+  [3] Avtal [1] importeras inte: finns redan i Visma, och inställningen ON_AGREEMENT_EXIST är 1
   [4] Hoppar över avtal : 1
   - Avtal - #2
+  [3] Avtal [2] importeras inte: finns redan i Visma, och inställningen ON_AGREEMENT_EXIST är 1
   [4] Hoppar över avtal : 2
   - Avtal - #3
   [4] Skapade avtal : 3

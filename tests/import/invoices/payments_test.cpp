@@ -147,6 +147,7 @@ step Importerar kundinbetalningar (5)
   count 4
   - Kundinbetalning - #2
   [3] Fakturan finns inte i spcs [], hoppar över ...
+  [3] Kundinbetalning #2 importeras inte: fakturan [F-Stor] som den betalar finns inte i Visma, och inställningen ON_INVOICE_DOES_NOT_EXIST är 1
   - Kundinbetalning - #3
   [4] Skapade inbetalning för faktura : 1
   - Kundinbetalning - #4
@@ -198,6 +199,7 @@ step Importerar kundinbetalningar (5)
   [4] Skapade inbetalning för faktura : 1
   - Kundinbetalning - #2
   [3] Fakturan finns inte i spcs [], key=[99]
+  [3] Kundinbetalning #2 importeras inte: fakturan [99] som den betalar finns inte i Visma, och inställningen ON_INVOICE_DOES_NOT_EXIST är 1
   - Kundinbetalning - #3
   [4] Skapade inbetalning för faktura : 2
 ImportCustomerPayments true

@@ -177,6 +177,7 @@ step Importerar order (5)
 + Importerar order
   count 2
   - Order - #1
+  [3] Order [1] importeras inte: finns redan i Visma, och inställningen ON_ORDER_EXIST är 1
   [8] Hittade order1, hoppar över.
   - Order - #2
   [8] Lägger till rad.
@@ -213,8 +214,10 @@ step Importerar order (5)
 + Importerar order
   count 2
   - Order - #1
+  [3] Order [1] importeras inte: finns redan i Visma, och inställningen ON_ORDER_EXIST är 1
   [8] Hittade order1, hoppar över.
   - Order - #2
+  [3] Order [55] importeras inte: finns inte i Visma, och inställningen ON_ORDER_DOES_NOT_EXIST är 1
   [8] Hittade ingen order, hoppar över.
 ImportOrders true
 )",
@@ -459,6 +462,7 @@ step Importerar order (5)
   count 2
   - Order - #1
   [8] Söker efter order med nyckel:1
+  [3] Order [1] importeras inte: finns redan i Visma, och inställningen ON_ORDER_EXIST är 1
   [8] Hittade order1, hoppar över.
   - Order - #2
   [8] Söker efter order med nyckel:99
@@ -516,6 +520,7 @@ step Importerar order (5)
 + Importerar order
   count 2
   - Order - #1
+  [3] Order [1] importeras inte: finns redan i Visma, och inställningen ON_ORDER_EXIST är 1
   [8] Hittade order1, hoppar över.
   - Order - #2
   [4] Skapade order : 3
@@ -696,6 +701,7 @@ step Importerar offert (5)
 + Importerar offert
   count 2
   - Offer - #1
+  [3] Offert [1] importeras inte: finns redan i Visma, och inställningen ON_EXIST är 1
   [8] Hittade offert1, hoppar över.
   - Offer - #2
   [4] Skapade offert : 2

@@ -102,6 +102,7 @@ step Importerar inköpspriser (5)
 + Importerar inköpspriser
   count 3
   - Inköpspris - #2
+  [3] Inköpspriset för artikel A100 från leverantör L10 importeras inte: finns redan i Visma, och inställningen ON_PP_EXIST är 1
   - Inköpspris - #3
   [8] Lägger till artikel: A300
   + Importerar stafflingar
@@ -150,6 +151,7 @@ step Importerar inköpspriser (5)
     [8] A100
     [8] A100
   - Inköpspris - #3
+  [3] Inköpspriset för artikel A300 från leverantör L20 importeras inte: finns inte i Visma, och inställningen ON_PP_DOES_NOT_EXIST är 1
 ImportPurchasePrices true
 )",
      R"(

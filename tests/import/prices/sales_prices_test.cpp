@@ -163,6 +163,7 @@ step Importerar försäljningspriser (13)
 + Importerar försäljningspriser
   count 3
   - Försäljningsprislista - #2
+  [3] Prislista [PL1] importeras inte: finns redan i Visma, och inställningen ON_SPLIST_EXIST är 1
   - Försäljningsprislista - #3
   [1] Skapade prislista: PL3
   [8] Lägger till artikelpris: A100
@@ -218,6 +219,7 @@ step Importerar försäljningspriser (13)
       [8] A300, 5.00
       [8] A100, 10.00
   - Försäljningsprislista - #3
+  [3] Prislista [PL3] importeras inte: finns inte i Visma, och inställningen ON_SPLIST_DOES_NOT_EXIST är 1
 ImportSalesPrices true
 )",
      R"(
@@ -244,6 +246,8 @@ step Importerar försäljningspriser (13)
   count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
+  [3] Försäljningspriset för artikel A100 i prislista PL1 importeras inte: finns redan i Visma, och inställningen ON_SP_EXIST är 1
+  [3] Försäljningspriset för artikel A200 i prislista PL1 importeras inte: finns redan i Visma, och inställningen ON_SP_EXIST är 1
   [8] Lägger till artikelpris: A300
   + Importerar stafflingar
     + Lägger till "nya" stafflingar
@@ -302,6 +306,7 @@ step Importerar försäljningspriser (13)
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
   [8] Ändrar grundpris för artikel: A200
+  [3] Försäljningspriset för artikel A300 i prislista PL1 importeras inte: finns inte i Visma, och inställningen ON_SP_DOES_NOT_EXIST är 3
   + Importerar stafflingar
     + Lägger till "nya" stafflingar
       [8] A100, 1.00
@@ -309,6 +314,7 @@ step Importerar försäljningspriser (13)
       [8] A100, 10.00
   - Försäljningsprislista - #3
   [1] Skapade prislista: PL3
+  [3] Försäljningspriset för artikel A100 i prislista PL3 importeras inte: finns inte i Visma, och inställningen ON_SP_DOES_NOT_EXIST är 3
   + Importerar stafflingar
     + Lägger till "nya" stafflingar
 ImportSalesPrices true

@@ -114,6 +114,7 @@ step Importerar beställningar (5)
   [8] Söker efter dokument med nyckel:1
   [4] Skapade beställning : 1
   - Beställning - #3
+  [3] Beställning #3 importeras inte: finns inte i Visma, och inställningen ON_BEST_DOES_NOT_EXIST är 1
 ImportBest true
 )",
      R"(
@@ -142,6 +143,7 @@ step Importerar beställningar (5)
   - Beställning - #2
   [4] Skapade beställning : 1
   - Beställning - #3
+  [3] Beställning #3 importeras inte: finns inte i Visma, och inställningen ON_BEST_DOES_NOT_EXIST är 1
 ImportBest true
 )",
      R"(
@@ -168,6 +170,7 @@ step Importerar beställningar (5)
   - Beställning - #2
   [4] Skapade beställning : 1
   - Beställning - #3
+  [3] Beställning #3 importeras inte: finns inte i Visma, och inställningen ON_BEST_DOES_NOT_EXIST är 1
 ImportBest true
 )",
      R"(
@@ -399,8 +402,8 @@ ImportSupplierInvoices false
   OOI_ROW_ARTICLE_NUMBER=A300 OOI_ROW_FROM_DOCUMENT=1
 )"},
 
-    {"an existing supplier invoice is passed over silently by default; a refused missing one says "
-     "\"Order\"",
+    {"an existing supplier invoice is passed over by default, named by its number at warning level; a "
+     "refused missing one says \"Order\"",
      "supplier_invoices.xml",
      {{kSupplierInvoicePrefs, "ON_SUPINVOICE_DOES_NOT_EXIST", "2"}},
      WithRegisters({}),
@@ -408,6 +411,7 @@ ImportSupplierInvoices false
 + Importerar leverantörsfaktura
   count 4
   - Leverantörsfaktura - #2
+  [3] Leverantörsfaktura nr 1 importeras inte: finns redan i Visma, och inställningen ON_SUPINVOICE_EXIST är 1
   - Leverantörsfaktura - #3
   [2] Leverantörsfaktura #2 saknar supplierkey attribut
   - Leverantörsfaktura - #4

@@ -111,6 +111,7 @@ ImportDeliveryNotes false
 + Importerar följesedlar
   count 6
   - Följesedel - #2
+  [3] Följesedel [1] importeras inte: finns redan i Visma, och inställningen ON_EXIST är 1
   [1] Dokument existerar: 1 ... hoppar över
   - Följesedel - #3
   [4] Skapade följesedel : 2
@@ -316,6 +317,7 @@ step Importerar manuella inleveranser (4)
   [8] Existerar inte ... hoppar över
   - #4
   [8] <1>
+  [3] Manuell inleverans [M4] importeras inte: finns redan i Visma, och inställningen ON_EXIST är 1
   [8] Existerar: 1 ... hoppar över
   - #5
   [1] Manuell inleverans : 3
@@ -351,6 +353,7 @@ step Importerar manuella inleveranser (4)
   - #3
   [8] Existerar inte ... hoppar över
   - #4
+  [3] Manuell inleverans [M4] importeras inte: finns redan i Visma, och inställningen ON_EXIST är 1
   [8] Existerar: 1 ... hoppar över
   - #5
   [1] Manuell inleverans : 3
@@ -403,7 +406,8 @@ ImportManualDeliveryIn false
      "",
      {{"M4", "1"}}},
 
-    {"ON_DOES_NOT_EXIST 1 passes every missing document over in silence",
+    {"ON_DOES_NOT_EXIST 1 passes every missing document over, each named at warning level by its key "
+     "or, without one, by its count",
      "manual_in.xml",
      {{kManualInPrefs, "ON_DOES_NOT_EXIST", "1"}},
      kManualInChecks,
@@ -412,10 +416,15 @@ step Importerar manuella inleveranser (4)
 + Importerar manuella inleveranser
   count 6
   - #1
+  [3] Manuell inleverans [M1] importeras inte: finns inte i Visma, och inställningen ON_DOES_NOT_EXIST är 1
   - #2
+  [3] Manuell inleverans [M2] importeras inte: finns inte i Visma, och inställningen ON_DOES_NOT_EXIST är 1
   - #3
+  [3] Manuell inleverans #3 importeras inte: finns inte i Visma, och inställningen ON_DOES_NOT_EXIST är 1
   - #4
+  [3] Manuell inleverans [M4] importeras inte: finns inte i Visma, och inställningen ON_DOES_NOT_EXIST är 1
   - #5
+  [3] Manuell inleverans #5 importeras inte: finns inte i Visma, och inställningen ON_DOES_NOT_EXIST är 1
 ImportManualDeliveryIn true
 )",
      "1|A100|5|Inventerat",

@@ -126,6 +126,19 @@ step Importerar kunder (4)
   [4] VISMA Kundnr [1005]
 true
 )"},
+    {"a name longer than its field keeps its first 50 characters and is said so", false, true,
+     "<customers><atKunder key='c1'><CUSTOMER_NAME>Aktiebolaget Åkesson, Öberg &amp; Söner i Skellefteå "
+     "med filialer</CUSTOMER_NAME></atKunder></customers>",
+     R"(
+step Importerar kunder (4)
++ Importerar kunder
+  count 1
+  - Kund/nyckel : c1
+  [8] Lägger till 
+  [3] Kund/nyckel : c1, CUSTOMER_NAME: texten är längre än fältet NAMN rymmer (50 tecken) och sparas som "Aktiebolaget Åkesson, Öberg & Söner i Skellefteå m"
+  [4] VISMA Kundnr [1006]
+true
+)"},
     {"a file without suppliers", true, true, "<customers/>", R"(
 step Importerar leverantörer (4)
 + Importerar leverantörer

@@ -90,6 +90,7 @@ step Importerar kunder (4)
 + Importerar kunder
   count 3
   - Kund/nyckel : 1001
+  [3] Kund [1001] importeras inte: finns redan i Visma, och inställningen ON_CUSTOMER_EXISTS är 1
   - Kund/nyckel : c2
   [8] Lägger till 
   [4] VISMA Kundnr [1004]

@@ -26,6 +26,9 @@ TEST(KitFailureCause, TheCauseComesFromSqliteOrTheSystem) {
         {0, EROFS, ADK_CAUSE_NO_PERMISSION},
         {SQLITE_IOERR_READ, EIO, ADK_CAUSE_DISK_ERROR},
         {SQLITE_CANTOPEN, 0, ADK_CAUSE_DISK_ERROR},
+        {SQLITE_BUSY, 0, ADK_CAUSE_BUSY},
+        {SQLITE_BUSY_SNAPSHOT, 0, ADK_CAUSE_BUSY},
+        {SQLITE_LOCKED_SHAREDCACHE, 0, ADK_CAUSE_BUSY},
         {SQLITE_CONSTRAINT, 0, ADK_CAUSE_NONE},
         {0, ENOENT, ADK_CAUSE_NONE},
     };
@@ -41,7 +44,9 @@ TEST(KitFailureCause, TheMessageSaysTheCauseAfterItsOwnText) {
     EXPECT_EQ(ErrorMessage(ADK_ERR_STORAGE, ADK_CAUSE_DISK_ERROR),
               "Fel i företagets databas: läs- eller skrivfel på disken");
     EXPECT_EQ(ErrorMessage(ADK_ERR_NO_COMPANY), "Företaget hittades inte");
-    for (int32_t cause = ADK_CAUSE_NONE; cause <= ADK_CAUSE_DISK_ERROR; ++cause)
+    EXPECT_EQ(ErrorMessage(ADK_ERR_STORAGE, ADK_CAUSE_BUSY),
+              "Fel i företagets databas: företaget används av ett annat program");
+    for (int32_t cause = ADK_CAUSE_NONE; cause <= ADK_CAUSE_BUSY; ++cause)
         EXPECT_LE(ErrorMessage(ADK_ERR_HELD_WRITES_LOST, cause).size(), 100u);
 }
 
