@@ -1,7 +1,8 @@
 #pragma once
 // The harness of the grid tests: a shown form on the offscreen platform (the Fusion style and the
-// fixed system colours that EnsureQtApplication sets, DejaVu faces), the fake clock, the recording
-// sound service and scripted dialogs in place; a client table behind a data source; grids placed at
+// fixed system colours that EnsureQtApplication sets, DejaVu faces), the number format of the C
+// locale (the tables' texts write "1.5"), the fake clock, the recording sound service and scripted
+// dialogs in place; a client table behind a data source; grids placed at
 // a size; points taken from CellRect; real mouse and key events; and the recorders tests decide
 // painting on.
 //
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <charconv>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -36,6 +38,7 @@
 #include "platform/gui/sound.h"
 #include "platform/gui/theme_services.h"
 #include "tests/platform/gui/gui_test_support.h"
+#include "tests/support/format_settings.h"
 
 namespace tv::test {
 
@@ -108,13 +111,20 @@ std::unique_ptr<T> ClientTable(std::initializer_list<TTableField> fields,
     return table;
 }
 
+// `value` written as the C locale writes it, whatever the process's locale (std::to_string follows
+// the locale the toolkit set from the environment: "10,500000" under sv_SE).
+inline std::string CNumberText(double value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
 // ID integer, NAME string 30, PRICE float, ACTIVE Boolean: record n (from 1) is n, "Artikel n",
 // n * 10.5 and true for odd n.
 template <class T = TClientDataSet>
 std::unique_ptr<T> NumberedTable(int rows) {
     std::vector<std::vector<std::string>> texts;
     for (int n = 1; n <= rows; ++n)
-        texts.push_back({std::to_string(n), "Artikel " + std::to_string(n), std::to_string(n * 10.5),
+        texts.push_back({std::to_string(n), "Artikel " + std::to_string(n), CNumberText(n * 10.5),
                          n % 2 ? "True" : "False"});
     return ClientTable<T>({{"ID", TFieldType::ftInteger},
                            {"NAME", TFieldType::ftString, 30},
@@ -278,6 +288,7 @@ protected:
         return recorder;
     }
 
+    TPinnedFormatSettings formats{CLocaleSettings()};
     TFakeClock clock;
     TTimerClockScope clockScope{clock};
     TRecordingSound sound;

@@ -252,6 +252,8 @@ protected:
 
 TEST(GridTeardown, AFormWithAGridItsSourcesAndTableGoesInAnyOrder) {
     test::EnsureGridFonts();
+    // The table's texts write their prices as the C locale does ("10.5").
+    const test::TPinnedFormatSettings formats(test::CLocaleSettings());
     // The parts, freed in every order: 0 grid, 1 data source, 2 totals' source, 3 table, 4 form.
     std::array<int, 5> order{0, 1, 2, 3, 4};
     int runs = 0;

@@ -1,12 +1,14 @@
 // The calculator's state machine: key sequences and what the display shows after them, and the
-// keys it refuses with a beep.
+// keys it refuses with a beep; under the C locale's number format and a Swedish desktop's.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "controls/xdb_popup_calc_engine.h"
 #include "platform/gui/sound.h"
+#include "tests/support/format_settings.h"
 
 namespace tv {
 namespace {
@@ -68,17 +70,24 @@ TEST(CalcEngine, KeySequences) {
         {"6P4P0R", "10", 0},                      // add to the memory twice
         {"3M4+5=c", "0", 0},
     };
-    for (const Case& c : cases) {
-        TRecordingSound sound;
-        TSoundServiceScope scope(sound);
-        TXCalcEngine calc;
-        for (const char* k = c.keys; *k; ++k) calc.ProcessKey(Command(*k));
-        EXPECT_EQ(calc.DisplayText(), c.display) << c.keys;
-        EXPECT_EQ(static_cast<int>(sound.Beeps().size()), c.beeps) << c.keys;
+    // The display writes the decimal separator of the format settings (a point in the table).
+    for (const TFormatSettings& formats : {test::CLocaleSettings(), test::SwedishSettings()}) {
+        const test::TPinnedFormatSettings pinned(formats);
+        for (const Case& c : cases) {
+            TRecordingSound sound;
+            TSoundServiceScope scope(sound);
+            TXCalcEngine calc;
+            for (const char* k = c.keys; *k; ++k) calc.ProcessKey(Command(*k));
+            std::string display = c.display;
+            std::replace(display.begin(), display.end(), '.', formats.DecimalSeparator);
+            EXPECT_EQ(calc.DisplayText(), display) << c.keys;
+            EXPECT_EQ(static_cast<int>(sound.Beeps().size()), c.beeps) << c.keys;
+        }
     }
 }
 
 TEST(CalcEngine, ResultTextEvaluatesWhatIsPendingAndWritingKeepsTheMemory) {
+    const test::TPinnedFormatSettings pinned(test::CLocaleSettings());
     TRecordingSound sound;
     TSoundServiceScope scope(sound);
     TXCalcEngine calc;
