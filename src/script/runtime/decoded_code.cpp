@@ -1033,6 +1033,12 @@ bool IsIntegerElementOfArray(const Operand& o) {
            o.Select == Selector::VariableIndex && o.Index == kGlobalInteger;
 }
 
+// An assignment into a stack item decoding knows to be a Cardinal: the position of an element
+// computed aside, which the Integer forms store as the full rules do (the Integer's 32 bits).
+bool IsCardinalIndex(const Insn& use) {
+    return use.Opcode == opAssign && use.A.How == Shape::Stack && use.A.Known == btU32 && !use.A.Temp;
+}
+
 // The Integer temporary of the hTempExpr group at `push` only copies x, takes y into it and is
 // stored into z, at most one of them such an element (hTempCalcInt); its operands may be Integers.
 bool IsTempCalcInt(const Insn& push) {
@@ -1097,7 +1103,7 @@ void Code::ChooseIntegerForms() {
                 // push Integer; temp := x; temp op= y ...; z := temp (or z op= temp); pop.
                 const Insn* const use = &insn + insn.GroupSize - 2;
                 bool ints = insn.Type->FBaseType == btS32 && MayBeInteger((&insn)[1].B) &&
-                            MayBeIntegerVariable(use->A);
+                            (MayBeIntegerVariable(use->A) || IsCardinalIndex(*use));
                 for (const Insn* step = &insn + 2; ints && step != use; ++step) ints = MayBeInteger(step->B);
                 if (ints) {
                     insn.Fast = IsTempCalcInt(insn) ? hTempCalcInt : hTempExprInt;

@@ -136,11 +136,13 @@ struct Operand {
     X(hCompareJumpOrd) \
     X(hIncrementInt) \
     X(hDecrementInt) \
-    X(hTempExprInt) /* the temporary an Integer too */ \
+    /* The temporary an Integer too; z also a Cardinal stack item it is assigned to (the position */ \
+    /* of an element computed aside), which takes the Integer's 32 bits. */ \
+    X(hTempExprInt) \
     /* push Integer; temp := x; temp op= y; z := temp; pop: x op y stored into z without the */ \
     /* temporary, at most one of x, y, z an element of a global dynamic array of Integers whose */ \
     /* position is a global Integer (Shape::Element with Data and kGlobalInteger), the others */ \
-    /* Integer operands read in place. */ \
+    /* Integer operands read in place; z also as hTempExprInt's. */ \
     X(hTempCalcInt) \
     X(hCompareFlagInt) /* hCompareFlag comparing two Integers */ \
     X(hAssignCalcInt) /* x := y; x := x op z: the assignment, then the calculation into x */ \

@@ -486,6 +486,9 @@ private:
     bool AssignCalcInt(const decoded::Insn& assign, bool& assigned) const;
     // push Integer; temp := x; temp op= y; z := temp; pop done without the temporary (hTempCalcInt).
     const void* TempCalcPlace(const decoded::Operand& o) const;
+    // Where the assignment `use` ending an Integer temporary's group writes when its destination is
+    // a stack item found to be a Cardinal (an index the compiler computes aside); nil otherwise.
+    void* CardinalIndexPlace(const decoded::Insn& use) const;
     bool TempCalcInt(const decoded::Insn& push) const;
     // hTempExprInt64 with its operands constants and globals (hInt64ExprDirect), the same way.
     bool Int64ExprDirect(const decoded::Insn& push) const;

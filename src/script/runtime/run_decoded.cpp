@@ -851,7 +851,7 @@ dispatch:
             int32_t acc = ok ? Load<int32_t>(y) : 0;
             for (const Insn* step = ip + 2; ok && step != &use; ++step)
                 ok = (y = TypedPlace<btS32>(step->B)) != nullptr && quick::LaneOp32(step->Op, acc, Load<int32_t>(y));
-            ok = ok && (z = TypedPlace<btS32>(use.A)) != nullptr;
+            ok = ok && ((z = TypedPlace<btS32>(use.A)) != nullptr || (z = CardinalIndexPlace(use)) != nullptr);
             if (ok && use.Opcode != opAssign) {
                 int32_t v = Load<int32_t>(z);
                 ok = quick::LaneOp32(use.Op, v, acc);

@@ -58,6 +58,12 @@ namespace tv::script {
     return TypedPlace<btS32>(o);
 }
 
+// The Cardinal item an Integer temporary is assigned to: the full rules store the Integer's 32 bits
+// into it unchanged (a position computed aside, as for a[i + 1], before the element is found).
+[[gnu::always_inline]] inline void* TPSExec::CardinalIndexPlace(const decoded::Insn& use) const {
+    return use.Opcode == opAssign && use.A.How == decoded::Shape::Stack ? TypedPlace<btU32>(use.A) : nullptr;
+}
+
 // push Integer; temp := x; temp op= y; z := temp; pop: x op y stored into z, the temporary never
 // made. False, changing nothing, where an operand is not found as an Integer, the stack has no
 // room for the temporary, or the calculation overflows or divides by zero: the group then runs
@@ -68,7 +74,8 @@ namespace tv::script {
         return false;
     const void* const x = TempCalcPlace(steps[1].B);
     const void* const y = x ? TempCalcPlace(steps[2].B) : nullptr;
-    void* const z = y ? const_cast<void*>(TempCalcPlace(steps[3].A)) : nullptr;
+    void* z = y ? const_cast<void*>(TempCalcPlace(steps[3].A)) : nullptr;
+    if (!z && y) z = CardinalIndexPlace(steps[3]);
     if (!z) return false;
     int32_t v = Load<int32_t>(x);
     if (!quick::LaneOp32(steps[2].Op, v, Load<int32_t>(y))) return false;

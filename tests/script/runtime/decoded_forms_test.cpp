@@ -52,6 +52,9 @@ const FormCase kForms[] = {
     {decoded::hDecrementInt, "var b: Byte; i, s: Integer;", "", "for i := b downto 1 do s := s + i;"},
     {decoded::hTempExprInt, "var i, k, s: Integer;", "", "s := i - s * k;"},
     {decoded::hTempCalcInt, "", "var i, k, s: Integer;", "s := k - s;"},
+    // The position of an element computed aside into a Cardinal.
+    {decoded::hTempCalcInt, "var s: Integer;", "var a: array of Integer; i: Integer;", "s := a[i + 1];"},
+    {decoded::hTempExprInt, "var s: Integer;", "var a: array of Integer; i: Integer;", "s := a[i * 2 + 1];"},
     {decoded::hTempExpr, "var c: Currency;", "", "c := c * 2 + c;"},
     {decoded::hAssignCalcInt, "", "var i, k, s: Integer;", "s := i; s := s + k;"},
     {decoded::hForStepInt, "var i, s: Integer;", "", "for i := 1 to 10 do s := s + i;"},
