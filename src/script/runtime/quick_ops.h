@@ -137,9 +137,9 @@ inline void CopyPlain(void* dest, const void* src, uint32_t size) {
     }
 }
 
-// dest := src for numbers of the same type, integers into integers of up to 32 bits (cut to the
-// destination's width) and into Int64, numbers into reals, strings of the same kind (shared) and
-// object references.
+// dest := src for numbers of the same type, integers and characters into integers of up to 32 bits
+// (cut to the destination's width) and into Int64, numbers into reals, strings of the same kind
+// (shared) and object references.
 inline bool AssignUnchecked(void* dest, uint8_t dt, const void* src, uint8_t st) {
     if (dt == st && dt != btProcPtr) {
         if (const uint32_t size = FixedConstantSize(dt)) {
@@ -155,8 +155,9 @@ inline bool AssignUnchecked(void* dest, uint8_t dt, const void* src, uint8_t st)
         case btWideChar:
         case btU32:
         case btS32: {
+            // A character too (Ord(c) stored into an integer): every integer destination takes its code.
             int64_t v = 0;
-            if (!LoadInt(src, st, v)) return false;
+            if (!LoadInteger(src, st, v)) return false;
             const uint32_t size = FixedConstantSize(dt);
             if (size == 1)
                 Store(dest, static_cast<uint8_t>(v));
@@ -168,7 +169,7 @@ inline bool AssignUnchecked(void* dest, uint8_t dt, const void* src, uint8_t st)
         }
         case btS64: {
             int64_t v = 0;
-            if (!LoadInt(src, st, v)) return false;
+            if (!LoadInteger(src, st, v)) return false;
             Store(dest, v);
             return true;
         }

@@ -2727,13 +2727,15 @@ TEST(DebugExecDecoded, CaseTablesCharactersAndAppendsMatchARunThatSeesEveryInstr
 
 // Sets of an enumeration and of characters assigned, joined, cut and compared (equality, both
 // subset orders, the empty set), a Cardinal (an enumeration's ordinal) computed on its unsigned lane
-// (wrapping below 0, divided unsigned) and used as an index, and that index beyond the array in
-// the last turn (i = 12).
+// (wrapping below 0, divided unsigned) and used as an index, positions of elements computed aside
+// from Integers (one of them wrapping past MaxInt and back), a character's code stored into an
+// integer, and a position computed aside below 0 in the last turn (i = 12).
 constexpr const char* kSetScript = R"(type TDay = (Mon, Tue, Wed, Thu, Fri);
 var i, k, s: Integer; t: string; d: TDay; seen, work, none: set of TDay; cs, vowels: set of Char;
-  counts: array[0..4] of Integer; n: Cardinal;
+  counts: array[0..4] of Integer; n: Cardinal; nums: array of Integer; c: Char;
 begin
   s := 0; t := ''; work := [Mon, Tue, Wed, Thu]; none := []; vowels := ['a', 'e']; seen := []; cs := [];
+  SetLength(nums, 14);
   for i := 1 to 12 do
   begin
     d := TDay(i mod 5);
@@ -2751,15 +2753,19 @@ begin
     n := n * 3 - 2;
     n := n div 5;
     s := s + n mod 7;
+    nums[i] := i * 3;
+    s := s + nums[i - 1] + nums[i + 2147483647 - 2147483646];
+    c := Chr(Ord('a') + i);
+    s := s + Ord(c);
     t := t + 'x';
-    k := counts[Ord(d) + i div 12 * 5];
+    k := nums[12 - i * (i div 12) * 2];
   end;
 end.
 )";
 
 TEST(DebugExecDecoded, SetsAndCardinalsMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kSetScript, false, 0, 0, 0);
-    EXPECT_FALSE(whole.ok) << "counts[Ord(d) + 5] is beyond the array when i is 12";
+    EXPECT_FALSE(whole.ok) << "nums[-12] is beyond the array when i is 12";
     EXPECT_EQ(whole.error.find("Out Of Range"), 0u) << whole.error;
     // The sets as bits, the Cardinal as uint32_t.
     uint32_t seen = 0, work = 0b1111;
@@ -2775,10 +2781,12 @@ TEST(DebugExecDecoded, SetsAndCardinalsMatchARunThatSeesEveryInstruction) {
         work &= ~0b10u;
         const uint32_t n = (d * 3u - 2u) / 5u;
         s += static_cast<int32_t>(n % 7u);
+        s += (i - 1) * 3;  // nums[i - 1]; nums[i + 1] is still 0
+        s += 'a' + i;      // Ord(c)
     }
     EXPECT_EQ(whole.s, s);
     EXPECT_EQ(whole.t, u"xxxxxxxxxxxx");
-    ExpectGroupedRunsAsEveryInstruction(kSetScript, whole, 24);
+    ExpectGroupedRunsAsEveryInstruction(kSetScript, whole, 29);
 }
 
 // Integer and Int64 expressions with inner ones computed aside: shifts and exclusive ors of an
