@@ -23,6 +23,17 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A table or field name of the schema is ASCII (the parser refuses others), so a name of another
+// length is never the same without regard to case: most names are passed over without comparing
+// their letters, which the start of every run does thousands of times.
+bool SameName(std::string_view schemaName, std::string_view name) {
+    return schemaName.size() == name.size() && AnsiSameText(schemaName, name);
+}
+
 std::vector<std::string_view> Words(std::string_view s) {
     std::vector<std::string_view> words;
     size_t pos = 0;
@@ -87,7 +98,7 @@ private:
         const auto head = Words(line.substr(0, open));
         if (head.size() != 3) Fail("expected: table <name> <storage> \"<section or file>\"");
         TSettingsTableDef table;
-        table.Name = head[1];
+        table.Name = AsciiName(head[1]);
         if (schema_.FindTable(table.Name)) Fail("the table " + table.Name + " is given twice");
         if (head[2] == "ini")
             table.Storage = TSettingsStorage::Ini;
@@ -101,6 +112,11 @@ private:
         if (table.Place.empty()) Fail("the section or file name is empty");
         for (std::string_view option : Words(line.substr(close + 1))) Option(table, option);
         schema_.Tables.push_back(std::move(table));
+    }
+
+    std::string AsciiName(std::string_view name) const {
+        if (!IsAscii(name)) Fail("the name " + std::string(name) + " is not ASCII");
+        return std::string(name);
     }
 
     void Option(TSettingsTableDef& table, std::string_view option) {
@@ -144,7 +160,7 @@ private:
         const auto words = Words(line.substr(0, eq));
         if (words.size() < 2) Fail("expected: <field> <type> [<size>] [= <default>]");
         TSettingsFieldDef field;
-        field.Name = words[0];
+        field.Name = AsciiName(words[0]);
         if (table.FindField(field.Name)) Fail("the field " + field.Name + " is given twice");
         const std::string_view type = words[1];
         size_t expected = 2;
@@ -269,13 +285,13 @@ bool TSettingsTableDef::HasDefaults() const {
 
 const TSettingsFieldDef* TSettingsTableDef::FindField(std::string_view name) const {
     for (const auto& field : Fields)
-        if (AnsiSameText(field.Name, name)) return &field;
+        if (SameName(field.Name, name)) return &field;
     return nullptr;
 }
 
 const TSettingsTableDef* TSettingsSchema::FindTable(std::string_view name) const {
     for (const auto& table : Tables)
-        if (AnsiSameText(table.Name, name)) return &table;
+        if (SameName(table.Name, name)) return &table;
     return nullptr;
 }
 

@@ -147,6 +147,7 @@ TEST(SettingsSchema, RefusesTextsThatBreakItsRules) {
         {head + "table T ini \"t\"\n  A memo = text\n",
          "line 3: the default of the text field A must be quoted"},
         {head + "table T ini \"t\"\n  A integer\n  a integer\n", "line 4: the field a is given twice"},
+        {head + "table T ini \"t\"\n  \xc3\x84R integer\n", "line 3: the name \xc3\x84R is not ASCII"},
         {"table T ini \"t\"\n  A integer\n", "the load list lacks the table T"},
         {head + "load U\ntable T ini \"t\"\n  A integer\n", "the load list names the unknown table U"},
         {head + "table T ini \"t\" unique=B\n  A integer\n",
