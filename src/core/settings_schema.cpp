@@ -45,11 +45,40 @@ std::vector<std::string_view> Words(std::string_view s) {
     return words;
 }
 
+}  // namespace
+
+namespace settings_detail {
+
+// Reads the lines of a schema text: the tables and the load list into `tables` (when given), the
+// page blocks into `pages` (when given), each checked as the text ends.
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text), pages_(schema_) {}
+    static TSettingsSchema Schema(std::string_view text, bool pagesLater) {
+        TSettingsSchema schema;
+        Parser(text, &schema, schema, pagesLater ? nullptr : &schema.pages_).Run();
+        if (pagesLater) {
+            schema.pagesLater_ = std::make_unique<TSettingsSchema::TPagesLater>();
+            schema.pagesLater_->Text = text;
+        }
+        return schema;
+    }
 
-    TSettingsSchema Run() {
+    static void ReadPagesLater(const TSettingsSchema& schema) {
+        std::call_once(schema.pagesLater_->Once, [&schema] {
+            std::vector<TSettingsPageDef> pages;
+            Parser(schema.pagesLater_->Text, nullptr, schema, &pages).Run();
+            schema.pages_ = std::move(pages);
+        });
+    }
+
+private:
+    Parser(std::string_view text, TSettingsSchema* tables, const TSettingsSchema& schema,
+           std::vector<TSettingsPageDef>* pages)
+        : text_(text), tables_(tables), schema_(schema), pages_(pages) {
+        if (pages) pageReader_.emplace(*pages);
+    }
+
+    void Run() {
         size_t pos = 0;
         while (pos <= text_.size()) {
             size_t end = text_.find('\n', pos);
@@ -58,11 +87,10 @@ public:
             Line(text_.substr(pos, end - pos));
             pos = end + 1;
         }
-        Check();
-        return std::move(schema_);
+        if (tables_) Check();
+        if (pages_) CheckSettingsPages(schema_, *pages_);
     }
 
-private:
     [[noreturn]] void Fail(std::string_view why) const {
         throw ESettingsSchemaError("settings schema, line " + std::to_string(lineNo_) + ": " +
                                    std::string(why));
@@ -73,20 +101,26 @@ private:
         if (line.empty() || line.front() == '#') return;
         const size_t indent = raw.find_first_not_of(" \t");
         if (indent > 0) {
-            if (inPage_) return pages_.Line(line, static_cast<int>(indent), lineNo_);
-            return Field(line);
+            if (inPage_) {
+                if (pageReader_) pageReader_->Line(line, static_cast<int>(indent), lineNo_);
+                return;
+            }
+            if (tables_) Field(line);
+            return;
         }
         inPage_ = false;
         const auto words = Words(line);
+        if (words[0] == "page") {
+            inPage_ = true;
+            if (pageReader_) pageReader_->Begin(line, lineNo_);
+            return;
+        }
+        if (!tables_) return;
         if (words[0] == "load") {
-            for (size_t i = 1; i < words.size(); ++i) schema_.LoadOrder.emplace_back(words[i]);
+            for (size_t i = 1; i < words.size(); ++i) tables_->LoadOrder.emplace_back(words[i]);
             return;
         }
         if (words[0] == "table") return Table(line);
-        if (words[0] == "page") {
-            inPage_ = true;
-            return pages_.Begin(line, lineNo_);
-        }
         Fail("expected \"table\", \"page\", \"load\" or an indented line");
     }
 
@@ -111,7 +145,7 @@ private:
         table.Place = line.substr(open + 1, close - open - 1);
         if (table.Place.empty()) Fail("the section or file name is empty");
         for (std::string_view option : Words(line.substr(close + 1))) Option(table, option);
-        schema_.Tables.push_back(std::move(table));
+        tables_->Tables.push_back(std::move(table));
     }
 
     std::string AsciiName(std::string_view name) const {
@@ -154,8 +188,8 @@ private:
 
     // <field> <type> [<size>] [= <default>]
     void Field(std::string_view line) {
-        if (schema_.Tables.empty()) Fail("a field before the first table");
-        TSettingsTableDef& table = schema_.Tables.back();
+        if (tables_->Tables.empty()) Fail("a field before the first table");
+        TSettingsTableDef& table = tables_->Tables.back();
         const size_t eq = line.find('=');
         const auto words = Words(line.substr(0, eq));
         if (words.size() < 2) Fail("expected: <field> <type> [<size>] [= <default>]");
@@ -267,17 +301,18 @@ private:
                     Fail("the master of " + table.Name + " is not a table and field of the schema");
             }
         }
-        CheckSettingsPages(schema_);
     }
 
     std::string_view text_;
     int lineNo_ = 0;
-    TSettingsSchema schema_;
-    TPageBlockReader pages_;
+    TSettingsSchema* tables_;               // null: the tables are read already
+    const TSettingsSchema& schema_;         // the tables, as read so far
+    std::vector<TSettingsPageDef>* pages_;  // null: the page blocks are passed over
+    std::optional<TPageBlockReader> pageReader_;
     bool inPage_ = false;  // indented lines belong to a page block, not a table
 };
 
-}  // namespace
+}  // namespace settings_detail
 
 bool TSettingsTableDef::HasDefaults() const {
     return std::any_of(Fields.begin(), Fields.end(), [](const auto& f) { return f.Default.has_value(); });
@@ -301,17 +336,22 @@ const TSettingsTableDef& TSettingsSchema::Table(std::string_view name) const {
 }
 
 const TSettingsPageDef* TSettingsSchema::FindPage(std::string_view className) const {
-    for (const auto& page : Pages)
+    for (const auto& page : Pages())
         if (page.ClassName == className) return &page;
     return nullptr;
 }
 
-TSettingsSchema ParseSettingsSchema(std::string_view text) {
-    return Parser(text).Run();
+const std::vector<TSettingsPageDef>& TSettingsSchema::Pages() const {
+    if (pagesLater_) settings_detail::Parser::ReadPagesLater(*this);
+    return pages_;
+}
+
+TSettingsSchema ParseSettingsSchema(std::string_view text, bool pagesLater) {
+    return settings_detail::Parser::Schema(text, pagesLater);
 }
 
 const TSettingsSchema& SettingsSchema() {
-    static const TSettingsSchema schema = ParseSettingsSchema(settings_detail::kSettingsSchemaText);
+    static const TSettingsSchema schema = ParseSettingsSchema(settings_detail::kSettingsSchemaText, true);
     return schema;
 }
 

@@ -4,6 +4,8 @@
 // The settings store makes and fills the tables from it, and the settings pages take their
 // fields from it.
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,23 +51,43 @@ struct TSettingsTableDef {
     const TSettingsFieldDef* FindField(std::string_view name) const;  // letter case ignored
 };
 
+namespace settings_detail {
+class Parser;
+}
+
 struct TSettingsSchema {
     std::vector<TSettingsTableDef> Tables;  // in the order saveSettings writes them
     std::vector<std::string> LoadOrder;     // the order loadSettings reads them
-    std::vector<TSettingsPageDef> Pages;    // the generated settings pages, in the file's order
+
+    // The generated settings pages, in the file's order. A schema read with its pages left for
+    // later reads its page blocks at the first call (as the settings window builds a page), and
+    // raises then as ParseSettingsSchema would have.
+    const std::vector<TSettingsPageDef>& Pages() const;
 
     const TSettingsTableDef* FindTable(std::string_view name) const;  // letter case ignored
     const TSettingsTableDef& Table(std::string_view name) const;      // raises when missing
     const TSettingsPageDef* FindPage(std::string_view className) const;
+
+private:
+    friend class settings_detail::Parser;
+    // The text whose page blocks are still to be read into pages_ (once, by the first caller).
+    struct TPagesLater {
+        std::once_flag Once;
+        std::string_view Text;
+    };
+    mutable std::vector<TSettingsPageDef> pages_;
+    std::unique_ptr<TPagesLater> pagesLater_;
 };
 
 // Reads a schema text; a line that does not follow the file's rules, a default that does not
 // convert for its field, a load list that is not every stored table once, or a page that binds a
 // field its table lacks or a check text or choice value that does not convert for its field raises
-// ESettingsSchemaError naming the line.
-TSettingsSchema ParseSettingsSchema(std::string_view text);
+// ESettingsSchemaError naming the line. With `pagesLater` the page blocks are read and checked at
+// the schema's first Pages() call instead, and `text` must outlive the schema.
+TSettingsSchema ParseSettingsSchema(std::string_view text, bool pagesLater = false);
 
-// The program's schema, read on first use.
+// The program's schema, read on first use; its pages when first asked for (a job builds no settings
+// page, and they are most of the text).
 const TSettingsSchema& SettingsSchema();
 
 }  // namespace tv

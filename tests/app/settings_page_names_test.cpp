@@ -14,7 +14,7 @@ namespace tv {
 namespace {
 
 const TSettingsPageDef* PageOf(std::string_view caption) {
-    const auto& pages = SettingsSchema().Pages;
+    const auto& pages = SettingsSchema().Pages();
     auto page = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.Caption == caption; });
     return page == pages.end() ? nullptr : &*page;
 }

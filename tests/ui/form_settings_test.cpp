@@ -142,7 +142,7 @@ TEST(FormSettings, BuildsTheGeneratedPagesOfTheProgramsTable) {
     // Every block of the schema has its row, and every kind and behaviour it names is known.
     std::set<std::string> classes;
     for (const TSettingsPageRow& row : SettingsPageRows()) classes.insert(std::string(row.ClassName));
-    for (const auto& page : f.dm->Settings().Schema().Pages) {
+    for (const auto& page : f.dm->Settings().Schema().Pages()) {
         EXPECT_TRUE(classes.count(page.ClassName)) << page.ClassName;
         for (const auto& group : page.Groups) {
             for (const auto& b : group.Behaviours) EXPECT_NE(FindPageBehaviour(b.Id), nullptr) << b.Id;
@@ -157,7 +157,7 @@ TEST(FormSettings, BuildsTheGeneratedPagesOfTheProgramsTable) {
     // authentication modes and the time-reporting users. The "Scripter" page binds none.
     const auto bound = window.BoundTables();
     std::set<TDataSet*> blockTables;
-    for (const auto& page : f.dm->Settings().Schema().Pages)
+    for (const auto& page : f.dm->Settings().Schema().Pages())
         for (const auto& group : page.Groups)
             if (!group.Table.empty()) blockTables.insert(&f.dm->Table(group.Table));
     EXPECT_EQ(bound.size(), blockTables.size() + 3);

@@ -143,7 +143,7 @@ void TPageBlockReader::Begin(std::string_view line, int lineNo) {
     TSettingsPageDef page;
     page.Line = lineNo;
     page.ClassName = options.Word("page");
-    for (const auto& other : schema_.Pages)
+    for (const auto& other : pages_)
         if (other.ClassName == page.ClassName) Fail(lineNo, "the page " + page.ClassName + " is given twice");
     page.Caption = options.Text("the page's class");
     bool haveState = false;
@@ -161,14 +161,14 @@ void TPageBlockReader::Begin(std::string_view line, int lineNo) {
         }
     }
     if (!haveState) Fail(lineNo, "a page needs its state number");
-    schema_.Pages.push_back(std::move(page));
+    pages_.push_back(std::move(page));
     groupIndent_ = -1;
     controlIndent_ = -1;
     control_ = nullptr;
 }
 
 void TPageBlockReader::Line(std::string_view line, int indent, int lineNo) {
-    TSettingsPageDef& page = schema_.Pages.back();
+    TSettingsPageDef& page = pages_.back();
     if (control_ && indent > controlIndent_) return Choices(line, lineNo);
     if (groupIndent_ >= 0 && indent > groupIndent_) {
         TPageControlDef& control = Control(line, lineNo, page.Groups.back());
@@ -349,14 +349,14 @@ void CheckGridColumns(const TPageControlDef& control, const TSettingsTableDef* t
 
 }  // namespace
 
-void CheckSettingsPages(const TSettingsSchema& schema) {
+void CheckSettingsPages(const TSettingsSchema& schema, const std::vector<TSettingsPageDef>& pages) {
     auto tableOf = [&](const std::string& name, int lineNo) -> const TSettingsTableDef* {
         if (name.empty()) return nullptr;
         const TSettingsTableDef* table = schema.FindTable(name);
         if (!table) Fail(lineNo, "no table is named " + name);
         return table;
     };
-    for (const auto& page : schema.Pages) {
+    for (const auto& page : pages) {
         const TSettingsTableDef* pageTable = tableOf(page.Table, page.Line);
         for (const auto& field : page.Omits)
             if (!pageTable || !pageTable->FindField(field))

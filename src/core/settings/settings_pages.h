@@ -90,11 +90,11 @@ struct TPageColumnDef {
 };
 TPageColumnDef GridColumn(const TPageChoiceDef& choice);
 
-// Reads the indented lines of a page block, one at a time, into the schema's last page. Raises
+// Reads the indented lines of a page block, one at a time, into the last of `pages`. Raises
 // ESettingsSchemaError naming the line for text that breaks the rules.
 class TPageBlockReader {
 public:
-    explicit TPageBlockReader(TSettingsSchema& schema) : schema_(schema) {}
+    explicit TPageBlockReader(std::vector<TSettingsPageDef>& pages) : pages_(pages) {}
 
     // "page <class> "<caption>" [under "<parent>"] state <n> [table <table>]"
     void Begin(std::string_view line, int lineNo);
@@ -105,15 +105,15 @@ private:
     void Choices(std::string_view line, int lineNo);
     TPageControlDef& Control(std::string_view line, int lineNo, TPageGroupDef& group);
 
-    TSettingsSchema& schema_;
+    std::vector<TSettingsPageDef>& pages_;
     int groupIndent_ = -1;    // the indent of the current group line; -1 outside a group
     int controlIndent_ = -1;  // the indent of the last control line; -1 when choices cannot follow
     TPageControlDef* control_ = nullptr;
 };
 
-// Checks every page of the schema against its tables: the tables and fields exist, and every
-// check text and choice value converts to its field's type. Raises naming the line.
-void CheckSettingsPages(const TSettingsSchema& schema);
+// Checks every page against the schema's tables: the tables and fields exist, and every check text
+// and choice value converts to its field's type. Raises naming the line.
+void CheckSettingsPages(const TSettingsSchema& schema, const std::vector<TSettingsPageDef>& pages);
 
 // Whether `text` converts to a field of the table's field `field`'s type (and fits its size).
 bool TextFitsField(const TSettingsTableDef& table, std::string_view field, std::string_view text);

@@ -5,12 +5,16 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "adk/adk_catalogue.h"
 #include "core/settings_schema.h"
 
 namespace tv {
+namespace settings_detail {
+extern const std::string_view kSettingsSchemaText;
+}
 namespace {
 
 const std::string kTable =
@@ -42,8 +46,8 @@ TEST(SettingsPages, ReadABlockWithGroupsControlsChoicesAndBehaviours) {
                             "    memo QUERY\n"
                             "# a comment inside the block\n"
                             "  omits NAME SPARE\n");
-    ASSERT_EQ(schema.Pages.size(), 1u);
-    const TSettingsPageDef& page = schema.Pages[0];
+    ASSERT_EQ(schema.Pages().size(), 1u);
+    const TSettingsPageDef& page = schema.Pages()[0];
     EXPECT_EQ(page.ClassName, "TFormX");
     EXPECT_EQ(page.Caption, "Import - X");
     EXPECT_EQ(page.Parent, "Import");
@@ -102,7 +106,7 @@ TEST(SettingsPages, GroupsAfterATabStandOnIt) {
                                             "  tab \"Andra\"\n"
                                             "  group \"B\" table T\n"
                                             "    edit QUERY\n");
-    const TSettingsPageDef& page = schema.Pages[0];
+    const TSettingsPageDef& page = schema.Pages()[0];
     ASSERT_EQ(page.Tabs.size(), 2u);
     EXPECT_EQ(page.Tabs[0].Caption, "Första");
     EXPECT_EQ(page.Tabs[0].Header, "Inställningar - 1");
@@ -112,7 +116,7 @@ TEST(SettingsPages, GroupsAfterATabStandOnIt) {
     EXPECT_EQ(page.Groups[1].Tab, 0) << "a control on the page stands on the tab too";
     EXPECT_EQ(page.Groups[2].Tab, 1);
     EXPECT_EQ(ParseSettingsSchema(kTable + "page TFormY \"Y\" state 1 table T\n  edit NAME\n")
-                  .Pages[0]
+                  .Pages()[0]
                   .Groups[0]
                   .Tab,
               -1);
@@ -124,7 +128,7 @@ TEST(SettingsPages, AGridTakesItsColumnsFromItsChoices) {
                                             "  group name Rows wide\n"
                                             "    grid name Grid standard stretch\n"
                                             "      \"Namn\" = NAME:172 \"\" = MODE\n");
-    const TPageGroupDef& rows = schema.Pages[0].Groups[0];
+    const TPageGroupDef& rows = schema.Pages()[0].Groups[0];
     EXPECT_TRUE(rows.Has("wide"));
     const TPageControlDef& grid = rows.Controls[0];
     EXPECT_TRUE(grid.Has("standard") && grid.Has("stretch"));
@@ -144,7 +148,7 @@ TEST(SettingsPages, AnUnsignedSortOrderListStoresTheOrdinalItself) {
                                             "page TFormX \"X\" state 1 table T\n"
                                             "  sortorder CDX unsigned\n"
                                             "    asOrderEjFakturerade asAvtalnr\n");
-    const auto& choices = schema.Pages[0].Groups[0].Controls[0].Choices;
+    const auto& choices = schema.Pages()[0].Groups[0].Controls[0].Choices;
     ASSERT_EQ(choices.size(), 2u);
     EXPECT_EQ(choices[0].Value, "183");
     EXPECT_EQ(choices[1].Value, "224");
@@ -190,9 +194,20 @@ TEST(SettingsPages, RefuseBlocksThatDoNotFitTheirTables) {
         {page + "  grid\n", "line 10: the grid has no columns"},
     };
     for (const auto& row : kRows) {
+        const std::string text = kTable + row.block;
         try {
-            ParseSettingsSchema(kTable + row.block);
+            ParseSettingsSchema(text);
             ADD_FAILURE() << "accepted: " << row.block;
+        } catch (const ESettingsSchemaError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.message), std::string::npos) << e.what();
+        }
+        // With the pages left for later (as the program reads its own schema), the tables are
+        // read and the first call for the pages refuses the block the same way.
+        const TSettingsSchema later = ParseSettingsSchema(text, true);
+        EXPECT_NE(later.FindTable("T"), nullptr);
+        try {
+            later.Pages();
+            ADD_FAILURE() << "accepted later: " << row.block;
         } catch (const ESettingsSchemaError& e) {
             EXPECT_NE(std::string(e.what()).find(row.message), std::string::npos) << e.what();
         }
@@ -201,11 +216,35 @@ TEST(SettingsPages, RefuseBlocksThatDoNotFitTheirTables) {
 
 // ---- The program's blocks.
 
+// The program reads its pages when first asked for: the same pages, controls and lines as a
+// schema read at once.
+TEST(SettingsPages, TheProgramsPagesReadLaterAreThoseReadAtOnce) {
+    const TSettingsSchema atOnce = ParseSettingsSchema(settings_detail::kSettingsSchemaText);
+    const auto& later = SettingsSchema().Pages();
+    ASSERT_EQ(later.size(), atOnce.Pages().size());
+    for (size_t p = 0; p < later.size(); ++p) {
+        const TSettingsPageDef& a = atOnce.Pages()[p];
+        const TSettingsPageDef& b = later[p];
+        EXPECT_EQ(std::tie(a.ClassName, a.Caption, a.Table, a.Line, a.Omits),
+                  std::tie(b.ClassName, b.Caption, b.Table, b.Line, b.Omits));
+        ASSERT_EQ(a.Groups.size(), b.Groups.size()) << a.ClassName;
+        for (size_t g = 0; g < a.Groups.size(); ++g) {
+            ASSERT_EQ(a.Groups[g].Controls.size(), b.Groups[g].Controls.size()) << a.ClassName;
+            for (size_t c = 0; c < a.Groups[g].Controls.size(); ++c) {
+                const TPageControlDef& x = a.Groups[g].Controls[c];
+                const TPageControlDef& y = b.Groups[g].Controls[c];
+                EXPECT_EQ(std::tie(x.Kind, x.Field, x.Line), std::tie(y.Kind, y.Field, y.Line));
+                EXPECT_EQ(x.Choices.size(), y.Choices.size());
+            }
+        }
+    }
+}
+
 // Every sort-order choice stores an ordinal of the kit's catalogue under the name it shows (the
 // import reads the low 8 bits), signed above 127 except on the agreement page.
 TEST(SettingsPages, EverySortOrderValueIsTheOrdinalOfItsName) {
     size_t lists = 0;
-    for (const auto& page : SettingsSchema().Pages)
+    for (const auto& page : SettingsSchema().Pages())
         for (const auto& group : page.Groups)
             for (const auto& control : group.Controls) {
                 if (control.Kind != "sortorder") continue;
@@ -258,12 +297,12 @@ TEST(SettingsPages, TheSortOrderListsStoreWhatTheSettingsFilesHold) {
 TEST(SettingsPages, EveryFieldOfAPagesTableIsShownOrOmittedOnPurpose) {
     const TSettingsSchema& schema = SettingsSchema();
     std::set<std::string> tables;
-    for (const auto& page : schema.Pages)
+    for (const auto& page : schema.Pages())
         if (!page.Table.empty()) tables.insert(page.Table);
     for (const auto& name : tables) {
         std::multiset<std::string> shown;
         std::set<std::string> omitted;
-        for (const auto& page : schema.Pages) {
+        for (const auto& page : schema.Pages()) {
             for (const auto& group : page.Groups)
                 for (const auto& control : group.Controls) {
                     if (control.Table != name) continue;
