@@ -22,28 +22,8 @@ void TXMLDocument::RequireActive(const char* operation) const {
     if (!active_) throw EXMLDocError(std::string(operation) + " needs an active document");
 }
 
-void TXMLDocument::RequireNotLoading(const char* operation) const {
-    if (pumping_)
-        throw EXMLDocError(std::string(operation) + " is refused while the document is being loaded");
-}
-
-void TXMLDocument::PumpWhileLoading() {
-    if (!loadPump_) return;
-    // A copy: the call may set another pump.
-    const std::function<void()> pump = loadPump_;
-    pumping_ = true;
-    try {
-        pump();
-    } catch (...) {
-        pumping_ = false;
-        throw;
-    }
-    pumping_ = false;
-}
-
 void TXMLDocument::SetActive(bool active) {
     if (active == active_) return;
-    RequireNotLoading(active ? "Opening" : "Closing");
     if (!active) {
         store_.reset();
         documentNode_ = nullptr;
@@ -114,24 +94,20 @@ TXMLNode* TXMLDocument::CreateElement(std::string_view name) {
 }
 
 void TXMLDocument::LoadFromFile(const std::string& fileName) {
-    RequireNotLoading("Loading");
     ParseFile(fileName);
     fileName_ = fileName;
 }
 
 void TXMLDocument::LoadFromPieces(const TBytePieces& pieces, const std::string& fileName) {
-    RequireNotLoading("Loading");
     ParsePieces(pieces, fileName);
     fileName_ = fileName;
 }
 
 void TXMLDocument::LoadFromBytes(std::string_view bytes, std::string_view sourceName) {
-    RequireNotLoading("Loading");
     ParseInto(bytes, sourceName, false);
 }
 
 void TXMLDocument::LoadFromXML(std::string_view text) {
-    RequireNotLoading("Loading");
     ParseInto(text, {}, true);
 }
 

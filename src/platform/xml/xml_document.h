@@ -5,7 +5,6 @@
 // tab per level, "<x/>" for an empty element, "&lt; &gt; &amp;" escaped (and "&quot;" in
 // attributes), characters the encoding lacks as "&#N;".
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,11 +59,6 @@ public:
     void LoadFromBytes(std::string_view bytes, std::string_view sourceName = {});
     // UTF-8 text; an encoding the declaration names is kept for saving but not applied.
     void LoadFromXML(std::string_view text);
-    // Called after each piece of a file that LoadFromFile reads (about a megabyte), so that the
-    // program's window keeps answering while a large file loads; empty: none. While it runs the
-    // tree is half built: the document refuses to load again or to be closed (EXMLDocError), and
-    // what the call raises ends the load as a failed read does.
-    void SetLoadPump(std::function<void()> pump) { loadPump_ = std::move(pump); }
 
     // Saving to a file replaces it whole (a temporary file renamed over it). Empty: FileName.
     void SaveToFile(const std::string& fileName = {});
@@ -86,8 +80,6 @@ private:
     friend class TXmlLoad;
 
     void RequireActive(const char* operation) const;
-    void RequireNotLoading(const char* operation) const;
-    void PumpWhileLoading();
     void Reset();
     void ParseInto(std::string_view bytes, std::string_view sourceName, bool forceUtf8);
     void ParseFile(const std::string& fileName);
@@ -95,8 +87,6 @@ private:
 
     bool active_ = false;
     bool indent_ = true;
-    std::function<void()> loadPump_;
-    bool pumping_ = false;
     std::string fileName_;
     std::string encoding_;
     TXMLNode* documentNode_ = nullptr;

@@ -30,9 +30,6 @@ namespace {
 
 constexpr XML_Char kNamespaceSeparator = '\x01';
 constexpr size_t kPieceBytes = 1 << 20;
-// A file is read in pieces of this size with the load pump called after each: one piece is parsed
-// in a few milliseconds, so the window answers between them even when the machine is busy.
-constexpr size_t kLoadPieceBytes = 1 << 17;
 static_assert(XML_ERROR_SYNTAX == 2 && XML_ERROR_NO_ELEMENTS == 3 && XML_ERROR_TAG_MISMATCH == 7 &&
                   XML_ERROR_XML_DECL == 30 && XML_ERROR_AMPLIFICATION_LIMIT_BREACH == 43,
               "kParserReasons holds the parser's reasons by their numbers");
@@ -504,20 +501,11 @@ void TXMLDocument::ParseInto(std::string_view bytes, std::string_view sourceName
 }
 
 void TXMLDocument::ParseFile(const std::string& fileName) {
-    ParsePieces([&](const TBytePieceSink& sink) { ReadFileInPieces(fileName, sink, kLoadPieceBytes); },
-                fileName);
+    ParsePieces([&](const TBytePieceSink& sink) { ReadFileInPieces(fileName, sink, kPieceBytes); }, fileName);
 }
 
 void TXMLDocument::ParsePieces(const TBytePieces& pieces, const std::string& sourceName) {
-    TXmlLoad(*this, sourceName)
-        .Run(
-            [&](const TBytePieceSink& sink) {
-                pieces([&](std::string_view piece) {
-                    sink(piece);
-                    PumpWhileLoading();
-                });
-            },
-            false);
+    TXmlLoad(*this, sourceName).Run(pieces, false);
 }
 
 }  // namespace tv
