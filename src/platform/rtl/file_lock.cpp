@@ -10,12 +10,11 @@
 
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/rtl_messages.h"
 
 namespace tv {
 namespace {
 
-inline constexpr std::string_view kCannotLockFile = "Cannot lock file";
-inline constexpr std::string_view kLockedByAnother = "Another process has held it too long";
 inline constexpr auto kRetryPause = std::chrono::milliseconds(5);
 
 int OpenForLock(const std::string& name) {

@@ -3,6 +3,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/file_mask.h"
 #include "platform/rtl/replacement_temps.h"
+#include "platform/rtl/rtl_messages.h"
 #include "platform/rtl/text_compare.h"
 
 #include <cerrno>
@@ -18,17 +19,6 @@
 
 namespace tv {
 
-inline constexpr std::string_view kInvalidFileName = "Invalid file name";
-inline constexpr std::string_view kCannotCreateFolder = "Cannot create folder";
-inline constexpr std::string_view kCannotDeleteFile = "Cannot delete file";
-inline constexpr std::string_view kCannotRemoveFolder = "Cannot remove folder";
-inline constexpr std::string_view kCannotChangeFolder = "Cannot change to folder";
-inline constexpr std::string_view kCannotReadFileInfo = "Cannot read the file information of";
-inline constexpr std::string_view kCannotCopyFile = "Cannot copy file";
-inline constexpr std::string_view kCannotMoveFile = "Cannot move file";
-inline constexpr std::string_view kCannotListFolder = "Cannot list folder";
-inline constexpr std::string_view kCannotCreateTempFile = "Cannot create a temporary file in";
-inline constexpr std::string_view kCannotFindProgram = "Cannot find the program's own file";
 
 namespace {
 
@@ -202,7 +192,7 @@ std::string FileErrorText(std::string_view action, std::string_view name, int er
                           std::string_view target) {
     std::string message(action);
     message += " \"" + std::string(name) + "\"";
-    if (!target.empty()) message += " to \"" + std::string(target) + "\"";
+    if (!target.empty()) message += std::string(kFileTargetWord) + "\"" + std::string(target) + "\"";
     message += ". " + SysErrorMessage(errorCode);
     return message;
 }

@@ -9,13 +9,12 @@
 #include <unistd.h>
 
 #include "platform/rtl/files.h"
+#include "platform/rtl/rtl_messages.h"
 #include "platform/rtl/streams.h"
 
 namespace tv {
 namespace {
 
-constexpr std::string_view kCannotWriteSpool = "Cannot write the temporary file in";
-constexpr std::string_view kCannotReadSpool = "Cannot read the temporary file in";
 constexpr size_t kReplayPieceBytes = 256 * 1024;
 
 std::string TempFolder() {

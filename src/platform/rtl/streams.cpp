@@ -2,6 +2,7 @@
 
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/rtl_messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +16,6 @@
 
 namespace tv {
 
-inline constexpr std::string_view kCannotCreateFile = "Cannot create file";
-inline constexpr std::string_view kCannotOpenFile = "Cannot open file";
 inline constexpr std::string_view kSeekError = "Stream seek error";
 inline constexpr std::string_view kSizeError = "Stream size error";
 inline constexpr std::string_view kMemoryStreamError = "Out of memory while expanding memory stream";

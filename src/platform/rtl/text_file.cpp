@@ -2,6 +2,7 @@
 
 #include "platform/rtl/files.h"
 #include "platform/rtl/replacement_temps.h"
+#include "platform/rtl/rtl_messages.h"
 #include "platform/rtl/streams.h"
 
 #include <algorithm>
@@ -24,11 +25,6 @@ void WriteFileBytes(std::string_view fileName, std::string_view bytes) {
 
 namespace {
 
-inline constexpr std::string_view kCannotOpenFile = "Cannot open file";
-inline constexpr std::string_view kNotARegularFile = "It is not a regular file";
-inline constexpr std::string_view kCannotCreateFile = "Cannot create file";
-inline constexpr std::string_view kCannotWriteFile = "Cannot write file";
-inline constexpr std::string_view kCannotReplaceFile = "Cannot replace file";
 // As many links as the system itself follows in one name.
 inline constexpr int kMaxLinks = 40;
 

@@ -1,6 +1,7 @@
 #include "platform/rtl/version_info.h"
 
 #include "platform/rtl/files.h"
+#include "platform/rtl/rtl_messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +12,6 @@
 
 namespace tv {
 
-inline constexpr std::string_view kCannotReadVersion = "Cannot read the version information of";
-inline constexpr std::string_view kCannotWriteVersion = "Cannot write the version information of";
 inline constexpr std::string_view kNoRoomForVersionTexts = "no room for the version texts";
 inline constexpr std::string_view kNotAVersionNumber = "is not a version number a.b.c.d";
 

@@ -170,7 +170,7 @@ TEST(RuleRun, AFetchedFileThatCannotMoveIsReported) {
     const std::string from = world.Root() + "/tmp/a.xml";
     const std::string to = world.Root() + "/export/obehandlade/a.xml";
     const std::string report = "  [2] Kunde inte flytta fil [" + from + "] till [" + to +
-                               "], gör detta manuellt: Cannot move file \"" + from + "\" to \"" + to +
+                               "], gör detta manuellt: Kan inte flytta filen \"" + from + "\" till \"" + to +
                                "\". Is a directory";
     EXPECT_NE(std::find(world.events.Lines.begin(), world.events.Lines.end(), report),
               world.events.Lines.end())

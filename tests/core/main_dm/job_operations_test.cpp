@@ -81,7 +81,7 @@ TEST_F(JobOperations, ArchivingCases) {
     events.lines.clear();
     dm->ArchiveCompleteFile(Root("in/missing.xml"), "", WORK_EXPORT, false);
     EXPECT_EQ(events.lines[1], "2:Kunde inte flytta fil, gör detta manuellt " + Root("in/missing.xml") +
-                                   " (Cannot move file \"" + Root("in/missing.xml") + "\" to \"" +
+                                   " (Kan inte flytta filen \"" + Root("in/missing.xml") + "\" till \"" +
                                    Root("export/behandlade/missing.xml") + "\". No such file or directory)");
 }
 

@@ -55,7 +55,7 @@ TEST(ReplacedFileLock, ALockHeldTooLongIsRefusedNamingTheFile) {
         ADD_FAILURE() << "locked twice";
     } catch (const EInOutError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Cannot lock file \"" + file + "\". Another process has held it too long");
+                  "Kan inte låsa filen \"" + file + "\". En annan process har hållit den för länge");
     }
     EXPECT_THROW(TReplacedFileLock(dir.Path("no/folder/settings.ini")), EInOutError);
 }

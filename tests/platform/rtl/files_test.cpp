@@ -101,8 +101,8 @@ TEST(Files, ForceDirectoriesCreatesEveryMissingLevel) {
     ForceDirectories(dir.Path("a/b"));  // existing: fine
     dir.Write("file", "x");
     EXPECT_EQ(InOutErrorOf([&] { ForceDirectories(dir.Path("file/sub")); }),
-              "Cannot create folder \"" + dir.Path("file/sub") + "\". Not a directory");
-    EXPECT_EQ(InOutErrorOf([&] { ForceDirectories(""); }), "Invalid file name \"\"");
+              "Kan inte skapa mappen \"" + dir.Path("file/sub") + "\". Not a directory");
+    EXPECT_EQ(InOutErrorOf([&] { ForceDirectories(""); }), "Ogiltigt filnamn \"\"");
 }
 
 TEST(Files, DeleteAndRemoveReportTheSystemText) {
@@ -111,14 +111,14 @@ TEST(Files, DeleteAndRemoveReportTheSystemText) {
     DeleteFile(dir.Path("f"));
     EXPECT_FALSE(FileExists(dir.Path("f")));
     EXPECT_EQ(InOutErrorOf([&] { DeleteFile(dir.Path("f")); }),
-              "Cannot delete file \"" + dir.Path("f") + "\". No such file or directory");
+              "Kan inte ta bort filen \"" + dir.Path("f") + "\". No such file or directory");
     dir.Write("full/x", "x");
     EXPECT_THAT(InOutErrorOf([&] { RemoveDir(dir.Path("full")); }), HasSubstr("Directory not empty"));
     DeleteFile(dir.Path("full/x"));
     RemoveDir(dir.Path("full"));
     EXPECT_FALSE(DirectoryExists(dir.Path("full")));
     EXPECT_EQ(InOutErrorOf([&] { DeleteFile(std::string("a\0b", 3)); }),
-              std::string("Invalid file name \"a\0b\"", 23));
+              std::string("Ogiltigt filnamn \"a\0b\"", 22));
 }
 
 TEST(Files, SizeAndModificationTime) {
@@ -152,7 +152,7 @@ TEST(Files, CopyRefusesOrReplacesAnExistingTarget) {
     SetOldTime(source);
 
     EXPECT_EQ(InOutErrorOf([&] { CopyFile(source, target, false); }),
-              "Cannot copy file \"" + source + "\" to \"" + target + "\". File exists");
+              "Kan inte kopiera filen \"" + source + "\" till \"" + target + "\". File exists");
     EXPECT_EQ(dir.Read("dst.txt"), "old");
 
     CopyFile(source, target, true);
@@ -175,7 +175,7 @@ TEST(Files, MoveRefusesAnExistingTargetAndMoveReplaceReplacesIt) {
     const std::string b = dir.Write("b.xml", "B");
 
     EXPECT_EQ(InOutErrorOf([&] { MoveFile(a, b); }),
-              "Cannot move file \"" + a + "\" to \"" + b + "\". File exists");
+              "Kan inte flytta filen \"" + a + "\" till \"" + b + "\". File exists");
     EXPECT_EQ(dir.Read("a.xml"), "A");  // both untouched
     EXPECT_EQ(dir.Read("b.xml"), "B");
 
@@ -222,7 +222,7 @@ TEST_F(CrossDeviceMove, StillRefusesAnExistingTarget) {
     const std::string source = dir.Write("a.xml", "A");
     const std::string target = dir.Write("b.xml", "B");
     EXPECT_EQ(InOutErrorOf([&] { MoveFile(source, target); }),
-              "Cannot move file \"" + source + "\" to \"" + target + "\". File exists");
+              "Kan inte flytta filen \"" + source + "\" till \"" + target + "\". File exists");
     EXPECT_EQ(dir.Read("a.xml"), "A");
     EXPECT_EQ(dir.Read("b.xml"), "B");
     EXPECT_THAT(Entries(dir), ElementsAre("a.xml", "b.xml"));

@@ -149,11 +149,11 @@ TEST(Streams, FileStreamFailuresNameTheFileAndTheReason) {
     };
     const Row rows[] = {
         {dir.Path("missing"), fmOpenRead,
-         "Cannot open file \"" + dir.Path("missing") + "\". No such file or directory", false},
+         "Kan inte öppna filen \"" + dir.Path("missing") + "\". No such file or directory", false},
         {dir.Path("no/such/folder/f"), fmCreate,
-         "Cannot create file \"" + dir.Path("no/such/folder/f") + "\". No such file or directory", true},
-        {dir.Root(), fmOpenRead, "Cannot open file \"" + dir.Root() + "\". Is a directory", false},
-        {"", fmOpenRead, "Cannot open file \"\". Invalid argument", false},
+         "Kan inte skapa filen \"" + dir.Path("no/such/folder/f") + "\". No such file or directory", true},
+        {dir.Root(), fmOpenRead, "Kan inte öppna filen \"" + dir.Root() + "\". Is a directory", false},
+        {"", fmOpenRead, "Kan inte öppna filen \"\". Invalid argument", false},
     };
     for (const auto& r : rows) {
         try {

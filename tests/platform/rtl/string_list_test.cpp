@@ -675,7 +675,7 @@ TEST(StringList, LoadFromAMissingFileRaisesWithTheSystemText) {
         FAIL();
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message,
-                  "Cannot open file \"" + dir.Path("missing.txt") + "\". No such file or directory");
+                  "Kan inte öppna filen \"" + dir.Path("missing.txt") + "\". No such file or directory");
     }
 }
 

@@ -88,7 +88,7 @@ TEST(TextFile, AWholeFileIsReadOnlyFromARegularFile) {
             ADD_FAILURE() << name << " was read";
         } catch (const EFOpenError& e) {
             EXPECT_EQ(std::string(e.what()),
-                      "Cannot open file \"" + dir.Path(name) + "\". It is not a regular file")
+                      "Kan inte öppna filen \"" + dir.Path(name) + "\". Det är ingen vanlig fil")
                 << name;
         }
     }
@@ -231,7 +231,7 @@ TEST(TextFile, AFailedReplacementLeavesTheOldFileAndNothingElse) {
         FAIL() << "written into a folder that does not exist";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + dir.Path("missing/x.ini") + "\". No such file or directory");
+                  "Kan inte skapa filen \"" + dir.Path("missing/x.ini") + "\". No such file or directory");
     }
 }
 
