@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/app_logger.h"
+#include "core/core_messages.h"
 #include "platform/rtl/files.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/process.h"
@@ -70,7 +71,7 @@ bool TCheckUpdateThread::Start(const std::string& programFolder, TResultHandler 
                 if (onResult) onResult(exitCode);
             });
         } catch (const std::exception& e) {
-            AppLogger().LogDebug("Update check failed", e);
+            AppLogger().LogDebug(kLogUpdateCheckFailed, e);
         }
     });
     return true;

@@ -44,4 +44,23 @@ inline constexpr std::string_view kSettingUnreadable =
 inline constexpr std::string_view kSettingTakesBoolean = "ange 1 (på) eller 0 (av)";
 inline constexpr std::string_view kSettingTakesNumber = "ange ett heltal";
 
+// Logged for a "/runscript" without a script's name, and for a job asked for while another job of
+// this program runs (%s: the script asked for).
+inline constexpr std::string_view kLogNoScriptNamed = "/runscript anger inget script att köra";
+inline constexpr std::string_view kLogJobRefused = "Ett jobb pågår redan; %s startas inte";
+
+// What the holder of an instance's job lock writes in the lock file for whoever waits: its
+// process id and since when it holds the lock.
+inline constexpr std::string_view kJobLockHolder = "process %s sedan %s";
+
+// Logged when the settings cannot be kept private to the user, before the file error.
+inline constexpr std::string_view kLogNotPrivate = "Inställningarna är inte privata för användaren: ";
+inline constexpr std::string_view kCannotChangeRights = "Kan inte ändra rättigheterna för";
+
+// Logged by the provisioning run for each default script it copies (%s: the script's path).
+inline constexpr std::string_view kLogDefaultScriptCopied = "Standardscript kopierat: %s";
+
+// Logged at debug level when the updater could not be asked for a newer version.
+inline constexpr std::string_view kLogUpdateCheckFailed = "Kontrollen av uppdateringar misslyckades";
+
 }  // namespace tv

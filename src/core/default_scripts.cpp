@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/app_logger.h"
+#include "core/core_messages.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 

@@ -11,7 +11,6 @@
 namespace tv {
 
 inline constexpr std::string_view kDefaultScriptsFromProgram = "../../share/tollvane/scripts/";
-inline constexpr std::string_view kLogDefaultScriptCopied = "Default script copied: %s";
 
 // The installation's folder of default scripts for a program in `programFolder`, with a trailing
 // delimiter; a program that is not installed has none there.

@@ -10,17 +10,19 @@
 #include <map>
 #include <thread>
 
+#include "core/core_messages.h"
 #include "core/settings_root.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/number_text.h"
+#include "platform/rtl/rtl_messages.h"
 
 namespace tv {
 namespace {
 
-constexpr std::string_view kCannotLock = "Cannot lock";
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
 // The paths this process holds, with the descriptor holding each (nested holds of a path add
@@ -45,8 +47,10 @@ int OpenForLock(const std::string& path) {
 void WriteHolder(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const std::string text = "process " + std::to_string(::getpid()) + " since " +
-                             FormatDateTime("yyyy-mm-dd hh:nn:ss", Now(), TFormatSettings()) + "\n";
+    const std::string text =
+        Format(kJobLockHolder, {std::to_string(::getpid()),
+                                FormatDateTime("yyyy-mm-dd hh:nn:ss", Now(), TFormatSettings())}) +
+        "\n";
     if (::ftruncate(fd, 0) == 0) {
         // What the holder writes only informs: a failure takes nothing from the lock.
         [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
@@ -71,7 +75,7 @@ bool TJobLock::Acquire(std::chrono::milliseconds patience,
         return true;
     }
     const int fd = OpenForLock(fPath);
-    if (fd < 0) throw EInOutError(FileErrorText(kCannotLock, fPath, errno));
+    if (fd < 0) throw EInOutError(FileErrorText(kCannotLockFile, fPath, errno));
     const auto deadline = std::chrono::steady_clock::now() + patience;
     bool told = false;
     for (;;) {
@@ -79,7 +83,7 @@ bool TJobLock::Acquire(std::chrono::milliseconds patience,
         const int error = errno;
         if (error != EWOULDBLOCK && error != EINTR) {
             ::close(fd);
-            throw EInOutError(FileErrorText(kCannotLock, fPath, error));
+            throw EInOutError(FileErrorText(kCannotLockFile, fPath, error));
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);

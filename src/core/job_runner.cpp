@@ -99,7 +99,7 @@ void TJobRunner::RunScript(const std::string& scriptName, bool keepList, bool fr
 bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
     TJobGuard::TScope job(JobGuard());
     if (!job.Acquired()) {
-        AppLogger().LogWarn("A job is running; refused to start " + script);
+        AppLogger().LogWarn(Format(kLogJobRefused, {script}));
         return false;
     }
     fAnyJobRan = true;

@@ -44,7 +44,6 @@ inline constexpr std::string_view kLogUnknownSwitch =
     "Okänd växel %s (tollvane --help visar växlarna); kommandot körs inte";
 inline constexpr std::string_view kLogArgumentIgnored =
     "Argumentet %s hör inte till någon växel; kommandot körs inte";
-inline constexpr std::string_view kLogNoScriptNamed = "/runscript names no script to run";
 // Logged while a job waits for another job of its instance, and when it gave up waiting.
 inline constexpr std::string_view kLogWaitingForJob =
     "Ett annat jobb i instansen pågår (%s); jobbet väntar på det i högst %d s";

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/app_logger.h"
+#include "core/core_messages.h"
 #include "core/settings_root.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
@@ -24,7 +25,7 @@ void TakeAwayOthersRights(const std::string& path, mode_t keep) {
     const mode_t mode = st.st_mode & 07777;
     if ((mode & ~keep) == 0) return;
     if (::chmod(path.c_str(), mode & keep) != 0)
-        AppLogger().LogWarn(std::string(kLogNotPrivate) + FileErrorText("Cannot change the rights of", path, errno));
+        AppLogger().LogWarn(std::string(kLogNotPrivate) + FileErrorText(kCannotChangeRights, path, errno));
 }
 
 }  // namespace

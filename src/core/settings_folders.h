@@ -38,6 +38,5 @@ std::string GetSchemaFile();
 // user (0700), and the files in it and in its data folder readable by the user alone (0600 at
 // most; a mode is only ever narrowed). What cannot be changed is logged as a warning.
 void MakeSettingsRootPrivate();
-inline constexpr std::string_view kLogNotPrivate = "The settings are not private to the user: ";
 
 }  // namespace tv

@@ -11,13 +11,12 @@
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/rtl_messages.h"
 
 namespace tv {
 namespace {
 
 constexpr int kRotationAttempts = 3;
-constexpr std::string_view kCannotOpenLog = "Cannot open file";
-constexpr std::string_view kCannotWriteLog = "Cannot write file";
 
 void WaitASecond() {
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -49,7 +48,7 @@ void AppendLine(std::string_view fileName, const std::string& line) {
     CheckFileName(fileName);
     const std::string name(fileName);
     const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw EInOutError(FileErrorText(kCannotOpenLog, fileName, errno));
+    if (fd < 0) throw EInOutError(FileErrorText(kCannotOpenFile, fileName, errno));
     const char* data = line.data();
     size_t left = line.size();
     int error = 0;
@@ -64,7 +63,7 @@ void AppendLine(std::string_view fileName, const std::string& line) {
         left -= static_cast<size_t>(n);
     }
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) throw EInOutError(FileErrorText(kCannotWriteLog, fileName, error));
+    if (error != 0) throw EInOutError(FileErrorText(kCannotWriteFile, fileName, error));
 }
 
 }  // namespace

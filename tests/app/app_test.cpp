@@ -201,7 +201,7 @@ TEST_F(AppTest, ACommandLineJobEndsTheProgramWithItsStatus) {
          {"/runscript"},
          "fail should not run\n",
          1,
-         {"ERROR /runscript names no script to run", "INFO  End"}},
+         {"ERROR /runscript anger inget script att köra", "INFO  End"}},
         {"a job that ran to its end but reported an error: status 2",
          {"/import"},
          "GFXSetFileName kunder.xml\nreport 2 Kunde inte hitta kund: 9999\nFinalizeImport\n",

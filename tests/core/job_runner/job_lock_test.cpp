@@ -30,7 +30,7 @@ TEST(JobLock, AnotherProcessHoldingTheLockIsWaitedForThenGivenUpOn) {
         EXPECT_FALSE(lock.Held());
         EXPECT_GT(tries, 1) << "the waiting pumps between tries";
         if (path.ends_with("job.lock"))
-            EXPECT_TRUE(toldHolder.starts_with("process " + std::to_string(other.Pid()) + " since "))
+            EXPECT_TRUE(toldHolder.starts_with("process " + std::to_string(other.Pid()) + " sedan "))
                 << toldHolder;
         else
             EXPECT_EQ(toldHolder, "") << "a folder names no holder";

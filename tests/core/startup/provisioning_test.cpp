@@ -145,7 +145,7 @@ TEST_F(ProvisioningInstalled, CopiesTheDefaultScriptsTheSettingsRootLacks) {
     EXPECT_TRUE(RunProvisioning(settings));
     EXPECT_EQ(RootScript("import/default_import.pas"), "import");
     EXPECT_EQ(RootScript("export/default_export.pas"), "own");
-    EXPECT_EQ(log.Text(), "INFO Setup initialized\nINFO Default script copied: " + folders.Root() +
+    EXPECT_EQ(log.Text(), "INFO Setup initialized\nINFO Standardscript kopierat: " + folders.Root() +
                               "scripts/import/default_import.pas\n");
     EXPECT_FALSE(folders.dir.Exists("setup.ini"));
 
