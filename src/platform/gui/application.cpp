@@ -178,6 +178,10 @@ bool TApplication::Terminated() const {
 
 void TApplication::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // What the messages just handled asked for (the repaint after a click or a move of the mouse) is
+    // a message posted while they were handled: handled now, not at the next call, which a job
+    // makes only after its next stretch of work.
+    QCoreApplication::sendPostedEvents();
 }
 
 void TApplication::Idle() {

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 #include <string>
 #include <vector>
 
 #include "gui_test_support.h"
 #include "platform/gui/application.h"
+#include "platform/gui/edit.h"
 #include "platform/gui/form.h"
 #include "platform/gui/gui_classes.h"
 #include "platform/gui/screen.h"
@@ -160,6 +163,39 @@ TEST(Application, ProcessMessagesFiresDueTimersAndTheirFailuresAreReported) {
     t.start();
     while (t.elapsed() < 20) Application().ProcessMessages();
     EXPECT_EQ(ticks, stopped);
+}
+
+// A key waiting for the window and the repaint it asks for are handled by one ProcessMessages: a job
+// calls it between records, and the operator sees the letter typed then, not a record later.
+TEST(Application, ProcessMessagesRepaintsWhatTheMessagesItHandledChanged) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 150, 24);
+    edit->Widget()->installEventFilter(&counter);
+    form.Show();
+    edit->SetFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.paints > 0; }));
+    // Nothing left to draw before the key comes.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    QWindow* window = edit->Widget()->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    counter.paints = 0;
+    Application().ProcessMessages();
+    EXPECT_EQ(edit->Text(), "a");
+    EXPECT_GE(counter.paints, 1) << "repainted in the same call";
 }
 
 TEST(Application, ATimerMayFreeItselfInItsHandler) {
