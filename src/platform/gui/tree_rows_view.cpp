@@ -63,6 +63,14 @@ public:
         return rows->RowCount(parent);
     }
 
+    // Whether the view has been told of `row`: it is among the rows shown under its parent, and so
+    // is each parent above it.
+    bool Told(TRow row) const {
+        for (TRow at = row; at; at = rows->ParentOf(at))
+            if (rows->IndexOf(at) >= Shown(rows->ParentOf(at))) return false;
+        return true;
+    }
+
     QModelIndex index(int row, int column, const QModelIndex& parent) const override {
         const TRow p = RowOf(parent);
         if (column != 0 || row < 0 || row >= Shown(p)) return {};
@@ -122,7 +130,11 @@ public:
     }
 
     void Added(TRow row) {
+        newest = row;
         const TRow parent = rows->ParentOf(row);
+        // Rows under a row the view has not been told of come with it, as they are then: a job's
+        // record adds its item and its lines, one run to tell instead of one for each record.
+        if (!Told(parent)) return;
         const int at = rows->IndexOf(row);
         if (!runs.empty() && runs.back().parent == parent && runs.back().last + 1 == at)
             runs.back().last = at;
@@ -130,28 +142,40 @@ public:
             runs.push_back({parent, at, at});
             shownCounts.try_emplace(parent, at);
         }
-        newest = row;
     }
 
-    // Tells the view of the waiting rows and changes; true when rows were added. The widget opens
-    // the parent of rows added and places them.
-    bool Apply() {
-        const bool added = !runs.empty();
-        for (const TRun& run : runs) {
-            beginInsertRows(IndexOf(run.parent), run.first, run.last);
-            shownCounts[run.parent] = run.last + 1;
+    // Tells the view of the waiting rows, in the order they were added, up to `budget` of them
+    // (with the rows under them), and of the changes to rows it has been told of; gives the last
+    // row told of, or 0. The widget opens the parent of rows added and places them.
+    TRow Apply(size_t budget) {
+        TRow lastTold = 0;
+        size_t done = 0;
+        for (; done < runs.size() && budget > 0; ++done) {
+            TRun& run = runs[done];
+            const size_t count = std::min<size_t>(run.last - run.first + 1, budget);
+            const int last = run.first + static_cast<int>(count) - 1;
+            beginInsertRows(IndexOf(run.parent), run.first, last);
+            shownCounts[run.parent] = last + 1;
             endInsertRows();
+            budget -= count;
+            lastTold = rows->RowAt(run.parent, last);
+            if (last < run.last) {
+                run.first = last + 1;
+                break;
+            }
         }
-        runs.clear();
-        shownCounts.clear();
+        runs.erase(runs.begin(), runs.begin() + done);
         std::sort(changed.begin(), changed.end());
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        // A row not told of yet shows as it is when it is.
         for (TRow row : changed) {
+            if (!Told(row)) continue;
             const QModelIndex at = IndexOf(row);
             emit dataChanged(at, at, {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
         }
         changed.clear();
-        return added;
+        if (runs.empty()) shownCounts.clear();
+        return lastTold;
     }
 };
 
@@ -273,20 +297,28 @@ void TTreeRowsView::ScheduleChanges() {
 void TTreeRowsView::ShowNow() {
     QElapsedTimer took;
     took.start();
-    ShowChanges();
+    ShowChanges(fRowsPerShowing);
     // A view that takes long to show its changes (a slow screen) waits longer between batches, so
-    // that it takes about a tenth of the time.
+    // that it takes about a tenth of the time. Rows left waiting are shown at the next handling of
+    // messages, a part each time, until the view has caught up.
     fNextBatchMs = std::clamp(static_cast<int>(took.elapsed()) * 10, fBatchMs, kLongestBatchMs);
+    if (!fModel->runs.empty()) fModel->timer.start(0);
 }
 
 void TTreeRowsView::ShowChanges() {
+    ShowChanges(SIZE_MAX);
+}
+
+void TTreeRowsView::ShowChanges(size_t budget) {
     fModel->timer.stop();
     if (fModel->live) {
         TTreeRowsWidget* tree = Tree(this);
         const bool follow = fFollowing;
-        const TRow newest = fModel->newest;
-        fModel->newest = 0;
-        if (fModel->Apply() && follow && newest) {
+        const TRow lastTold = fModel->Apply(budget);
+        // The newest row once every row is told of; until then the last one told of.
+        const TRow newest = fModel->runs.empty() ? fModel->newest : lastTold;
+        if (fModel->runs.empty()) fModel->newest = 0;
+        if (lastTold && follow && newest) {
             fScrolling = true;
             tree->scrollTo(fModel->IndexOf(newest));
             fScrolling = false;

@@ -12,6 +12,7 @@
 // under it. The view follows the newest row, scrolling it into view, unless the user has scrolled
 // away from the end; scrolling back to the end follows again.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +67,13 @@ public:
     void RowsCleared();
     // Shows what changed now, instead of BatchMs after the first change.
     void ShowChanges();
+    // A showing after the batch time tells the widget of this many waiting rows at most (with the
+    // rows under them, which a job adds with them): a job that adds rows faster than the view shows
+    // them (a check of a hundred thousand records in a second) would otherwise keep the window from
+    // answering while the view places them all at once. The rest follow at the next handlings of
+    // messages, a part each time.
+    size_t RowsPerShowing() const { return fRowsPerShowing; }
+    void SetRowsPerShowing(size_t value) { fRowsPerShowing = value > 0 ? value : 1; }
     // Milliseconds from the first change to showing the changes together; at least this, and more
     // while showing them takes long, so that the view takes a small share of the time.
     int BatchMs() const { return fBatchMs; }
@@ -106,6 +114,8 @@ private:
     void Attach(ITreeRows* rows, bool live);
     void ScheduleChanges();
     void ShowNow();
+    // Tells the widget of `budget` waiting rows at most.
+    void ShowChanges(size_t budget);
 
     std::unique_ptr<TModel> fModel;
     TImageList* fStateImages = nullptr;
@@ -113,6 +123,8 @@ private:
     // pays for in waiting as much as in work.
     int fBatchMs = 250;
     int fNextBatchMs = 250;
+    // Some thousands of rows take the widget a few milliseconds.
+    size_t fRowsPerShowing = 4096;
     bool fFollowing = true;
     // A scroll of the view's own (following the newest row) is not the user's.
     bool fScrolling = false;

@@ -164,6 +164,50 @@ TEST(TreeRowsView, ChangesAreShownByThemselvesAfterTheBatchTime) {
     EXPECT_TRUE(test::WaitUntil([&] { return shown == 2; })) << "asked for without a change of the rows";
 }
 
+// A job that adds rows faster than the view shows them (a check of a hundred thousand records in a
+// second): each showing tells the widget of a part, the rest follows at the next handlings of
+// messages, and the lines a job adds under its newest items come with them, in one run.
+TEST(TreeRowsView, RowsAddedFasterThanTheViewShowsThemAreShownAPartAtATime) {
+    ShownView v;
+    v.view->SetBatchMs(10);
+    const int part = 5;
+    v.view->SetRowsPerShowing(part);
+    auto* file = v.Add(nullptr, "kunder.xml");
+    v.view->ShowChanges();
+    std::vector<int> shownEachTime;
+    v.view->OnChangesShown = [&](TObject*) { shownEachTime.push_back(v.view->ShownRowCount(R(file))); };
+    int inserts = 0;
+    QObject::connect(v.Tree()->model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    const int customers = 2 * part + 3;
+    TestRows::Node* newest = nullptr;
+    for (int i = 0; i < customers; ++i) {
+        auto* customer = v.Add(file, "Kund " + std::to_string(i));
+        v.Add(customer, "Lägger till", false, 8);
+        newest = v.Add(customer, "Kundnummer [" + std::to_string(1000 + i) + "]", false, 4);
+    }
+    EXPECT_TRUE(test::WaitUntil([&] { return v.view->ShownRowCount(R(file)) == customers; }));
+    EXPECT_EQ(shownEachTime, (std::vector<int>{part, 2 * part, customers}));
+    EXPECT_EQ(inserts, 3) << "a customer's lines come with its item";
+    EXPECT_EQ(Shown(*v.Tree()->model()), Held(v.rows.top));
+    EXPECT_TRUE(v.view->RowInView(R(newest)));
+
+    // A line under an item shown and one under an item still waiting, and a change of each, in
+    // one batch larger than a part.
+    auto* shownCustomer = file->children.back().get();
+    for (int i = 0; i < part; ++i) v.Add(file, "Kund " + std::to_string(customers + i));
+    auto* waiting = v.Add(file, "Kund sist");
+    auto* waitingLine = v.Add(waiting, "Lägger till", false, 8);
+    auto* shownLine = v.Add(shownCustomer, "Kunde inte spara", false, 2);
+    shownCustomer->state = 2;
+    v.view->RowChanged(R(shownCustomer));
+    waitingLine->state = 3;
+    v.view->RowChanged(R(waitingLine));
+    EXPECT_TRUE(test::WaitUntil([&] { return v.view->ShownRowCount(R(file)) == customers + part + 1; }));
+    EXPECT_EQ(Shown(*v.Tree()->model()), Held(v.rows.top));
+    EXPECT_TRUE(v.view->Expanded(R(waiting)));
+    EXPECT_TRUE(v.view->RowInView(R(shownLine))) << "the newest row, once every row is shown";
+}
+
 TEST(TreeRowsView, AViewNobodyCanSeeNotesNothingAndShowsTheWholeTreeWhenShown) {
     ShownView v(false);
     EXPECT_FALSE(v.view->Live());
