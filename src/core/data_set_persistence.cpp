@@ -391,10 +391,12 @@ void LoadDataSetFromIni(TDataSet& dataSet, const TIniFile& ini, std::string_view
     else
         dataSet.Edit();
     ValueErrors errors;
+    // The section is looked up once, not once per field: the start reads every settings table so.
+    const TIniFile::TSectionReader values = ini.SectionReader(section);
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         TField& field = dataSet.Fields(i);
         const std::string& key = KeyOf(field, displayLabels);
-        const std::string value = ini.ReadString(section, key, "");
+        const std::string value = values.ReadString(key, "");
         if (!value.empty()) SetFieldFromIni(field, key, value, errors);
     }
     if (dataSet.IsEditing()) dataSet.Post();

@@ -173,8 +173,17 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
                                  std::string_view defaultValue) const {
-    if (const Section* s = FindSection(content_, section))
-        if (const Line* line = FindKey(*s, ident)) return ValueOf(line->Text);
+    return SectionReader(section).ReadString(ident, defaultValue);
+}
+
+TIniFile::TSectionReader TIniFile::SectionReader(std::string_view section) const {
+    return TSectionReader(FindSection(content_, section));
+}
+
+std::string TIniFile::TSectionReader::ReadString(std::string_view ident,
+                                                 std::string_view defaultValue) const {
+    if (section_)
+        if (const Line* line = FindKey(*section_, ident)) return ValueOf(line->Text);
     return std::string(defaultValue);
 }
 

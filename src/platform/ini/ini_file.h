@@ -21,6 +21,8 @@ namespace tv {
 TV_DECLARE_EXCEPTION(EIniFileException, Exception);
 
 class TIniFile {
+    struct Section;
+
 public:
     // Reads the file; a missing file reads as empty.
     explicit TIniFile(std::string fileName);
@@ -31,6 +33,20 @@ public:
     // missing. A key present with an empty value reads as empty.
     std::string ReadString(std::string_view section, std::string_view ident,
                            std::string_view defaultValue) const;
+    // One section looked up once, for reading many of its keys: each key is read as ReadString
+    // reads it from the first section of that name. Valid while the file object is neither
+    // changed nor gone.
+    class TSectionReader {
+    public:
+        std::string ReadString(std::string_view ident, std::string_view defaultValue) const;
+
+    private:
+        friend class TIniFile;
+        explicit TSectionReader(const Section* section) : section_(section) {}
+        const Section* section_;  // null when the file has no such section
+    };
+    TSectionReader SectionReader(std::string_view section) const;
+
     // The value as a decimal or "$" / "0x" hex integer; the default when it is missing or not one.
     int32_t ReadInteger(std::string_view section, std::string_view ident, int32_t defaultValue) const;
     // Any integer but 0 is true.

@@ -65,8 +65,10 @@ constexpr ReadCase kReadCases[] = {
 TEST(IniFile, ReadsValuesByThePrivateProfileRules) {
     test::TempDir dir;
     TIniFile ini(dir.Write("a.ini", kSettings));
-    for (const auto& c : kReadCases)
+    for (const auto& c : kReadCases) {
         EXPECT_EQ(ini.ReadString(c.section, c.ident, "<default>"), c.expected) << c.rule;
+        EXPECT_EQ(ini.SectionReader(c.section).ReadString(c.ident, "<default>"), c.expected) << c.rule;
+    }
 }
 
 struct IntCase {
