@@ -123,8 +123,9 @@ private:
     // pays for in waiting as much as in work.
     int fBatchMs = 250;
     int fNextBatchMs = 250;
-    // Some thousands of rows take the widget a few milliseconds.
-    size_t fRowsPerShowing = 4096;
+    // A thousand of a job's items, each with its lines, take the widget a few milliseconds; four
+    // thousand took 70 on a busy machine.
+    size_t fRowsPerShowing = 1024;
     bool fFollowing = true;
     // A scroll of the view's own (following the newest row) is not the user's.
     bool fScrolling = false;
