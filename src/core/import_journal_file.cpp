@@ -9,16 +9,15 @@
 #include "core/settings_root.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/rtl_messages.h"
 
 namespace tv {
 namespace {
 
-inline constexpr std::string_view kCannotDelete = "Cannot delete file";
-
 void Remove(const std::string& journal) {
     // A name too long for the file system was never a journal's.
     if (::unlink(journal.c_str()) != 0 && errno != ENOENT && errno != ENAMETOOLONG)
-        throw EInOutError(FileErrorText(kCannotDelete, journal, errno));
+        throw EInOutError(FileErrorText(kCannotDeleteFile, journal, errno));
 }
 
 }  // namespace

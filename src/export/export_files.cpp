@@ -11,6 +11,7 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/replacement_temps.h"
+#include "platform/rtl/rtl_messages.h"
 #include "platform/rtl/streams.h"
 
 namespace tv {
@@ -18,8 +19,6 @@ namespace {
 
 // Raised when a file carries marks and nothing marks them: a fault of the host's wiring.
 constexpr std::string_view kNoMarkWriter = "The export cannot mark the documents of kind %s";
-
-constexpr std::string_view kCannotRemoveJournal = "Cannot remove file";
 
 // True when anything stands under the name, a symbolic link included.
 bool Stands(const std::string& name) {
@@ -152,7 +151,7 @@ void TExportFiles::Finish(TExportJournal journal, const std::string& journalFile
         fNumbers.SaveConfirmed();
     }
     if (!journalFile.empty() && ::unlink(journalFile.c_str()) != 0 && errno != ENOENT)
-        throw EWriteError(FileErrorText(kCannotRemoveJournal, journalFile, errno));
+        throw EWriteError(FileErrorText(kCannotDeleteFile, journalFile, errno));
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -22,9 +22,6 @@ namespace tv {
 
 namespace {
 inline constexpr std::string_view kUnprocessedFolder = "obehandlade";
-// Faults of the host's wiring, not of a file.
-inline constexpr std::string_view kNoEventSink = "The import has no event tree to report into";
-inline constexpr std::string_view kNoWorkFolders = "The import has no work folders";
 // Level 8: the number a killed run of the same file gave an item's record, which the company holds.
 inline constexpr std::string_view kKeyMadeBefore = "Nyckeln [%s] fick nummer [%s] av en avbruten körning";
 inline constexpr std::string_view kItemMadeBefore = "Post #%d fick nummer [%s] av en avbruten körning";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adk/adk_dataset.h"
+#include "import/import_messages.h"
 #include "import/import_xml.h"
 #include "import/key_helper_dm.h"
 #include "import/key_registry.h"
@@ -14,7 +15,6 @@ namespace tv {
 
 namespace {
 
-inline constexpr std::string_view kNoRowsDataSet = "The import has no rows dataset for ";
 inline constexpr int kDeliveredQuantityField = 2;
 inline constexpr int kOrderedQuantityField = 3;
 inline constexpr int kRowNumberField = 31;

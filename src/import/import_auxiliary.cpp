@@ -9,6 +9,7 @@
 #include "import/dm_import.h"
 #include "import/field_mapping.h"
 #include "import/import_frame.h"
+#include "import/import_messages.h"
 #include "import/import_xml.h"
 #include "import/mapped_field_writer.h"
 #include "import/record_write.h"
@@ -32,7 +33,6 @@ inline constexpr std::string_view kChanging = "Ändrar ";
 inline constexpr std::string_view kAdding = "Lägger till ";
 inline constexpr std::string_view kAuxNumber = "VISMA AuxNyckel [";
 inline constexpr std::string_view kNumberAttribute = "vismakey";
-inline constexpr std::string_view kNoTableLookUp = "The import has no look-up of kit tables";
 
 // The field mapping of the table the aux dataset holds, kept while the elements name that table.
 struct TAuxTable {

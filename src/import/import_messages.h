@@ -28,6 +28,17 @@ inline constexpr std::string_view kTextCut =
 inline constexpr std::string_view kNotAnImportFile =
     "Filen %s importeras inte: rotelementet är <%s>, inte <quorvel>, och filen har inget element som "
     "kan importeras (customers, articles, orders ...)";
+// Faults of the host's wiring, not of a file: what the import was not given. Level 2 where they
+// stop an import; a text ending in a space is followed by the name of what is missing.
+inline constexpr std::string_view kNoEventSink = "Importen har inget händelseträd att rapportera i";
+inline constexpr std::string_view kNoWorkFolders = "Importen har inga arbetsmappar";
+inline constexpr std::string_view kNoRowsDataSet = "Importen har ingen radtabell för ";
+inline constexpr std::string_view kNoTableLookUp = "Importen kan inte slå upp tabellerna i Visma";
+inline constexpr std::string_view kNoRuleService = "Importen har ingen plugin-värd som kan köra regeln ";
+inline constexpr std::string_view kNoKitDataSet = "Importen saknar tabellen ";
+inline constexpr std::string_view kNoTidDatabase =
+    "Importen har ingen anslutning till tidrapporteringens databas";
+
 // The journal of an input file (import/import_journal.h).
 // Level 2, and the failure that stops the import: the journal's file, then why (kJournalCause...).
 inline constexpr std::string_view kCannotWriteJournal =

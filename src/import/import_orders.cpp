@@ -45,7 +45,6 @@ inline constexpr std::string_view kRowCountDiffers = "Antalet rader stämmer int
 inline constexpr std::string_view kRunningRule = "Kör efterbehandlingsplugin";
 inline constexpr std::string_view kCustomerOrderNumberParam = "ADK_OOI_HEAD_CUSTOMER_ORDER_NUMBER";
 inline constexpr std::string_view kDocumentNumberParam = "ADK_OOI_HEAD_DOCUMENT_NUMBER";
-inline constexpr std::string_view kNoRuleService = "The import has no plug-in host to run the rule ";
 
 constexpr TOrderKind kOrders{
     .Frame = {.Caption = "Importerar order",

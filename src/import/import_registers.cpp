@@ -25,7 +25,6 @@ namespace {
 
 inline constexpr std::string_view kAdding = "Lägger till ";
 inline constexpr std::string_view kNumberNotFound = "Hittade inte nyckel ";
-inline constexpr std::string_view kNoKitDataSet = "The import has no kit dataset ";
 inline constexpr int kIgnoreOrgNrField = 93;
 
 // With FORCE_IGNORE_ORGNR 1 every written customer tells the business system to accept its

@@ -6,6 +6,7 @@
 
 #include "adk/adk_dataset.h"
 #include "import/check_frame.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -29,8 +30,6 @@ inline constexpr std::string_view kNoNameField =
     "Fältdefinitionerna anger inget fält för CUSTOMER_NAME i atKunder";
 inline constexpr std::string_view kNameElement = "CUSTOMER_NAME";
 inline constexpr int kOrganisationNumberField = 25;
-// A fault of the host's wiring, not of a file.
-inline constexpr std::string_view kNoTidDatabase = "The import has no time-reporting database";
 
 inline constexpr std::string_view kBeginTransaction = "begin transaction";
 inline constexpr std::string_view kRaiseLastId =
