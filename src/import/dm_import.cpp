@@ -31,15 +31,12 @@ std::string PositionKey(int position) {
     return '#' + std::to_string(position);
 }
 
-// The number the journal keeps for the item, when the company holds it: `dataSet` then stands on it.
-std::string HeldNumberMadeBefore(TImportJournal& journal, std::string_view container, std::string_view key,
-                                 TAdkDataSet& dataSet) {
-    journal.ItemDone();
-    const std::optional<std::string> number = journal.NumberOf(container, key);
-    if (!number || number->empty()) return {};
+// What the journal keeps for the item, when the company holds its number: `dataSet` then stands
+// on it.
+TImportJournal::TMadeBefore Held(TImportJournal::TMadeBefore made, TAdkDataSet& dataSet) {
     // A number the company does not hold was never committed: the record is made anew.
-    if (!FindByNumber(dataSet, *number)) return {};
-    return *number;
+    if (made.Number.empty() || !FindByNumber(dataSet, made.Number)) return {};
+    return made;
 }
 
 // An interchange document ("quorvel"), or another root holding at least one of the import's
@@ -135,6 +132,8 @@ bool TDMImport::LoadXML(const std::string& filename) {
                                             filename);
                 found =
                     journal_.Open(filename, input.Content(), workFolder, journalFolder, company, keepAlive);
+                // The items as the file says them, before any walk writes numbers into them.
+                if (const TXMLNode* root = XMLDocument1.DocumentElement()) journal_.KnowItems(*root);
             },
             keepAlive);
         fileLoading_ = false;
@@ -159,27 +158,36 @@ bool TDMImport::LoadXML(const std::string& filename) {
 
 void TDMImport::ReportEarlierRun(TImportJournal::TEarlierRun found, const std::string& filename) {
     using enum TImportJournal::TEarlierRun;
-    const std::string_view text = found == Resumed        ? kResumingEarlierRun
-                                  : found == FileChanged  ? kJournalOfOtherContent
-                                  : found == OtherCompany ? kJournalOfOtherCompany
-                                                          : std::string_view();
+    const std::string_view text = found == Resumed           ? kResumingEarlierRun
+                                  : found == FileChanged     ? kJournalOfChangedContent
+                                  : found == FileChangedLost ? kJournalOfOtherContent
+                                  : found == OtherCompany    ? kJournalOfOtherCompany
+                                                             : std::string_view();
     if (!text.empty()) Events().reportError(Format(text, {filename}), elWarning);
 }
 
 // ---------------------------------------------------------------- the journal of the file
 
-std::string TDMImport::NumberMadeBefore(std::string_view container, std::string_view key,
-                                        TAdkDataSet& dataSet) {
-    std::string number = HeldNumberMadeBefore(journal_, container, key, dataSet);
-    if (!number.empty())
-        Events().reportError(Format(kKeyMadeBefore, {std::string(key), number}), elExcessive);
-    return number;
+TImportJournal::TMadeBefore TDMImport::MadeBefore(std::string_view container, std::string_view key,
+                                                  int position, TAdkDataSet& dataSet) {
+    journal_.ItemDone();
+    TImportJournal::TMadeBefore made = Held(journal_.MadeBefore(container, key, position), dataSet);
+    if (!made.Number.empty())
+        Events().reportError(
+            Format(made.Changed ? kKeyChangedSince : kKeyMadeBefore, {std::string(key), made.Number}),
+            made.Changed ? elWarning : elExcessive);
+    return made;
 }
 
-std::string TDMImport::NumberMadeBefore(std::string_view container, int position, TAdkDataSet& dataSet) {
-    std::string number = HeldNumberMadeBefore(journal_, container, PositionKey(position), dataSet);
-    if (!number.empty()) Events().reportError(Format(kItemMadeBefore, {position + 1, number}), elExcessive);
-    return number;
+TImportJournal::TMadeBefore TDMImport::MadeBefore(std::string_view container, int position,
+                                                  TAdkDataSet& dataSet) {
+    journal_.ItemDone();
+    TImportJournal::TMadeBefore made = Held(journal_.MadeBefore(container, position), dataSet);
+    if (!made.Number.empty())
+        Events().reportError(
+            Format(made.Changed ? kItemChangedSince : kItemMadeBefore, {position + 1, made.Number}),
+            made.Changed ? elWarning : elExcessive);
+    return made;
 }
 
 void TDMImport::RecordMade(std::string_view container, std::string_view key, const std::string& number) {

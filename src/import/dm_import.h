@@ -310,22 +310,25 @@ private:
     void WriteInvoiceAgain(TInvoiceRun& run, const TXMLNode& head, const std::string& number);
     void ImportPaymentItems(TXMLNode& container, bool& everyPayment);
 
-    // The record a killed run of this file made for an item of `container`, found by the journal
-    // (import/import_journal.h): a register item by its key, an item of the other kinds by its
-    // position. Its number when the company holds it (`dataSet` then stands on it); empty when the
-    // journal names none, or one the company never committed, which is then made anew. Each item
-    // of a journaled walk begins here: the company's writes are committed first when they have
-    // waited long enough.
-    std::string NumberMadeBefore(std::string_view container, std::string_view key, TAdkDataSet& dataSet);
-    std::string NumberMadeBefore(std::string_view container, int position, TAdkDataSet& dataSet);
+    // The record a killed run of this file made for the item at `position` of `container`, found by
+    // the journal (import/import_journal.h): a register item by its key, an item of the other kinds
+    // by its position, both by its content. Its number when the company holds it (`dataSet` then
+    // stands on it), and whether the item changed since (its record is then an existing one); no
+    // number when the journal names none, or one the company never committed, which is then made
+    // anew. Each item of a journaled walk begins here: the company's writes are committed first
+    // when they have waited long enough.
+    TImportJournal::TMadeBefore MadeBefore(std::string_view container, std::string_view key, int position,
+                                           TAdkDataSet& dataSet);
+    TImportJournal::TMadeBefore MadeBefore(std::string_view container, int position, TAdkDataSet& dataSet);
     // The record of the item was made under `number`: the journal keeps it, on the disk before the
     // company commits the record. Called right after the record's post, before anything else
     // reaches the company.
     void RecordMade(std::string_view container, std::string_view key, const std::string& number);
     void RecordMade(std::string_view container, int position, const std::string& number);
     // A register item's record made before: its number stored with its key as a search would store
-    // it. True when there is one.
-    bool ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet, TKeyRecord& record);
+    // it; what the journal says of it.
+    TImportJournal::TMadeBefore ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet,
+                                                   TKeyRecord& record, int position);
 
     TImportContext& context_;
     TKeyHelperDM& keyHelper_;

@@ -94,7 +94,8 @@ void TDMImport::WriteAuxRecord(TAdkDataSet& aux, TMappedFieldWriter& writer, con
         // A record a killed run of this file made is this run's, changed rather than made again.
         // Only a table whose records are known by their number alone keeps them in the journal:
         // the company refuses a second record of a longer key by itself.
-        const bool made = !NumberMadeBefore(kAuxFrame.Container, position, aux).empty();
+        // An item changed since changes the record too: the table has no settings for an existing one.
+        const bool made = !MadeBefore(kAuxFrame.Container, position, aux).Number.empty();
         if (!made) aux.EmptyDataSet();
         bool changing = made;
         if (!made && !key.empty()) {

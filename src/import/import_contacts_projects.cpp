@@ -183,10 +183,12 @@ void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLN
         Events().addEventItem(itemText, false);
         const std::string key = Trim(item.Attribute("key"));
         // A record a killed run of this file made is this run's: decided as that run decided it
-        // (missing) and changed, not made again, whatever a search would find.
-        std::string number = NumberMadeBefore(kind.Container, position, dataSet);
-        const bool made = !number.empty();
-        if (!made) {
+        // (missing) and changed, not made again, whatever a search would find. One changed since is
+        // that record found existing.
+        const TImportJournal::TMadeBefore before = MadeBefore(kind.Container, position, dataSet);
+        std::string number = before.Number;
+        const bool made = !number.empty() && !before.Changed;
+        if (number.empty()) {
             if (!kind.SearchesKey)
                 number = key;
             else if (!key.empty() && FindContact(run, keyHelper_, key, item))

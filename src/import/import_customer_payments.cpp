@@ -94,8 +94,10 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
     ForEachCountedItem(container, Events(), [&](TXMLNode& payment, int position) {
         Events().addEventItem(std::string(kItemText) + std::to_string(position + 1), false);
         if (!IsElement(payment)) throw EImportError(std::string(kUnreadable));
-        // A payment a killed run of this file made is this run's: reported as made, never made twice.
-        const std::string made = NumberMadeBefore(kPaymentsFrame.Container, position, payments);
+        // A payment a killed run of this file made is this run's: reported as made, never made twice,
+        // even changed since (a payment has no settings for an existing one: made again, the
+        // invoice would be paid twice).
+        const std::string made = MadeBefore(kPaymentsFrame.Container, position, payments).Number;
         std::string key;
         std::string invoice;
         // A payment has no key of its own: it is named by its place, the invoice by its key.

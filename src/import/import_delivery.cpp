@@ -162,9 +162,11 @@ bool TDMImport::ImportDeliveryNotes() {
             const std::string supplierKey = TImportInkFsHelper::GetSupplierKey(*head);
             // A note a killed run of this file made is this run's: decided as that run decided it
             // (missing), and reported as written without being written again.
-            std::string number = NumberMadeBefore(kDeliveryNotesFrame.Container, position, notes);
-            const bool made = !number.empty();
-            if (!made && !key.empty()) number = helper.Find(key);
+            const TImportJournal::TMadeBefore before =
+                MadeBefore(kDeliveryNotesFrame.Container, position, notes);
+            std::string number = before.Number;
+            const bool made = !number.empty() && !before.Changed;
+            if (number.empty() && !key.empty()) number = helper.Find(key);
 
             // Read notes are dropped first: the dataset holds only the note looked at.
             notes.EmptyDataSet();
@@ -227,8 +229,9 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
             Events().addEventItem(Format(kManualItem, {++count}), false);
             const std::string key = Trim(document.Attribute("key"));
             // A document a killed run of this file made is this run's: reported as written, never
-            // written again.
-            std::string number = NumberMadeBefore(kind.Frame.Container, position, dataSet);
+            // written again, even changed since (a stock movement has no settings for an existing
+            // one: made again, it would move the stock twice).
+            std::string number = MadeBefore(kind.Frame.Container, position, dataSet).Number;
             if (!number.empty()) {
                 ReportManualDocument(kind, document, number);
                 return true;

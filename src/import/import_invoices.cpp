@@ -312,10 +312,11 @@ bool TDMImport::ImportInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run
     // A document a killed run of this file made is this run's: decided as that run decided it
     // (missing) and written again into the same document, whatever a search would find.
     TAdkDataSet& dataSet = run.Head;
-    std::string number = NumberMadeBefore(kind.Frame.Container, position, dataSet);
+    const TImportJournal::TMadeBefore before = MadeBefore(kind.Frame.Container, position, dataSet);
+    std::string number = before.Number;
     run.Position = position;
-    run.Made = !number.empty();
-    if (!run.Made && !key.empty()) run.Finder.Find(key, number);
+    run.Made = !number.empty() && !before.Changed;
+    if (number.empty() && !key.empty()) run.Finder.Find(key, number);
 
     auto skipped = [&](std::string_view state, std::string_view setting) {
         return TSkippedRecord{kind.Word, SkippedRecordName(key, number, position), state, setting};

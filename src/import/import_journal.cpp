@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
+#include <numeric>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "core/import_journal_file.h"
 #include "import/import_messages.h"
+#include "import/import_xml.h"
+#include "import/item_content_hash.h"
 #include "platform/rtl/debug_check.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
@@ -50,20 +55,62 @@ std::string Unescaped(std::string_view text) {
     return out;
 }
 
-// Calls `line` with the kind, key and number of each whole line of `text` from `pos` on (a last
-// line without its line end was cut by a kill: what it says was never committed), and `keepAlive`
-// now and then; answers the end of the last whole line.
+// A line: the kind (a container name), the item's key ("#" and its position for an item known by
+// its position), the number its record was given and, since lines carry it, the hash of the item's
+// content.
+struct TLine {
+    std::string Kind;
+    std::string Key;
+    std::string Number;
+    std::optional<uint64_t> Hash;
+};
+
+std::string HashText(uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::optional<uint64_t> HashOfText(std::string_view text) {
+    uint64_t hash = 0;
+    if (text.size() != 16) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hash, 16);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return hash;
+}
+
+// The position of an item known by it, from its key.
+std::optional<int> PositionOf(std::string_view key) {
+    int position = 0;
+    if (key.size() < 2 || key[0] != '#') return std::nullopt;
+    const auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), position);
+    if (error != std::errc() || end != key.data() + key.size() || position < 0) return std::nullopt;
+    return position;
+}
+
+// Calls `line` with each whole line of `text` from `pos` on (a last line without its line end was
+// cut by a kill: what it says was never committed), and `keepAlive` now and then; answers the end
+// of the last whole line.
 template <class Line>
 size_t ForEachLine(std::string_view text, size_t pos, const std::function<void()>& keepAlive, Line&& line) {
     size_t lines = 0;
+    TLine read;
     for (size_t end; (end = text.find('\n', pos)) != std::string_view::npos; pos = end + 1) {
         if (keepAlive && ++lines % 4096 == 0) keepAlive();
-        const std::string_view fields(text.data() + pos, end - pos);
-        const size_t first = fields.find('\t');
-        const size_t second = first == std::string_view::npos ? first : fields.find('\t', first + 1);
-        if (second == std::string_view::npos) continue;
-        line(Unescaped(fields.substr(0, first)), Unescaped(fields.substr(first + 1, second - first - 1)),
-             Unescaped(fields.substr(second + 1)));
+        std::string_view fields(text.data() + pos, end - pos);
+        size_t tab[3];
+        size_t found = 0;
+        for (size_t at = fields.find('\t'); at != std::string_view::npos && found < 3;
+             at = fields.find('\t', at + 1))
+            tab[found++] = at;
+        if (found < 2) continue;
+        read.Kind = Unescaped(fields.substr(0, tab[0]));
+        read.Key = Unescaped(fields.substr(tab[0] + 1, tab[1] - tab[0] - 1));
+        const size_t numberEnd = found == 3 ? tab[2] : fields.size();
+        read.Number = Unescaped(fields.substr(tab[1] + 1, numberEnd - tab[1] - 1));
+        read.Hash = found == 3 ? HashOfText(fields.substr(tab[2] + 1)) : std::nullopt;
+        if (found == 3 && !read.Hash) continue;  // no line this version wrote
+        line(read);
     }
     return pos;
 }
@@ -136,6 +183,11 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     numbers_.Clear();
+    placed_.clear();
+    placedWaiting_.clear();
+    items_.clear();
+    currentKind_.clear();
+    currentHash_ = 0;
     waiting_.clear();
     carried_ = 0;
     wholeSize_ = 0;
@@ -148,28 +200,58 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
         ExtractFilePath(inputFile) != IncludeTrailingPathDelimiter(workFolder))
         return TEarlierRun::None;
     // The first line names the company and the input file it belongs to, by the file's content. A
-    // journal of another content under the same name (a file taken away without being archived, or
-    // changed since), or of the file's import into another company, is no guide.
+    // journal of the file's import into another company is no guide. One of another content of the
+    // file (changed since, or a file taken away without being archived and another put under its
+    // name) still knows the items by their contents; its lines without a hash, of earlier versions,
+    // held only for the content its first line names.
     identity_ = Identity(company, content);
     file_ = ImportJournalOf(journalFolder, inputFile);
     TEarlierRun found = TEarlierRun::None;
+    const auto note = [&found](TEarlierRun what) {
+        if (found == TEarlierRun::None) found = what;
+    };
     // Where earlier versions kept it first: what it holds is carried into the journal's own place.
     for (const std::string& place : {EarlierImportJournalOf(inputFile), file_}) {
         struct stat st {};
         if (::stat(place.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const std::string text = ReadFileBytes(place);
-        if (!text.starts_with(identity_)) {
-            if (found == TEarlierRun::None)
-                found = CompanyOf(text) == CompanyOf(identity_) ? TEarlierRun::FileChanged
-                                                                : TEarlierRun::OtherCompany;
+        const bool sameContent = text.starts_with(identity_);
+        const bool sameCompany = sameContent || CompanyOf(text) == CompanyOf(identity_);
+        // The journal's own place goes on from its own first line; one beside the file is carried
+        // under this content's first line, which its lines without a hash must belong to, and so
+        // must any lines a journal in the own place has before it takes the carried ones.
+        const bool keeps = sameContent || (sameCompany && place == file_ && earlierFile_.empty());
+        if (!keeps) {
+            note(sameCompany ? TEarlierRun::FileChangedLost : TEarlierRun::OtherCompany);
             // Removed where it may be; one in the journal's own place is overwritten anyway.
             ::unlink(place.c_str());
             continue;
         }
-        found = TEarlierRun::Resumed;
-        const size_t whole = ForEachLine(text, identity_.size(), keepAlive,
-                                         [&](const std::string& kind, const std::string& key,
-                                             const std::string& number) { numbers_.Set(kind, key, number); });
+        const size_t firstLine = text.find('\n');
+        if (firstLine == std::string::npos) {
+            ::unlink(place.c_str());
+            continue;
+        }
+        size_t known = 0;
+        size_t unknown = 0;
+        const size_t whole = ForEachLine(text, firstLine + 1, keepAlive, [&](const TLine& line) {
+            // A line without a hash, of another content: an item known by its position is lost;
+            // one known by its key still names its record, taken up again as in a resumed run.
+            if (!line.Hash && !sameContent && PositionOf(line.Key)) {
+                ++unknown;
+                return;
+            }
+            ++known;
+            Learn(line.Kind, line.Key, line.Number, line.Hash);
+        });
+        if (!sameContent && known == 0) {
+            note(TEarlierRun::FileChangedLost);
+            ::unlink(place.c_str());
+            continue;
+        }
+        note(sameContent ? TEarlierRun::Resumed
+             : unknown   ? TEarlierRun::FileChangedLost
+                         : TEarlierRun::FileChanged);
         if (place == file_) {
             wholeSize_ = whole;
         } else {
@@ -181,16 +263,165 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     return found;
 }
 
+void TImportJournal::Learn(const std::string& kind, const std::string& key, const std::string& number,
+                           std::optional<uint64_t> hash) {
+    // By kind and key: the item's hash in 16 hex digits, or "*" for a line without one (whatever
+    // the item says), then the number; empty when forgotten.
+    numbers_.Set(kind, key, number.empty() ? std::string() : (hash ? HashText(*hash) : "*") + number);
+    if (const std::optional<int> position = PositionOf(key)) {
+        TPlacedKind& placed = PlacedKind(kind);
+        placed.Records.push_back({*position, !hash, hash.value_or(0), number});
+    }
+}
+
+TImportJournal::TPlacedKind& TImportJournal::PlacedKind(std::string_view kind) {
+    for (TPlacedKind& placed : placed_)
+        if (placed.Kind == kind) return placed;
+    placed_.push_back({.Kind = std::string(kind)});
+    return placed_.back();
+}
+
+void TImportJournal::KnowItems(const TXMLNode& root) {
+    items_.clear();
+    if (file_.empty()) return;
+    for (std::string_view kind : kImportContainers) {
+        const TXMLNode* container = root.FindNode(kind);
+        if (!container) continue;
+        TItemHashes& items = items_.emplace_back(TItemHashes{std::string(kind), {}});
+        items.Hashes.reserve(container->ChildCount());
+        for (const TXMLNode* item : container->ChildNodes())
+            items.Hashes.push_back(IsElement(*item) ? ItemContentHash(*item) : 0);
+    }
+}
+
+uint64_t TImportJournal::HashAt(std::string_view kind, int position) const {
+    for (const TItemHashes& items : items_)
+        if (items.Kind == kind)
+            return position >= 0 && static_cast<size_t>(position) < items.Hashes.size()
+                       ? items.Hashes[position]
+                       : 0;
+    return 0;
+}
+
+TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, std::string_view key,
+                                                       int position) {
+    currentKind_ = kind;
+    currentHash_ = HashAt(kind, position);
+    const std::optional<std::string_view> value = numbers_.Find(kind, key);
+    if (!value || value->empty()) return {};
+    if ((*value)[0] == '*') return {std::string(value->substr(1)), false};
+    const std::string_view number = value->substr(16);
+    if (number.empty()) return {};
+    return {std::string(number), HashOfText(value->substr(0, 16)) != currentHash_};
+}
+
+TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, int position) {
+    currentKind_ = kind;
+    currentHash_ = HashAt(kind, position);
+    for (TPlacedKind& placed : placed_) {
+        if (placed.Kind != kind) continue;
+        if (!placed.Matched) MatchItems(placed);
+        if (position < 0 || static_cast<size_t>(position) >= placed.Match.size() ||
+            placed.Match[position] < 0)
+            return {};
+        return {placed.Records[placed.Match[position]].Number, placed.Changed[position]};
+    }
+    return {};
+}
+
+// Each item of the container is paired with at most one record, each record with at most one item:
+//  1. an item with the record of its own position and content (the file unchanged there; a line
+//     without a hash takes the item at its position, whatever it says);
+//  2. an item left with a record left of its content made at another position (the item moved, or
+//     items before it came or went), the records in the order of their positions;
+//  3. an item left with a record left of its own position (the item changed in its place), when
+//     1 and 2 found any item: a container none of whose items the journal knows is another
+//     document, whose items say nothing of what stood in their places before.
+// Of the records of one position and content only the last line counts. The rest of the items are
+// new; the records left belong to items no longer in the file, and stay in the company.
+void TImportJournal::MatchItems(TPlacedKind& placed) {
+    placed.Matched = true;
+    const std::vector<uint64_t>* hashes = nullptr;
+    for (const TItemHashes& items : items_)
+        if (items.Kind == placed.Kind) hashes = &items.Hashes;
+    const size_t count = hashes ? hashes->size() : 0;
+    placed.Match.assign(count, -1);
+    placed.Changed.assign(count, false);
+    if (count == 0) return;
+    const std::vector<TPlacedRecord>& records = placed.Records;
+    std::vector<int32_t> live(records.size());
+    std::iota(live.begin(), live.end(), 0);
+    const auto samePlace = [&](int32_t a, int32_t b) {
+        const TPlacedRecord& x = records[a];
+        const TPlacedRecord& y = records[b];
+        return x.Position == y.Position && x.AnyContent == y.AnyContent && x.Hash == y.Hash;
+    };
+    std::stable_sort(live.begin(), live.end(), [&](int32_t a, int32_t b) {
+        const TPlacedRecord& x = records[a];
+        const TPlacedRecord& y = records[b];
+        return std::tie(x.Position, x.AnyContent, x.Hash) < std::tie(y.Position, y.AnyContent, y.Hash);
+    });
+    // The last line of each position and content, of an item the container still has room for.
+    size_t kept = 0;
+    for (size_t i = 0; i < live.size(); ++i) {
+        if (i + 1 < live.size() && samePlace(live[i], live[i + 1])) continue;
+        if (!records[live[i]].Number.empty()) live[kept++] = live[i];
+    }
+    live.resize(kept);
+    std::vector<bool> claimed(records.size(), false);
+    bool known = false;
+    const auto pair = [&](size_t position, int32_t record, bool changed) {
+        known = true;
+        placed.Match[position] = record;
+        placed.Changed[position] = changed;
+        claimed[record] = true;
+    };
+    const auto open = [&](size_t position) {
+        return position < count && (*hashes)[position] != 0 && placed.Match[position] < 0;
+    };
+    for (int32_t record : live) {
+        const TPlacedRecord& r = records[record];
+        if (open(r.Position) && (r.AnyContent || r.Hash == (*hashes)[r.Position]))
+            pair(r.Position, record, false);
+    }
+    std::unordered_map<uint64_t, std::vector<int32_t>> byContent;
+    for (auto it = live.rbegin(); it != live.rend(); ++it)
+        if (!claimed[*it] && !records[*it].AnyContent) byContent[records[*it].Hash].push_back(*it);
+    if (!byContent.empty()) {
+        for (size_t position = 0; position < count; ++position) {
+            if (!open(position)) continue;
+            const auto left = byContent.find((*hashes)[position]);
+            if (left == byContent.end()) continue;
+            while (!left->second.empty() && claimed[left->second.back()]) left->second.pop_back();
+            if (left->second.empty()) continue;
+            pair(position, left->second.back(), false);
+            left->second.pop_back();
+        }
+    }
+    if (!known) return;
+    for (int32_t record : live)
+        if (!claimed[record] && open(records[record].Position)) pair(records[record].Position, record, true);
+}
+
 std::optional<std::string> TImportJournal::NumberOf(std::string_view kind, std::string_view key) const {
-    const std::optional<std::string_view> number = numbers_.Find(kind, key);
-    if (!number || number->empty()) return std::nullopt;
-    return std::string(*number);
+    const std::optional<std::string_view> value = numbers_.Find(kind, key);
+    if (!value || value->empty()) return std::nullopt;
+    const std::string_view number = value->substr((*value)[0] == '*' ? 1 : 16);
+    if (number.empty()) return std::nullopt;
+    return std::string(number);
 }
 
 void TImportJournal::Record(std::string_view kind, std::string_view key, const std::string& number) {
     if (file_.empty()) return;
-    numbers_.Set(kind, key, number);
-    waiting_ += Escaped(kind) + '\t' + Escaped(key) + '\t' + Escaped(number) + '\n';
+    const std::string kindText(kind);
+    const std::string keyText(key);
+    Learn(kindText, keyText, number, currentHash_);
+    if (PositionOf(key)) {
+        const TPlacedKind& placed = PlacedKind(kind);
+        placedWaiting_.emplace_back(&placed - placed_.data(), placed.Records.size() - 1);
+    }
+    waiting_ +=
+        Escaped(kind) + '\t' + Escaped(key) + '\t' + Escaped(number) + '\t' + HashText(currentHash_) + '\n';
     ++writesSinceCommit_;
     // Without a say in the company's commits each write is committed already: the journal follows.
     if (!scoped_) PutAheadOfCommit();
@@ -222,10 +453,9 @@ void TImportJournal::Flush() {
         ::close(fd_);
         fd_ = -1;
     }
-    ForEachLine(waiting_, carried_, {},
-                [&](const std::string& kind, const std::string& key, const std::string&) {
-                    numbers_.Set(kind, key, "");
-                });
+    ForEachLine(waiting_, carried_, {}, [&](const TLine& line) { numbers_.Set(line.Kind, line.Key, ""); });
+    for (const auto& [kind, record] : placedWaiting_) placed_[kind].Records[record].Number.clear();
+    placedWaiting_.clear();
     waiting_.clear();
     carried_ = 0;
     failure_ = Format(kCannotWriteJournal, {file_, Cause(error)});
@@ -260,6 +490,7 @@ int TImportJournal::WriteWaiting() {
     if (::fdatasync(fd_) != 0) return errno;
     wholeSize_ += waiting_.size();
     waiting_.clear();
+    placedWaiting_.clear();
     carried_ = 0;
     return 0;
 }
@@ -276,6 +507,9 @@ void TImportJournal::ItemDone() {
 
 TImportJournal::TScope::TScope(TImportJournal& journal, const std::function<void(bool)>& rehold)
     : journal_(journal), rehold_(rehold) {
+    // A walk pairs the container's items with the records anew: an earlier walk of the same
+    // container in this run may have made some.
+    for (TPlacedKind& placed : journal_.placed_) placed.Matched = false;
     if (journal_.file_.empty() || !journal_.setBeforeCommit_ || !journal_.commitWrites_) return;
     // A company whose kit commits each write itself: the journal follows each write at once.
     if (!journal_.setBeforeCommit_([&journal = journal_] { journal.PutAheadOfCommit(); })) return;

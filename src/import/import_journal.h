@@ -9,11 +9,16 @@
 // it does not cover are undone, never committed. The journal goes when the file is archived as
 // complete; a file archived as failed keeps it, so that the same file put back is not made twice.
 //
-// The import calls it at a few places: Open when a file is loaded, Scope around the walk of a
-// container that makes records, NumberOf and ItemDone as each item begins (TDMImport::
-// NumberMadeBefore), and Record after a record was made. Register items are known by their keys,
-// the items of the other kinds by their positions in their containers: the journal belongs to one
-// content of the file.
+// The import calls it at a few places: Open and KnowItems when a file is loaded, Scope around the
+// walk of a container that makes records, MadeBefore and ItemDone as each item begins (TDMImport::
+// MadeBefore), and Record after a record was made. Each line names the item by its place
+// (register items by their keys, the items of the other kinds by their positions in their
+// containers) and by the hash of its own content (import/item_content_hash.h). So a file changed
+// after a killed run keeps its journal: an item whose content the journal knows, where it stood or
+// moved elsewhere, is the record it made; an item changed in its place is that record changed since,
+// which the settings for existing records decide; the rest is new. Lines of earlier versions carry
+// no hash: they hold for the content the journal's first line names; for another, one known by its
+// key still names its record, one known by its position is lost.
 
 #include <chrono>
 #include <cstdint>
@@ -23,8 +28,11 @@
 #include <string_view>
 #include <utility>
 
+#include <vector>
+
 #include "core/import_input.h"
 #include "import/journal_numbers.h"
+#include "platform/xml/xml_node.h"
 
 namespace tv {
 
@@ -50,9 +58,16 @@ public:
     // What Open found of an earlier run of the file that did not finish.
     enum class TEarlierRun {
         None,
-        Resumed,       // its journal: the records it made are this run's
-        FileChanged,   // a journal of another content of the file, removed unread
-        OtherCompany,  // a journal of the file's import into another company, removed unread
+        Resumed,          // its journal: the records it made are this run's
+        FileChanged,      // the file changed since: its items are known by their content
+        FileChangedLost,  // the file changed since, and the journal (or part) knew no item's content
+        OtherCompany,     // a journal of the file's import into another company, removed unread
+    };
+
+    // What a run before made for an item.
+    struct TMadeBefore {
+        std::string Number;    // the number of the record it made; empty: none
+        bool Changed = false;  // made for what the item said before: the item was changed since
     };
 
     // The journal of the input file `inputFile`, whose content `content` was just read, for its
@@ -64,9 +79,18 @@ public:
     TEarlierRun Open(const std::string& inputFile, const TContentHash& content, const std::string& workFolder,
                      const std::string& journalFolder, const std::string& company,
                      const std::function<void()>& keepAlive = {});
-    // The number a run before gave to the key of a record of `kind` (a container name).
+    // Takes the content of each item of the import's containers below `root`, the loaded file's
+    // root, before any walk writes into them.
+    void KnowItems(const TXMLNode& root);
+    // What a run before made for the item at `position` of the container `kind`: one known by its
+    // key, or (without a key) by its position.
+    TMadeBefore MadeBefore(std::string_view kind, std::string_view key, int position);
+    TMadeBefore MadeBefore(std::string_view kind, int position);
+    // The number a line gives the key of a record of `kind` (a container name), whatever its item's
+    // content.
     std::optional<std::string> NumberOf(std::string_view kind, std::string_view key) const;
-    // A record of `kind` with this key was created and given this number (not committed yet).
+    // A record of `kind` with this key was created and given this number (not committed yet), for
+    // the item MadeBefore asked about last.
     void Record(std::string_view kind, std::string_view key, const std::string& number);
     // Puts what was recorded on the disk. Raises when it cannot, in Swedish, and from then on until
     // the next Open: what was not written is forgotten, and the company must undo its writes.
@@ -99,6 +123,34 @@ public:
     };
 
 private:
+    // A record an item known by its position made: where the item stood and what it said.
+    struct TPlacedRecord {
+        int Position;
+        bool AnyContent;  // a line of an earlier version: the item at the position, whatever it says
+        uint64_t Hash;
+        std::string Number;  // empty: forgotten
+    };
+    // The records of a container's items known by their positions, and for the walk under way the
+    // record of each position: the index of its record or -1, and whether the item changed since.
+    struct TPlacedKind {
+        std::string Kind;
+        std::vector<TPlacedRecord> Records;
+        std::vector<int32_t> Match;
+        std::vector<bool> Changed;
+        bool Matched = false;
+    };
+    struct TItemHashes {
+        std::string Kind;
+        std::vector<uint64_t> Hashes;  // by position; 0 for a comment
+    };
+
+    // Takes a line read or recorded into what the journal knows.
+    void Learn(const std::string& kind, const std::string& key, const std::string& number,
+               std::optional<uint64_t> hash);
+    TPlacedKind& PlacedKind(std::string_view kind);
+    // Pairs the items of the container with the records made for them (see the .cpp).
+    void MatchItems(TPlacedKind& placed);
+    uint64_t HashAt(std::string_view kind, int position) const;
     // Puts what was recorded on the disk: the journal is ahead of the commit that follows.
     void PutAheadOfCommit();
     // Opens the journal file to append, creating it with its first line, and cuts a line a killed
@@ -113,7 +165,12 @@ private:
     std::string file_;         // the journal file
     std::string earlierFile_;  // a journal left beside the input file, read and carried into file_
     std::string identity_;     // its first line: the company's and the input file's
-    TJournalNumbers numbers_;
+    TJournalNumbers numbers_;  // by kind and key: the item's hash and the number (see Learn)
+    std::vector<TPlacedKind> placed_;
+    std::vector<std::pair<size_t, size_t>> placedWaiting_;  // placed_ records of the lines waiting
+    std::vector<TItemHashes> items_;
+    std::string currentKind_;  // the item MadeBefore asked about last
+    uint64_t currentHash_ = 0;
     std::string waiting_;     // lines not yet written
     size_t carried_ = 0;      // the lines at the start of waiting_ carried from earlierFile_
     uint64_t wholeSize_ = 0;  // the journal file's size up to its last whole line

@@ -54,9 +54,20 @@ inline constexpr std::string_view kJournalCauseOther = "systemfel %d";
 inline constexpr std::string_view kResumingEarlierRun =
     "Filen [%s] lästes in av en tidigare körning som inte avslutades: de poster den redan sparade "
     "ändras nu i stället för att sparas en gång till";
+inline constexpr std::string_view kJournalOfChangedContent =
+    "Filen [%s] har ändrats sedan en tidigare körning som inte avslutades: de poster den redan sparade "
+    "känns igen på sitt innehåll och sparas inte en gång till, poster som ändrats sedan behandlas som "
+    "befintliga och övriga poster importeras";
+// The journal, or the part an earlier version wrote, knows no item's content.
 inline constexpr std::string_view kJournalOfOtherContent =
     "Filen [%s] har ändrats sedan en tidigare körning som inte avslutades: dess journal gäller inte "
     "längre och tas bort, så poster som den körningen sparade kan sparas en gång till";
+// Level 3, for an item: a killed run made its record, and the item changed since. The record is
+// existing from then on (a kind without settings for existing records leaves it as it was made).
+inline constexpr std::string_view kKeyChangedSince =
+    "Nyckeln [%s] fick nummer [%s] av en avbruten körning och har ändrats sedan dess: posten finns redan";
+inline constexpr std::string_view kItemChangedSince =
+    "Post #%d fick nummer [%s] av en avbruten körning och har ändrats sedan dess: posten finns redan";
 inline constexpr std::string_view kJournalOfOtherCompany =
     "Filen [%s] lästes in i ett annat företag av en tidigare körning som inte avslutades: dess "
     "journal gäller inte detta företag och tas bort";

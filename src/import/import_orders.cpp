@@ -291,11 +291,13 @@ bool TDMImport::ImportOrderDocument(const TOrderKind& kind, TOrderRun& run, TXML
     // Blanks around a key name no other document: the check registered the key trimmed.
     const std::string key = Trim(GetHeadDocumentKey(*head));
     // A document a killed run of this file made is this run's: decided as that run decided it
-    // (missing) and written again into the same document, whatever a search would find.
-    std::string number = NumberMadeBefore(kind.Frame.Container, position, run.Head);
+    // (missing) and written again into the same document, whatever a search would find. One
+    // changed since is that document found existing.
+    const TImportJournal::TMadeBefore before = MadeBefore(kind.Frame.Container, position, run.Head);
+    std::string number = before.Number;
     run.Position = position;
-    run.Made = !number.empty();
-    if (!run.Made && !key.empty()) run.Finder.Find(key, number);
+    run.Made = !number.empty() && !before.Changed;
+    if (number.empty() && !key.empty()) run.Finder.Find(key, number);
     if (run.ChecksCustomer && !ResolveDocumentCustomer(*head, ValidCustomerKyes, kHeadCustomerNumber)) {
         Events().reportError(
             std::string(kind.Noun) + std::to_string(position) + std::string(kCustomerKeyMissing), elError);

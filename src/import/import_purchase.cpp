@@ -230,10 +230,11 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
     const std::string key = kind.FindsByKey ? Trim(document.Attribute("key")) : std::string();
     // A document a killed run of this file made is this run's: decided as that run decided it
     // (missing) and written again into the same document, whatever a search would find.
-    std::string number = NumberMadeBefore(kind.Frame.Container, position, run.Head);
+    const TImportJournal::TMadeBefore before = MadeBefore(kind.Frame.Container, position, run.Head);
+    std::string number = before.Number;
     run.Position = position;
-    run.Made = !number.empty();
-    if (!run.Made) {
+    run.Made = !number.empty() && !before.Changed;
+    if (number.empty()) {
         if (!key.empty())
             run.FindBooking.Find(key, number);
         else

@@ -261,13 +261,16 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
     TRegisterRun run(settings, dataSet, TFieldMapping::For(*context_.FieldDefinitions, kind.MappingTable),
                      kind.Finder, qArtikelUrval(), context_.adminODBC, Events());
     std::string key;
-    ForEachCountedItem(container, Events(), [&](TXMLNode& item, int) {
+    ForEachCountedItem(container, Events(), [&](TXMLNode& item, int position) {
         TKeyRecord& record = RegisteredItemKey(kind, registry, item, key);
         const std::string option = record.KEY_OPTION;
         // A record a killed run of this file made is this run's, whatever a search would find: it
-        // is decided as the killed run decided it (missing) and changed, not made again.
-        const bool made = ResolveFromJournal(kind, dataSet, record);
-        const bool found = !made && option != kOptionAutoCreate && FindRegisterRecord(kind, run, key);
+        // is decided as the killed run decided it (missing) and changed, not made again. An item
+        // changed since finds it as an existing record.
+        const TImportJournal::TMadeBefore before = ResolveFromJournal(kind, dataSet, record, position);
+        const bool made = !before.Number.empty() && !before.Changed;
+        const bool found =
+            before.Changed || (!made && option != kOptionAutoCreate && FindRegisterRecord(kind, run, key));
         if (!kind.ItemText.empty()) Events().addEventItem(std::string(kind.ItemText) + key, false);
         TRegisterStep step{*this, Events(), run, item, record};
         const std::string_view setting = found ? kind.ExistsSetting : kind.MissingSetting;
@@ -286,12 +289,14 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
     });
 }
 
-bool TDMImport::ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet, TKeyRecord& record) {
-    const std::string number = NumberMadeBefore(kind.Container, record.KEY_KEY_VALUE.str(), dataSet);
-    if (number.empty()) return false;
-    record.KEY_VALUE_IN_VISMA = number;
-    if (kind.KnownKey) keyHelper_.SetKnowVismaKeyValue(record.KEY_KEY_VALUE, number, *kind.KnownKey);
-    return true;
+TImportJournal::TMadeBefore TDMImport::ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet,
+                                                          TKeyRecord& record, int position) {
+    TImportJournal::TMadeBefore made =
+        MadeBefore(kind.Container, record.KEY_KEY_VALUE.str(), position, dataSet);
+    if (made.Number.empty()) return made;
+    record.KEY_VALUE_IN_VISMA = made.Number;
+    if (kind.KnownKey) keyHelper_.SetKnowVismaKeyValue(record.KEY_KEY_VALUE, made.Number, *kind.KnownKey);
+    return made;
 }
 
 bool TDMImport::FindRegisterRecord(const TRegisterKind& kind, TRegisterRun& run, const std::string& key) {

@@ -155,12 +155,12 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
         // changed under the code it was given, whatever its key finds.
         if (const TXMLNode* head = ChildElement(list, kHeadElement)) {
             const TResolvedKey key = ResolvePriceListHead(*head);
-            const std::string made = NumberMadeBefore(kContainer, position, lists);
-            code = made.empty() ? key.Text : made;
+            const TImportJournal::TMadeBefore before = MadeBefore(kContainer, position, lists);
+            code = before.Number.empty() ? key.Text : before.Number;
             lists.EmptyDataSet();
             lists.SetAdkSortOrder(asPrislista);
             const bool exists = !code.empty() && lists.AdkNavFind(code, true, true);
-            const bool found = exists && made.empty();
+            const bool found = exists && (before.Number.empty() || before.Changed);
             try {
                 if (found ? SkipsList(onListExists, kListExists, key.Text)
                           : SkipsList(onListMissing, kListMissing, key.Text)) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/import_journal_file.h"
 #include "tests/crash/crash_fixture.h"
@@ -108,6 +109,109 @@ INSTANTIATE_TEST_SUITE_P(Moments, ImportCrash, ::testing::ValuesIn(kImportRows),
                              return RowName(info.param.name);
                          });
 
+// ---------------------------------------------------------------- import of a file changed since
+
+// The customers file of a killed run changed before the rerun, as an operator might: the rerun
+// knows each customer the killed run made by its key and content, and makes only the rest.
+struct ChangedFileRow {
+    const char* name;
+    std::function<std::string(const std::string&)> change;
+    int customers;  // "Crash" customers of the file afterwards, each once
+    bool quick;
+    int others = 0;  // "Annan" customers of another document, each once
+};
+
+// The file's items (each "\t\t<atKunder ..." to its line end) between its head and its tail.
+struct CustomerItems {
+    std::string head;
+    std::vector<std::string> items;
+    std::string tail;
+    std::string Joined() const {
+        std::string xml = head;
+        for (const std::string& item : items) xml += item;
+        return xml + tail;
+    }
+};
+CustomerItems Split(const std::string& xml) {
+    CustomerItems split;
+    size_t at = xml.find("\t\t<atKunder");
+    split.head = xml.substr(0, at);
+    for (size_t end; at != std::string::npos; at = xml.find("\t\t<atKunder", end)) {
+        end = xml.find("</atKunder>\r\n", at) + 13;
+        split.items.push_back(xml.substr(at, end - at));
+        split.tail = xml.substr(end);
+    }
+    return split;
+}
+
+constexpr int kChangedFileCustomers = 2500;
+
+const ChangedFileRow kChangedFileRows[] = {
+    {"a comment appended", [](const std::string& xml) { return xml + "<!-- tillagd -->\r\n"; },
+     kChangedFileCustomers, true},
+    {"its items reversed and the first changed",
+     [](const std::string& xml) {
+         CustomerItems split = Split(xml);
+         std::reverse(split.items.begin(), split.items.end());
+         std::string& first = split.items.back();
+         first.replace(first.find("Crash 1<"), 8, "Crash 1 ny<");
+         return split.Joined();
+     },
+     kChangedFileCustomers, true},
+    {"re-indented",
+     [](const std::string& xml) {
+         std::string flat;
+         for (char c : xml)
+             if (c != '\t' && c != '\r') flat += c;
+         return flat;
+     },
+     kChangedFileCustomers, false},
+    {"its last hundred items removed",
+     [](const std::string& xml) {
+         CustomerItems split = Split(xml);
+         split.items.resize(split.items.size() - 100);
+         return split.Joined();
+     },
+     kChangedFileCustomers - 100, false},
+    {"another document altogether",
+     [](const std::string&) { return test::CustomersFile("L-", "Annan", 1000); }, -1, false, 1000},
+};
+
+class ChangedFileCrash : public CrashTest, public ::testing::WithParamInterface<ChangedFileRow> {};
+
+TEST_P(ChangedFileCrash, TheRerunMakesOnlyWhatTheKilledRunDidNotMake) {
+    const ChangedFileRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    {
+        Install("");
+        const std::string xml = test::CustomersFile("K-", "Crash", kChangedFileCustomers);
+        const std::string name = "common/Brismark/Tollvane/default/import/obehandlade/kunder.xml";
+        dir.Write(name, xml);
+        const bool killed =
+            RunAndKill({"/import"}, [&] { return FileCustomers() >= kChangedFileCustomers / 2; });
+        EXPECT_TRUE(killed) << "the job ended before the moment came";
+        const int kept = FileCustomers();
+        ASSERT_LT(kept, kChangedFileCustomers - 100) << "the killed run made more than the rows allow for";
+
+        dir.Write(name, row.change(xml));
+        EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+        const int customers = row.customers < 0 ? kept : row.customers;
+        EXPECT_EQ(FileCustomers(), customers) << kept << " were kept by the killed run";
+        EXPECT_EQ(DistinctFileCustomers(), customers);
+        EXPECT_EQ(Count("SELECT count(*) FROM kund WHERE namn LIKE 'Annan %'"), row.others);
+        EXPECT_EQ(Count("SELECT count(DISTINCT namn) FROM kund WHERE namn LIKE 'Annan %'"), row.others);
+        EXPECT_NE(Log().find("känns igen på sitt innehåll och sparas inte en gång till"), std::string::npos)
+            << Log();
+        EXPECT_TRUE(fs::exists(Root("import/behandlade/kunder.xml")));
+        EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedFileCrash, ::testing::ValuesIn(kChangedFileRows),
+                         [](const ::testing::TestParamInfo<ChangedFileRow>& info) {
+                             return RowName(info.param.name);
+                         });
+
 // ---------------------------------------------------------------- import of documents
 
 // The kinds of documents a rerun could make twice, one of each family, as the company stores them:
@@ -179,15 +283,29 @@ std::string DocumentsFile(int count) {
     return xml + "</manualDeliveryIn>\r\n</quorvel>\r\n";
 }
 
+// The documents file with its orders in the reverse order and a comment at its end.
+std::string OrdersReversed(const std::string& xml) {
+    const size_t start = xml.find("<orders>\r\n") + 10;
+    const size_t end = xml.find("</orders>");
+    std::vector<std::string> orders;
+    for (size_t at = start; at < end; at = xml.find("\r\n", at) + 2)
+        orders.push_back(xml.substr(at, xml.find("\r\n", at) + 2 - at));
+    std::string reversed;
+    for (auto it = orders.rbegin(); it != orders.rend(); ++it) reversed += *it;
+    return xml.substr(0, start) + reversed + xml.substr(end) + "<!-- tillagd -->\r\n";
+}
+
 // A killed run of the documents file stops half-way through the documents of a family (none: the
-// payments).
+// payments); with `change` the file is changed before the rerun.
 struct DocumentRow {
     const char* name;
     const DocumentFamily* family;
     bool quick;
+    std::string (*change)(const std::string&) = nullptr;
 };
 
 const DocumentRow kDocumentRows[] = {
+    {"killed half-way through the orders then the orders reversed", &kOrders, true, &OrdersReversed},
     {"killed half-way through the orders", &kOrders, true},
     {"killed half-way through the invoices", &kInvoices, true},
     {"killed half-way through the payments", nullptr, true},
@@ -225,11 +343,12 @@ TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
     if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
     {
         Install("");
-        dir.Write("common/Brismark/Tollvane/default/import/obehandlade/dokument.xml",
-                  DocumentsFile(kDocuments));
+        const std::string name = "common/Brismark/Tollvane/default/import/obehandlade/dokument.xml";
+        dir.Write(name, DocumentsFile(kDocuments));
         const bool killed = RunAndKill(
             {"/import"}, [&] { return (row.family ? Heads(*row.family) : Payments()) >= kDocuments / 2; });
         EXPECT_TRUE(killed) << "the job ended before the moment came";
+        if (row.change) dir.Write(name, row.change(DocumentsFile(kDocuments)));
 
         EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
         for (const DocumentFamily* family : kFamilies) {

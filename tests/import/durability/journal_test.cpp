@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text_file.h"
+#include "platform/xml/xml_document.h"
 #include "tests/import/import_world.h"
 #include "tests/support/customers_file.h"
 
@@ -115,14 +118,129 @@ TEST_F(JournalTest, OnlyAFileWaitingInTheWorkFolderHasAJournal) {
     EXPECT_FALSE(FileExists(JournalOf(file)));
 }
 
-TEST_F(JournalTest, AJournalOfAnotherFileUnderTheSameNameIsNoGuideAndTheOperatorIsTold) {
-    const std::string file = world_.WriteFile(kWaiting, test::CustomersFile("K-", "Kund", 2));
+// A file changed after a run that did not finish keeps its journal: the rerun knows each record
+// the file made by its item's key and content. An item unchanged, wherever it stands now, is its
+// record; one changed since finds its record existing (the customers' setting for an existing one
+// changes it); the rest is made. The operator is told, naming the file.
+struct ChangedFileRow {
+    const char* name;  // what happened to the file
+    std::function<std::string(std::string)> change;
+    std::vector<std::string> names;    // the customers' names afterwards, by number
+    std::vector<std::string> changed;  // the keys said to be changed since (as registered: lower case)
+};
+void PrintTo(const ChangedFileRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    text.replace(text.find(what), what.size(), with);
+    return text;
+}
+// The customer item of key K-<n> of a CustomersFile, with its layout.
+std::string CustomerItem(const std::string& xml, int n) {
+    const size_t start = xml.rfind("\t\t<atKunder", xml.find("\"K-" + std::to_string(n) + "\""));
+    return xml.substr(start, xml.find("</atKunder>\r\n", start) + 13 - start);
+}
+
+const std::vector<std::string> kFour = {"Kund 1", "Kund 2", "Kund 3", "Kund 4"};
+
+const ChangedFileRow kChangedFileRows[] = {
+    {"ACommentAppended", [](std::string xml) { return xml + "<!-- tillagd -->\r\n"; }, kFour, {}},
+    {"OnlyItsLayoutChanged",
+     [](std::string xml) {
+         std::erase(xml, '\t');
+         std::erase(xml, '\r');
+         return Replaced(xml, "<customers>", "<!-- kunder --><customers>");
+     },
+     kFour,
+     {}},
+    {"ItsItemsReordered",
+     [](std::string xml) {
+         const std::string first = CustomerItem(xml, 1);
+         const std::string last = CustomerItem(xml, 4);
+         return Replaced(Replaced(Replaced(xml, first, "@1@"), last, first), "@1@", last);
+     },
+     kFour,
+     {}},
+    {"AnItemChanged",
+     [](std::string xml) { return Replaced(xml, "Kund 2<", "Kund 2 ny<"); },
+     {"Kund 1", "Kund 2 ny", "Kund 3", "Kund 4"},
+     {"k-2"}},
+    {"AnItemRemovedAndOneAdded",
+     [](std::string xml) {
+         return Replaced(
+             Replaced(xml, CustomerItem(xml, 3), ""), "</customers>",
+             "<atKunder key=\"K-5\"><CUSTOMER_NAME>Kund 5</CUSTOMER_NAME></atKunder></customers>");
+     },
+     {"Kund 1", "Kund 2", "Kund 3", "Kund 4", "Kund 5"},
+     {}},
+    {"AnotherDocumentAltogether",
+     [](std::string) { return test::CustomersFile("L-", "Annan", 2); },
+     {"Kund 1", "Kund 2", "Kund 3", "Kund 4", "Annan 1", "Annan 2"},
+     {}},
+};
+
+class ChangedFileTest : public JournalTest, public ::testing::WithParamInterface<ChangedFileRow> {
+protected:
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const std::string& customer : Customers())
+            names.push_back(customer.substr(customer.find(' ') + 1));
+        return names;
+    }
+};
+
+TEST_P(ChangedFileTest, TheRerunMakesOnlyWhatTheJournalDoesNotKnow) {
+    const ChangedFileRow& row = GetParam();
+    const std::string xml = test::CustomersFile("K-", "Kund", 4);
+    const std::string file = world_.WriteFile(kWaiting, xml);
     ASSERT_TRUE(Import(file));
-    // The file was taken away without being archived; a new one came under its name.
-    world_.WriteFile(kWaiting, test::CustomersFile("K-", "Ny kund", 2));
+    ASSERT_EQ(Names(), kFour);
+    const std::vector<std::string> made = Customers();
+
+    world_.WriteFile(kWaiting, row.change(xml));
     ASSERT_TRUE(Import(file));
-    EXPECT_EQ(Customers().size(), 4u);
-    EXPECT_EQ(Warnings(), std::vector<std::string>{Format(kJournalOfOtherContent, {file})});
+    EXPECT_EQ(Names(), row.names);
+    // The records made before keep their numbers.
+    const std::vector<std::string> after = Customers();
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(after[i].substr(0, after[i].find(' ')), made[i].substr(0, made[i].find(' ')));
+    std::vector<std::string> warnings{Format(kJournalOfChangedContent, {file})};
+    for (const std::string& key : row.changed) {
+        const size_t n = static_cast<size_t>(std::stoi(key.substr(2)));
+        warnings.push_back(Format(kKeyChangedSince, {key, made[n - 1].substr(0, made[n - 1].find(' '))}));
+    }
+    EXPECT_EQ(Warnings(), warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedFileTest, ::testing::ValuesIn(kChangedFileRows),
+                         [](const ::testing::TestParamInfo<ChangedFileRow>& info) {
+                             return info.param.name;
+                         });
+
+// A journal an earlier version wrote has lines without the items' contents: the same file resumes
+// from it; a changed one still finds the register records by their keys, but what an item known by
+// its position made is lost, and the operator is told that records may be made again.
+TEST_F(JournalTest, AJournalOfAnEarlierVersionResumesTheSameFileAndKnowsKeysOfAChangedOne) {
+    const std::string xml = test::CustomersFile("K-", "Kund", 2);
+    const std::string file = world_.WriteFile(kWaiting, xml);
+    ASSERT_TRUE(Import(file));
+    // As an earlier version wrote it: its lines end with the number.
+    std::string earlier;
+    std::istringstream lines(ReadFileBytes(JournalOf(file)));
+    for (std::string line; std::getline(lines, line);)
+        earlier += (line[0] == '#' ? line : line.substr(0, line.rfind('\t'))) + "\n";
+    std::ofstream(JournalOf(file), std::ios::trunc) << earlier << "orders\t#0\t5001\n";
+
+    ASSERT_TRUE(Import(file));
+    EXPECT_EQ(Customers().size(), 2u);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{Format(kResumingEarlierRun, {file})});
+
+    world_.WriteFile(kWaiting, xml + "<!-- tillagd -->");
+    ASSERT_TRUE(Import(file));
+    EXPECT_EQ(Customers().size(), 2u);
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{Format(kResumingEarlierRun, {file}),
+                                                    Format(kJournalOfOtherContent, {file})}));
 }
 
 // Neither a name as long as a file system takes nor a journal a killed run of an earlier version
@@ -211,8 +329,73 @@ TEST(ImportJournal, AJournalThatFailsPartWayKeepsWhatItWroteAndForgetsTheRest) {
     EXPECT_EQ(journal.NumberOf("customers", "k-1"), "101");
     EXPECT_EQ(journal.NumberOf("customers", "k-2"), std::nullopt);
     journal.Record("customers", "k-2", "102");
-    EXPECT_NE(ReadFileBytes(ImportJournalOf(journals, file)).find("k-2\t102\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(ImportJournalOf(journals, file)).find("k-2\t102\t"), std::string::npos);
 }
+
+// Items known by their positions (the documents) are found by their contents wherever they stand
+// after a change of the file: each record made serves one item at most. An item changed in its
+// place is its record changed since, where any other item of the container is known; in a
+// container none of whose items is known, the items are another document's and new.
+struct PlacedRow {
+    const char* name;
+    const char* orders;                 // the orders of the changed file
+    std::vector<std::string> expected;  // for each child: the number made before ("*": changed since)
+};
+void PrintTo(const PlacedRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const PlacedRow kPlacedRows[] = {
+    {"Unchanged", "<o>A</o><o>B</o><o>C</o>", {"1", "2", "3"}},
+    {"ACommentBetween", "<o>A</o><!-- x --><o>B</o><o>C</o>", {"1", "", "2", "3"}},
+    {"Reordered", "<o>C</o><o>A</o><o>B</o>", {"3", "1", "2"}},
+    {"OneChangedInItsPlace", "<o>A</o><o n='1'>B</o><o>C</o>", {"1", "2*", "3"}},
+    {"OnePutBefore", "<o>X</o><o>A</o><o>B</o><o>C</o>", {"", "1", "2", "3"}},
+    {"OneRemovedAndTheLastChanged", "<o>A</o><o>C2</o>", {"1", "2*"}},
+    {"AnotherDocument", "<o>X</o><o>Y</o><o>Z</o>", {"", "", ""}},
+};
+
+class PlacedItemsTest : public ::testing::TestWithParam<PlacedRow> {
+protected:
+    // Loads the orders as the file's content, opening its journal, which the file's items then ask.
+    TImportJournal::TEarlierRun Load(const std::string& orders) {
+        const std::string xml = "<quorvel><orders>" + orders + "</orders></quorvel>";
+        TContentHash content;
+        content.Add(xml);
+        const TImportJournal::TEarlierRun found =
+            journal_.Open(file_, content, folder_, dir_.Path("journal/"), "B");
+        document_.LoadFromXML(xml);
+        journal_.KnowItems(*document_.DocumentElement());
+        return found;
+    }
+    test::TempDir dir_;
+    const std::string folder_ = dir_.MakeFolder("obehandlade");
+    const std::string file_ = dir_.Write("obehandlade/order.xml", "");
+    TXMLDocument document_;
+    TImportJournal journal_{{}, {}};
+};
+
+TEST_P(PlacedItemsTest, EachItemFindsTheRecordMadeForItsContent) {
+    const PlacedRow& row = GetParam();
+    ASSERT_EQ(Load("<o>A</o><o>B</o><o>C</o>"), TImportJournal::TEarlierRun::None);
+    for (int position = 0; position < 3; ++position) {
+        ASSERT_EQ(journal_.MadeBefore("orders", position).Number, "");
+        journal_.Record("orders", "#" + std::to_string(position), std::to_string(position + 1));
+    }
+
+    EXPECT_EQ(Load(row.orders), std::string_view(row.name) == "Unchanged"
+                                    ? TImportJournal::TEarlierRun::Resumed
+                                    : TImportJournal::TEarlierRun::FileChanged);
+    std::vector<std::string> found;
+    for (size_t position = 0; position < row.expected.size(); ++position) {
+        const TImportJournal::TMadeBefore made = journal_.MadeBefore("orders", static_cast<int>(position));
+        found.push_back(made.Number + (made.Changed ? "*" : ""));
+    }
+    EXPECT_EQ(found, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PlacedItemsTest, ::testing::ValuesIn(kPlacedRows),
+                         [](const ::testing::TestParamInfo<PlacedRow>& info) { return info.param.name; });
 
 TEST_F(JournalTest, ReadingALargeFileAndItsJournalKeepTheWindowAnswering) {
     const std::string file = world_.WriteFile(kWaiting, std::string(1 << 20, ' ') + "<quorvel/>");
