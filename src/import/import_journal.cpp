@@ -215,6 +215,12 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
         struct stat st {};
         if (::stat(place.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const std::string text = ReadFileBytes(place);
+        const size_t firstLine = text.find('\n');
+        if (firstLine == std::string::npos) {
+            // Its first line was cut by a kill: it was never ahead of a commit.
+            ::unlink(place.c_str());
+            continue;
+        }
         const bool sameContent = text.starts_with(identity_);
         const bool sameCompany = sameContent || CompanyOf(text) == CompanyOf(identity_);
         // The journal's own place goes on from its own first line; one beside the file is carried
@@ -224,11 +230,6 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
         if (!keeps) {
             note(sameCompany ? TEarlierRun::FileChangedLost : TEarlierRun::OtherCompany);
             // Removed where it may be; one in the journal's own place is overwritten anyway.
-            ::unlink(place.c_str());
-            continue;
-        }
-        const size_t firstLine = text.find('\n');
-        if (firstLine == std::string::npos) {
             ::unlink(place.c_str());
             continue;
         }

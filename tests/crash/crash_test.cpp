@@ -302,6 +302,7 @@ struct DocumentRow {
     const DocumentFamily* family;
     bool quick;
     std::string (*change)(const std::string&) = nullptr;
+    int documents = 100;  // of each family
 };
 
 const DocumentRow kDocumentRows[] = {
@@ -311,9 +312,9 @@ const DocumentRow kDocumentRows[] = {
     {"killed half-way through the payments", nullptr, true},
     {"killed half-way through the supplier invoices", &kSupplierInvoices, true},
     {"killed half-way through the stock receipts", &kReceipts, true},
+    {"killed half-way through three thousand invoices", &kInvoices, false, nullptr, 3000},
+    {"killed half-way through three thousand payments", nullptr, false, nullptr, 3000},
 };
-
-constexpr int kDocuments = 100;
 
 class DocumentImportCrash : public CrashTest, public ::testing::WithParamInterface<DocumentRow> {
 protected:
@@ -344,22 +345,22 @@ TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
     {
         Install("");
         const std::string name = "common/Brismark/Tollvane/default/import/obehandlade/dokument.xml";
-        dir.Write(name, DocumentsFile(kDocuments));
+        dir.Write(name, DocumentsFile(row.documents));
         const bool killed = RunAndKill(
-            {"/import"}, [&] { return (row.family ? Heads(*row.family) : Payments()) >= kDocuments / 2; });
+            {"/import"}, [&] { return (row.family ? Heads(*row.family) : Payments()) >= row.documents / 2; });
         EXPECT_TRUE(killed) << "the job ended before the moment came";
-        if (row.change) dir.Write(name, row.change(DocumentsFile(kDocuments)));
+        if (row.change) dir.Write(name, row.change(DocumentsFile(row.documents)));
 
         EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
         for (const DocumentFamily* family : kFamilies) {
-            EXPECT_EQ(Heads(*family), kDocuments) << family->head;
-            EXPECT_EQ(DistinctHeads(*family), kDocuments) << family->head;
+            EXPECT_EQ(Heads(*family), row.documents) << family->head;
+            EXPECT_EQ(DistinctHeads(*family), row.documents) << family->head;
             if (family->rows) {
-                EXPECT_EQ(Rows(*family), 3 * kDocuments) << family->rows;
+                EXPECT_EQ(Rows(*family), 3 * row.documents) << family->rows;
             }
         }
-        EXPECT_EQ(Payments(), kDocuments);
-        EXPECT_EQ(PaidInvoices(), kDocuments);
+        EXPECT_EQ(Payments(), row.documents);
+        EXPECT_EQ(PaidInvoices(), row.documents);
         EXPECT_TRUE(fs::exists(Root("import/behandlade/dokument.xml")));
         EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
     }
