@@ -19,7 +19,6 @@
 
 namespace tv {
 
-
 namespace {
 
 [[noreturn]] void RaiseFileError(std::string_view action, std::string_view name, int errorCode,

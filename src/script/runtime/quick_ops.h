@@ -357,7 +357,8 @@ inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* r
         if (rt == btS64 || !LoadInt(right, rt, v)) return false;
         uint32_t a = Load<uint32_t>(left);
         bool known = false;
-        if (LaneOp<uint32_t>(op, a, static_cast<uint32_t>(v), known) != ArithFault::None || !known) return false;
+        if (LaneOp<uint32_t>(op, a, static_cast<uint32_t>(v), known) != ArithFault::None || !known)
+            return false;
         Store(left, a);
         return true;
     }
@@ -548,7 +549,8 @@ inline bool AssignSet(void* dest, const TPSTypeRec* dt, const void* src, const T
     std::memmove(dest, src, dt->FRealSize);
     return true;
 }
-inline bool CalculateSet(uint8_t op, void* left, const TPSTypeRec* lt, const void* right, const TPSTypeRec* rt) {
+inline bool CalculateSet(uint8_t op, void* left, const TPSTypeRec* lt, const void* right,
+                         const TPSTypeRec* rt) {
     if (lt->FBaseType != btSet || rt != lt) return false;
     auto* l = static_cast<uint8_t*>(left);
     auto* r = static_cast<const uint8_t*>(right);

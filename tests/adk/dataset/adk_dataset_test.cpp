@@ -362,7 +362,8 @@ TEST_F(AdkDataSetTest, ABusyCompanyNamesTheRecordThatWaited) {
     customers.Edit();
     customers.FieldByAdkIndex(1).SetAsString("Nytt namn");
     std::string message = test::MessageOf([&] { customers.Post(); });
-    EXPECT_NE(message.find("Fel i företagets databas: företaget används av ett annat program."), std::string::npos)
+    EXPECT_NE(message.find("Fel i företagets databas: företaget används av ett annat program."),
+              std::string::npos)
         << message;
     EXPECT_NE(message.find("Posten som väntade: " + std::string(GetAdkTableCaption(atKunder)) + " 1002."),
               std::string::npos)

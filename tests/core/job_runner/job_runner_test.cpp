@@ -110,7 +110,8 @@ TEST_F(JobRunnerTest, AJobSwitchWithoutItsValueFailsAndWhatTheCommandIgnoredIsLo
     EXPECT_TRUE(script.calls.empty());
     EXPECT_TRUE(runner.TerminateRequested());
     EXPECT_TRUE(runner.AnyJobFailed()) << "the command-line run ends with exit status 1";
-    EXPECT_NE(log.Text().find("ERROR /runscript anger inget script att köra\n"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("ERROR /runscript anger inget script att köra\n"), std::string::npos)
+        << log.Text();
 
     TJobRunner other{dm, window, events, [this] { return std::make_unique<test::FakeScriptHost>(script); },
                      &dialogs};
