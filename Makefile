@@ -21,9 +21,13 @@ deps:
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test in parallel. The
 # three steps are also targets of their own (test-configure, test-build, test-run), which
-# scripts/measure-build times one by one.
-TEST_CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	-DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
+# scripts/measure-build times one by one. Debug information is line tables only (-g1): what the
+# sanitizers' reports and a backtrace show (files, lines, inlined calls), in less compile
+# time, with smaller precompiled headers and faster links; for a debugger's view of the variables,
+# run `make test DEBUG_INFO=-g`.
+DEBUG_INFO  ?= -g1
+TEST_CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	-DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO) -O1" -DTV_SANITIZE=ON -DTV_BUILD_TESTS=ON
 TEST_BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
 TEST_RUN = cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
