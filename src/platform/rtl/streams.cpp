@@ -121,13 +121,14 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 
 std::string ReadStreamToEnd(TStream& stream) {
     std::string bytes;
+    // Read into a chunk and appended: the text grows by what was read only, and no byte is written
+    // twice (a settings file of a few hundred bytes took two zeroed buffers of 64 and 128 KB).
     constexpr size_t kChunk = 1 << 16;
+    char chunk[kChunk];
     for (;;) {
-        size_t used = bytes.size();
-        bytes.resize(used + kChunk);
-        int64_t n = stream.Read(bytes.data() + used, kChunk);
-        bytes.resize(used + static_cast<size_t>(n));
+        int64_t n = stream.Read(chunk, kChunk);
         if (n == 0) return bytes;
+        bytes.append(chunk, static_cast<size_t>(n));
     }
 }
 
