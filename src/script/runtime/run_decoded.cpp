@@ -92,8 +92,13 @@ bool IsWideCode(uint8_t c) {
         Store(left, x);
         return true;
     }
-    if (lt == btDouble && (rt == btDouble || rt == btS32)) {
-        const long double y = rt == btDouble ? Load<double>(b.Data) : Load<int32_t>(b.Data);
+    if (quick::IsFloatCode(lt) && (rt == btS32 || quick::IsFloatCode(rt))) {
+        // As quick::Calculate: the right read as an extended real (constants and the temporaries
+        // of real expressions are of any real type).
+        const long double y = rt == btDouble   ? Load<double>(b.Data)
+                              : rt == btS32    ? Load<int32_t>(b.Data)
+                              : rt == btSingle ? Load<float>(b.Data)
+                                               : LoadExtended(b.Data);
         return quick::CalculateRealBy(op, left, lt, y);
     }
     return quick::Calculate(op, left, lt, b.Data, rt);
@@ -118,6 +123,13 @@ bool IsWideCode(uint8_t c) {
     if (bt == btS64 && (ct == btS64 || ct == btS32)) {
         const int64_t y = ct == btS64 ? Load<int64_t>(c.Data) : Load<int32_t>(c.Data);
         result = quick::OrderHolds(op, Load<int64_t>(b.Data), y);
+        return true;
+    }
+    if (bt == btDouble && (ct == btDouble || ct == btS32)) {
+        // Both exact as doubles, so ordered as the full rules order them in extended precision (a
+        // NaN in no order, where only <> holds).
+        const double y = ct == btDouble ? Load<double>(c.Data) : Load<int32_t>(c.Data);
+        result = quick::OrderHolds(op, Load<double>(b.Data), y);
         return true;
     }
     int order = 0;

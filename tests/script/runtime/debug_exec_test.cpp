@@ -1577,6 +1577,64 @@ TEST(DebugExecDecoded, ComparedFieldsDecidingAJumpMatchARunThatSeesEveryInstruct
     ExpectGroupedRunsAsEveryInstruction(kFieldFlagScript, whole, 14);
 }
 
+// Double fields of records moved by a real constant and an Extended, and compared with Integer
+// constants, an Integer global and one another (the orders of a Double against a Double or an
+// Integer, joined by `or`); the last statement reads beyond the array.
+constexpr const char* kDoubleFieldScript = R"(type TBody = record X, V: Double; Hits: Integer; end;
+var b: array of TBody; i, s: Integer; t: string; x: Double; k, lo: Integer; e: Extended;
+begin
+  SetLength(b, 3); s := 0; x := 0; t := ''; lo := 0; e := 0.25;
+  for i := 0 to 2 do begin b[i].X := i * 1.5; b[i].V := 1.25 - i; b[i].Hits := 0; end;
+  for k := 1 to 6 do
+  begin
+    t := t + 'p';
+    for i := 0 to 2 do
+    begin
+      b[i].X := b[i].X + b[i].V * 0.5;
+      if (b[i].X < lo) or (b[i].X > 3) then begin b[i].V := -b[i].V; b[i].Hits := b[i].Hits + 1; end;
+      if b[i].X >= b[i].V then x := x + 1;
+      if b[i].X = 2 then s := s + 100;
+      if b[i].X <> 0.5 then s := s + 1000;
+      b[i].V := b[i].V - e;
+    end;
+  end;
+  for i := 0 to 2 do s := s + b[i].Hits;
+  x := x + b[3].X;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, DoubleFieldsComputedAndComparedMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kDoubleFieldScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "b[3] is beyond the array";
+    // The same in C++: every value is exact in binary, so the extended steps round to nothing.
+    double bx[3], bv[3];
+    int32_t hits[3], s = 0;
+    double x = 0;
+    for (int i = 0; i < 3; ++i) {
+        bx[i] = i * 1.5;
+        bv[i] = 1.25 - i;
+        hits[i] = 0;
+    }
+    for (int k = 1; k <= 6; ++k)
+        for (int i = 0; i < 3; ++i) {
+            bx[i] += bv[i] * 0.5;
+            if (bx[i] < 0 || bx[i] > 3) {
+                bv[i] = -bv[i];
+                ++hits[i];
+            }
+            if (bx[i] >= bv[i]) x += 1;
+            if (bx[i] == 2) s += 100;
+            if (bx[i] != 0.5) s += 1000;
+            bv[i] -= 0.25;
+        }
+    for (const int32_t h : hits) s += h;
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.x, x);
+    EXPECT_EQ(whole.t, u"pppppp");
+    ExpectGroupedRunsAsEveryInstruction(kDoubleFieldScript, whole, 20);
+}
+
 // Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
 // Double, Extended and Integer operands, sums of products stored, locals computed in place; in the
 // last call a local's sum divides by zero (the last comparison would too).
