@@ -555,9 +555,14 @@ bool TAdkDataSet::AdkNavigate(int mode, bool fetchRows) {
         if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_BEGIN_OF_TABLE) HandleError();
     }
     if (AdkErr.lRc != 0) return false;
+    AddFetchedRow(mode == anPrior, withRows);
+    return true;
+}
+
+void TAdkDataSet::AddFetchedRow(bool before, bool withRows) {
     {
         FlagScope fetching(fetching_);
-        if (mode == anPrior)
+        if (before)
             Insert();
         else
             Append();
@@ -567,7 +572,6 @@ bool TAdkDataSet::AdkNavigate(int mode, bool fetchRows) {
         child_->FetchChildRows();
         child_->First();
     }
-    return true;
 }
 
 void TAdkDataSet::SetKeyForFind(int keyField, const std::string& searchTxt) {
@@ -745,19 +749,34 @@ void TAdkDataSet::FetchField(const TAdkData& pData, TField& field) {
     if (AdkErr.lRc != ADK_ERR_NOT_A_DATE && AdkErr.lRc != kIgnoredAlways1) HandleError();
 }
 
-void TAdkDataSet::WalkAllRecords(bool withRows, const std::function<void()>& atRecord) {
-    const bool firstEx = AdkFunctionBound(TAdkExport::AdkFirstEx),
-               nextEx = AdkFunctionBound(TAdkExport::AdkNextEx);
-    AdkErr = firstEx ? AdkFirstEx(AdkStruct, withRows) : AdkFirst(AdkStruct);
-    if (AdkErr.lRc != 0) return;
-    const bool singleRecord = table_ == atInstallningar || table_ == atInstallningar2;
-    while (true) {
-        atRecord();
-        AdkErr = nextEx ? AdkNextEx(AdkStruct, withRows) : AdkNext(AdkStruct);
-        if (AdkErr.lRc == kNoMoreRecords || singleRecord) AdkErr.lRc = ADK_ERR_END_OF_TABLE;
-        if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_END_OF_TABLE) HandleError();
-        if (AdkErr.lRc == ADK_ERR_END_OF_TABLE) break;
+bool TAdkDataSet::WalkStep(bool first, bool withRows) {
+    if (first) {
+        AdkErr =
+            AdkFunctionBound(TAdkExport::AdkFirstEx) ? AdkFirstEx(AdkStruct, withRows) : AdkFirst(AdkStruct);
+        return AdkErr.lRc == 0;
     }
+    AdkErr = AdkFunctionBound(TAdkExport::AdkNextEx) ? AdkNextEx(AdkStruct, withRows) : AdkNext(AdkStruct);
+    const bool singleRecord = table_ == atInstallningar || table_ == atInstallningar2;
+    if (AdkErr.lRc == kNoMoreRecords || singleRecord) AdkErr.lRc = ADK_ERR_END_OF_TABLE;
+    if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_END_OF_TABLE) HandleError();
+    return AdkErr.lRc != ADK_ERR_END_OF_TABLE;
+}
+
+void TAdkDataSet::WalkAllRecords(bool withRows, const std::function<void()>& atRecord) {
+    for (bool more = WalkStep(true, withRows); more; more = WalkStep(false, withRows)) atRecord();
+}
+
+bool TAdkDataSet::ReadAloneInWalk(bool first, bool fetchRows) {
+    const bool withRows = fetchRows && GetAdkHasRows(table_) && child_;
+    if (first) {
+        CreateAdkStruct();
+        if (!AdkDataAssigned(AdkStruct)) throw Exception(std::string(kStructIsNull));
+        SetAdkSortOrder(sortOrder_);
+    }
+    if (!WalkStep(first, withRows)) return false;
+    EmptyDataSet();
+    AddFetchedRow(false, withRows);
+    return true;
 }
 
 void TAdkDataSet::FetchAllNow(bool fetchRows) {

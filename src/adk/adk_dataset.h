@@ -103,6 +103,11 @@ public:
     // order, as the field would show it. A pass that needs only the keys of a large table so holds
     // no row per record. The dataset's rows stay as they were; raises when there is no such field.
     void ReadAllKeys(int adkIndex, const std::function<void(std::string_view key)>& visit);
+    // One step of a walk over the table in the current sort order, ending where FetchAllNow ends:
+    // the first record, or the one after the record read last (by a walk or a find), read as the
+    // dataset's only row, as a find after EmptyDataSet leaves it; false, the rows kept, at the end.
+    // A pass that writes each record of a large table once so holds one row, not the table.
+    bool ReadAloneInWalk(bool first, bool fetchRows);
     // While it lives, each record read fills only the fields of the kit field numbers given and the
     // key field of the sort order (which a find compares); the others stay empty. A pass that needs
     // a few fields of each record so does not copy every record whole. Numbers without a field are
@@ -200,11 +205,17 @@ private:
     // without writing back; a failure part-way cancels the row, so that no later move posts a
     // half-read record (to the kit, once fetching is over).
     void PostFetched(const std::function<void()>& fill);
+    // Adds the record the kit structure holds as a row (before the current one, or at the end),
+    // and the rows of a head with `withRows`.
+    void AddFetchedRow(bool before, bool withRows);
     // Reads one field of the kit structure into the current row.
     void FetchField(const TAdkData& pData, TField& field);
     // Steps from the table's first record to its last, calling `atRecord` on each; the end of the
     // table ends the walk, any other kit error is handled.
     void WalkAllRecords(bool withRows, const std::function<void()>& atRecord);
+    // One step of such a walk: to the first record, or to the one after the record read last;
+    // false at the end of the table.
+    bool WalkStep(bool first, bool withRows);
     void AddAdkFields();
     void AddFieldForKitField(const TAdkData& structure, int index, int timeStamp);
     std::string UniqueFieldName(const std::string& name) const;

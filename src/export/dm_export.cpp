@@ -72,7 +72,9 @@ void TDMExport::Run(const TExportKind& kind, TFill fill, const TStrings* items, 
             // A run a kill left unfinished is finished before anything is selected: its documents
             // are marked before a selection could take them again.
             fModule.Files().CompleteLeftRun();
-            TClientDataSet* selection = kind.Selection ? &(fModule.Selections().*kind.Selection)() : nullptr;
+            // The selection is filled afresh (or emptied by the writer): what it stood for goes.
+            TClientDataSet* selection =
+                kind.Selection ? &fModule.Selections().ToFillAfresh(kind.Selection) : nullptr;
             if (Fill(kind, fill, selection, items)) write(selection);
         });
     } catch (const std::exception& e) {

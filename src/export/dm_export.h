@@ -32,7 +32,7 @@ inline constexpr std::string_view kMaxItemsNotBuilt = "MAX_ITEMS %d stöds inte,
 struct TExportKind {
     std::string_view Caption;
     // The kind's selection table; null for an export without one (the chart of accounts).
-    TClientDataSet& (TSelectionTables::*Selection)() const = nullptr;
+    TSelectionTable Selection = nullptr;
     TSelectionKind SelectionKind = TSelectionKind::Articles;
     // The writer of the filled selection; null where the operation calls its writer itself
     // (articles, the chart of accounts).

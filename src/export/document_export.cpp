@@ -187,7 +187,7 @@ void TDocumentExport::Export(const TDocumentKind& kind, TDataSet& selection) {
     TSelectionTables& selections = fModule.Selections();
     const auto emptyIncludes = [&] {
         for (TIncludeSelection include : kind.IncludeSelections)
-            if (include) (selections.*include)().EmptyDataSet();
+            if (include) selections.ToFillAfresh(include).EmptyDataSet();
     };
     emptyIncludes();
     selection.First();

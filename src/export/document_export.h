@@ -38,7 +38,7 @@ struct TMarkFlag {
 };
 
 // An include selection of the export (CDSKundUrval ...).
-using TIncludeSelection = TClientDataSet& (TSelectionTables::*)() const;
+using TIncludeSelection = TSelectionTable;
 
 struct TDocumentKind {
     // Writes the document the head dataset stands on into the container.

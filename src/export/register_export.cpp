@@ -10,6 +10,8 @@
 #include "platform/data/field.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/key_fold.h"
+#include "platform/rtl/trim.h"
 
 namespace tv {
 namespace {
@@ -56,12 +58,14 @@ void TRegisterExport::writeCustomerNode(TXMLNode& container) {
     const std::string number = customers.FieldByAdkIndex(0).AsString();
     record->SetAttribute(kKey, StripCharsInSet2(number));
     // The customer's own prices are asked for by this code; a code that cannot be added is left
-    // out and the run goes on.
-    try {
-        AppendSelectionKey(fModule.Selections().CDSPrislistUrval(),
-                           std::string(kCustomerPriceListPrefix) + number);
-    } catch (const std::exception& e) {
-        AppLogger().LogWarn(std::string(kCustomerPriceListPrefix) + number, e);
+    // out and the run goes on. A walk of every customer stands for the codes without a row each.
+    if (!fModule.Selections().StandForNextCode(number)) {
+        try {
+            AppendSelectionKey(fModule.Selections().CDSPrislistUrval(),
+                               std::string(kCustomerPriceListPrefix) + number);
+        } catch (const std::exception& e) {
+            AppLogger().LogWarn(std::string(kCustomerPriceListPrefix) + number, e);
+        }
     }
     fModule.Nodes().AddMappedFields(*record, "atKunder", customers, TRefusedValue::StripAndLogReads);
 }
@@ -84,8 +88,13 @@ void TRegisterExport::ExportCustomers(TDataSet& selection) {
     TExportRun run(fModule);
     TExportDocument& doc = fModule.Document();
     TSelectionTables& selections = fModule.Selections();
-    selections.CDSPrislistUrval().EmptyDataSet();
-    selections.CDSArtikelUrval().EmptyDataSet();
+    selections.ToFillAfresh(&TSelectionTables::CDSPrislistUrval).EmptyDataSet();
+    selections.ToFillAfresh(&TSelectionTables::CDSArtikelUrval).EmptyDataSet();
+    // Every customer into one file: the selection stands for the keys of a walk of the register,
+    // which is walked again instead of each key found. Otherwise the selection's rows are read.
+    const std::shared_ptr<const TKeyList> walked =
+        mode == kOneFile ? selections.WalkedCustomers(selection) : nullptr;
+    if (!walked) selections.PostStanding(selection);
     selection.First();
     TAdkDataSet& customers = fModule.KitDataSet(&TExportDataSets::AdkKunder);
     customers.SetAdkSortOrder(asKundnr);
@@ -96,8 +105,26 @@ void TRegisterExport::ExportCustomers(TDataSet& selection) {
     if (mode == kOneFile || IntegerSetting(prefs, "INCLUDES_PRICE_LIST") != 1)
         onlyMapped.emplace(customers, fModule.Mapping().FieldNumbers("atKunder"));
 
-    fModule.Events().setEventCount(selection.RecordCount());
-    fModule.Events().reportError(Format(kExportingCustomersCount, {selection.RecordCount()}), elInfo);
+    const int count = walked ? static_cast<int>(walked->Count()) : selection.RecordCount();
+    fModule.Events().setEventCount(count);
+    fModule.Events().reportError(Format(kExportingCustomersCount, {count}), elInfo);
+    if (walked)
+        WriteWalkedCustomers(walked);
+    else
+        WriteSelectedCustomers(selection, prefs, mode);
+    // The dataset is left holding the last customer whole, as a read without the scope leaves it.
+    onlyMapped.reset();
+    if (!customers.IsEmpty()) customers.RefreshAdkRow();
+    if (mode == kOneFile) {
+        WriteCustomerIncludes(prefs);
+        fModule.SaveDocument(fModule.generateCustomerFilename());
+    }
+}
+
+void TRegisterExport::WriteSelectedCustomers(TDataSet& selection, const TDataSet& prefs, int mode) {
+    TAdkDataSet& customers = fModule.KitDataSet(&TExportDataSets::AdkKunder);
+    TExportDocument& doc = fModule.Document();
+    TSelectionTables& selections = fModule.Selections();
     for (; !selection.Eof(); selection.Next()) {
         fModule.Events().StepProgress();
         const std::string number = Trim(selection.Fields(0).AsString());
@@ -108,8 +135,8 @@ void TRegisterExport::ExportCustomers(TDataSet& selection) {
         if (mode == kFilePerRecord) {
             doc.ClearRoot();
             doc.createDefaultNodes();
-            selections.CDSPrislistUrval().EmptyDataSet();
-            selections.CDSArtikelUrval().EmptyDataSet();
+            selections.ToFillAfresh(&TSelectionTables::CDSPrislistUrval).EmptyDataSet();
+            selections.ToFillAfresh(&TSelectionTables::CDSArtikelUrval).EmptyDataSet();
         }
         writeCustomerNode(*doc.NodeCustomers);
         if (mode == kFilePerRecord) {
@@ -120,12 +147,31 @@ void TRegisterExport::ExportCustomers(TDataSet& selection) {
             doc.SpoolRecords(*doc.NodeCustomers);
         }
     }
-    // The dataset is left holding the last customer whole, as a read without the scope leaves it.
-    onlyMapped.reset();
-    if (!customers.IsEmpty()) customers.RefreshAdkRow();
-    if (mode == kOneFile) {
-        WriteCustomerIncludes(prefs);
-        fModule.SaveDocument(fModule.generateCustomerFilename());
+}
+
+// The walk reads each customer where the selection's walk read it, in the sort order the
+// customers are found by; a record the walk does not stand on (one changed since the selection) is
+// found by its key as the selection's rows are. So the file is the one the rows would give, and the
+// dataset holds one customer at a time.
+void TRegisterExport::WriteWalkedCustomers(const std::shared_ptr<const TKeyList>& walked) {
+    const TKeyList& keys = *walked;
+    TAdkDataSet& customers = fModule.KitDataSet(&TExportDataSets::AdkKunder);
+    TExportDocument& doc = fModule.Document();
+    // The price-list codes of the customers written stand for rows as well.
+    fModule.Selections().StandForCodes(kCustomerPriceListPrefix, walked);
+    bool walking = customers.Active();
+    for (size_t i = 0; i < keys.Count(); ++i) {
+        fModule.Events().StepProgress();
+        const std::string_view number = TrimView(keys[i]);
+        walking = walking && customers.ReadAloneInWalk(i == 0, true);
+        if (!walking || !SameKeyText(customers.FieldByAdkIndex(0).AsString(), number)) {
+            customers.EmptyDataSet();
+            if (!customers.AdkNavFind(std::string(number), true, true))
+                throw Exception(std::string(kCustomerNotFound).append(number));
+            walking = true;  // on from the customer found
+        }
+        writeCustomerNode(*doc.NodeCustomers);
+        doc.SpoolRecords(*doc.NodeCustomers);
     }
 }
 
@@ -143,8 +189,8 @@ void TRegisterExport::ExportContacts(TDataSet& selection) {
     if (!fModule.FileModeIsBuilt(mode)) return;
     TExportRun run(fModule);
     TExportDocument& doc = fModule.Document();
-    fModule.Selections().CDSPrislistUrval().EmptyDataSet();
-    fModule.Selections().CDSArtikelUrval().EmptyDataSet();
+    fModule.Selections().ToFillAfresh(&TSelectionTables::CDSPrislistUrval).EmptyDataSet();
+    fModule.Selections().ToFillAfresh(&TSelectionTables::CDSArtikelUrval).EmptyDataSet();
     selection.First();
     TAdkDataSet& contacts = fModule.KitDataSet(&TExportDataSets::ADKKontakter);
     contacts.SetAdkSortOrder(asKontaktID);

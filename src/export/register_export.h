@@ -4,6 +4,7 @@
 // Each writes the whole selection into one file or one file per record, as its settings say, and
 // raises its failures to the export facade.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ public:
     void writeCustomerPriceLists(int askForMetaData);
 
 private:
+    // The customers of the selection's rows, each found by its key; the customers a walk of the
+    // register selected, each read as the walk reaches it (one file only).
+    void WriteSelectedCustomers(TDataSet& selection, const TDataSet& prefs, int mode);
+    void WriteWalkedCustomers(const std::shared_ptr<const TKeyList>& walked);
     void WriteCustomerIncludes(const TDataSet& prefs);
     void WriteCompanyInformation();
 

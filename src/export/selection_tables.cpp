@@ -1,6 +1,9 @@
 #include "export/selection_tables.h"
 
 #include "platform/data/field.h"
+#include "platform/rtl/debug_check.h"
+#include "platform/rtl/key_fold.h"
+#include "platform/rtl/trim.h"
 
 namespace tv {
 namespace {
@@ -43,6 +46,76 @@ TSelectionTables::TSelectionTables(TComponent* owner)
       supplierInvoices_(NewSelection(this, "CDSLevFakturaUrval", "doknr", kNumber, 0, false)),
       suppliers_(NewSelection(this, "CDSLeverantorUrval", "levnr", kText, 30, false)),
       timestamps_(NewTimestampSelection(this)) {}
+
+void TKeyList::Add(std::string_view key) {
+    // A key is at most a kit field long: a register would need some hundred million records.
+    TV_DEBUG_CHECK(text_.size() + key.size() <= UINT32_MAX, "the keys of a selection fit in 4 GB");
+    text_ += key;
+    ends_.push_back(static_cast<uint32_t>(text_.size()));
+}
+
+std::optional<TSelectionTables::TStanding>* TSelectionTables::StandingOf(const TDataSet& table) const {
+    if (&table == customers_) return &customersStanding_;
+    if (&table == priceLists_) return &codesStanding_;
+    return nullptr;
+}
+
+TClientDataSet& TSelectionTables::ToFillAfresh(TSelectionTable table) {
+    // The two tables that can stand for rows are reached without their accessors, which post them.
+    TClientDataSet* raw = table == &TSelectionTables::CDSKundUrval       ? customers_
+                          : table == &TSelectionTables::CDSPrislistUrval ? priceLists_
+                                                                         : &(this->*table)();
+    if (std::optional<TStanding>* standing = StandingOf(*raw)) standing->reset();
+    return *raw;
+}
+
+void TSelectionTables::PostStanding(TDataSet& table) const {
+    std::optional<TStanding>* standing = StandingOf(table);
+    if (!standing || !*standing) return;
+    // Taken first: a failure part-way leaves the rows posted so far and stands for nothing more.
+    const TStanding rows = std::move(**standing);
+    standing->reset();
+    std::string text;
+    for (size_t i = 0; i < rows.Count; ++i) {
+        const std::string_view key = (*rows.Keys)[i];
+        text.assign(rows.Prefix);
+        text += rows.Trim ? TrimView(key) : key;
+        AppendSelectionKey(table, text);
+    }
+}
+
+bool TSelectionTables::StandForCustomers(TDataSet& table, std::shared_ptr<const TKeyList> keys) {
+    if (&table != customers_ || customersStanding_ || !table.IsEmpty()) return false;
+    const size_t size = static_cast<size_t>(table.Fields(0).Size());
+    for (size_t i = 0; i < keys->Count(); ++i) {
+        const std::string_view key = (*keys)[i];
+        const std::string_view trimmed = TrimView(key);
+        // Trimming took nothing but blanks at the end, which the company's keys ignore: the row
+        // finds the record it was read from. Kit keys are unique, so no two rows then clash.
+        if (trimmed.empty() || trimmed.size() > size || !SameKeyText(trimmed, key)) return false;
+    }
+    customersStanding_ = TStanding{std::move(keys), 0, {}, true};
+    customersStanding_->Count = customersStanding_->Keys->Count();
+    return true;
+}
+
+std::shared_ptr<const TKeyList> TSelectionTables::WalkedCustomers(const TDataSet& table) const {
+    if (&table != customers_ || !customersStanding_ || !table.IsEmpty()) return nullptr;
+    return customersStanding_->Keys;
+}
+
+void TSelectionTables::StandForCodes(std::string_view prefix, std::shared_ptr<const TKeyList> keys) {
+    TV_DEBUG_CHECK(priceLists_->IsEmpty(), "codes stand for rows only in an empty price-list selection");
+    codesStanding_ = TStanding{std::move(keys), 0, prefix, false};
+}
+
+bool TSelectionTables::StandForNextCode(std::string_view number) {
+    if (!codesStanding_) return false;
+    TStanding& codes = *codesStanding_;
+    if (codes.Count >= codes.Keys->Count() || (*codes.Keys)[codes.Count] != number) return false;
+    ++codes.Count;
+    return true;
+}
 
 void AppendSelectionKey(TDataSet& selection, std::string_view key) {
     selection.Append();

@@ -4,32 +4,97 @@
 // The customer and contact selections refuse a key that already stands there. The change look-ups
 // fill their own table of keys with change times.
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/client_data_set.h"
 #include "platform/rtl/component.h"
 
 namespace tv {
 
+// Keys in the order they were read, held as one text with the end of each: a large selection
+// without a row or a string each (a million customer numbers take some 11 MB).
+class TKeyList {
+public:
+    void Add(std::string_view key);
+    size_t Count() const { return ends_.size(); }
+    std::string_view operator[](size_t i) const {
+        const size_t start = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_).substr(start, ends_[i] - start);
+    }
+
+private:
+    std::string text_;
+    std::vector<uint32_t> ends_;
+};
+
+class TSelectionTables;
+using TSelectionTable = TClientDataSet& (TSelectionTables::*)() const;
+
 class TSelectionTables : public TComponent {
 public:
     explicit TSelectionTables(TComponent* owner = nullptr);
 
+    // The customer selection and the price-list codes can stand for rows not posted yet (the export
+    // of every customer into one file walks the register instead of reading a row per customer):
+    // their accessors post those rows first, so a table read always holds what was put into it.
     TClientDataSet& CDSArtikelUrval() const { return *articles_; }
     TClientDataSet& CDSBestUrval() const { return *best_; }
     TClientDataSet& CDSKontaktUrval() const { return *contacts_; }
-    TClientDataSet& CDSKundUrval() const { return *customers_; }
+    TClientDataSet& CDSKundUrval() const {
+        PostStanding(*customers_);
+        return *customers_;
+    }
     TClientDataSet& CDSFakturaUrval() const { return *invoices_; }
     TClientDataSet& CDSOffertUrval() const { return *offers_; }
     TClientDataSet& CDSOrderUrval() const { return *orders_; }
-    TClientDataSet& CDSPrislistUrval() const { return *priceLists_; }
+    TClientDataSet& CDSPrislistUrval() const {
+        PostStanding(*priceLists_);
+        return *priceLists_;
+    }
     TClientDataSet& CDSLevFakturaUrval() const { return *supplierInvoices_; }
     TClientDataSet& CDSLeverantorUrval() const { return *suppliers_; }
     // "key" (60 characters) and "timestamp": a change time as its query gave it, a date-time or
     // whole Unix seconds, each read by its look-up as its kind says (timestamp_kinds.h).
     TClientDataSet& CDSTimeStampUrval() const { return *timestamps_; }
 
+    // The table, about to be emptied and filled afresh: the rows it stood for are dropped unposted.
+    TClientDataSet& ToFillAfresh(TSelectionTable table);
+    // Posts the rows `table` stands for (any dataset: only those two can stand for rows).
+    void PostStanding(TDataSet& table) const;
+
+    // The customer selection, empty and standing for nothing, stands for every key of `keys` (as the
+    // kit gave it; trimmed in its row) when `table` is it and every key is one the table holds as
+    // it is: trimmed and within the column, so that no two clash and each finds its own record.
+    // False, nothing changed, otherwise.
+    bool StandForCustomers(TDataSet& table, std::shared_ptr<const TKeyList> keys);
+    // The keys the customer selection stands for when `table` is it and holds no posted row; null
+    // otherwise.
+    std::shared_ptr<const TKeyList> WalkedCustomers(const TDataSet& table) const;
+    // The price-list selection, empty, stands for `prefix` + each key of `keys` added by
+    // StandForNextCode, in order.
+    void StandForCodes(std::string_view prefix, std::shared_ptr<const TKeyList> keys);
+    // True, the code added unposted, when the next key the codes stand for is `number`; false when
+    // the code is to be added as a row (nothing standing, or another number: a record found anew).
+    bool StandForNextCode(std::string_view number);
+
 private:
+    // Rows a table stands for: `Prefix` + each of the first `Count` keys, trimmed with `Trim`.
+    struct TStanding {
+        std::shared_ptr<const TKeyList> Keys;
+        size_t Count = 0;
+        std::string_view Prefix;
+        bool Trim = false;
+    };
+    std::optional<TStanding>* StandingOf(const TDataSet& table) const;
+
+    mutable std::optional<TStanding> customersStanding_;
+    mutable std::optional<TStanding> codesStanding_;
     TClientDataSet* articles_;
     TClientDataSet* best_;
     TClientDataSet* contacts_;

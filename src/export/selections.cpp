@@ -6,8 +6,8 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format.h"
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tv {
 namespace {
@@ -26,6 +26,9 @@ struct TSelectionDef {
     std::string_view AllRecordsNote;  // reported at level 1, the fetch counted by Timer1
     bool InUseByWriter;               // emptied before the fetch instead of closed after it
     bool NeedsTable;                  // raises kNoPurchaseOrders when the company lacks the table
+    // Its writer can walk the register again in this order instead of finding each key, so the
+    // selection can stand for the keys instead of holding a row each (asIngen: it cannot).
+    TAdkSortOrder WriterWalks = asIngen;
 };
 
 constexpr TSelectionDef kDefs[] = {
@@ -36,7 +39,7 @@ constexpr TSelectionDef kDefs[] = {
     {"CDSExportContactsPrefs", "SELECTION_TYPE", "SELECTION_SQL", &TExportDataSets::AdkTmp, atKontakter,
      asKontaktID, true, true, "", false, false},
     {"CDSExportCustomersPrefs", "SELECTION_TYPE", "SELECTION_SQL", &TExportDataSets::AdkTmp, atKunder,
-     asIngen, true, true, "", false, false},
+     asIngen, true, true, "", false, false, asKundnr},
     {"CDSExportInvoicesPrefs", "INVOICE_SELECTION_TYPE", "INVOICE_SELECTION_SQL",
      &TExportDataSets::AdkFakturaUrval, atIngen, asFakturaNr, true, true, "", false, false},
     {"CDSExportOfferPrefs", "SELECTION_TYPE", "SELECTION_SQL", &TExportDataSets::AdkOffertUrval, atIngen,
@@ -114,15 +117,23 @@ void TExportSelections::selectAll(TSelectionKind kind, TDataSet& selection) {
             // the writer goes on with the rows: then no row is kept, and the keys are gathered first
             // so that a read that fails part-way adds none of them, as a fetch of the rows does.
             data.EmptyDataSet();
-            std::vector<std::string> keys;
-            auto add = [&](std::string_view key) { keys.emplace_back(def.TrimKey ? TrimView(key) : key); };
+            auto keys = std::make_shared<TKeyList>();
+            auto add = [&](std::string_view key) { keys->Add(key); };
             if (def.InUseByWriter) {
                 data.FetchAllNow(false);
                 for (data.First(); !data.Eof(); data.Next()) add(data.FieldByAdkIndex(0).AsString());
             } else {
                 data.ReadAllKeys(0, add);
             }
-            for (const std::string& key : keys) AppendSelectionKey(selection, key);
+            // For a writer that walks the register again the selection stands for the keys read,
+            // without a row each (selection_tables.h).
+            TSelectionTables& tables = module_.Selections();
+            if (def.WriterWalks != asIngen && data.AdkSortOrder() == def.WriterWalks &&
+                tables.StandForCustomers(selection, keys))
+                return;
+            tables.PostStanding(selection);
+            for (size_t i = 0; i < keys->Count(); ++i)
+                AppendSelectionKey(selection, def.TrimKey ? TrimView((*keys)[i]) : (*keys)[i]);
         },
         [&] {
             if (counted) module_.Context().SetTimer1Enabled(false);

@@ -14,6 +14,8 @@ class RecordingWriters : public IExportWriters {
 public:
     std::vector<std::string> Calls;
     bool Fail = false;
+    // A selection of every customer stands for its keys until read, as a writer reads it.
+    TSelectionTables* Tables = nullptr;
 
     void ExportAccountPlan(const std::string& year) override { Record("ExportAccountPlan " + year); }
     // The form that takes the rest from the settings.
@@ -37,6 +39,7 @@ public:
 private:
     void Record(std::string call, TDataSet* selection = nullptr, const std::string& tail = "") {
         if (selection) {
+            if (Tables) Tables->PostStanding(*selection);
             std::string keys;
             for (selection->First(); !selection->Eof(); selection->Next())
                 keys += (keys.empty() ? "" : ",") + selection->Fields(0).AsString();
@@ -51,7 +54,10 @@ using test::List;
 
 class DMExportTest : public ::testing::Test {
 protected:
-    void SetUp() override { world_.Open(); }
+    void SetUp() override {
+        world_.Open();
+        writers_.Tables = &world_.Export().Selections();
+    }
     const std::vector<std::string>& Lines() { return world_.Events().Lines; }
 
     test::TExportWorld world_;

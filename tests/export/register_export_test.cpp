@@ -1,8 +1,13 @@
 #include "export/register_export.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "export/selections.h"
+#include "platform/data/field.h"
 #include "platform/rtl/string_list.h"
+#include "tests/export/company_database.h"
 #include "tests/export/export_world.h"
 #include "tests/support/captured_log.h"
 
@@ -75,6 +80,86 @@ TEST_F(RegisterExportTest, AFileModeNoExportBuildsIsReportedAndWritesNothing) {
                                          "item+ Exporterar kontakter",
                                          "  3 Filhantering 2 stöds inte, ingen fil skrevs",
                                      }));
+}
+
+// The first column of every row, "a,b".
+std::string Column(TDataSet& table) {
+    std::string values;
+    for (table.First(); !table.Eof(); table.Next())
+        values += (values.empty() ? "" : ",") + table.Fields(0).AsString();
+    return values;
+}
+
+// Every customer into one file: the register is walked once more instead of each key found, and
+// the selection and the price-list codes stand for their rows until read.
+TEST_F(RegisterExportTest, EveryCustomerInOneFileIsTheFileOfTheirListAndTheTablesHoldTheirRows) {
+    world_.Set("CDSExportCustomersPrefs", "FILE_MANAGEMENT_TMPL", "alla.xml");
+    world_.Facade().ExportCustomers();
+    const std::string file = world_.Unprocessed() + "alla.xml";
+    EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
+                                         "item+ Exporterar kunder",
+                                         "  count 4",
+                                         "  1 Exporterar kunder 4",
+                                         "  1 Skriver fil : [" + file + "] @" + file,
+                                     }));
+    TSelectionTables& tables = world_.Export().Selections();
+    EXPECT_EQ(Column(tables.CDSKundUrval()), "1001,1002,1003,K1004");
+    EXPECT_EQ(Column(tables.CDSPrislistUrval()), "Customer:1001,Customer:1002,Customer:1003,Customer:K1004");
+    // The dataset is left on the last customer, read whole.
+    EXPECT_EQ(world_.MainDM().AdkDataSet("AdkKunder").FieldByAdkIndex(1).AsString(), "Dag Dal");
+
+    world_.Set("CDSExportCustomersPrefs", "FILE_MANAGEMENT_TMPL", "lista.xml");
+    world_.Facade().ExportCustomersFromList(List({"1001", "1002", "1003", "K1004"}).get());
+    EXPECT_EQ(world_.ReadWritten("alla.xml"), world_.ReadWritten("lista.xml"));
+}
+
+// A customer added or removed after the selection: the one added is not written, the one removed
+// is missed, as when each selected key is found.
+TEST_F(RegisterExportTest, TheWalkOfEveryCustomerKeepsToTheSelectionWhenTheRegisterChanges) {
+    world_.Set("CDSExportCustomersPrefs", "FILE_MANAGEMENT_TMPL", "kunder.xml");
+    world_.Facade().ExportCustomersFromList(List({"1001", "1002", "1003", "K1004"}).get());
+    const std::string expected = world_.ReadWritten("kunder.xml");
+    std::filesystem::remove(world_.Unprocessed() + "kunder.xml");
+
+    TExportSelections selections(world_.Export());
+    TSelectionTables& tables = world_.Export().Selections();
+    TClientDataSet& selection = tables.ToFillAfresh(&TSelectionTables::CDSKundUrval);
+    selection.EmptyDataSet();
+    selections.getSelectionCustomers(selection);
+    test::CompanyDatabase company(world_.Company());
+    company.Exec("INSERT INTO kund (kundnr, namn, timestamp) VALUES ('1001A', 'Ny', '2024-01-07 00:00:00');");
+    world_.Writers().ExportCustomers(selection);
+    EXPECT_EQ(world_.ReadWritten("kunder.xml"), expected);
+
+    tables.ToFillAfresh(&TSelectionTables::CDSKundUrval).EmptyDataSet();
+    selections.getSelectionCustomers(selection);
+    company.Exec("DELETE FROM kund WHERE kundnr = '1003';");
+    EXPECT_THROW(
+        {
+            try {
+                world_.Writers().ExportCustomers(selection);
+            } catch (const Exception& e) {
+                EXPECT_STREQ(e.what(), "Kunde inte hitta kund: 1003");
+                throw;
+            }
+        },
+        Exception);
+}
+
+// Keys the selection would trim into one: the rows are posted, and the second is refused.
+class CustomerWithALeadingBlank : public RegisterExportTest {
+protected:
+    CustomerWithALeadingBlank()
+        : RegisterExportTest(
+              "INSERT INTO kund (kundnr, namn, timestamp) VALUES (' 1001', 'Blank', "
+              "'2024-01-03 10:00:00');\n") {}
+};
+
+TEST_F(CustomerWithALeadingBlank, TheSelectionOfEveryCustomerRefusesTheKeyTwice) {
+    world_.Facade().ExportCustomers();
+    EXPECT_TRUE(world_.Written().empty());
+    ASSERT_EQ(world_.Events().Lines.size(), 2u);
+    EXPECT_TRUE(world_.Events().Lines[1].starts_with("  2 Key violation.")) << world_.Events().Lines[1];
 }
 
 TEST_F(RegisterExportTest, AMissingCustomerEndsTheRunAfterTheFilesBefore) {
