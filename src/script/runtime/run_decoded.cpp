@@ -33,6 +33,13 @@ bool IsWideCode(uint8_t c) {
     return c == btWideString || c == btUnicodeString;
 }
 
+// dest := b through quick::Assign, for the pairs AssignQuickUnchecked does not copy itself. Kept
+// out of the decoded loop, whose handlers would each carry its conversions.
+[[gnu::noinline]] bool AssignConverted(void* dest, uint8_t dt, const TPSOperandRef& b) {
+    // A string from a constant gets characters of its own: the full way.
+    return !(b.Temp && quick::IsStringCode(dt)) && quick::Assign(dest, dt, b.Data, b.Type->FBaseType);
+}
+
 // dest := b (dest of base type dt, a variable) the quick way; false, changing nothing, otherwise.
 // Numbers of one type are copied here; everything else goes through quick::Assign.
 [[gnu::always_inline]] inline bool AssignQuickUnchecked(void* dest, uint8_t dt, const TPSOperandRef& b) {
@@ -65,12 +72,16 @@ bool IsWideCode(uint8_t c) {
         Store(dest, static_cast<double>(static_cast<long double>(v)));
         return true;
     }
-    // A string from a constant gets characters of its own: the full way.
-    return !(b.Temp && quick::IsStringCode(dt)) && quick::Assign(dest, dt, b.Data, st);
+    return AssignConverted(dest, dt, b);
 }
+// AssignQuickUnchecked inlined, lambda and all, where the loop is beyond the compiler's growth
+// limits (which would leave it out of line): the copies above are a few instructions, the
+// conversions stay out of line.
 [[gnu::always_inline]] inline bool AssignQuick(void* dest, uint8_t dt, const TPSOperandRef& b) {
-    return quick::LeavesAsFound(dest, quick::PlaceSize(dt),
-                                [&] { return AssignQuickUnchecked(dest, dt, b); });
+    return quick::LeavesAsFound(
+        dest, quick::PlaceSize(dt), [&]() __attribute__((always_inline)) {
+            return AssignQuickUnchecked(dest, dt, b);
+        });
 }
 
 // left op= b (left of base type lt) the quick way; false, changing nothing, otherwise. Integer and
