@@ -28,18 +28,19 @@
 namespace tv {
 namespace {
 
-// A field of a journal line: tabs, line breaks and backslashes escaped.
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\' || c == '\t' || c == '\n' || c == '\r') {
-            out += '\\';
-            out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
-        } else {
-            out += c;
-        }
+// Appends a field of a journal line: tabs, line breaks and backslashes escaped; the runs between
+// them go in whole.
+void AppendEscaped(std::string& out, std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r') continue;
+        out.append(text.substr(run, i - run));
+        out += '\\';
+        out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+        run = i + 1;
     }
-    return out;
+    out.append(text.substr(run));
 }
 
 std::string Unescaped(std::string_view text) {
@@ -65,10 +66,11 @@ struct TLine {
     std::optional<uint64_t> Hash;
 };
 
-std::string HashText(uint64_t hash) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+// Appends the hash as 16 lower-case hex digits, as a line carries it.
+void AppendHashText(std::string& out, uint64_t hash) {
+    char text[16];
+    for (int i = 15; i >= 0; --i, hash >>= 4) text[i] = "0123456789abcdef"[hash & 0xf];
+    out.append(text, sizeof text);
 }
 
 std::optional<uint64_t> HashOfText(std::string_view text) {
@@ -120,7 +122,9 @@ std::string Identity(const std::string& company, const TContentHash& content) {
     char text[64];
     std::snprintf(text, sizeof text, "\t%llu\t%016llx\n", static_cast<unsigned long long>(content.Size()),
                   static_cast<unsigned long long>(content.Value()));
-    return "#\t" + Escaped(company) + text;
+    std::string identity = "#\t";
+    AppendEscaped(identity, company);
+    return identity + text;
 }
 
 // The company a journal's first line names (escaped as written).
@@ -186,7 +190,6 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     placed_.clear();
     placedWaiting_.clear();
     items_.clear();
-    currentKind_.clear();
     currentHash_ = 0;
     waiting_.clear();
     carried_ = 0;
@@ -264,14 +267,22 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     return found;
 }
 
-void TImportJournal::Learn(const std::string& kind, const std::string& key, const std::string& number,
+void TImportJournal::Learn(std::string_view kind, std::string_view key, std::string_view number,
                            std::optional<uint64_t> hash) {
     // By kind and key: the item's hash in 16 hex digits, or "*" for a line without one (whatever
     // the item says), then the number; empty when forgotten.
-    numbers_.Set(kind, key, number.empty() ? std::string() : (hash ? HashText(*hash) : "*") + number);
+    value_.clear();
+    if (!number.empty()) {
+        if (hash)
+            AppendHashText(value_, *hash);
+        else
+            value_ += '*';
+        value_.append(number);
+    }
+    numbers_.Set(kind, key, value_);
     if (const std::optional<int> position = PositionOf(key)) {
         TPlacedKind& placed = PlacedKind(kind);
-        placed.Records.push_back({*position, !hash, hash.value_or(0), number});
+        placed.Records.push_back({*position, !hash, hash.value_or(0), std::string(number)});
     }
 }
 
@@ -306,7 +317,6 @@ uint64_t TImportJournal::HashAt(std::string_view kind, int position) const {
 
 TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, std::string_view key,
                                                        int position) {
-    currentKind_ = kind;
     currentHash_ = HashAt(kind, position);
     const std::optional<std::string_view> value = numbers_.Find(kind, key);
     if (!value || value->empty()) return {};
@@ -317,7 +327,6 @@ TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, st
 }
 
 TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, int position) {
-    currentKind_ = kind;
     currentHash_ = HashAt(kind, position);
     for (TPlacedKind& placed : placed_) {
         if (placed.Kind != kind) continue;
@@ -414,15 +423,19 @@ std::optional<std::string> TImportJournal::NumberOf(std::string_view kind, std::
 
 void TImportJournal::Record(std::string_view kind, std::string_view key, const std::string& number) {
     if (file_.empty()) return;
-    const std::string kindText(kind);
-    const std::string keyText(key);
-    Learn(kindText, keyText, number, currentHash_);
+    Learn(kind, key, number, currentHash_);
     if (PositionOf(key)) {
         const TPlacedKind& placed = PlacedKind(kind);
         placedWaiting_.emplace_back(&placed - placed_.data(), placed.Records.size() - 1);
     }
-    waiting_ +=
-        Escaped(kind) + '\t' + Escaped(key) + '\t' + Escaped(number) + '\t' + HashText(currentHash_) + '\n';
+    AppendEscaped(waiting_, kind);
+    waiting_ += '\t';
+    AppendEscaped(waiting_, key);
+    waiting_ += '\t';
+    AppendEscaped(waiting_, number);
+    waiting_ += '\t';
+    AppendHashText(waiting_, currentHash_);
+    waiting_ += '\n';
     ++writesSinceCommit_;
     // Without a say in the company's commits each write is committed already: the journal follows.
     if (!scoped_) PutAheadOfCommit();

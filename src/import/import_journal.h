@@ -145,7 +145,7 @@ private:
     };
 
     // Takes a line read or recorded into what the journal knows.
-    void Learn(const std::string& kind, const std::string& key, const std::string& number,
+    void Learn(std::string_view kind, std::string_view key, std::string_view number,
                std::optional<uint64_t> hash);
     TPlacedKind& PlacedKind(std::string_view kind);
     // Pairs the items of the container with the records made for them (see the .cpp).
@@ -169,8 +169,8 @@ private:
     std::vector<TPlacedKind> placed_;
     std::vector<std::pair<size_t, size_t>> placedWaiting_;  // placed_ records of the lines waiting
     std::vector<TItemHashes> items_;
-    std::string currentKind_;  // the item MadeBefore asked about last
-    uint64_t currentHash_ = 0;
+    uint64_t currentHash_ = 0;  // of the item MadeBefore asked about last
+    std::string value_;         // Learn's value, kept for its room
     std::string waiting_;     // lines not yet written
     size_t carried_ = 0;      // the lines at the start of waiting_ carried from earlierFile_
     uint64_t wholeSize_ = 0;  // the journal file's size up to its last whole line

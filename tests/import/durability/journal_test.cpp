@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/import_journal_file.h"
@@ -396,6 +397,32 @@ TEST_P(PlacedItemsTest, EachItemFindsTheRecordMadeForItsContent) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, PlacedItemsTest, ::testing::ValuesIn(kPlacedRows),
                          [](const ::testing::TestParamInfo<PlacedRow>& info) { return info.param.name; });
+
+// A journal's lines keep the hash an item had when the line was written: a journal written before
+// (here a line as the journal writes it, of an order `<o n="1">A</o>`, for a file changed since)
+// still knows that item, with or without a comment in it, and not another.
+TEST(ImportJournal, AnItemKeepsTheHashJournalsWrittenBeforeCarry) {
+    test::TempDir dir;
+    const std::string folder = dir.MakeFolder("obehandlade");
+    const std::string file = dir.Write("obehandlade/order.xml", "");
+    const std::string journals = dir.Path("journal/");
+    const std::pair<const char*, const char*> orders[] = {
+        {"<o n=\"1\">A</o>", "5001"}, {"<o n=\"1\"><!-- x -->A</o>", "5001"}, {"<o n=\"1\">B</o>", ""}};
+    for (const auto& [order, number] : orders) {
+        dir.Write("journal/" + ExtractFileName(ImportJournalOf(journals, file)),
+                  "#\tB\t1\t0000000000000001\norders\t#0\t5001\t1a536ad1e1b72bd7\n");
+        const std::string xml = std::string("<quorvel><orders>") + order + "</orders></quorvel>";
+        TContentHash content;
+        content.Add(xml);
+        TImportJournal journal({}, {});
+        ASSERT_EQ(journal.Open(file, content, folder, journals, "B"),
+                  TImportJournal::TEarlierRun::FileChanged);
+        TXMLDocument document;
+        document.LoadFromXML(xml);
+        journal.KnowItems(*document.DocumentElement());
+        EXPECT_EQ(journal.MadeBefore("orders", 0).Number, number) << order;
+    }
+}
 
 TEST_F(JournalTest, ReadingALargeFileAndItsJournalKeepTheWindowAnswering) {
     const std::string file = world_.WriteFile(kWaiting, std::string(1 << 20, ' ') + "<quorvel/>");
