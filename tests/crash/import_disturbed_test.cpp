@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -65,6 +68,16 @@ protected:
         ::umount2(folder.c_str(), MNT_DETACH);
         std::erase(mounted_, folder);
     }
+    // Fills the file system `file` lies on with `file` until it takes no more; the bytes written.
+    static size_t Fill(const std::string& file) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return 0;
+        const std::string block(64 << 10, 'x');
+        size_t written = 0;
+        for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) written += static_cast<size_t>(n);
+        ::close(fd);
+        return written;
+    }
 
     // Writes a file below the settings root, as an operator or another program puts it there.
     std::string Put(const std::string& relative, const std::string& content) {
@@ -78,6 +91,7 @@ protected:
     int JournalLines() const {
         int lines = 0;
         for (const std::string& name : Entries(kJournals)) {
+            if (!name.ends_with(".journal")) continue;
             const std::string text = dir.Read(Root(std::string(kJournals) + "/" + name));
             lines += static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;
         }
@@ -102,7 +116,7 @@ protected:
 enum class Disturbance {
     None,
     JournalInTheWay,     // a file stands where the journal's folder would be
-    JournalDiskFills,    // the journal's folder is a small file system of its own
+    JournalDiskFills,    // the journal's folder is a file system of its own, filled once the job wrote to it
     WorkFolderReadOnly,  // the folder the file waits in may not be written
     ImportDiskFull,      // the import folder is a file system as small as the file
 };
@@ -122,6 +136,8 @@ struct DisturbanceRow {
 };
 
 const std::string kFile = "kunder.xml";
+// What fills the journal's disk, beside the journals.
+const std::string kFiller = "filler";
 const std::string kLongName = std::string(251, 'k') + ".xml";
 
 const DisturbanceRow kDisturbanceRows[] = {
@@ -148,8 +164,8 @@ protected:
                 Put(kJournals, "in the way of the journal's folder");
                 return true;
             case Disturbance::JournalDiskFills:
-                // Room for the first thousand lines or so of the file's 2,500.
-                return MountTmpfs(Root(kJournals), 32 << 10);
+                // Room for the whole journal, until the run fills it (RunDisturbed).
+                return MountTmpfs(Root(kJournals), 1 << 20);
             case Disturbance::WorkFolderReadOnly:
                 return MountReadOnly(Root("import/obehandlade"));
             case Disturbance::ImportDiskFull: {
@@ -162,6 +178,20 @@ protected:
         }
         return false;
     }
+    // Runs the job disturbed; its exit status, or -1. The journal's disk fills once the job's first
+    // commit put record lines on it: however many items a batch holds on this machine, what came
+    // before stays and the batches after find no room.
+    int RunDisturbed(Disturbance disturbance) {
+        if (disturbance != Disturbance::JournalDiskFills) return RunToEnd({"/import"});
+        auto job = Start({"/import"});
+        while (!job.Ended() && JournalLines() <= 0) job.Wait(1);
+        EXPECT_FALSE(job.Ended()) << "the job ended before its first commit";
+        EXPECT_GT(Fill(Root(std::string(kJournals) + "/" + kFiller)), 0u);
+        const int code = job.Wait(600000);
+        if (job.Ended()) return code;
+        ::kill(job.Pid(), SIGKILL);
+        return -1;
+    }
     // Ends the disturbance, as the operator would once told.
     void Mend(Disturbance disturbance) {
         switch (disturbance) {
@@ -169,7 +199,7 @@ protected:
                 fs::remove(Root(kJournals));
                 break;
             case Disturbance::JournalDiskFills:
-                EXPECT_TRUE(Resize(Root(kJournals), 1 << 20));
+                fs::remove(Root(std::string(kJournals) + "/" + kFiller));
                 break;
             case Disturbance::WorkFolderReadOnly:
                 Unmount(Root("import/obehandlade"));
@@ -189,7 +219,7 @@ TEST_P(ImportDisturbance, EachRecordIsStoredOnceAfterTheReruns) {
     Put("import/obehandlade/" + file, test::CustomersFile("K-", "Crash", row.customers));
     if (!Disturb(row.disturbance, file)) GTEST_SKIP() << "the test may not mount a file system here";
 
-    EXPECT_EQ(RunToEnd({"/import"}), row.status) << Log();
+    EXPECT_EQ(RunDisturbed(row.disturbance), row.status) << Log();
     EXPECT_EQ(WhereIs(file), row.whereAfter);
     EXPECT_NE(Log().find(row.told), std::string::npos) << Log();
     if (row.kept < 0) {
