@@ -4,9 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "automation/automation_messages.h"
 #include "automation/engine_contexts.h"
-#include "core/main_dm.h"
 #include "automation/plugins_context.h"
+#include "core/main_dm.h"
 #include "export/export_module.h"
 #include "export/export_writers.h"
 #include "export/forms/form_extra_price_list_data.h"
@@ -15,8 +16,6 @@
 
 namespace tv {
 namespace {
-
-constexpr std::string_view kNoDataModules = "The data modules have not been made";
 
 // Owns the modules and answers DMImport(), DMExport() and DMPlugins() for as long as it lives.
 // The members are made in the start-up order and freed in the reverse one. The import module

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "automation/automation_messages.h"
 #include "automation/client_tables.h"
 #include "automation/folder_tree.h"
 #include "automation/rule_folders.h"
@@ -23,10 +24,6 @@
 
 namespace tv {
 namespace {
-
-constexpr std::string_view kCatalogueFailed = "Plug-in catalogue could not be read: ";
-constexpr std::string_view kUnloadFailed = "Plug-in modules could not be unloaded: ";
-constexpr std::string_view kMissingService = "The plug-in host has no %s";
 
 // The host's own tables: name, field, type and size, in field order.
 constexpr TTableField kHostFields[] = {
@@ -69,9 +66,9 @@ TDMPlugins::TDMPlugins(TPluginsContext context, TComponent* owner, TPluginTiming
     : TComponent(owner),
       context_(std::move(context)),
       timings_(std::move(timings)),
-      events_(Required(context_.Events, "event tree")),
-      rules_(Required(context_.RuleTables, "rule tables")),
-      moves_(Required(context_.FileMoves, "rule file moves")),
+      events_(Required(context_.Events, kServiceEventTree)),
+      rules_(Required(context_.RuleTables, kServiceRuleTables)),
+      moves_(Required(context_.FileMoves, kServiceFileMoves)),
       timer1_(timings_.UnloadDelayMs, [this] { Timer1Timer(); }) {
     CreateTables();
     moduleManager_.OnAfterUnloadModule = [this](THYModuleManager&, const std::string&) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <span>
 
+#include "automation/automation_messages.h"
 #include "automation/client_tables.h"
 #include "automation/dm_plugins.h"
 #include "automation/rule_folders.h"
@@ -45,7 +46,6 @@ constexpr std::pair<std::string_view, std::string_view> kStepTypes[] = {
 
 // Step names are numbers below this.
 constexpr int kItemNameCount = 32000;
-constexpr std::string_view kNoFreeItemName = "The rule has no free step name left";
 
 struct TColumnDef {
     const char* Field;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "automation/automation_messages.h"
 #include "automation/dm_plugins.h"
 #include "automation/folder_tree.h"
 #include "automation/rule_folders.h"
@@ -63,7 +64,6 @@ constexpr std::string_view kWaitingForRule =
     "Regeln %s körs av en annan process; körningen väntar på den i högst %d s";
 constexpr std::string_view kRuleHeldOff =
     "Regeln %s kördes inte: en annan process körde den fortfarande efter %d s (regelmapp %s)";
-constexpr std::string_view kCloseFailed = "The rule run's event item could not be closed: ";
 
 // Whatever ends a rule run: the module timer goes on (so that loading is allowed again once it has
 // unloaded the modules), and the run's event item is closed.

@@ -3,17 +3,16 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "controls/control_messages.h"
 #include "platform/data/db_error.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/gui_exceptions.h"
 #include "platform/gui/picture.h"
+#include "platform/rtl/format.h"
 
 namespace tv {
 
 namespace {
-
-constexpr std::string_view kNotBlobField = "Field '%s' holds no picture bytes";
-constexpr std::string_view kNoMetafileReader = "A metafile cannot be shown on this system";
 
 struct TMagic {
     std::string_view bytes;
@@ -76,7 +75,7 @@ void TXBlobField::AssignTo(TPersistent* dest) const {
     } else {
         const QImage image = QImage::fromData(QByteArray::fromRawData(data.data(), static_cast<int>(data.size())),
                                               graphic == TXGraphicClass::Jpeg ? "JPG" : "ICO");
-        if (image.isNull()) throw EInvalidGraphic("The picture in field '" + fField.DisplayName() + "' cannot be read");
+        if (image.isNull()) throw EInvalidGraphic(Format(kPictureUnreadable, {fField.DisplayName()}));
         loaded.SetImage(image);
     }
     picture->SetGraphic(&loaded);

@@ -63,4 +63,35 @@ inline constexpr std::string_view kLogDefaultScriptCopied = "Standardscript kopi
 // Logged at debug level when the updater could not be asked for a newer version.
 inline constexpr std::string_view kLogUpdateCheckFailed = "Kontrollen av uppdateringar misslyckades";
 
+// Logged at error level before the exception's message when a listener of the job guard fails
+// as a job ends.
+inline constexpr std::string_view kLogJobGuardFailed = "Jobbvakten: ";
+
+// Logged as a warning when the INI file had to be written as UTF-8 with a byte-order mark: the
+// file, and what held a character Windows-1252 lacks ("värdet av KEY").
+inline constexpr std::string_view kIniWrittenAsUtf8 =
+    "%s skrivs som UTF-8 med byte-ordningsmärke: %s innehåller ett tecken som Windows-1252 saknar";
+
+// Warnings of the log configuration's translation, each after the configuration file's name: what
+// is left out (the line, key, class or option as written).
+inline constexpr std::string_view kLogLineWithoutEquals = "Rad utan \"=\" hoppas över: ";
+inline constexpr std::string_view kLogKeyLeftOut = "Nyckeln hoppas över: ";
+inline constexpr std::string_view kLogAppenderClassLeftOut = "Appender-klassen hoppas över: ";
+inline constexpr std::string_view kLogLayoutClassLeftOut =
+    "Layout-klassen hoppas över, den enkla layouten används: ";
+inline constexpr std::string_view kLogAppenderOptionLeftOut = "Appender-inställningen hoppas över: ";
+
+// The event tree is full: it numbers its events in 32 bits.
+inline constexpr std::string_view kEventTreeFull = "för många händelser i händelseträdet";
+
+// Faults of the program's wiring: a kit dataset or a settings table asked for by a name the
+// central data module or the settings tables lack (the name), the central data module asked for
+// before it is made, and the rule steps that cannot be tied to their rules again.
+inline constexpr std::string_view kNoKitDataSet =
+    "Den centrala datamodulen har ingen tabell i Visma med namnet ";
+inline constexpr std::string_view kNoMainDM = "Den centrala datamodulen är inte skapad";
+inline constexpr std::string_view kNoSettingsTable = "Inställningstabellen '%s' finns inte";
+inline constexpr std::string_view kRelinkFailed =
+    "Regelstegen (RuleItems) kunde inte kopplas till reglerna (Rules) igen";
+
 }  // namespace tv

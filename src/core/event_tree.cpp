@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/app_logger.h"
+#include "core/core_messages.h"
 #include "platform/rtl/interrupt.h"
 #include "platform/win/main_thread.h"
 
@@ -68,7 +69,7 @@ TEventTree::~TEventTree() {
 
 template <class T, uint32_t kPerBlock>
 uint32_t TEventTree::TBlocks<T, kPerBlock>::push_back(const T& value) {
-    if (fCount == kNone) throw std::length_error("too many events in the event tree");
+    if (fCount == kNone) throw std::length_error(std::string(kEventTreeFull));
     if (fCount == fBlocks.size() * kPerBlock)
         fBlocks.push_back(std::make_unique_for_overwrite<T[]>(kPerBlock));
     (*this)[fCount] = value;
@@ -135,7 +136,7 @@ void TEventTree::Append(uint32_t list, uint32_t id) {
 
 uint32_t TEventTree::AddNode(uint32_t parent, std::string_view text, int state, uint8_t flags) {
     // Numbers, counts and lists below kRun: a node's children field tells them apart by that bit.
-    if (fNodes.size() >= kRun) throw std::length_error("too many events in the event tree");
+    if (fNodes.size() >= kRun) throw std::length_error(std::string(kEventTreeFull));
     uint32_t number = 0;
     const uint8_t textTemplate = fTemplates.Split(text, number);
     const uint32_t textField = textTemplate == TEventTextTemplates::kNone ? fArena.Keep(text) : number;

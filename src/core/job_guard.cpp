@@ -1,6 +1,7 @@
 #include "core/job_guard.h"
 
 #include "core/app_logger.h"
+#include "core/core_messages.h"
 
 namespace tv {
 
@@ -14,7 +15,7 @@ TJobGuard::TScope::~TScope() {
         fGuard.SetBusy(false);
     } catch (const std::exception& e) {
         // The guard is free again whatever the listener did; its failure is not lost.
-        AppLogger().LogError("Job guard", e);
+        AppLogger().LogError(kLogJobGuardFailed, e);
     }
 }
 

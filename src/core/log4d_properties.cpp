@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/core_messages.h"
 #include "platform/rtl/ascii_case.h"
 
 namespace tv {
@@ -171,13 +172,13 @@ TLog4dTranslation TranslateLog4dProperties(std::string_view text,
         if (line.empty() || line.front() == '#' || line.front() == '!') continue;
         size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            result.Warnings.push_back("Line without \"=\" left out: " + std::string(line));
+            result.Warnings.push_back(std::string(kLogLineWithoutEquals) + std::string(line));
             continue;
         }
         std::string_view key = Trim(line.substr(0, equals));
         std::string value(Trim(line.substr(equals + 1)));
         if (!key.starts_with(kPrefix)) {
-            result.Warnings.push_back("Key left out: " + std::string(key));
+            result.Warnings.push_back(std::string(kLogKeyLeftOut) + std::string(key));
             continue;
         }
         std::string_view rest = key.substr(kPrefix.size());
@@ -198,7 +199,7 @@ TLog4dTranslation TranslateLog4dProperties(std::string_view text,
                 std::string_view cls =
                     Lookup(std::begin(kAppenderClasses), std::end(kAppenderClasses), value);
                 if (cls.empty()) {
-                    result.Warnings.push_back("Appender class left out: " + value);
+                    result.Warnings.push_back(std::string(kLogAppenderClassLeftOut) + value);
                     continue;
                 }
                 add(base, std::string(cls));
@@ -210,7 +211,7 @@ TLog4dTranslation TranslateLog4dProperties(std::string_view text,
             } else if (option == "layout") {
                 std::string_view cls = Lookup(std::begin(kLayoutClasses), std::end(kLayoutClasses), value);
                 if (cls.empty()) {
-                    result.Warnings.push_back("Layout class left out, the simple layout used: " + value);
+                    result.Warnings.push_back(std::string(kLogLayoutClassLeftOut) + value);
                     cls = "log4cplus::SimpleLayout";
                 }
                 add(base + ".layout", std::string(cls));
@@ -224,10 +225,10 @@ TLog4dTranslation TranslateLog4dProperties(std::string_view text,
                 if (target == "Append") fileAppenders[name] = true;
                 add(base + "." + std::string(target), value);
             } else {
-                result.Warnings.push_back("Appender option left out: " + std::string(key));
+                result.Warnings.push_back(std::string(kLogAppenderOptionLeftOut) + std::string(key));
             }
         } else {
-            result.Warnings.push_back("Key left out: " + std::string(key));
+            result.Warnings.push_back(std::string(kLogKeyLeftOut) + std::string(key));
         }
     }
     // A file appender continues its file unless the configuration says otherwise. Its lines, and the

@@ -251,7 +251,7 @@ void TMainDM::CreateDatabaseComponents() {
 
 TAdkDataSet& TMainDM::AdkDataSet(std::string_view name) const {
     if (auto* dataSet = dynamic_cast<TAdkDataSet*>(FindComponent(name))) return *dataSet;
-    throw Exception("The central data module has no kit dataset " + std::string(name));
+    throw Exception(std::string(kNoKitDataSet) + std::string(name));
 }
 
 // ---------------------------------------------------------------- folders
@@ -528,7 +528,7 @@ void TMainDM::PostGeneralSettings() {
 // ---------------------------------------------------------------- the instance
 
 TMainDM& MainDM() {
-    if (!gMainDM) throw Exception("The central data module has not been created");
+    if (!gMainDM) throw Exception(std::string(kNoMainDM));
     return *gMainDM;
 }
 

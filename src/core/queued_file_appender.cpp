@@ -18,6 +18,7 @@
 
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/rtl_messages.h"
 
 namespace tv {
 namespace {
@@ -81,7 +82,7 @@ TQueuedFileAppender::TQueuedFileAppender(const log4cplus::helpers::Properties& p
         try {
             ForceDirectories(ExtractFileDir(fFileName));
         } catch (const std::exception& e) {
-            Report(std::string("cannot make the folder of ") + fFileName + ": " + e.what(), 0);
+            Report(e.what());
         }
     }
     if (useLockFile && !fFileName.empty()) {
@@ -92,7 +93,7 @@ TQueuedFileAppender::TQueuedFileAppender(const log4cplus::helpers::Properties& p
         if (fLockFd >= 0) LockWhole(fLockFd, F_WRLCK);
         fFd = ::open(fFileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC),
                      0666);
-        if (fFd < 0) Report("cannot open " + fFileName, errno);
+        if (fFd < 0) Report(FileErrorText(kCannotOpenFile, fFileName, errno));
         if (fLockFd >= 0) LockWhole(fLockFd, F_UNLCK);
     }
     {
@@ -175,7 +176,7 @@ void TQueuedFileAppender::WriteBatch(const std::string& batch) {
             const ssize_t n = ::write(fFd, batch.data() + done, batch.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                Report("cannot write " + fFileName, n < 0 ? errno : ENOSPC);
+                Report(FileErrorText(kCannotWriteFile, fFileName, n < 0 ? errno : ENOSPC));
                 break;
             }
             done += static_cast<size_t>(n);
@@ -196,7 +197,7 @@ bool TQueuedFileAppender::OpenCurrent() {
         ::close(fFd);
     }
     fFd = ::open(fFileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fFd < 0) Report("cannot open " + fFileName, errno);
+    if (fFd < 0) Report(FileErrorText(kCannotOpenFile, fFileName, errno));
     return fFd >= 0;
 }
 
@@ -213,14 +214,14 @@ void TQueuedFileAppender::Rotate() {
         flags |= O_TRUNC;
     }
     fFd = ::open(fFileName.c_str(), flags, 0666);
-    if (fFd < 0) Report("cannot open " + fFileName, errno);
+    if (fFd < 0) Report(FileErrorText(kCannotOpenFile, fFileName, errno));
 }
 
-void TQueuedFileAppender::Report(const std::string& what, int error) {
+void TQueuedFileAppender::Report(const std::string& what) {
     // Once: a log that cannot be written would otherwise say so at every batch.
     if (fReported) return;
     fReported = true;
-    log4cplus::helpers::getLogLog().error(what + (error ? std::string(": ") + std::strerror(error) : ""));
+    log4cplus::helpers::getLogLog().error(what);
 }
 
 void RegisterQueuedFileAppenders() {

@@ -49,7 +49,7 @@ private:
     // The file as it is named now, opened for appending (again, when another process rotated it).
     bool OpenCurrent();
     void Rotate();
-    void Report(const std::string& what, int error);
+    void Report(const std::string& what);
 
     std::string fFileName;
     std::string fLockFileName;

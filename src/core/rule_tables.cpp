@@ -1,13 +1,13 @@
 #include "core/rule_tables.h"
 
 #include "core/app_logger.h"
+#include "core/core_messages.h"
 #include "core/settings_tables.h"
 
 namespace tv {
 namespace {
 constexpr std::string_view kRulesTable = "Rules";
 constexpr std::string_view kRuleItemsTable = "RuleItems";
-constexpr std::string_view kRelinkFailed = "RuleItems could not be linked to Rules again";
 }  // namespace
 
 TRuleTables::TRuleTables(TComponent* owner, const TSettingsSchema& schema)

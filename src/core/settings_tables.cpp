@@ -1,5 +1,6 @@
 #include "core/settings_tables.h"
 
+#include "core/core_messages.h"
 #include "platform/data/db_error.h"
 
 namespace tv {
@@ -47,7 +48,7 @@ TClientDataSet* TSettingsTables::FindTable(std::string_view name) const {
 
 TClientDataSet& TSettingsTables::Table(std::string_view name) const {
     if (TClientDataSet* table = FindTable(name)) return *table;
-    DatabaseError("The settings table '%s' does not exist", {name});
+    DatabaseError(kNoSettingsTable, {name});
 }
 
 }  // namespace tv

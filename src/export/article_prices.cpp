@@ -1,5 +1,6 @@
 #include "export/article_prices.h"
 
+#include "export/export_messages.h"
 #include "platform/data/field.h"
 #include "platform/rtl/format.h"
 
@@ -18,7 +19,7 @@ void ForEachRecordOfArticle(TAdkDataSet& data, const std::string& article, int a
 }
 
 TAdkDataSet& Required(TAdkDataSet* data, std::string_view what) {
-    if (!data) throw Exception("The article export has no " + std::string(what));
+    if (!data) throw Exception(Format(kArticleExportLacks, {what}));
     return *data;
 }
 
@@ -26,7 +27,7 @@ TAdkDataSet& Required(TAdkDataSet* data, std::string_view what) {
 
 TArticlePrices TArticlePriceExportHelper::GetPriceForArticles(const TStrings& articles,
                                                               std::string_view priceList) {
-    TAdkDataSet& prices = Required(salesPrices_, "sales prices");
+    TAdkDataSet& prices = Required(salesPrices_, kLacksSalesPrices);
     TArticlePrices result;
     for (int i = 0; i < articles.Count(); ++i) result.try_emplace(articles.Strings(i));
     prices.SetAdkSortOrder(asForsaljningspriserArtNr);
@@ -44,7 +45,7 @@ TArticlePrices TArticlePriceExportHelper::GetPriceForArticles(const TStrings& ar
 
 std::vector<TPurchasePrice> TArticlePriceExportHelper::GetSupplierPricesForArticle(
     const std::string& article) {
-    TAdkDataSet& prices = Required(purchasePrices_, "purchase prices");
+    TAdkDataSet& prices = Required(purchasePrices_, kLacksPurchasePrices);
     std::vector<TPurchasePrice> result;
     prices.SetAdkSortOrder(asInkopspriserArtnrAlla);
     ForEachRecordOfArticle(prices, article, 0, [&] {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "adk/adk_dataset.h"
+#include "export/export_messages.h"
 #include "platform/data/field.h"
 #include "platform/rtl/format.h"
 

@@ -13,9 +13,6 @@ namespace tv {
 
 class TAdkDataSet;
 
-// Raised for a product that no 64-bit number of hundredths holds.
-inline constexpr std::string_view kVatOutOfRange = "Calculated VAT out of range: %g * %g";
-
 // a × b on exact decimals, rounded half to even.
 int64_t RoundedProduct(double a, double b);
 

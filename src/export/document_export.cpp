@@ -136,7 +136,7 @@ TDocumentExport::TDocumentExport(TExportModule& module) : fModule(module), fNode
             if (!head.Active()) throw Exception(Format(kMarkingNeedsCompany, {head.Name()}));
             return SetMarks(*kind, marks);
         }
-        throw Exception("The export cannot mark the documents of kind " + marks.Kind);
+        throw Exception(Format(kNoMarkWriter, {marks.Kind}));
     });
 }
 

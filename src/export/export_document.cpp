@@ -1,6 +1,8 @@
 #include "export/export_document.h"
 
+#include "export/export_messages.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
 
 namespace tv {
 namespace {
@@ -100,9 +102,7 @@ void TExportDocument::SaveNewFile(const std::string& fileName) {
 
 TXMLNode& TExportDocument::Container(TExportContainer container) const {
     TXMLNode* node = this->*kContainerFields[container];
-    if (!node)
-        throw EXMLDocError("The export document has no container \"" +
-                           std::string(kContainerNames[container]) + "\"");
+    if (!node) throw EXMLDocError(Format(kNoContainer, {kContainerNames[container]}));
     return *node;
 }
 

@@ -17,9 +17,6 @@
 namespace tv {
 namespace {
 
-// Raised when a file carries marks and nothing marks them: a fault of the host's wiring.
-constexpr std::string_view kNoMarkWriter = "The export cannot mark the documents of kind %s";
-
 // True when anything stands under the name, a symbolic link included.
 bool Stands(const std::string& name) {
     struct stat st;

@@ -31,4 +31,33 @@ inline constexpr std::string_view kMarkingNeedsCompany =
 // stay unmarked and its running number unused.
 inline constexpr std::string_view kFileNotPlaced = "Filen [%s] kunde inte läggas på plats: %s";
 
+// Raised when the context lacks a piece the export needs: a fault of the host's wiring (the
+// piece, one of the kLacks... names below).
+inline constexpr std::string_view kExportLacks = "Exporten saknar %s";
+inline constexpr std::string_view kLacksEventTree = "händelseträdet";
+inline constexpr std::string_view kLacksSettingsTables = "inställningstabellerna";
+inline constexpr std::string_view kLacksFieldDefinitions = "fältdefinitionerna";
+inline constexpr std::string_view kLacksRunningNumbers = "löpnumren";
+inline constexpr std::string_view kLacksExportDocument = "exportdokumentet";
+inline constexpr std::string_view kLacksWorkFolders = "arbetsmapparna";
+inline constexpr std::string_view kLacksKitDataSet = "tabellen i Visma";
+inline constexpr std::string_view kLacksRowsDataSet = "radtabellen";
+inline constexpr std::string_view kLacksPriceListData = "kundprislistornas data";
+inline constexpr std::string_view kLacksCompany = "företaget";
+// The same for the article export's prices (the piece: sales or purchase prices).
+inline constexpr std::string_view kArticleExportLacks = "Artikelexporten saknar %s";
+inline constexpr std::string_view kLacksSalesPrices = "försäljningspriserna";
+inline constexpr std::string_view kLacksPurchasePrices = "inköpspriserna";
+// Raised when a file carries marks and nothing marks them, or no kind of document has that mark
+// (the kind): a fault of the host's wiring.
+inline constexpr std::string_view kNoMarkWriter = "Exporten kan inte markera dokument av slaget %s";
+// Raised when the document lacks the container a part of the export writes into (its name).
+inline constexpr std::string_view kNoContainer = "Exportdokumentet har ingen behållare \"%s\"";
+// Raised when a file name's placeholder has no value to put in: none given in the record's
+// values, or no record of the company read (the placeholder).
+inline constexpr std::string_view kNameLacksValue = "Filnamnets %s har inget värde i posten";
+inline constexpr std::string_view kNameNeedsRecord = "Filnamnets %s behöver en post ur företaget";
+// Raised for a product that no 64-bit number of hundredths holds (the two factors).
+inline constexpr std::string_view kVatOutOfRange = "Beräknad moms utanför det möjliga: %g * %g";
+
 }  // namespace tv

@@ -45,13 +45,13 @@ T& Required(T* piece, std::string_view what) {
 
 // The context itself, once every piece the module works with from the start is there.
 TExportContext Checked(TExportContext context) {
-    Required(context.Events, "event tree");
-    if (!context.SettingsTable || !context.saveSettings) RaiseLacks("settings tables");
-    Required(context.FieldDefinitions, "field definitions");
-    Required(context.Identities, "running numbers");
-    if (!context.saveIdentities) RaiseLacks("running numbers");
-    Required(context.Document, "export document");
-    if (!context.getWorkFolder) RaiseLacks("work folders");
+    Required(context.Events, kLacksEventTree);
+    if (!context.SettingsTable || !context.saveSettings) RaiseLacks(kLacksSettingsTables);
+    Required(context.FieldDefinitions, kLacksFieldDefinitions);
+    Required(context.Identities, kLacksRunningNumbers);
+    if (!context.saveIdentities) RaiseLacks(kLacksRunningNumbers);
+    Required(context.Document, kLacksExportDocument);
+    if (!context.getWorkFolder) RaiseLacks(kLacksWorkFolders);
     if (!context.SetTimer1Enabled) context.SetTimer1Enabled = [](bool) {};
     if (!context.connectODBC) context.connectODBC = [] {};
     if (!context.disconnectODBC) context.disconnectODBC = [] {};
@@ -79,11 +79,11 @@ TExportModule::TExportModule(TExportContext context, std::function<TDateTime()> 
       fSelections(std::make_unique<TSelectionTables>()) {}
 
 TAdkDataSet& TExportModule::KitDataSet(TExportDataSet dataSet) const {
-    return Required(fContext.DataSets.*dataSet, "kit dataset");
+    return Required(fContext.DataSets.*dataSet, kLacksKitDataSet);
 }
 
 TAdkDataSet& TExportModule::RowsOf(const TAdkDataSet& head) const {
-    return Required(head.ChildTable(), "rows dataset");
+    return Required(head.ChildTable(), kLacksRowsDataSet);
 }
 
 TADOQuery& TExportModule::qOrderUrval() const {

@@ -13,6 +13,7 @@
 #include "export/export_context.h"
 #include "export/export_document.h"
 #include "export/export_files.h"
+#include "export/export_messages.h"
 #include "export/field_mapping.h"
 #include "export/file_names.h"
 #include "export/record_nodes.h"
@@ -25,9 +26,6 @@ namespace tv {
 inline constexpr std::string_view kWritingFile = "Skriver fil : [";
 // Reported at level 3 when a file still waits under the name an export made.
 inline constexpr std::string_view kFileWaiting = "Filen [%s] väntar redan, filen skrivs som [%s]";
-
-// Raised when the context lacks a piece the export needs: a fault of the host's wiring.
-inline constexpr std::string_view kExportLacks = "The export has no %s";
 
 // File management of the exports that write one or many files: the whole selection in one file,
 // or one file per record. Any other mode writes nothing, which is reported at level 3.

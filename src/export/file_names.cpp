@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "export/export_messages.h"
 #include "export/export_text.h"
 #include "platform/data/field.h"
 #include "platform/rtl/date_format.h"
@@ -131,8 +132,7 @@ std::string TExportFileNames::Value(const TNamePlaceholder& placeholder, const T
                                     size_t& recordIndex, std::string_view dateFormat,
                                     std::string_view numberFormat, TDateTime now) const {
     if (placeholder.Value == ExportDate) return FormatDateTime(dateFormat, now, fSettings);
-    if (recordIndex >= inputs.Record.size())
-        throw Exception("The name of " + std::string(placeholder.Name) + " has no record value");
+    if (recordIndex >= inputs.Record.size()) throw Exception(Format(kNameLacksValue, {placeholder.Name}));
     const TFileNameInputs::TValue& value = inputs.Record[recordIndex++];
     switch (placeholder.Value) {
         case Number:
@@ -219,8 +219,7 @@ std::string TExportFileNames::Generate(TFileNameKind kind, const TDataSet& prefs
     TFileNameInputs inputs = SettingsOf(kind, prefs);
     for (const TNamePlaceholder& placeholder : def.Placeholders) {
         if (placeholder.AdkField < 0) continue;
-        if (!record)
-            throw Exception("The name of " + std::string(placeholder.Name) + " needs the kit record");
+        if (!record) throw Exception(Format(kNameNeedsRecord, {placeholder.Name}));
         const TField& field = record->FieldByAdkIndex(placeholder.AdkField);
         if (placeholder.Value == Text)
             inputs.Record.push_back({field.AsString(), 0});

@@ -5,6 +5,7 @@
 #include "adk/adk_database.h"
 #include "core/string_utils.h"
 #include "export/customer_pricelist_data.h"
+#include "export/export_messages.h"
 #include "export/extra_price_list_data.h"
 #include "export/kit_reads.h"
 #include "export/value_text.h"
@@ -141,7 +142,7 @@ void TPriceListExport::AskExtraData(const TAdkDataSet& customer, std::string& li
                                     std::string& agreement) {
     const TExportContext& context = module_.Context();
     if (!context.CustomerPricelistData || !context.saveCustomerPricelistData)
-        throw Exception(Format(kExportLacks, {"customer price-list data"}));
+        throw Exception(Format(kExportLacks, {kLacksPriceListData}));
     TAdkDataSet& settings = DataSet(&TExportDataSets::AdkPrm);
     if (!settings.Active()) settings.MakeOpen();
     if (settings.IsEmpty()) settings.FetchAllNow(false);
@@ -178,7 +179,7 @@ void TPriceListExport::writeCustomerPriceList(TXMLNode& /*container*/, int askEx
     std::string agreement;
     if (askExtraData == 1) AskExtraData(customers, listCode, agreement);
     TAdkDatabase* company = customers.Database();
-    if (!company) throw Exception(Format(kExportLacks, {"company"}));
+    if (!company) throw Exception(Format(kExportLacks, {kLacksCompany}));
 
     TXMLNode* priceList = module_.Document().NodePriceLists->AddChild(kPriceList);
     TXMLNode* head = priceList->AddChild(kHead);

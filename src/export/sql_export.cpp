@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "export/export_messages.h"
 #include "platform/data/field.h"
 #include "platform/data/field_text.h"
 #include "platform/db/ado_query.h"
@@ -117,7 +118,7 @@ void TSqlExport::AppendResult(const std::string& queryName) {
 
 void TSqlExport::SQLResultToXML(TExportDocument& document, const std::string& queryName) {
     TADOQuery& query = fModule.ADOArbitrarySQL();
-    if (!document.NodeCustom) throw EXMLDocError("The export document has no container \"custom\"");
+    if (!document.NodeCustom) throw EXMLDocError(Format(kNoContainer, {"custom"}));
     TXMLNode& custom = *document.NodeCustom;
     TXMLNode* metadata = custom.AddChild("metadata");
     metadata->AddChild("queryname")->SetText(queryName);

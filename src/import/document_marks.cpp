@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "adk/adk_calls.h"
+#include "import/import_messages.h"
 #include "import/key_helper_dm.h"
 #include "platform/rtl/number_text.h"
 
@@ -16,7 +17,6 @@ inline constexpr int kNumberField = 0;
 inline constexpr int kPrintedField = 6;
 inline constexpr int kEndDateField = 95;
 inline constexpr int32_t kNoDate = 0;
-inline constexpr std::string_view kNoRecord = "AdkCreateData gave no record of table ";
 
 // Creates a record of `table` holding `number`, lets `set` write the one field, updates the stored
 // document from it and frees it on every way out. Only a refused update is the caller's failure.
@@ -24,7 +24,7 @@ void UpdateOneField(int table, const std::string& number, const TFormatSettings&
                     const std::function<void(const TAdkData&)>& set) {
     const double value = StrToFloat(number, formats);
     TAdkData data = AdkCreateData(table);
-    if (!AdkDataAssigned(data)) throw EImportError(std::string(kNoRecord) + std::to_string(table));
+    if (!AdkDataAssigned(data)) throw EImportError(std::string(kNoKitRecord) + std::to_string(table));
     AdkErrorRec err = AdkNoError();
     try {
         AdkSetDouble(data, kNumberField, value);

@@ -72,4 +72,9 @@ inline constexpr std::string_view kJournalOfOtherCompany =
     "Filen [%s] lästes in i ett annat företag av en tidigare körning som inte avslutades: dess "
     "journal gäller inte detta företag och tas bort";
 
+// Raised when the kit makes no record to write through (the table's number, or the sales price):
+// the kit's own failure, not the file's.
+inline constexpr std::string_view kNoKitRecord = "AdkCreateData gav ingen post i tabellen ";
+inline constexpr std::string_view kNoSalesPriceRecord = "AdkCreateData gav ingen post för försäljningspriset";
+
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adk/adk_error_text.h"
+#include "import/import_messages.h"
 #include "import/price_walk.h"
 
 namespace tv {
@@ -25,7 +26,7 @@ class TRawSalesPrice {
 public:
     TRawSalesPrice(const std::string& article, const std::string& priceList)
         : data_(AdkCreateData(kSalesPriceTable)) {
-        if (!AdkDataAssigned(data_)) throw Exception("AdkCreateData gave no sales-price record");
+        if (!AdkDataAssigned(data_)) throw Exception(std::string(kNoSalesPriceRecord));
         try {
             Require(AdkSetStr(data_, kPriceListField, priceList));
             Require(AdkSetStr(data_, kArticleField, article));

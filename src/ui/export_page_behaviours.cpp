@@ -26,6 +26,7 @@
 #include "platform/rtl/text_compare.h"
 #include "ui/page_behaviours.h"
 #include "ui/settings_page.h"
+#include "ui/ui_messages.h"
 
 namespace tv {
 
@@ -44,7 +45,7 @@ std::vector<TWinControl*> NamedGroups(const TSettingsPage& page, const TPageBeha
         const size_t plus = std::min(behaviour.Argument.find('+', from), behaviour.Argument.size());
         const std::string name = behaviour.Argument.substr(from, plus - from);
         TWinControl* group = page.FindGroup(name);
-        if (!group) throw Exception("The page behaviour " + behaviour.Id + " names no group " + name);
+        if (!group) throw Exception(Format(kBehaviourNoGroup, {behaviour.Id, name}));
         groups.push_back(group);
         from = plus + 1;
     }
@@ -55,8 +56,7 @@ std::vector<TWinControl*> NamedGroups(const TSettingsPage& page, const TPageBeha
 template <class C>
 C& NamedControl(const TSettingsPage& page, const TPageBehaviourDef& behaviour, std::string_view name) {
     auto* control = dynamic_cast<C*>(page.FindControl(name));
-    if (!control)
-        throw Exception("The page behaviour " + behaviour.Id + " needs the control " + std::string(name));
+    if (!control) throw Exception(Format(kBehaviourNeedsControl, {behaviour.Id, name}));
     return *control;
 }
 
@@ -123,12 +123,12 @@ void TestSqlText(TSettingsPage& page, TControl& target, const TPageControlDef* c
                  const TPageBehaviourDef& behaviour) {
     auto& button = BehaviourTarget<TButton>(target, behaviour);
     if (!control || control->Field.empty())
-        throw Exception("The page behaviour " + behaviour.Id + " needs the field of the query");
+        throw Exception(Format(kBehaviourNeedsQueryField, {behaviour.Id}));
     page.AfterBuild([&page, &button, behaviour, field = control->Field] {
         TDBMemo* memo = nullptr;
         for (TControl* bound : page.ControlsFor(field))
             if (!memo) memo = dynamic_cast<TDBMemo*>(bound);
-        if (!memo) throw Exception("The page behaviour " + behaviour.Id + " finds no memo on " + field);
+        if (!memo) throw Exception(Format(kBehaviourNoMemo, {behaviour.Id, field}));
         auto& label = NamedControl<TLabel>(page, behaviour, behaviour.Argument);
         button.OnClick = [memo, &label](TObject*) {
             label.SetCaption(TestResult(
@@ -143,7 +143,7 @@ void TestSqlQuery(TSettingsPage& page, TControl& target, const TPageControlDef* 
                   const TPageBehaviourDef& behaviour) {
     auto& button = BehaviourTarget<TButton>(target, behaviour);
     if (!control || control->Field.empty())
-        throw Exception("The page behaviour " + behaviour.Id + " needs the field of the query's name");
+        throw Exception(Format(kBehaviourNeedsQueryNameField, {behaviour.Id}));
     TDataSet* table = page.SourceFor(control->Table).DataSet();
     page.AfterBuild([&page, &button, behaviour, table, field = control->Field] {
         auto& label = NamedControl<TLabel>(page, behaviour, behaviour.Argument);

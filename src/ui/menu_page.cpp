@@ -16,6 +16,7 @@
 #include "ui/page_behaviours.h"
 #include "ui/page_messages.h"
 #include "ui/settings_page.h"
+#include "ui/ui_messages.h"
 
 namespace tv {
 
@@ -37,8 +38,7 @@ std::vector<TCheckBox*> EntryCheckBoxes(TSettingsPage& page) {
     std::vector<TCheckBox*> boxes;
     for (const auto& entry : kMenuEntries) {
         auto* box = dynamic_cast<TCheckBox*>(page.FindControl(entry.CheckBox));
-        if (!box)
-            throw Exception("The integration-menu page has no check box " + std::string(entry.CheckBox));
+        if (!box) throw Exception(Format(kMenuPageNoCheckBox, {entry.CheckBox}));
         boxes.push_back(box);
     }
     return boxes;

@@ -7,8 +7,10 @@
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/db_lookup_controls.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/number_text.h"
 #include "ui/settings_page.h"
+#include "ui/ui_messages.h"
 
 namespace tv {
 
@@ -51,8 +53,7 @@ void CopyText(TSettingsPage& page, TControl& target, const TPageControlDef* cont
     auto& button = BehaviourTarget<TButton>(target, behaviour);
     TControl* from = page.FindControl(behaviour.Argument);
     if (!control || control->Field.empty() || !from)
-        throw Exception("The page behaviour copy-text needs a field and a control named " +
-                        behaviour.Argument);
+        throw Exception(Format(kBehaviourNeedsFieldAndControl, {behaviour.Id, behaviour.Argument}));
     TDataSet* table = page.SourceFor(control->Table).DataSet();
     const std::string field = control->Field;
     button.OnClick = [&button, table, field, from](TObject*) {
@@ -71,7 +72,7 @@ void ChoiceList(TSettingsPage& page, TControl& target, const TPageControlDef* co
                 const TPageBehaviourDef& behaviour) {
     auto& lookup = BehaviourTarget<TDBLookupComboBox>(target, behaviour);
     if (!control || control->Choices.empty() || behaviour.Argument.empty())
-        throw Exception("The page behaviour choice-list needs choices and the name of its table");
+        throw Exception(Format(kBehaviourNeedsChoices, {behaviour.Id}));
     const bool numbers =
         std::all_of(control->Choices.begin(), control->Choices.end(), [](const auto& choice) {
             int32_t number = 0;

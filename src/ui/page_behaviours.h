@@ -11,6 +11,8 @@
 #include "platform/gui/button.h"
 #include "platform/gui/control.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "ui/ui_messages.h"
 
 namespace tv {
 
@@ -41,8 +43,7 @@ std::span<const TPageBehaviour> ExportPageBehaviours();
 template <class C>
 C& BehaviourTarget(TControl& target, const TPageBehaviourDef& behaviour) {
     auto* control = dynamic_cast<C*>(&target);
-    if (!control)
-        throw Exception("The page behaviour " + behaviour.Id + " does not fit " + target.ClassName());
+    if (!control) throw Exception(Format(kBehaviourDoesNotFit, {behaviour.Id, target.ClassName()}));
     return *control;
 }
 

@@ -11,9 +11,11 @@
 #include "platform/gui/page_control.h"
 #include "platform/gui/panel.h"
 #include "platform/rtl/class_info.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text_compare.h"
 #include "ui/page_behaviours.h"
 #include "ui/page_controls.h"
+#include "ui/ui_messages.h"
 
 namespace tv {
 
@@ -304,7 +306,7 @@ int TSettingsPage::LayColumns(const std::vector<TWinControl*>& areas, int top) {
 
 TForm* GeneratedSettingsPage(const TSettingsPageRow& row, TComponent* owner, TMainDM& dm) {
     const TSettingsPageDef* def = dm.Settings().Schema().FindPage(row.ClassName);
-    if (!def) throw ESettingsSchemaError("The settings schema has no page " + std::string(row.ClassName));
+    if (!def) throw ESettingsSchemaError(Format(kNoSettingsPage, {row.ClassName}));
     return new TSettingsPage(owner, *def, dm);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/page_behaviours.h"
 #include "ui/page_messages.h"
 #include "ui/settings_page.h"
+#include "ui/ui_messages.h"
 
 namespace tv {
 
@@ -59,8 +60,7 @@ struct FieldOfButton {
 
 FieldOfButton BoundField(TSettingsPage& page, const TPageControlDef* control,
                          const TPageBehaviourDef& behaviour) {
-    if (!control || control->Field.empty())
-        throw Exception("The page behaviour " + behaviour.Id + " needs the field it acts on");
+    if (!control || control->Field.empty()) throw Exception(Format(kBehaviourNeedsField, {behaviour.Id}));
     return {page.SourceFor(control->Table).DataSet(), control->Field};
 }
 
@@ -108,8 +108,7 @@ void OpenCompanyProgramBehaviour(TSettingsPage& page, TControl& target, const TP
                                  const TPageBehaviourDef& behaviour) {
     auto& button = BehaviourTarget<TButton>(target, behaviour);
     TControl* edit = page.FindControl(behaviour.Argument);
-    if (!edit)
-        throw Exception("The page behaviour open-company-program needs the edit " + behaviour.Argument);
+    if (!edit) throw Exception(Format(kBehaviourNeedsControl, {behaviour.Id, behaviour.Argument}));
     TAdkDatabase& database = page.DM().AdkDBSRC();
     button.OnClick = [edit, &database](TObject*) {
         try {
@@ -149,8 +148,7 @@ void SaveRunningNumbersBehaviour(TSettingsPage& page, TControl& target, const TP
     for (const auto& g : page.Def().Groups)
         if (!g.Name.empty() && page.FindGroup(g.Name) == &target) group = &g;
     if (!group || !AnsiSameText(group->Table, kRunningNumbersTable))
-        throw Exception("The page behaviour " + behaviour.Id + " needs a named group of " +
-                        std::string(kRunningNumbersTable));
+        throw Exception(Format(kBehaviourNeedsGroup, {behaviour.Id, kRunningNumbersTable}));
     TMainDM& dm = page.DM();
     TClientDataSet& numbers = dm.CDSLopnr();
     auto shown = std::make_shared<std::map<std::string, std::string>>();

@@ -12,6 +12,7 @@
 #include "ui/page_behaviours.h"
 #include "ui/page_messages.h"
 #include "ui/settings_page.h"
+#include "ui/ui_messages.h"
 
 namespace tv {
 
@@ -53,8 +54,7 @@ void FetchTidDatabasesBehaviour(TSettingsPage& page, TControl& target, const TPa
                                 const TPageBehaviourDef& behaviour) {
     auto& button = BehaviourTarget<TButton>(target, behaviour);
     auto* combo = dynamic_cast<TDBComboBox*>(page.FindControl(behaviour.Argument));
-    if (!combo)
-        throw Exception("The page behaviour fetch-tid-databases needs the combo " + behaviour.Argument);
+    if (!combo) throw Exception(Format(kBehaviourNeedsControl, {behaviour.Id, behaviour.Argument}));
     TMainDM& dm = page.DM();
     button.OnClick = [&dm, &button, combo](TObject*) {
         TADOQuery& databases = dm.ADODbs();

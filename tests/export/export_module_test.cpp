@@ -85,7 +85,7 @@ TEST_F(ExportModuleTest, AContextThatLacksAPieceIsRefusedByName) {
     } catch (const Exception& e) {
         message = e.Message;
     }
-    EXPECT_EQ(message, "The export has no event tree");
+    EXPECT_EQ(message, "Exporten saknar händelseträdet");
     TExportContext context = MakeExportContext(world_.MainDM());
     context.DataSets.AdkKunder = nullptr;
     context.qOrderUrval = nullptr;

@@ -278,11 +278,11 @@ TEST_F(PurchaseExportTest, AHeadElementThatCannotBeMadeEndsTheRun) {
          &TDMExport::ExportSupplierInvoicesFromList,
          {"item+ Exporterar leverantörsfakturor", "  item Använder egendefinerat urval",
           "  item Behandlar leverantörsfaktura[1]",
-          "  2 Fel vid rad : 1BAD \"1BAD\" is not a valid XML element name"}},
+          "  2 Fel vid rad : 1BAD \"1BAD\" är inget giltigt XML-namn för ett element"}},
         {"atBestallningar;X;2;2BAD",
          &TDMExport::ExportBestFromList,
          {"item+ Exporterar beställningar", "  item Använder egendefinerat urval", "  count 1",
-          "  1 Exporterar beställning 1", "  2 \"2BAD\" is not a valid XML element name"}},
+          "  1 Exporterar beställning 1", "  2 \"2BAD\" är inget giltigt XML-namn för ett element"}},
     };
     SetBest("BEST_FILE_MANAGEMENT_TMPL", "bests.xml");
     SetBest("BEST_MARK_PRINTED", "1");

@@ -1,6 +1,7 @@
 #include "platform/db/ado_connection.h"
 
 #include "platform/data/db_error.h"
+#include "platform/db/db_messages.h"
 #include "platform/db/odbc_backend.h"
 #include "platform/db/sqlite_backend.h"
 #include "platform/rtl/class_info.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::string_view kOpenConnection = "Operation is not allowed when the object is open";
 constexpr std::string_view kNoConnectionString = "Missing Connection or ConnectionString";
-constexpr std::string_view kClosed = "The connection is not open";
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void TADOConnection::Close() {
 }
 
 db_detail::TDatabaseBackend& TADOConnection::Backend() const {
-    if (!backend_) DatabaseError(kClosed);
+    if (!backend_) DatabaseError(kConnectionClosed);
     return *backend_;
 }
 

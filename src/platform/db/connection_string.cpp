@@ -1,13 +1,12 @@
 #include "platform/db/connection_string.h"
 
 #include "platform/data/db_error.h"
+#include "platform/db/db_messages.h"
 #include "platform/rtl/ascii_case.h"
 
 namespace tv {
 
 namespace {
-
-constexpr std::string_view kMalformed = "The connection string is malformed at character %d";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -120,7 +119,8 @@ std::string QuoteConnectionStringValue(std::string_view value) {
 TConnectionString::TConnectionString(std::string_view text) {
     size_t errorAt = std::string_view::npos;
     const auto pairs = ScanConnectionString(text, &errorAt);
-    if (errorAt != std::string_view::npos) DatabaseError(kMalformed, {std::to_string(errorAt + 1)});
+    if (errorAt != std::string_view::npos)
+        DatabaseError(kConnectionStringMalformed, {std::to_string(errorAt + 1)});
     for (const auto& pair : pairs)
         items_.push_back({std::string(text.substr(pair.keyBegin, pair.keyEnd - pair.keyBegin)),
                           ConnectionStringValueText(text, pair)});

@@ -2,6 +2,7 @@
 
 #include "platform/data/db_error.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/db_messages.h"
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/trim.h"
@@ -10,13 +11,6 @@ namespace tv {
 
 namespace {
 
-constexpr std::string_view kNoProvider = "The connection string names no provider";
-constexpr std::string_view kUnknownProvider = "The provider \"%s\" is not supported";
-constexpr std::string_view kNoCompanyFolder = "The connection string names no company folder";
-constexpr std::string_view kNoDataSource = "The connection string names no data source";
-constexpr std::string_view kMissingFolder = "The company folder \"%s\" does not exist";
-constexpr std::string_view kNoDriver =
-    "The ODBC driver setting \"%s\" names no driver (\"Driver=\" or \"DSN=\")";
 constexpr std::string_view kWindowsLogin =
     "Windows-inloggning (tomt användarnamn) kan inte användas mot databasservern \"%s\" på den här "
     "datorn: fyll i Användarnamn och Lösenord för en SQL Server-inloggning i inställningarna";
@@ -49,7 +43,7 @@ std::string OdbcPassword(const TConnectionString& cs) {
 
 TConnectionTarget CompanyDatabase(const std::string& folder) {
     if (folder.empty()) DatabaseError(kNoCompanyFolder);
-    if (!DirectoryExists(folder)) DatabaseError(kMissingFolder, {folder});
+    if (!DirectoryExists(folder)) DatabaseError(kMissingCompanyFolder, {folder});
     return {.File = IncludeTrailingPathDelimiter(folder) + std::string(kCompanyDatabaseName)};
 }
 
@@ -65,7 +59,7 @@ TConnectionTarget ServerDatabase(const TConnectionString& cs, const std::string&
     const std::string password = cs.Value("Password");
     if (cs.Has("Integrated Security") || TrimView(user).empty()) DatabaseError(kWindowsLogin, {server});
     std::string text(TrimView(driver.empty() ? kDefaultOdbcDriver : driver));
-    if (!IsOdbcString(TConnectionString(text))) DatabaseError(kNoDriver, {text});
+    if (!IsOdbcString(TConnectionString(text))) DatabaseError(kNoOdbcDriver, {text});
     while (!text.empty() && text.back() == ';') text.pop_back();
     text += ";Server=" + QuoteOdbcValue(server);
     if (const std::string database = cs.Value("Initial Catalog"); !database.empty())

@@ -1,6 +1,7 @@
 #include "platform/db/foxpro_functions.h"
 
 #include "platform/data/db_error.h"
+#include "platform/db/db_messages.h"
 
 #include <sqlite3.h>
 
@@ -87,7 +88,7 @@ TFoxProNumber FoxProVal(std::string_view text) noexcept {
 void RegisterFoxProFunctions(sqlite3* db) {
     if (sqlite3_create_function_v2(db, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &Val, nullptr,
                                    nullptr, nullptr) != SQLITE_OK)
-        DatabaseError("Cannot register the SQL function val(): %s", {sqlite3_errmsg(db)});
+        DatabaseError(kCannotRegisterVal, {sqlite3_errmsg(db)});
 }
 
 }  // namespace tv

@@ -1,6 +1,7 @@
 #include "platform/db/odbc_backend.h"
 
 #include "platform/data/db_error.h"
+#include "platform/db/db_messages.h"
 #include "platform/db/odbc_parameters.h"
 #include "platform/db/odbc_results.h"
 #include "platform/db/odbc_support.h"
@@ -11,11 +12,6 @@
 namespace tv::db_detail {
 
 namespace {
-
-constexpr std::string_view kQuestionMark =
-    "The SQL text holds a \"?\", which the ODBC driver would take for a parameter of its own";
-constexpr std::string_view kTransactionOpen = "A transaction is already open on the connection";
-constexpr std::string_view kNoTransaction = "No transaction is open on the connection";
 
 class TStatement {
 public:
@@ -68,7 +64,7 @@ public:
     }
 
     ResultSet Run(const TParsedSql& sql, const TParameters& parameters, int* changes) override {
-        if (sql.questionMark) DatabaseError(kQuestionMark);
+        if (sql.questionMark) DatabaseError(kOdbcQuestionMark);
         TStatement statement(dbc_, failures_);
         const SQLHSTMT stmt = statement.get();
         // A driver that cannot stop a statement runs it without a time-out.

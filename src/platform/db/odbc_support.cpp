@@ -2,6 +2,7 @@
 
 #include "platform/data/db_error.h"
 #include "platform/db/connection_target.h"
+#include "platform/db/db_messages.h"
 #include "platform/rtl/codepage.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace tv::db_detail {
 
 namespace {
-
-constexpr std::string_view kNoDiagnostics = "The ODBC driver failed in %s without a message";
 
 // The driver's messages about a handle, one after the other on one line.
 std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
@@ -47,7 +46,7 @@ std::string FromWide(const SQLWCHAR* text, size_t length) {
 
 void TFailures::Raise(SQLSMALLINT type, SQLHANDLE handle, std::string_view call) const {
     const std::string text = handle ? Diagnostics(type, handle) : std::string();
-    if (text.empty()) DatabaseError(kNoDiagnostics, {call});
+    if (text.empty()) DatabaseError(kOdbcNoDiagnostics, {call});
     throw EDatabaseError(WithoutPassword(text, password_));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite_backend.h"
 
 #include "platform/data/db_error.h"
+#include "platform/db/db_messages.h"
 #include "platform/db/foxpro_functions.h"
 #include "platform/db/result_fields.h"
 #include "platform/db/sqlite_runner.h"
@@ -12,11 +13,6 @@
 namespace tv::db_detail {
 
 namespace {
-
-constexpr std::string_view kMissingFile = "The database \"%s\" does not exist";
-constexpr std::string_view kUriName = "A database named as a URI (\"%s\") is not accepted";
-constexpr std::string_view kCannotOpen = "Cannot open the database \"%s\": %s";
-constexpr std::string_view kNoWal = "Cannot put the database \"%s\" into WAL mode: %s";
 
 class TSqliteBackend final : public TDatabaseBackend {
 public:
@@ -48,16 +44,16 @@ private:
 }  // namespace
 
 std::unique_ptr<TDatabaseBackend> OpenSqliteDatabase(const std::string& file) {
-    if (AsciiUpperText(file.substr(0, 5)) == "FILE:") DatabaseError(kUriName, {file});
-    if (!FileExists(file)) DatabaseError(kMissingFile, {file});
+    if (AsciiUpperText(file.substr(0, 5)) == "FILE:") DatabaseError(kDatabaseAsUri, {file});
+    if (!FileExists(file)) DatabaseError(kMissingDatabase, {file});
     // SQLite's count of its memory costs a lock on every allocation and nobody reads it; said
     // before SQLite starts, by whichever of this side and the kit uses it first.
     [[maybe_unused]] static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+        const std::string reason = db ? sqlite3_errmsg(db) : std::string(kNoMemoryForDatabase);
         sqlite3_close_v2(db);
-        DatabaseError(kCannotOpen, {file, reason});
+        DatabaseError(kCannotOpenDatabase, {file, reason});
     }
     auto backend = std::make_unique<TSqliteBackend>(db);
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
@@ -67,7 +63,7 @@ std::unique_ptr<TDatabaseBackend> OpenSqliteDatabase(const std::string& file) {
         sqlite3_step(stmt) == SQLITE_ROW)
         mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     sqlite3_finalize(stmt);
-    if (!SameTextAscii(mode, "wal")) DatabaseError(kNoWal, {file, sqlite3_errmsg(db)});
+    if (!SameTextAscii(mode, "wal")) DatabaseError(kNoWalMode, {file, sqlite3_errmsg(db)});
     RegisterFoxProFunctions(db);
     return backend;
 }

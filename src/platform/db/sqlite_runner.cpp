@@ -1,6 +1,7 @@
 #include "platform/db/sqlite_runner.h"
 
 #include "platform/data/db_error.h"
+#include "platform/db/db_messages.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/format_settings.h"
 
@@ -10,8 +11,6 @@ namespace tv::db_detail {
 
 namespace {
 
-constexpr std::string_view kForeignParameter =
-    "The SQL text holds the parameter \"%s\", which is not of the form :name";
 constexpr std::string_view kParameterDateFormat = "yyyy-mm-dd hh:nn:ss";
 
 const TFormatSettings& Neutral() {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/gui/form.h"
+#include "platform/gui/gui_messages.h"
 #include "platform/gui/qt_support.h"
 #include "platform/gui/screen.h"
 #include "platform/rtl/class_info.h"
@@ -20,9 +21,6 @@ namespace tv {
 
 namespace {
 
-constexpr std::string_view kUnknownException = "Unknown exception";
-constexpr std::string_view kRunWithoutDisplay =
-    "Main window not shown: no display; the message loop was not run";
 // The longest a wait for the next message lasts: changes that no message announces (a modal
 // result written as a plain number) are seen within this time.
 constexpr int kWaitSliceMs = 50;
@@ -139,7 +137,7 @@ void HandleGuiException(TObject* Sender) noexcept {
         // The handler that failed may have freed the object whose event it handled.
         Application().HandleException(TObjectHandles::IsLive(Sender) ? Sender : nullptr);
     } catch (...) {
-        std::fputs("Unreported exception: the application object could not be made\n", stderr);
+        std::fputs(kUnreportedException.data(), stderr);
     }
 }
 

@@ -4,6 +4,7 @@
 // OnCloseQuery and OnClose what to do. A form can be docked into a windowed control, where it
 // fills the room the aligned controls leave, and floated again.
 
+#include "platform/gui/gui_messages.h"
 #include "platform/gui/scrolling_win_control.h"
 
 class QMenuBar;
@@ -51,7 +52,6 @@ using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
 
 inline constexpr std::string_view kCannotShowModal = "Cannot make a visible window modal";
-inline constexpr std::string_view kModalFormNotShown = "Modal form not shown: no display; answered Cancel";
 
 class TForm : public TScrollingWinControl {
     TV_CLASS(TForm, TScrollingWinControl)

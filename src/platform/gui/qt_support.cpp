@@ -8,15 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gui/gui_messages.h"
 #include "platform/gui/qt_translations.h"
 #include "platform/rtl/exception.h"
 
 namespace tv {
 
 namespace {
-
-constexpr std::string_view kNoGuiApplication =
-    "The windows need a Qt GUI application, but a console one is running";
 
 // The palette every widget starts from: the fixed system colours.
 QPalette SystemPalette() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ini/ini_messages.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/text_compare.h"
 #include "platform/rtl/text_file.h"
@@ -30,27 +32,26 @@ std::string ValueOf(const std::string& line) {
     return std::string(value);
 }
 
-void Refuse(std::string_view what, std::string_view text, std::string_view why) {
-    throw EIniFileException(std::string(what) + " \"" + std::string(text) + "\" " + std::string(why));
+[[noreturn]] void Refuse(std::string_view pattern, std::string_view text) {
+    throw EIniFileException(Format(pattern, {text}));
 }
 
 void CheckSection(std::string_view section) {
     if (section.find_first_of("]\r\n", 0) != std::string_view::npos ||
         section.find('\0') != std::string_view::npos)
-        Refuse("The INI section", section, "cannot hold \"]\" or a line break");
+        Refuse(kBadIniSection, section);
 }
 
 void CheckIdent(std::string_view ident) {
     std::string_view key = Trim(ident);
     if (key.empty() || key.front() == '[' || ident.find_first_of("=\r\n") != std::string_view::npos ||
         ident.find('\0') != std::string_view::npos)
-        Refuse("The INI key", ident,
-               "must be a name without \"=\" or a line break, not beginning with \"[\"");
+        Refuse(kBadIniKey, ident);
 }
 
 void CheckValue(std::string_view ident, std::string_view value) {
     if (value.find_first_of("\r\n") != std::string_view::npos || value.find('\0') != std::string_view::npos)
-        Refuse("The value of the INI key", ident, "cannot hold a line break");
+        Refuse(kBadIniValue, ident);
 }
 
 // The first line of the text holding a character Windows-1252 lacks, named by its key alone ("the
@@ -65,7 +66,7 @@ std::string FirstLineWindows1252Lacks(std::string_view text) {
         std::string_view line = text.substr(lineStart, text.find('\r', start) - lineStart);
         const size_t equals = line.find('=');
         if (equals != std::string_view::npos && lineStart + equals < start)
-            return "the value of " + std::string(Trim(line.substr(0, equals)));
+            return std::string(kValueOfKey) + std::string(Trim(line.substr(0, equals)));
         return '"' + std::string(line) + '"';
     }
     return {};

@@ -77,7 +77,7 @@ public:
     // and the file error is raised.
     void UpdateFile();
     // When the last UpdateFile wrote a Windows-1252 file as UTF-8 with a byte-order mark because a
-    // line held a character Windows-1252 lacks: what held it ("the value of KEY", never the value,
+    // line held a character Windows-1252 lacks: what held it ("värdet av KEY", never the value,
     // which may be a password). Empty otherwise.
     const std::string& Utf8Cause() const { return utf8Cause_; }
 

@@ -1,5 +1,6 @@
 #include "platform/ini/registry_ini.h"
 
+#include "platform/ini/ini_messages.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 
@@ -8,10 +9,8 @@ namespace {
 
 TRegistryFolderProvider gProvider = nullptr;
 
-constexpr std::string_view kBadKey = "Invalid registry key [%s]";
-
 [[noreturn]] void BadKey(std::string_view key) {
-    throw EIniFileException(Format(kBadKey, {key}));
+    throw EIniFileException(Format(kBadRegistryKey, {key}));
 }
 
 }  // namespace

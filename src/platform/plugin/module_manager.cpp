@@ -5,28 +5,13 @@
 #include <filesystem>
 
 #include "platform/plugin/module_widgets.h"
+#include "platform/plugin/plugin_messages.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text_compare.h"
 
 namespace tv {
 
 namespace {
-
-constexpr std::string_view kCannotLoadModule = "Could not load the plug-in module %s: %s";
-constexpr std::string_view kNotAPluginModule = "%s is not a plug-in module: %s";
-constexpr std::string_view kNoModuleInformation = "its entry point gives no module information";
-constexpr std::string_view kOtherApiVersion =
-    "The plug-in module %s was built for plug-in API version %d; this program takes version %d";
-constexpr std::string_view kBadRegistration =
-    "The plug-in module %s registers a plug-in without a name or factory";
-constexpr std::string_view kPluginNotRegistered = "No loaded plug-in module has the plug-in %s";
-constexpr std::string_view kPluginNotCreated = "The plug-in %s could not be created";
-constexpr std::string_view kInstancesReleased =
-    "%d plug-in instance(s) still in use released before unloading";
-constexpr std::string_view kWidgetsDeleted = "%d window(s) of the plug-in deleted before unloading";
-constexpr std::string_view kModuleKept =
-    "A plug-in instance is still referenced from inside the plug-in: the module stays in memory";
-constexpr std::string_view kCannotUnload = "Could not unload: %s";
 
 // The file a path names, with links and ".." resolved, so that two spellings of one file match.
 std::string ResolvedPath(std::string_view fileName) {
@@ -40,7 +25,7 @@ std::string ResolvedPath(std::string_view fileName) {
 
 std::string LoaderError() {
     const char* text = dlerror();
-    return text ? text : "unknown error";
+    return text ? text : std::string(kUnknownLoaderError);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/plugin/plugin_messages.h"
 #include "platform/plugin/sdk/plugin_sdk.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/interface.h"
@@ -21,8 +22,6 @@ namespace tv {
 TV_DECLARE_EXCEPTION(EModuleManagerError, Exception);
 
 inline constexpr std::string_view kInterfaceNotSupported = "Interface not supported";
-inline constexpr std::string_view kNoPluginInstance =
-    "No plug-in instance (none created, or already released)";
 
 namespace detail {
 

@@ -74,7 +74,7 @@ int TPipeChannel::WriteAvailable(std::vector<uint32_t>& sent) {
 }
 
 TWakeEvent::TWakeEvent() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (fd_ < 0) throw EInOutError("Cannot create an event. " + SysErrorMessage(errno));
+    if (fd_ < 0) throw EInOutError(std::string(kCannotCreateWakeEvent) + SysErrorMessage(errno));
 }
 
 TWakeEvent::~TWakeEvent() {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/rtl_messages.h"
 
 namespace tv {
 
@@ -23,14 +25,13 @@ std::string DefaultPipeFolder() {
 
     std::string folder = "/tmp/tollvane-" + std::to_string(::geteuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw EInOutError("Cannot create folder \"" + folder + "\". " + SysErrorMessage(errno));
+        throw EInOutError(FileErrorText(kCannotCreateFolder, folder, errno));
     struct stat st;
     if (::lstat(folder.c_str(), &st) != 0)
-        throw EInOutError("Cannot open folder \"" + folder + "\". " + SysErrorMessage(errno));
+        throw EInOutError(FileErrorText(kCannotOpenPipeFolder, folder, errno));
     // Anyone may create names in /tmp: the folder must be ours and closed to others.
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
-        throw EInOutError("Cannot use folder \"" + folder +
-                          "\". It belongs to another user or is open to others.");
+        throw EInOutError(Format(kPipeFolderNotPrivate, {folder}));
     return folder;
 }
 

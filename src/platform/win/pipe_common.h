@@ -12,14 +12,11 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/streams.h"
+#include "platform/win/win_messages.h"
 
 namespace tv {
 
 TV_DECLARE_EXCEPTION(EPipeException, Exception);  // a property set to a value it cannot take now
-
-inline constexpr std::string_view kInvalidPipeName = "Invalid pipe name specified!";
-inline constexpr std::string_view kServerActiveError = "Cannot change property while server is active!";
-inline constexpr std::string_view kClientConnectedError = "Cannot change property when client is connected!";
 
 inline constexpr std::string_view kDefaultPipeName = "PipeServer";
 inline constexpr size_t kMaxPipeNameLength = 63;

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
+#include "platform/win/win_messages.h"
 
 extern char** environ;
 
@@ -52,7 +54,7 @@ struct SpawnSetup {
 };
 
 [[noreturn]] void StartFailed(const std::string& program, int error) {
-    throw EProcessError("Cannot start \"" + program + "\". " + SysErrorMessage(error));
+    throw EProcessError(FileErrorText(kCannotStartProgram, program, error));
 }
 
 }  // namespace
@@ -184,7 +186,7 @@ int TChildProcess::Wait(int timeoutMs) {
             return exitCode_;
         }
         if (r < 0 && errno != EINTR)
-            throw EProcessError("Cannot read the exit code of process " + std::to_string(pid_) + ". " +
+            throw EProcessError(Format(kCannotReadExitCode, {static_cast<int>(pid_)}) +
                                 SysErrorMessage(errno));
         int left = remaining();
         if (left == 0) return STILL_ACTIVE;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win/win_messages.h"
+
 namespace tv {
 
 class IShellService {
@@ -23,10 +25,6 @@ public:
                                     const std::string& parameters, bool wait, int showMode,
                                     const std::string& folder) = 0;
 };
-
-// What OpenFolder and ShowFile raise when the opener program is not there at all.
-inline constexpr std::string_view kNoFolderOpener =
-    "Det finns inget program som kan öppna mappen [%s]: \"%s\" saknas. Installera paketet xdg-utils.";
 
 // Starts the opener program with the folder as its one argument; OpenFolder and ShowFile raise
 // EProcessError when it cannot be started (kNoFolderOpener when it does not exist).

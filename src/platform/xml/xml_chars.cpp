@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/rtl/codepage.h"
+#include "platform/xml/xml_messages.h"
 
 namespace tv {
 namespace {
@@ -81,11 +82,12 @@ TXmlCharFault FindXmlCharFault(std::string_view text) {
 
 std::string DescribeXmlCharFault(std::string_view text, const TXmlCharFault& fault) {
     char buf[32];
-    if (fault.CodePoint < 0)
-        std::snprintf(buf, sizeof buf, "the byte 0x%02X",
+    if (fault.CodePoint < 0) {
+        std::snprintf(buf, sizeof buf, "0x%02X",
                       static_cast<unsigned>(static_cast<unsigned char>(text[fault.Position])));
-    else
-        std::snprintf(buf, sizeof buf, "#x%lX", fault.CodePoint);
+        return std::string(kCharAsByte) + buf;
+    }
+    std::snprintf(buf, sizeof buf, "#x%lX", fault.CodePoint);
     return buf;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text_file.h"
 #include "platform/xml/xml_chars.h"
+#include "platform/xml/xml_messages.h"
 #include "platform/xml/xml_node_store.h"
 #include "platform/xml/xml_writer.h"
 
@@ -18,8 +20,8 @@ const std::string kDocumentName = "#document";
 TXMLDocument::TXMLDocument() = default;
 TXMLDocument::~TXMLDocument() = default;
 
-void TXMLDocument::RequireActive(const char* operation) const {
-    if (!active_) throw EXMLDocError(std::string(operation) + " needs an active document");
+void TXMLDocument::RequireActive(std::string_view operation) const {
+    if (!active_) throw EXMLDocError(Format(kNeedsActiveDocument, {operation}));
 }
 
 void TXMLDocument::SetActive(bool active) {
@@ -46,12 +48,12 @@ void TXMLDocument::Reset() {
 }
 
 void TXMLDocument::SetEncoding(std::string_view encoding) {
-    RequireActive("Setting the encoding");
+    RequireActive(kSettingEncoding);
     encoding_.assign(encoding);
 }
 
 TXMLNode& TXMLDocument::Node() {
-    RequireActive("Reaching the document node");
+    RequireActive(kReachingDocumentNode);
     return *documentNode_;
 }
 
@@ -63,7 +65,7 @@ TXMLNode* TXMLDocument::DocumentElement() const {
 }
 
 void TXMLDocument::SetDocumentElement(TXMLNode* element) {
-    RequireActive("Setting the document element");
+    RequireActive(kSettingDocumentElement);
     TXMLNode* old = DocumentElement();
     if (element == old) return;
     if (!element) {
@@ -71,7 +73,7 @@ void TXMLDocument::SetDocumentElement(TXMLNode* element) {
         return;
     }
     if (element->NodeType() != TNodeType::ntElement || &TXMLNodeStore::Of(*element) != store_.get())
-        throw EXMLDocError("Only an element of the same document can be the document element");
+        throw EXMLDocError(std::string(kForeignDocumentElement));
     if (TXMLNode* parent = element->ParentNode()) parent->Detach(element);
     if (!old) {
         documentNode_->Attach(element);
@@ -88,8 +90,8 @@ void TXMLDocument::SetDocumentElement(TXMLNode* element) {
 }
 
 TXMLNode* TXMLDocument::CreateElement(std::string_view name) {
-    RequireActive("Creating an element");
-    if (!IsXmlName(name)) throw EXMLDocError("\"" + std::string(name) + "\" is not a valid XML element name");
+    RequireActive(kCreatingElement);
+    if (!IsXmlName(name)) throw EXMLDocError(Format(kNotAnXmlName, {name, kNameOfElement}));
     return store_->NewNode(TNodeType::ntElement, store_->InternName(name));
 }
 
@@ -112,7 +114,7 @@ void TXMLDocument::LoadFromXML(std::string_view text) {
 }
 
 void TXMLDocument::SaveInPieces(const TBytePieceSink& put, const TXmlSpooled* spooled) const {
-    RequireActive("Saving");
+    RequireActive(kSaving);
     const TXmlCharset charset = XmlCharsetForEncoding(encoding_);
     std::string out;
     if (charset != TXmlCharset::Utf16LE) {
@@ -135,9 +137,9 @@ void TXMLDocument::SaveInPieces(const TBytePieceSink& put, const TXmlSpooled* sp
 }
 
 void TXMLDocument::AppendNodeBytes(const TXMLNode& node, size_t depth, std::string& out) const {
-    RequireActive("Saving");
+    RequireActive(kSaving);
     const TXmlCharset charset = XmlCharsetForEncoding(encoding_);
-    if (charset == TXmlCharset::Utf16LE) throw EXMLDocError("A node is not written apart in UTF-16");
+    if (charset == TXmlCharset::Utf16LE) throw EXMLDocError(std::string(kNodeInUtf16));
     WriteXmlNode(node, depth, indent_, charset, out);
 }
 
@@ -148,7 +150,7 @@ std::string TXMLDocument::SaveToBytes() const {
 }
 
 std::string TXMLDocument::SaveToXML() const {
-    RequireActive("Saving");
+    RequireActive(kSaving);
     std::string out;
     WriteXmlDocument(*documentNode_, encoding_, indent_, TXmlCharset::Utf8, out);
     return out;
@@ -156,7 +158,7 @@ std::string TXMLDocument::SaveToXML() const {
 
 void TXMLDocument::SaveToFile(const std::string& fileName) {
     const std::string& target = fileName.empty() ? fileName_ : fileName;
-    if (target.empty()) throw EXMLDocError("Saving needs a file name");
+    if (target.empty()) throw EXMLDocError(std::string(kSaveNeedsFileName));
     WriteFileBytesReplacing(target, [&](const TBytePieceSink& put) { SaveInPieces(put); });
 }
 

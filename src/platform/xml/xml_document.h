@@ -79,7 +79,7 @@ private:
     friend class TXmlTreeBuilder;
     friend class TXmlLoad;
 
-    void RequireActive(const char* operation) const;
+    void RequireActive(std::string_view operation) const;
     void Reset();
     void ParseInto(std::string_view bytes, std::string_view sourceName, bool forceUtf8);
     void ParseFile(const std::string& fileName);

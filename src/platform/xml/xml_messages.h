@@ -68,4 +68,60 @@ inline constexpr std::string_view kNotOfEncoding = "filen är inte korrekt kodad
 inline constexpr std::string_view kDocumentEmpty = "dokumentet är tomt";
 inline constexpr std::string_view kNotWellFormed = "dokumentet är inte välformat";
 
+// What the document object refuses, raised as EXMLDocError while a document is built or saved.
+// A name that is not an XML name (the name; one of the kinds below).
+inline constexpr std::string_view kNotAnXmlName = "\"%s\" är inget giltigt XML-namn för %s";
+inline constexpr std::string_view kNameOfElement = "ett element";
+inline constexpr std::string_view kNameOfAttribute = "ett attribut";
+// A character XML 1.0 forbids (what holds it, one of the kinds below; its owner; the character,
+// as kCharAsByte and its number or "#x1B"; its position, counted from 1).
+inline constexpr std::string_view kForbiddenChar = "%s i \"%s\" kan inte innehålla tecknet %s (position %d)";
+inline constexpr std::string_view kCharAsByte = "byten ";
+inline constexpr std::string_view kCharsOfText = "Texten";
+inline constexpr std::string_view kCharsOfComment = "Kommentaren";
+inline constexpr std::string_view kCharsOfInstruction = "Instruktionen";
+inline constexpr std::string_view kCharsOfAttribute = "Attributet";
+// An operation (one of the kinds below) on a node that is no element (the node's name), or on a
+// document that is not active.
+inline constexpr std::string_view kNeedsElement = "%s kräver ett element, inte \"%s\"";
+inline constexpr std::string_view kNeedsActiveDocument = "%s kräver ett aktivt dokument";
+inline constexpr std::string_view kAddingChild = "Att lägga till ett barn";
+inline constexpr std::string_view kAppendingChild = "Att foga in ett barn";
+inline constexpr std::string_view kSettingAttribute = "Att sätta ett attribut";
+inline constexpr std::string_view kSettingEncoding = "Att sätta teckenkodningen";
+inline constexpr std::string_view kReachingDocumentNode = "Att nå dokumentnoden";
+inline constexpr std::string_view kSettingDocumentElement = "Att sätta dokumentelementet";
+inline constexpr std::string_view kCreatingElement = "Att skapa ett element";
+inline constexpr std::string_view kSaving = "Att spara";
+// A child asked for by a number beyond the children (the number, the node's name, the count).
+inline constexpr std::string_view kNoSuchChild = "Barnnod %d i \"%s\" finns inte (%d noder)";
+// The tree's own rules (the node's or the document element's name).
+inline constexpr std::string_view kHasDocumentElement = "Dokumentet har redan dokumentelementet \"%s\"";
+inline constexpr std::string_view kForeignElement = "Bara ett element i samma dokument kan fogas in i \"%s\"";
+inline constexpr std::string_view kForeignDocumentElement =
+    "Bara ett element i samma dokument kan bli dokumentelementet";
+inline constexpr std::string_view kInsideItself = "\"%s\" kan inte fogas in i sig själv";
+inline constexpr std::string_view kNotAChild = "Noden som ska tas bort är inget barn till \"%s\"";
+inline constexpr std::string_view kNoSingleText = "\"%s\" innehåller inte en enda text";
+inline constexpr std::string_view kBadComment =
+    "En kommentar kan inte innehålla \"--\" eller sluta med \"-\"";
+inline constexpr std::string_view kBadInstruction = "En processinstruktion kan inte innehålla \"?>\"";
+inline constexpr std::string_view kDocumentNodeNoText = "Dokumentnoden har ingen text";
+// Saving: the encoding (its name) no writer here has, a node alone in UTF-16, no file name, and a
+// name, comment or instruction (the text) the encoding cannot carry.
+inline constexpr std::string_view kUnknownSaveEncoding =
+    "Dokumentet kan inte sparas i teckenkodningen \"%s\"";
+inline constexpr std::string_view kNodeInUtf16 = "En enskild nod skrivs inte i UTF-16";
+inline constexpr std::string_view kSaveNeedsFileName = "Att spara kräver ett filnamn";
+inline constexpr std::string_view kEncodingCannotCarry =
+    "Namnet, kommentaren eller instruktionen \"%s\" innehåller ett tecken som dokumentets teckenkodning inte "
+    "kan bära";
+// The document's store is full (one of the kinds below).
+inline constexpr std::string_view kStoreFull = "Dokumentet innehåller fler %s än det kan hålla";
+inline constexpr std::string_view kStoreNames = "olika namn";
+inline constexpr std::string_view kStoreNodes = "noder";
+inline constexpr std::string_view kStoreLongTexts = "långa texter";
+inline constexpr std::string_view kStoreText = "text";
+inline constexpr std::string_view kStoreLists = "listor";
+
 }  // namespace tv

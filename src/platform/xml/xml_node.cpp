@@ -4,9 +4,11 @@
 #include <new>
 #include <span>
 
+#include "platform/rtl/format.h"
 #include "platform/xml/xml_chars.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_error.h"
+#include "platform/xml/xml_messages.h"
 #include "platform/xml/xml_node_store.h"
 
 namespace tv {
@@ -21,15 +23,14 @@ const std::string& EmptyText() {
     return empty;
 }
 
-[[noreturn]] void RaiseNotAName(std::string_view name, const char* what) {
-    throw EXMLDocError(std::string("\"") + std::string(name) + "\" is not a valid XML " + what + " name");
+[[noreturn]] void RaiseNotAName(std::string_view name, std::string_view what) {
+    throw EXMLDocError(Format(kNotAnXmlName, {name, what}));
 }
 
-void CheckChars(std::string_view text, const char* what, std::string_view owner) {
+void CheckChars(std::string_view text, std::string_view what, std::string_view owner) {
     if (auto fault = FindXmlCharFault(text))
-        throw EXMLDocError(std::string(what) + " of \"" + std::string(owner) +
-                           "\" cannot hold the character " + DescribeXmlCharFault(text, fault) +
-                           " (position " + std::to_string(fault.Position + 1) + ")");
+        throw EXMLDocError(Format(kForbiddenChar, {what, owner, DescribeXmlCharFault(text, fault),
+                                                   static_cast<int64_t>(fault.Position + 1)}));
 }
 
 }  // namespace
@@ -46,9 +47,9 @@ TXMLDocument& TXMLNode::OwnerDocument() const {
     return Store().Document();
 }
 
-void TXMLNode::RequireElement(const char* operation) const {
+void TXMLNode::RequireElement(std::string_view operation) const {
     if (NodeType() != TNodeType::ntElement)
-        throw EXMLDocError(std::string(operation) + " needs an element, not \"" + NodeName() + "\"");
+        throw EXMLDocError(Format(kNeedsElement, {operation, NodeName()}));
 }
 
 void TXMLNode::MakeTextChild() const {
@@ -79,8 +80,8 @@ size_t TXMLNode::ChildCount() const {
 
 TXMLNode* TXMLNode::ChildNode(size_t index) const {
     if (index >= ChildCount())
-        throw EXMLDocError("Child node " + std::to_string(index) + " of \"" + NodeName() +
-                           "\" does not exist (" + std::to_string(ChildCount()) + " nodes)");
+        throw EXMLDocError(Format(
+            kNoSuchChild, {static_cast<int64_t>(index), NodeName(), static_cast<int64_t>(ChildCount())}));
     return ChildNodes()[index];
 }
 
@@ -118,36 +119,34 @@ TXMLNode* TXMLNode::AddChild(std::string_view name) {
     if (NodeType() == TNodeType::ntDocument) {
         TXMLDocument& doc = OwnerDocument();
         if (doc.DocumentElement())
-            throw EXMLDocError("The document already has the document element \"" +
-                               doc.DocumentElement()->NodeName() + "\"");
+            throw EXMLDocError(Format(kHasDocumentElement, {doc.DocumentElement()->NodeName()}));
     } else {
-        RequireElement("Adding a child");
+        RequireElement(kAddingChild);
     }
     TXMLNodeStore& store = Store();
     const TXMLNodeStore::TName* interned = store.InternXmlName(name);
-    if (!interned) RaiseNotAName(name, "element");
+    if (!interned) RaiseNotAName(name, kNameOfElement);
     TXMLNode* child = store.NewNode(TNodeType::ntElement, interned);
     Attach(child);
     return child;
 }
 
 void TXMLNode::AppendChild(TXMLNode* element) {
-    if (NodeType() != TNodeType::ntDocument) RequireElement("Appending a child");
+    if (NodeType() != TNodeType::ntDocument) RequireElement(kAppendingChild);
     if (!element || element->NodeType() != TNodeType::ntElement || &element->Store() != &Store())
-        throw EXMLDocError("Only an element of the same document can be appended to \"" + NodeName() + "\"");
+        throw EXMLDocError(Format(kForeignElement, {NodeName()}));
     for (const TXMLNode* n = this; n; n = n->ParentNode())
-        if (n == element) throw EXMLDocError("\"" + NodeName() + "\" cannot be appended inside itself");
+        if (n == element) throw EXMLDocError(Format(kInsideItself, {NodeName()}));
     TXMLDocument& doc = OwnerDocument();
     if (NodeType() == TNodeType::ntDocument && element->ParentNode() != this && doc.DocumentElement())
-        throw EXMLDocError("The document already has the document element \"" +
-                           doc.DocumentElement()->NodeName() + "\"");
+        throw EXMLDocError(Format(kHasDocumentElement, {doc.DocumentElement()->NodeName()}));
     if (TXMLNode* old = element->ParentNode()) old->Detach(element);
     Attach(element);
 }
 
 void TXMLNode::RemoveChild(TXMLNode* child) {
     if (!child || child->ParentNode() != this || HasOwnText())
-        throw EXMLDocError("The node to remove is not a child of \"" + NodeName() + "\"");
+        throw EXMLDocError(Format(kNotAChild, {NodeName()}));
     Detach(child);
     Store().FreeSubtree(child);
 }
@@ -184,14 +183,14 @@ TXmlText TXMLNode::Text() const {
     if (HasOwnText()) return AsXmlText(RawText());
     if (!children_) return {};
     if (const TXMLNode* text = SingleTextChild()) return AsXmlText(text->RawText());
-    throw EXMLDocError("\"" + NodeName() + "\" does not hold a single text");
+    throw EXMLDocError(Format(kNoSingleText, {NodeName()}));
 }
 
 void TXMLNode::SetText(std::string_view text) {
     TXMLNodeStore& store = Store();
     switch (NodeType()) {
         case TNodeType::ntElement:
-            CheckChars(text, "The text", NodeName());
+            CheckChars(text, kCharsOfText, NodeName());
             if (text.empty()) {
                 ClearChildNodes();
                 return;
@@ -208,25 +207,24 @@ void TXMLNode::SetText(std::string_view text) {
             store.SetNodeText(*this, text);
             return;
         case TNodeType::ntText:
-            CheckChars(text, "The text", "#text");
+            CheckChars(text, kCharsOfText, "#text");
             store.SetNodeText(*this, text);
             return;
         case TNodeType::ntComment:
-            CheckChars(text, "The comment", "#comment");
+            CheckChars(text, kCharsOfComment, "#comment");
             if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
-                throw EXMLDocError("A comment cannot hold \"--\" or end with \"-\"");
+                throw EXMLDocError(std::string(kBadComment));
             store.SetNodeText(*this, text);
             return;
         case TNodeType::ntProcessingInstr:
-            CheckChars(text, "The instruction", NodeName());
-            if (text.find("?>") != std::string_view::npos)
-                throw EXMLDocError("A processing instruction cannot hold \"?>\"");
+            CheckChars(text, kCharsOfInstruction, NodeName());
+            if (text.find("?>") != std::string_view::npos) throw EXMLDocError(std::string(kBadInstruction));
             store.SetNodeText(*this, text);
             return;
         case TNodeType::ntDocument:
             break;
     }
-    throw EXMLDocError("The document node holds no text");
+    throw EXMLDocError(std::string(kDocumentNodeNoText));
 }
 
 TXMLAttributeList TXMLNode::Attributes() const {
@@ -247,18 +245,18 @@ const std::string& TXMLNode::Attribute(std::string_view name) const {
 }
 
 void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
-    RequireElement("Setting an attribute");
+    RequireElement(kSettingAttribute);
     if (TAttributeBlock* attributes = AttributeBlock())
         for (TXMLAttribute& a : std::span(attributes->Items(), attributes->Count))
             if (*a.Name == name) {
-                CheckChars(value, "The attribute", name);
+                CheckChars(value, kCharsOfAttribute, name);
                 a.Value.assign(value);
                 return;
             }
     TXMLNodeStore& store = Store();
     const TXMLNodeStore::TName* interned = store.InternXmlName(name);
-    if (!interned) RaiseNotAName(name, "attribute");
-    CheckChars(value, "The attribute", name);
+    if (!interned) RaiseNotAName(name, kNameOfAttribute);
+    CheckChars(value, kCharsOfAttribute, name);
     TAttributeBlock* attributes = store.ReserveAttributes(*this, Attributes().size() + 1);
     new (&attributes->Items()[attributes->Count]) TXMLAttribute{&interned->Text, std::string(value)};
     ++attributes->Count;

@@ -187,7 +187,7 @@ private:
     struct TAttributeBlock;
 
     TXMLNodeStore& Store() const;
-    void RequireElement(const char* operation) const;
+    void RequireElement(std::string_view operation) const;
     void Attach(TXMLNode* child);
     void Detach(TXMLNode* child);
     // Turns an element's own text into a text child, for those who ask for its children.

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/rtl/format.h"
 #include "platform/xml/xml_chars.h"
 #include "platform/xml/xml_error.h"
+#include "platform/xml/xml_messages.h"
 
 namespace tv {
 namespace {
@@ -93,8 +95,7 @@ const TXMLNodeStore::TName* TXMLNodeStore::InternName(std::string_view name) {
         return recent.Name;
     auto it = nameIndex_.find(name);
     if (it == nameIndex_.end()) {
-        if (names_.size() == kMostNames)
-            throw EXMLDocError("The document holds more different names than it can keep");
+        if (names_.size() == kMostNames) throw EXMLDocError(Format(kStoreFull, {kStoreNames}));
         const TName& added =
             names_.emplace_back(TName{std::string(name), static_cast<uint32_t>(names_.size())});
         nameTexts_.push_back(&added.Text);
@@ -125,7 +126,7 @@ TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const TName* name) {
         if (usedInLastBlock_ == kNodesPerBlock) {
             // The last number stays free: it marks a node without parent.
             if ((blocks.size() + 1) * kNodesPerBlock >= TXmlNodeBlocks::kNoNode)
-                throw EXMLDocError("The document holds more nodes than it can keep");
+                throw EXMLDocError(Format(kStoreFull, {kStoreNodes}));
             blocks.reserve(blocks.size() + 1);
             void* block = std::aligned_alloc(kBlockBytes, kBlockBytes);
             if (!block) throw std::bad_alloc();
@@ -214,8 +215,7 @@ uint32_t TXMLNodeStore::StoreText(std::string_view text) {
         auto stored = std::make_unique<char[]>(bytes);
         std::memcpy(PutLength(stored.get(), text.size()), text.data(), text.size());
         if (freeLongTexts_.empty()) {
-            if (longTexts_.size() == kLongText - 1)
-                throw EXMLDocError("The document holds more long texts than it can keep");
+            if (longTexts_.size() == kLongText - 1) throw EXMLDocError(Format(kStoreFull, {kStoreLongTexts}));
             longTexts_.emplace_back();
             freeLongTexts_.push_back(static_cast<uint32_t>(longTexts_.size() - 1));
         }
@@ -230,7 +230,7 @@ uint32_t TXMLNodeStore::StoreText(std::string_view text) {
             // surely fit the chunks however they fall (a chunk leaves less than a long text unused).
             if (deadTextBytes_ == 0 ||
                 liveTextBytes_ > kMostTextChunks * (kTextChunkBytes - kTextChunkBytes / 4))
-                throw EXMLDocError("The document holds more text than it can keep");
+                throw EXMLDocError(Format(kStoreFull, {kStoreText}));
             const std::string copy(text);  // `text` may lie in the room packed away
             PackTexts();
             return StoreText(copy);
@@ -300,8 +300,7 @@ void TXMLNodeStore::PackTexts() {
 uint32_t TXMLNodeStore::AllocateRun(size_t bytes) {
     if (bytes > kLargestPooledRun) {
         if (freeLargeRuns_.empty()) {
-            if (largeRuns_.size() == kLargeRun - 1)
-                throw EXMLDocError("The document holds more lists than it can keep");
+            if (largeRuns_.size() == kLargeRun - 1) throw EXMLDocError(Format(kStoreFull, {kStoreLists}));
             largeRuns_.push_back(nullptr);
             largeRunBytes_.push_back(0);
             freeLargeRuns_.push_back(static_cast<uint32_t>(largeRuns_.size() - 1));
@@ -320,7 +319,7 @@ uint32_t TXMLNodeStore::AllocateRun(size_t bytes) {
     }
     if (!openSlabs_[c] || kBlockBytes - openSlabUsed_[c] < granted) {
         if ((slabs_.size() + 1) << kSlabStepBits >= kLargeRun)
-            throw EXMLDocError("The document holds more lists than it can keep");
+            throw EXMLDocError(Format(kStoreFull, {kStoreLists}));
         slabClasses_.reserve(slabs_.size() + 1);
         slabs_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
         slabClasses_.push_back(static_cast<uint8_t>(c));

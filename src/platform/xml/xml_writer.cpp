@@ -6,7 +6,9 @@
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/debug_check.h"
+#include "platform/rtl/format.h"
 #include "platform/xml/xml_error.h"
+#include "platform/xml/xml_messages.h"
 
 namespace tv {
 namespace {
@@ -258,8 +260,7 @@ private:
             else if (references)
                 AppendReference(out_, c);
             else
-                throw EXMLDocError("The name, comment or instruction \"" + std::string(s) +
-                                   "\" holds a character the document's encoding cannot carry");
+                throw EXMLDocError(Format(kEncodingCannotCarry, {s}));
             run = i;
         }
         out_.append(s.data() + run, n - run);
@@ -277,7 +278,7 @@ private:
 TXmlCharset XmlCharsetForEncoding(std::string_view encoding) {
     for (const auto& c : kCharsetNames)
         if (SameTextAscii(c.name, encoding)) return c.charset;
-    throw EXMLDocError("The document cannot be saved in the encoding \"" + std::string(encoding) + "\"");
+    throw EXMLDocError(Format(kUnknownSaveEncoding, {encoding}));
 }
 
 void WriteXmlDocument(const TXMLNode& documentNode, std::string_view encoding, bool indent,

@@ -210,8 +210,8 @@ TEST_F(Connections, VismaTidOpensWithTheSettingsPutIntoItsConnectionString) {
         dm->connectVismaTid(false);
         ADD_FAILURE() << "connected to a missing file";
     } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Kunde inte ansluta till Visma Tid databas: The database \"" +
-                                             folders.dir.Path("tid/saknas.sqlite") + "\" does not exist");
+        EXPECT_EQ(std::string(e.what()), "Kunde inte ansluta till Visma Tid databas: Databasen \"" +
+                                             folders.dir.Path("tid/saknas.sqlite") + "\" finns inte");
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(SettingsStoreTest, AValueWindows1252CannotHoldMakesTheIniFileUtf8AndStops
     EXPECT_TRUE(FileExists(Root("data/rules.txt"))) << "the text tables are still written";
     const std::string text = log.Text();
     EXPECT_NE(text.find("WARN " + Root("tollvane.ini") +
-                        " is written as UTF-8 with a byte-order mark: the value of CompanyPassword holds"),
+                        " skrivs som UTF-8 med byte-ordningsmärke: värdet av CompanyPassword innehåller"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("пароль"), std::string::npos) << "a password never reaches the log";

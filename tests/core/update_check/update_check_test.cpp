@@ -123,7 +123,7 @@ TEST(ShellHelper, AProgramThatCannotStartRaisesTheLaunchTextAndLogsWhy) {
     }
     EXPECT_EQ(exitCode, -7);
     EXPECT_NE(log.Text().find("ERROR Failed to launch event"), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find("Cannot start \"" + dir.Path("missing") + "\""), std::string::npos)
+    EXPECT_NE(log.Text().find("Kan inte starta \"" + dir.Path("missing") + "\""), std::string::npos)
         << log.Text();
 }
 

@@ -36,10 +36,10 @@ TEST(ConnectionString, PairsWithQuotedValuesAndKeysInAnyCase) {
 
 TEST(ConnectionString, AMalformedStringIsRefusedWithoutShowingItsValues) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Provider=x;Password=\"secret", "The connection string is malformed at character 21"},
-        {"Provider=x;secret", "The connection string is malformed at character 12"},
-        {"=secret", "The connection string is malformed at character 1"},
-        {"Password=\"secret\"x;A=1", "The connection string is malformed at character 18"},
+        {"Provider=x;Password=\"secret", "Anslutningssträngen är felaktig vid tecken 21"},
+        {"Provider=x;secret", "Anslutningssträngen är felaktig vid tecken 12"},
+        {"=secret", "Anslutningssträngen är felaktig vid tecken 1"},
+        {"Password=\"secret\"x;A=1", "Anslutningssträngen är felaktig vid tecken 18"},
     };
     for (const auto& [text, message] : cases) {
         try {
@@ -83,21 +83,21 @@ TEST(AdoConnection, TheProviderDecidesWhichDatabaseOpens) {
          }},
         {"missing company folder",
          [](F f) { return "Provider=VFPOLEDB.1;Data Source=" + f.folder + "/nope;Password=secret"; },
-         [](F f) { return "The company folder \"" + f.folder + "/nope\" does not exist"; }},
+         [](F f) { return "Företagsmappen \"" + f.folder + "/nope\" finns inte"; }},
         {"folder without a company database",
          [](F f) { return "Provider=VFPOLEDB.1;Data Source=" + f.dir.Path("") + ";Password=secret"; },
-         [](F f) { return "The database \"" + f.dir.Path("") + "company.sqlite\" does not exist"; }},
+         [](F f) { return "Databasen \"" + f.dir.Path("") + "company.sqlite\" finns inte"; }},
         {"no company folder", [](F) { return std::string("Provider=VFPOLEDB.1;Password=secret"); },
-         [](F) { return std::string("The connection string names no company folder"); }},
+         [](F) { return std::string("Anslutningssträngen anger ingen företagsmapp"); }},
         {"unknown provider",
          [](F) { return std::string("Provider=Microsoft.Jet.OLEDB.4.0;Password=secret"); },
-         [](F) { return std::string("The provider \"Microsoft.Jet.OLEDB.4.0\" is not supported"); }},
+         [](F) { return std::string("Databasleverantören \"Microsoft.Jet.OLEDB.4.0\" stöds inte"); }},
         {"no provider", [](F) { return std::string("Data Source=x;Password=secret"); },
-         [](F) { return std::string("The connection string names no provider"); }},
+         [](F) { return std::string("Anslutningssträngen anger ingen databasleverantör (Provider)"); }},
         {"empty", [](F) { return std::string(); },
          [](F) { return std::string("Missing Connection or ConnectionString"); }},
         {"malformed", [](F) { return std::string("Provider=VFPOLEDB.1;Password=\"secret"); },
-         [](F) { return std::string("The connection string is malformed at character 30"); }},
+         [](F) { return std::string("Anslutningssträngen är felaktig vid tecken 30"); }},
     };
     for (const auto& c : cases) {
         test::FixtureCompany company;

@@ -272,7 +272,7 @@ TEST(AdoQuery, FaultsRaiseClearMessages) {
     EXPECT_EQ(message([&] { c.Open("update kund set namn = 'x'"); }),
               "CommandText does not return a result set");
     EXPECT_EQ(message([&] { c.Open("select * from kund where kundnr = ?"); }),
-              "The SQL text holds the parameter \"?\", which is not of the form :name");
+              "SQL-texten innehåller parametern \"?\", som inte har formen :namn");
     EXPECT_EQ(message([&] { c.query.Parameters().ParamByName("nope"); }), "Parameter 'nope' not found");
     EXPECT_FALSE(c.query.Active());
 

@@ -87,7 +87,8 @@ TEST(ServerConnectionString, AServerWithoutAUserOrADriverIsRefused) {
          nullptr},
         {"a driver setting that names no driver",
          "Provider=SQLOLEDB.1;Password=secret;User ID=tid;Data Source=srv", "TDS_Version=7.4",
-         "The ODBC driver setting \"TDS_Version=7.4\" names no driver (\"Driver=\" or \"DSN=\")", nullptr},
+         "ODBC-inställningen \"TDS_Version=7.4\" anger ingen drivrutin (\"Driver=\" eller \"DSN=\")",
+         nullptr},
     };
     for (const auto& c : cases) {
         try {
@@ -242,7 +243,7 @@ TEST(ServerDatabase, ParametersAreBoundNeverSplicedAndTextsCrossInBothDirections
               std::string::npos);
     // A "?" of the text itself would be taken for a marker of the driver's.
     EXPECT_EQ(Message([&] { db.Exec("select * from t where name = ?"); }),
-              "The SQL text holds a \"?\", which the ODBC driver would take for a parameter of its own");
+              "SQL-texten innehåller ett \"?\", som ODBC-drivrutinen skulle ta för en egen parameter");
 }
 
 TEST(ServerDatabase, ChangesCountAndTransactionsCommitOrRollBack) {
@@ -262,7 +263,7 @@ TEST(ServerDatabase, ChangesCountAndTransactionsCommitOrRollBack) {
     db.Exec("delete from t where id > 10");
     db.connection.CommitTrans();
     EXPECT_EQ(db.Rows("select id from t order by id"), "3\n4\n5\n");
-    EXPECT_EQ(Message([&] { db.connection.CommitTrans(); }), "No transaction is open on the connection");
+    EXPECT_EQ(Message([&] { db.connection.CommitTrans(); }), "Ingen transaktion pågår på anslutningen");
 
     // The statements the id reservation runs itself.
     db.Exec("begin transaction");

@@ -108,7 +108,7 @@ TEST(Application, HandleExceptionShowsTheMessageOrHandsItToOnException) {
         {std::make_exception_ptr(Exception("Klart.")), "Klart."},
         {std::make_exception_ptr(Exception("Fel!")), "Fel!"},
         {std::make_exception_ptr(std::runtime_error("disk full")), "disk full."},
-        {std::make_exception_ptr(42), "Unknown exception."},
+        {std::make_exception_ptr(42), "Okänt undantag."},
         {std::make_exception_ptr(EAbort("quiet")), nullptr},
     };
     for (const Case& c : cases) {

@@ -89,8 +89,8 @@ TEST(Form, AnUnattendedRunAnswersAModalFormWithCancelAndReportsIt) {
     HeadlessDialogService().SetReport({});
     EXPECT_EQ(result, mrCancel);
     EXPECT_FALSE(form.Visible());
-    EXPECT_EQ(reported,
-              (std::vector<std::string>{"Välj kund: Modal form not shown: no display; answered Cancel"}));
+    EXPECT_EQ(reported, (std::vector<std::string>{
+                            "Välj kund: Det modala fönstret visades inte: ingen skärm; svaret blev Avbryt"}));
 }
 
 TEST(Form, AModalLoopGoesOnWhileCloseQueryRefuses) {

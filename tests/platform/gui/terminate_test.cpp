@@ -32,8 +32,9 @@ TEST(Terminate, RunWithoutADisplayReturnsAtOnceAndIsReported) {
     HeadlessDialogService().SetReport({});
     EXPECT_FALSE(app.Terminated());
     EXPECT_FALSE(main->Visible());
-    EXPECT_EQ(reported, (std::vector<std::string>{
-                            "Tollvane: Main window not shown: no display; the message loop was not run"}));
+    EXPECT_EQ(reported,
+              (std::vector<std::string>{
+                  "Tollvane: Huvudfönstret visades inte: ingen skärm; meddelandeslingan kördes inte"}));
     delete main;
 }
 

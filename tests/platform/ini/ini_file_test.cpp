@@ -227,7 +227,7 @@ TEST(IniFile, ANewFileIsWindows1252AndAMarkedFileKeepsItsForm) {
     // Written whole as UTF-8 with a byte-order mark, which every reader takes; the cause names the
     // key, never the value: it may be a password, and it gets logged.
     EXPECT_EQ(dir.Read("ansi.ini"), "\xEF\xBB\xBF[s]\r\nk=\xC3\xA5\r\np=hemligt\xE4\xB8\xAD\r\n");
-    EXPECT_EQ(ansi.Utf8Cause(), "the value of p");
+    EXPECT_EQ(ansi.Utf8Cause(), "värdet av p");
     EXPECT_EQ(TIniFile(dir.Path("ansi.ini")).ReadString("s", "p", ""), "hemligt\xE4\xB8\xAD");
     ansi.WriteString("s", "k", "2");
     ansi.UpdateFile();

@@ -133,7 +133,7 @@ TEST_F(ModuleManagerTest, PluginNamesMatchWithoutRegardToCaseAndUnknownOnesAreRe
         manager.CreateVisualPlugin("plugin_nothing", instance, nullptr);
         ADD_FAILURE() << "created";
     } catch (const EModuleManagerError& e) {
-        EXPECT_EQ(e.Message, "No loaded plug-in module has the plug-in plugin_nothing");
+        EXPECT_EQ(e.Message, "Ingen inläst pluginmodul har pluginen plugin_nothing");
     }
     EXPECT_FALSE(instance) << "the previous instance is dropped first";
 }
@@ -194,12 +194,13 @@ TEST_F(ModuleManagerTest, FilesThatAreNoModulesOfThisApiAreRefusedWithTheReason)
     };
     const std::string folder = Resolved(root.Folder()) + "/";
     const Case cases[] = {
-        {"plugin_corrupt.so", "Could not load the plug-in module " + folder + "plugin_corrupt.so: "},
-        {"plugin_missing.so", "Could not load the plug-in module " + folder + "plugin_missing.so: "},
-        {"plugin_test_no_entry.so", folder + "plugin_test_no_entry.so is not a plug-in module: "},
-        {"plugin_test_other_api.so", "The plug-in module " + folder +
-                                         "plugin_test_other_api.so was built for plug-in API version 2; this "
-                                         "program takes version 1"},
+        {"plugin_corrupt.so", "Kan inte läsa in pluginmodulen " + folder + "plugin_corrupt.so: "},
+        {"plugin_missing.so", "Kan inte läsa in pluginmodulen " + folder + "plugin_missing.so: "},
+        {"plugin_test_no_entry.so", folder + "plugin_test_no_entry.so är ingen pluginmodul: "},
+        {"plugin_test_other_api.so",
+         "Pluginmodulen " + folder +
+             "plugin_test_other_api.so är byggd för plugin-gränssnittets version 2; "
+             "programmet tar version 1"},
     };
     const char* loaderTexts[] = {"invalid ELF header", "No such file or directory",
                                  "undefined symbol: tollvane_plugin_module", ""};
@@ -250,9 +251,10 @@ TEST_F(ModuleManagerTest, UnloadingWhileAnInstanceAndItsPanelLiveReleasesThemFir
     QTest::keyClicks(source, "/in");
 
     manager.UnloadModules();
-    EXPECT_EQ(cleanup,
-              std::vector<std::string>{
-                  "plugin_get_folder.so: 1 plug-in instance(s) still in use released before unloading"});
+    EXPECT_EQ(
+        cleanup,
+        std::vector<std::string>{
+            "plugin_get_folder.so: 1 plugininstans(er) som fortfarande användes släpptes före urladdningen"});
     EXPECT_EQ(unloaded.size(), 1u);
     EXPECT_EQ(dialog->findChild<QLineEdit*>(), nullptr) << "the panel went with its instance";
     EXPECT_FALSE(instance);
@@ -292,7 +294,7 @@ TEST_F(ModuleManagerTest, WidgetsAPluginLeftBehindAreDeletedBeforeItsModuleGoes)
 
     manager.UnloadModules();
     EXPECT_EQ(cleanup, std::vector<std::string>{
-                           "plugin_test_stray.so: 1 window(s) of the plug-in deleted before unloading"});
+                           "plugin_test_stray.so: 1 fönster från pluginen togs bort före urladdningen"});
     EXPECT_EQ(dialog->findChild<QWidget*>("StrayPanel"), nullptr);
     EXPECT_FALSE(Mapped(path));
     dialog.reset();
@@ -307,12 +309,13 @@ TEST_F(ModuleManagerTest, AModuleWhoseInstanceOutlivesTheReleaseStaysInMemory) {
     instance->ShowParented(dialog.get());  // its panel holds the instance
 
     manager.UnloadModules();
-    EXPECT_EQ(cleanup,
-              (std::vector<std::string>{
-                  "plugin_test_stray.so: 1 plug-in instance(s) still in use released before unloading",
-                  "plugin_test_stray.so: 1 window(s) of the plug-in deleted before unloading",
-                  "plugin_test_stray.so: A plug-in instance is still referenced from inside the plug-in: "
-                  "the module stays in memory"}));
+    EXPECT_EQ(
+        cleanup,
+        (std::vector<std::string>{
+            "plugin_test_stray.so: 1 plugininstans(er) som fortfarande användes släpptes före urladdningen",
+            "plugin_test_stray.so: 1 fönster från pluginen togs bort före urladdningen",
+            "plugin_test_stray.so: En plugininstans refereras fortfarande inifrån pluginen: "
+            "modulen ligger kvar i minnet"}));
     EXPECT_EQ(manager.GetModuleCount(), 0);
     EXPECT_EQ(unloaded.size(), 1u);
     EXPECT_TRUE(Mapped(path));

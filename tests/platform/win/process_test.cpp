@@ -146,7 +146,7 @@ TEST(Process, AProgramThatCannotBeStartedRaisesWithTheReason) {
             TChildProcess::Start(c.program, {}, c.folder);
             ADD_FAILURE() << c.rule << ": started";
         } catch (const EProcessError& e) {
-            EXPECT_EQ(std::string(e.Message).rfind("Cannot start \"" + c.program + "\". ", 0), 0u)
+            EXPECT_EQ(std::string(e.Message).rfind("Kan inte starta \"" + c.program + "\". ", 0), 0u)
                 << c.rule << ": " << e.Message;
         }
     }
