@@ -63,6 +63,11 @@ inline constexpr std::string_view kLogDefaultScriptCopied = "Standardscript kopi
 // Logged at debug level when the updater could not be asked for a newer version.
 inline constexpr std::string_view kLogUpdateCheckFailed = "Kontrollen av uppdateringar misslyckades";
 
+// Logged for a job whose script could not be read, compiled or loaded for want of memory, where
+// no place in the script is known (the script); the runtime's own name for it in the sentence.
+inline constexpr std::string_view kLogScriptOutOfMemory =
+    "Fel uppstod vid script %s: minnet räckte inte (Out Of Memory)";
+
 // Logged at error level before the exception's message when a listener of the job guard fails
 // as a job ends.
 inline constexpr std::string_view kLogJobGuardFailed = "Jobbvakten: ";

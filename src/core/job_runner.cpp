@@ -1,5 +1,7 @@
 #include "core/job_runner.h"
 
+#include <new>
+
 #include "core/app_logger.h"
 #include "core/app_names.h"
 #include "core/core_messages.h"
@@ -118,6 +120,10 @@ bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
         // Ending with status 0 reports the job's work done.
         if (ran) fDM.MakeWritesDurable();
         failed = !ran;
+    } catch (const std::bad_alloc&) {
+        const std::string text = Format(kLogScriptOutOfMemory, {script});
+        AppLogger().LogError(text);
+        if (fWindow.Interactive()) Dialogs().MessageBox({text, "", TMsgButtons::Ok, TMsgIcon::Error});
     } catch (const std::exception& e) {
         AppLogger().LogError(kLogScriptException, e);
         if (fWindow.Interactive())

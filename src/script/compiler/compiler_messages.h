@@ -127,6 +127,10 @@ inline constexpr std::string_view kOnlyInUses =
 inline constexpr std::string_view kDuplicateIdentifier = "Duplicate identifier '%s'";
 // The custom error of a text nested (or chained) too deeply to compile.
 inline constexpr std::string_view kNestingTooDeep = "Nesting too deep";
+// The custom error of a compile that ran out of memory, at the place the compile had reached; the
+// runtime's own name for it ("Out Of Memory") in a Swedish sentence.
+inline constexpr std::string_view kCompileOutOfMemory =
+    "Minnet räckte inte till kompileringen (Out Of Memory)";
 inline constexpr std::string_view kUnableToRegisterType = "Unable to register type %s";
 inline constexpr std::string_view kInvalidType = "Invalid Type";
 inline constexpr std::string_view kUnableToRegisterFunction = "Unable to register function %s";

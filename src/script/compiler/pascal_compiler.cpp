@@ -4,6 +4,7 @@
 #include "script/compiler/pascal_compiler.h"
 
 #include <exception>
+#include <new>
 
 #include "script/compiler/compiler_state.h"
 #include "script/compiler/expr_nodes.h"
@@ -75,6 +76,12 @@ bool TPSPascalCompiler::Compile(std::string_view text) {
     bool ok = false;
     try {
         ok = CompileMain(text);
+    } catch (const std::bad_alloc&) {
+        // Said where the compile was when memory ran out, as any other compile error; the tables
+        // are released first, so that there is room for the message.
+        Cleanup();
+        MakeError({}, ecCustomError, kCompileOutOfMemory);
+        return false;
     } catch (...) {
         Cleanup();
         throw;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,7 @@ struct FakeJobWindow : IJobWindow {
 // How the fake host behaves, and what it saw.
 struct FakeScript {
     bool loadFails = false;
+    bool loadRunsOutOfMemory = false;
     bool compiles = true;
     std::vector<std::string> messages;
     bool executes = true;
@@ -75,6 +77,7 @@ public:
     void LoadScript(const std::string& fileName) override {
         s_.calls.push_back("load " + fileName);
         if (s_.loadFails) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+        if (s_.loadRunsOutOfMemory) throw std::bad_alloc();
     }
     bool Compile() override {
         s_.calls.push_back("compile");

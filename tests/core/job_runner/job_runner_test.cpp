@@ -312,6 +312,22 @@ TEST_F(JobRunnerTest, AnExceptionDuringTheJobIsLoggedShownAndTheHostStillFreed) 
     EXPECT_TRUE(runner.LastJobFailed());
 }
 
+// Memory that runs out while the script is read (a script too large for the memory there is) is
+// said in Swedish with the script's name, never as the bare name of the exception.
+TEST_F(JobRunnerTest, AScriptThatRunsOutOfMemorySaysSoAndFails) {
+    test::CapturedLog log;
+    script.loadRunsOutOfMemory = true;
+    window.interactive = true;
+    runner.RunScript(Script("mine.pas"), false);
+    const std::string message =
+        "Fel uppstod vid script " + Script("mine.pas") + ": minnet räckte inte (Out Of Memory)";
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{message});
+    EXPECT_NE(log.Text().find("ERROR " + message), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("bad_alloc"), std::string::npos) << log.Text();
+    EXPECT_EQ(script.hostsAlive, 0);
+    EXPECT_TRUE(runner.LastJobFailed());
+}
+
 TEST_F(JobRunnerTest, TheOpenDialogAsksForAScriptOnlyFromTheWindow) {
     runner.RunScript("", false, true);
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"open dialog"});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "script_test_support.h"
 
 namespace tv::script::test {
@@ -131,6 +133,18 @@ TEST(StatementErrors, Calls) {
         {"x := l.Count := 2;", "Read-only property"},
         {"P(1);", "Invalid number of parameters"},
     });
+}
+
+// Memory that runs out in the middle of a compile ends it with an error at the place it had
+// reached, as any other error, instead of an exception that knows no place.
+TEST(StatementErrors, MemoryThatRunsOutIsAnErrorWhereTheCompileWas) {
+    const CompileResult r = CompileScript("var\n  a: Integer;\nbegin\nend.", {}, [](TPSPascalCompiler& c) {
+        c.OnUseVariable = [](TPSPascalCompiler&, TPSVariableType, int32_t, int32_t, uint32_t,
+                             const std::string&) { throw std::bad_alloc(); };
+    });
+    EXPECT_FALSE(r.ok);
+    const Message error = r.FirstError();
+    EXPECT_EQ(error.text, "[Error] (2:3): Minnet räckte inte till kompileringen (Out Of Memory)");
 }
 
 }  // namespace
