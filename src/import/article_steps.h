@@ -21,5 +21,9 @@ void ApplyArticleInactive(TRegisterStep& step);
 void WriteSupplierArticleNumber(TRegisterStep& step);
 // TDMImport::ImportArticleLanguages of the item.
 void ImportLanguagesOfArticle(TRegisterStep& step);
+// What ImportLanguagesOfArticle writes of an article item whose existing article the settings
+// leave as it is: kStillWrittenArticleNames when the item names the article in other languages,
+// else nothing.
+std::string_view ArticleNamesStillWritten(const TXMLNode& item);
 
 }  // namespace tv

@@ -3,7 +3,9 @@
 // language table (field 0 language code, 1 article number, 2 name, 3 second name).
 
 #include "adk/adk_dataset.h"
+#include "import/article_steps.h"
 #include "import/dm_import.h"
+#include "import/import_messages.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
 #include "import/record_write.h"
@@ -50,6 +52,11 @@ void OpenLanguageRecord(TAdkDataSet& names, TWrittenTexts& texts, const std::str
 }
 
 }  // namespace
+
+std::string_view ArticleNamesStillWritten(const TXMLNode& item) {
+    const TXMLNode* languages = ChildElement(item, kLanguagesElement);
+    return languages && languages->HasChildNodes() ? kStillWrittenArticleNames : std::string_view();
+}
 
 void TDMImport::ImportArticleLanguages(TXMLNode& item) {
     const TXMLNode* languages = ChildElement(item, kLanguagesElement);

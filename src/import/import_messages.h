@@ -10,10 +10,16 @@ namespace tv {
 // Format, with what each placeholder stands for told beside it.
 
 // Level 3 for a record a setting passes over: the kind ("Beställning"), the record (its key in
-// brackets, kSkippedNumber, or "#" and its place), its state in the company (kRecordExists,
-// kRecordMissing or the kind's own), the setting and its value.
-inline constexpr std::string_view kSkippedBySetting =
-    "%s %s importeras inte: %s i Visma, och inställningen %s är %d";
+// brackets, kSkippedNumber, or "#" and its place), what becomes of it (kNotImported, or kNotChanged
+// for an existing record whose other parts the file still writes), its state in the company
+// (kRecordExists, kRecordMissing or the kind's own), the setting and its value. What the file still
+// writes follows after "; " (kStillWritten...).
+inline constexpr std::string_view kSkippedBySetting = "%s %s %s: %s i Visma, och inställningen %s är %d";
+inline constexpr std::string_view kNotImported = "importeras inte";
+inline constexpr std::string_view kNotChanged = "ändras inte";
+inline constexpr std::string_view kStillWrittenArticleNames =
+    "artikelns benämningar på andra språk i filen importeras ändå";
+inline constexpr std::string_view kStillWrittenBrackets = "prislistans stafflingar i filen importeras ändå";
 inline constexpr std::string_view kSkippedNumber = "nr %s";
 inline constexpr std::string_view kRecordExists = "finns redan";
 inline constexpr std::string_view kRecordMissing = "finns inte";

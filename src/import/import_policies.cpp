@@ -46,10 +46,10 @@ std::string SkippedRecordName(std::string_view key, std::string_view number, int
 }
 
 void ReportSkipped(IEventSink& events, const TSkippedRecord& record, int value) {
-    events.reportError(
-        Format(kSkippedBySetting, {std::string(record.Kind), record.Name, std::string(record.State),
-                                   std::string(record.Setting), value}),
-        elWarning);
+    std::string line = Format(
+        kSkippedBySetting, {record.Kind, record.Name, record.Outcome, record.State, record.Setting, value});
+    if (!record.StillWritten.empty()) line.append("; ").append(record.StillWritten);
+    events.reportError(line, elWarning);
 }
 
 TExistenceAction ApplyExistencePolicy(int setting, std::string_view failText, std::string_view key,

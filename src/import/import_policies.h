@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "import/import_messages.h"
+
 namespace tv {
 
 class IEventSink;
@@ -37,6 +39,9 @@ struct TSkippedRecord {
     std::string Name;          // SkippedRecordName
     std::string_view State;    // kRecordExists, kRecordMissing or the kind's own ("är redan utskriven")
     std::string_view Setting;  // "ON_BEST_DOES_NOT_EXIST"
+    // What becomes of the record, and what of the item the file still writes (empty: nothing).
+    std::string_view Outcome = kNotImported;
+    std::string_view StillWritten = {};
 };
 // A record is named by its key in the file, else by its number in the company, else by its place in
 // its container (from 1).

@@ -140,6 +140,7 @@ constexpr TRegisterKind kArticles{
     .BeforePost = ApplyArticleInactive,
     .AfterPost = WriteSupplierArticleNumber,
     .AfterItem = ImportLanguagesOfArticle,
+    .SkippedStillWrites = ArticleNamesStillWritten,
 };
 
 std::string Bracketed(std::string_view before, std::string_view text, std::string_view after) {
@@ -274,12 +275,16 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
         if (!kind.ItemText.empty()) Events().addEventItem(std::string(kind.ItemText) + key, false);
         TRegisterStep step{*this, Events(), run, item, record};
         const std::string_view setting = found ? kind.ExistsSetting : kind.MissingSetting;
+        // An existing record the setting skips may still get the parts the kind's own steps write.
+        const std::string_view stillWritten =
+            found && kind.SkippedStillWrites ? kind.SkippedStillWrites(item) : std::string_view();
         const bool skipped =
             !kind.ExistsSetting.empty() &&
-            ApplyExistencePolicy(ReadIntegerSetting(settings, setting),
-                                 found ? kind.ExistsText : kind.MissingText, key, Events(),
-                                 {kind.Word, SkippedRecordName(key, "", 0),
-                                  found ? kRecordExists : kRecordMissing, setting}) == TExistenceAction::Skip;
+            ApplyExistencePolicy(
+                ReadIntegerSetting(settings, setting), found ? kind.ExistsText : kind.MissingText, key,
+                Events(),
+                {kind.Word, SkippedRecordName(key, "", 0), found ? kRecordExists : kRecordMissing, setting,
+                 stillWritten.empty() ? kNotImported : kNotChanged, stillWritten}) == TExistenceAction::Skip;
         if (!skipped && option != kOptionNoEdit)
             WriteRegisterRecord(kind, step, key);
         else if (!skipped && !found && !kind.NoEditMissingText.empty())

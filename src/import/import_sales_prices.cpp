@@ -66,7 +66,7 @@ inline constexpr std::string_view kOnListMissing = "ON_SPLIST_DOES_NOT_EXIST";
 inline constexpr std::string_view kOnPriceExists = "ON_SP_EXIST";
 inline constexpr std::string_view kOnPriceMissing = "ON_SP_DOES_NOT_EXIST";
 inline constexpr std::string_view kListWord = "Prislista";
-inline constexpr std::string_view kPriceWord = "Försäljningspriset";
+inline constexpr std::string_view kPriceWord = "Grundpriset";
 inline constexpr std::string_view kPriceName = "för artikel %s i prislista %s";
 
 // The list settings: 1 skips the list, 2 raises `failText` + key, any other value writes it.
@@ -237,7 +237,8 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
                 ReportSkipped(
                     events,
                     {kPriceWord, Format(kPriceName, {article, code}), found ? kRecordExists : kRecordMissing,
-                     found ? kOnPriceExists : kOnPriceMissing},
+                     found ? kOnPriceExists : kOnPriceMissing, found ? kNotChanged : kNotImported,
+                     kStillWrittenBrackets},
                     setting);
                 return true;
             };

@@ -121,6 +121,10 @@ struct TRegisterKind {
     TRegisterStepFn BeforePost = nullptr;
     TRegisterStepFn AfterPost = nullptr;
     TRegisterStepFn AfterItem = nullptr;
+    // What AfterItem still writes of an item whose existing record the existence setting skips,
+    // for the warning to say (null, or empty for the item: nothing, and the record is "not
+    // imported").
+    std::string_view (*SkippedStillWrites)(const TXMLNode& item) = nullptr;
 };
 
 }  // namespace tv

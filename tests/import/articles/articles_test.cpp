@@ -167,7 +167,7 @@ ValidArticleKeys "b100" [] = B100
 step Importerar artiklar (9)
 + Importerar artiklar
   count 2
-  [3] Artikel [A100] importeras inte: finns redan i Visma, och inställningen ON_ARTICLE_EXIST är 1
+  [3] Artikel [A100] ändras inte: finns redan i Visma, och inställningen ON_ARTICLE_EXIST är 1; artikelns benämningar på andra språk i filen importeras ändå
   [8] Lägger till 
   [4] VISMA Artikel [1]
 ImportArticles true

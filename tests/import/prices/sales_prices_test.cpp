@@ -246,8 +246,8 @@ step Importerar försäljningspriser (13)
   count 3
   - Försäljningsprislista - #2
   [1] Ändrar prislista: PL1
-  [3] Försäljningspriset för artikel A100 i prislista PL1 importeras inte: finns redan i Visma, och inställningen ON_SP_EXIST är 1
-  [3] Försäljningspriset för artikel A200 i prislista PL1 importeras inte: finns redan i Visma, och inställningen ON_SP_EXIST är 1
+  [3] Grundpriset för artikel A100 i prislista PL1 ändras inte: finns redan i Visma, och inställningen ON_SP_EXIST är 1; prislistans stafflingar i filen importeras ändå
+  [3] Grundpriset för artikel A200 i prislista PL1 ändras inte: finns redan i Visma, och inställningen ON_SP_EXIST är 1; prislistans stafflingar i filen importeras ändå
   [8] Lägger till artikelpris: A300
   + Importerar stafflingar
     + Lägger till "nya" stafflingar
@@ -306,7 +306,7 @@ step Importerar försäljningspriser (13)
   [1] Ändrar prislista: PL1
   [8] Ändrar grundpris för artikel: A100
   [8] Ändrar grundpris för artikel: A200
-  [3] Försäljningspriset för artikel A300 i prislista PL1 importeras inte: finns inte i Visma, och inställningen ON_SP_DOES_NOT_EXIST är 3
+  [3] Grundpriset för artikel A300 i prislista PL1 importeras inte: finns inte i Visma, och inställningen ON_SP_DOES_NOT_EXIST är 3; prislistans stafflingar i filen importeras ändå
   + Importerar stafflingar
     + Lägger till "nya" stafflingar
       [8] A100, 1.00
@@ -314,7 +314,7 @@ step Importerar försäljningspriser (13)
       [8] A100, 10.00
   - Försäljningsprislista - #3
   [1] Skapade prislista: PL3
-  [3] Försäljningspriset för artikel A100 i prislista PL3 importeras inte: finns inte i Visma, och inställningen ON_SP_DOES_NOT_EXIST är 3
+  [3] Grundpriset för artikel A100 i prislista PL3 importeras inte: finns inte i Visma, och inställningen ON_SP_DOES_NOT_EXIST är 3; prislistans stafflingar i filen importeras ändå
   + Importerar stafflingar
     + Lägger till "nya" stafflingar
 ImportSalesPrices true
