@@ -293,12 +293,20 @@ void TAdkDatabase::SetConnected(bool value) {
         SetEnvironmentBool(kEnvLogging, logging);
         ReadCompanySettings();
 
-        if (AdkFunctionBound(TAdkExport::AdkOpen2) && !Username.empty())
-            AdkErr = AdkOpen2(systemFolder_, companyPath_, Username, Password);
-        else if (AdkFunctionBound(TAdkExport::AdkOpenEx))
-            AdkErr = AdkOpenEx(systemFolder_, companyPath_, logging ? 1 : 0);
-        else
-            AdkErr = AdkOpen(systemFolder_, companyPath_);
+        // The kit reads the company's catalogue as it opens it, which takes a while on a busy
+        // machine: the window answers meanwhile.
+        AdkErrorRec opened{};
+        RunBlockingStep(
+            [&] {
+                if (AdkFunctionBound(TAdkExport::AdkOpen2) && !Username.empty())
+                    opened = AdkOpen2(systemFolder_, companyPath_, Username, Password);
+                else if (AdkFunctionBound(TAdkExport::AdkOpenEx))
+                    opened = AdkOpenEx(systemFolder_, companyPath_, logging ? 1 : 0);
+                else
+                    opened = AdkOpen(systemFolder_, companyPath_);
+            },
+            OnKeepAlive);
+        AdkErr = opened;
         opened_ = AdkErr.lRc == 0;
         ReadProgramVariant();
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/interrupt.h"
+#include "platform/win/blocking_step.h"
 #include "platform/win/main_thread.h"
 
 namespace tv {
@@ -180,7 +181,12 @@ bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
         if (script.starts_with('/')) throw Exception(Format(kScriptNotFound, {script}));
         throw Exception(Format(kScriptNotFoundIn, {script, fDM.getScriptFolder(), GetCurrentDir()}));
     }
-    if (!host.Compile()) {
+    // A large script takes a tenth of a second to compile on a busy machine: the compile runs off
+    // the window's thread, which handles its messages meanwhile (IScriptHost::Compile touches only
+    // the host's engine).
+    bool compiled = false;
+    RunBlockingStep([&] { compiled = host.Compile(); }, [this] { fEvents.KeepAlive(); });
+    if (!compiled) {
         // Every message, so that an unattended run tells why its script did not compile.
         for (const auto& message : host.CompilerMessages()) AppLogger().LogError(message);
         if (fWindow.Interactive() && Dialogs().AskYesNo(kCompileFailedQuestion, "", false)) {

@@ -16,6 +16,7 @@
 #include "platform/rtl/environment_info.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
+#include "platform/win/blocking_step.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/posted_timer.h"
 
@@ -335,6 +336,8 @@ void TMainDM::openADK() {
             // The job goes on without this table; its reason stays in the log.
             AppLogger().LogDebug(row.label, e);
         }
+        // Opening a table reads the company's catalogue: the window answers between two of them.
+        events_.KeepAlive();
     }
 }
 
@@ -376,7 +379,9 @@ void TMainDM::connectODBC() {
         MakeCompanyConnectionString("", general.FieldByName("SPCSPathSRC").AsString(), 0);
     AppLogger().LogDebug(MaskConnectionStringPasswords(connectionString));
     adminODBC_->SetConnectionString(connectionString);
-    adminODBC_->Open();
+    // The first statement on the company's database reads its whole schema: the window answers
+    // meanwhile.
+    RunBlockingStep([this] { adminODBC_->Open(); }, [this] { events_.KeepAlive(); });
 }
 
 void TMainDM::disconnectODBC() {

@@ -15,7 +15,9 @@ public:
     virtual ~IScriptHost() = default;
     // Loads the script file and registers the job API; a missing file raises the file error.
     virtual void LoadScript(const std::string& fileName) = 0;
-    // False on any compile error; the messages stay with the host.
+    // False on any compile error; the messages stay with the host. A job compiles on a helper
+    // thread while the window's thread handles its messages: the compile touches only the host's
+    // script engine, no widget and nothing those messages reach.
     virtual bool Compile() = 0;
     // The compiler's messages of the last compile, one text each.
     virtual std::vector<std::string> CompilerMessages() const = 0;

@@ -7,7 +7,9 @@
 #include "platform/gui/shortcut.h"
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/debug_check.h"
 #include "platform/rtl/dialog_service.h"
+#include "platform/win/main_thread.h"
 
 namespace tv {
 namespace {
@@ -166,6 +168,10 @@ void TFormScriptHandler::SaveScriptExecute() {
 }
 
 bool TFormScriptHandler::Compile() {
+    // A job compiles off the window's thread; its host makes its editor only when shown, so what the
+    // compile lists (messages, the reference list) waits for the editor instead of reaching a widget.
+    TV_DEBUG_CHECK(IsMainThread() || !fEditorMade,
+                   "a host compiles off the window's thread only without its editor");
     std::vector<std::string> messages;
     const bool compiled = PSScript1.Compile();
     if (!compiled) {

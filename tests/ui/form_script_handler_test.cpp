@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "automation/job_api_rows.h"
@@ -170,7 +171,8 @@ TEST(ScripterPage, AJobsFailedCompileListsItsMessagesForTheEditor) {
 }
 
 // A job's host makes its editor only when its failed compile opens it: the script, the compiler's
-// messages and the reference list of the job are there then, as in a host made with its editor.
+// messages and the reference list of the job are there then, as in a host made with its editor. The
+// job compiles off the window's thread, which no widget hears of.
 TEST(ScripterPage, AJobsHostMakesItsEditorWhenShownWithWhatTheJobLeft) {
     test::TApiDoubles d;
     TScriptedDialogService dialogs;
@@ -179,7 +181,9 @@ TEST(ScripterPage, AJobsHostMakesItsEditorWhenShownWithWhatTheJobLeft) {
     TFormScriptHandler form{nullptr, d.Api(), true};
     IScriptHost& host = form;
     host.LoadScript(dir.Write("jobb.pas", "begin\r\n  Foo;\r\nend.\r\n"));
-    EXPECT_FALSE(host.Compile());
+    bool compiled = true;
+    std::thread([&] { compiled = host.Compile(); }).join();
+    EXPECT_FALSE(compiled);
     EXPECT_EQ(form.Memo1, nullptr) << "no editor for a job that does not show it";
     EXPECT_EQ(form.Caption(), "Scripter");
 

@@ -64,6 +64,7 @@ struct FakeScript {
     std::vector<std::string> messages;
     bool executes = true;
     std::string execError = "Exception: Runtime error";
+    std::function<void()> duringCompile;
     std::function<void()> duringExecute;
 
     std::vector<std::string> calls;
@@ -81,6 +82,7 @@ public:
     }
     bool Compile() override {
         s_.calls.push_back("compile");
+        if (s_.duringCompile) s_.duringCompile();
         compiled_ = s_.compiles;
         return compiled_;
     }

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/app_logger.h"
@@ -155,6 +159,34 @@ TEST_F(JobRunnerTest, AFailedCompileInTheWindowAsksWhetherToOpenTheEditor) {
     dialogs.yes = false;
     runner.RunScript(Script("mine.pas"), true);
     EXPECT_EQ(script.calls.back(), "execute") << "No: the run goes on and fails";
+}
+
+TEST_F(JobRunnerTest, TheScriptCompilesOffTheWindowsThreadWhichHandlesItsMessagesMeanwhile) {
+    std::promise<void> answered;
+    std::atomic<bool> compiling = false;
+    TEventTree answering{[&] {
+        if (compiling.exchange(false)) answered.set_value();
+    }};
+    TJobRunner jobs{dm, window, answering, [this] { return std::make_unique<test::FakeScriptHost>(script); },
+                    &dialogs};
+    std::thread::id compiledOn;
+    script.duringCompile = [&] {
+        compiledOn = std::this_thread::get_id();
+        compiling = true;
+        // Ends once the window's thread has handled its messages while this compile ran.
+        EXPECT_EQ(answered.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    };
+    for (const bool compiles : {true, false}) {
+        script.compiles = compiles;
+        script.calls.clear();
+        answered = {};
+        jobs.RunScript(Script("mine.pas"), true);
+        EXPECT_NE(compiledOn, std::this_thread::get_id()) << compiles;
+        EXPECT_EQ(script.calls,
+                  (std::vector<std::string>{"load " + Script("mine.pas"), "compile", "execute"}))
+            << "the run follows the compile as before; compiles: " << compiles;
+        EXPECT_EQ(jobs.LastJobFailed(), !compiles);
+    }
 }
 
 TEST_F(JobRunnerTest, AFailedRunIsShownOnlyInTheWindowAndAlwaysLogged) {

@@ -40,7 +40,10 @@ TEST_F(Connections, ConnectSpcsOpensTheCompanyOfTheSettingsOrSaysWhy) {
 TEST_F(Connections, OpenAdkOpensTheTablesTheCompanyOffers) {
     Set("InstallningarCDS", {{"SPCSPathSRC", MakeDemoCompany("demo")}});
     dm->connectSPCS();
+    const int keepAlives = events.keepAlives;
     dm->openADK();
+    // The window answers between two tables opened (22 tables: each reads the company's catalogue).
+    EXPECT_GE(events.keepAlives - keepAlives, 22);
     for (const char* name : {"AdkKunder",        "ADKLeverantorer",
                              "AdkOrder",         "AdkOffert",
                              "ADKLevFakturor",   "ADKBest",

@@ -38,8 +38,10 @@ public:
     void Complete() override {}
     void MarkFinished() override {}
     void setMessage(std::string_view) override {}
+    void KeepAlive() override { ++keepAlives; }
 
     std::vector<std::string> lines;
+    int keepAlives = 0;  // how often the window's messages would have been handled
 };
 
 class MainDMFixture {
