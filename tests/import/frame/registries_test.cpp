@@ -67,8 +67,9 @@ TEST(KeyRegistry, RegisteringAKeyAgainKeepsItsOptionAndNumber) {
 }
 
 // Records whose hashes agree wholly, or only in the half a slot keeps, are each found by the test of
-// the record, across the table's growth and under a new number once renamed; a hash nobody has
-// finds nothing.
+// the record, across the table's growth (also while the slots of the table before move into the
+// doubled one a few at each addition: after 3,000 records some of its 4,096 slots still wait) and
+// under a new number once renamed, wherever it stands; a hash nobody has finds nothing.
 TEST(KeyIndex, RecordsOfTheSameHashOrHalfHashAreToldApartByTheirKeys) {
     constexpr uint32_t kRecords = 3000;
     const auto hashOf = [](uint32_t record) -> size_t {
@@ -82,7 +83,13 @@ TEST(KeyIndex, RecordsOfTheSameHashOrHalfHashAreToldApartByTheirKeys) {
         }
     };
     TKeyIndex index;
-    for (uint32_t record = 0; record < kRecords; ++record) index.Add(hashOf(record), record);
+    for (uint32_t record = 0; record < kRecords; ++record) {
+        index.Add(hashOf(record), record);
+        // The newest record, and one added before the last doubling, which may still wait to move.
+        for (const uint32_t earlier : {record, record / 3, record - record % 1000})
+            ASSERT_EQ(index.Find(hashOf(earlier), [&](uint32_t r) { return r == earlier; }), earlier)
+                << earlier << " after " << record;
+    }
     for (uint32_t record = 0; record < kRecords; ++record)
         ASSERT_EQ(index.Find(hashOf(record), [&](uint32_t r) { return r == record; }), record) << record;
     EXPECT_EQ(index.Find(42, [](uint32_t) { return false; }), TKeyIndex::kNone);
