@@ -74,15 +74,14 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Copies the open file's content, from its start, into a new hidden file beside the target and
-// renames it into place; returns 0 or an errno.
-int CopyDescriptorAtomically(int source, const std::string& target, bool overwrite) {
+// Copies the open file's content, from its start, into a new hidden file `temp` beside the target;
+// returns 0 or an errno (no file is left then).
+int CopyDescriptorToTemp(int source, const std::string& target, std::string& temp) {
     struct stat st;
     if (::fstat(source, &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (::lseek(source, 0, SEEK_SET) != 0) return errno;
 
-    std::string temp;
     TFd out(CreateReplacementTemp(ExtractFilePath(target), 0600, temp));
     if (out.fd < 0) return errno;
     auto fail = [&](int error) {
@@ -106,7 +105,19 @@ int CopyDescriptorAtomically(int source, const std::string& target, bool overwri
         return fail(errno);
     }
     out.fd = -1;
-    if (SystemRename(temp.c_str(), target.c_str(), overwrite) != 0) return fail(errno);
+    return 0;
+}
+
+// Copies the open file's content, from its start, into a new hidden file beside the target and
+// renames it into place; returns 0 or an errno.
+int CopyDescriptorAtomically(int source, const std::string& target, bool overwrite) {
+    std::string temp;
+    if (int error = CopyDescriptorToTemp(source, target, temp)) return error;
+    if (SystemRename(temp.c_str(), target.c_str(), overwrite) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return error;
+    }
     return 0;
 }
 
@@ -124,14 +135,31 @@ void Move(std::string_view source, std::string_view target, bool replace) {
     int error = errno;
     if (error != EXDEV) RaiseFileError(kCannotMoveFile, source, error, target);
 
-    // Another file system: copy, then delete the source. A folder cannot move this way.
+    // Another file system: copy, then delete the source. A folder cannot move this way. A source
+    // that cannot be deleted leaves no copy behind and the target as it was: nothing moved. So the
+    // copy replaces a target only once the source is gone; without replace it takes the free name
+    // first (refused when taken), which then is the copy's alone.
     if (DirectoryExists(source)) RaiseFileError(kCannotMoveFile, source, EXDEV, target);
-    if (int copyError = CopyFileAtomically(from, to, replace))
+    TFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) RaiseFileError(kCannotMoveFile, source, errno, target);
+    std::string temp;
+    if (int copyError = CopyDescriptorToTemp(in.fd, to, temp))
         RaiseFileError(kCannotMoveFile, source, copyError, target);
+    if (!replace && SystemRename(temp.c_str(), to.c_str(), false) != 0) {
+        error = errno;
+        ::unlink(temp.c_str());
+        RaiseFileError(kCannotMoveFile, source, error, target);
+    }
+    const std::string& copy = replace ? temp : to;
     if (::unlink(from.c_str()) != 0) {
         error = errno;
-        // Without replace the copy is ours alone: take it back so that nothing moved.
-        if (!replace) ::unlink(to.c_str());
+        ::unlink(copy.c_str());
+        RaiseFileError(kCannotMoveFile, source, error, target);
+    }
+    if (replace && ::rename(temp.c_str(), to.c_str()) != 0) {
+        error = errno;
+        // The copy holds the only content now: it goes back under the source's name.
+        if (CopyFileAtomically(temp, from, false) == 0) ::unlink(temp.c_str());
         RaiseFileError(kCannotMoveFile, source, error, target);
     }
 }

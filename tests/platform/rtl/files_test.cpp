@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 namespace tv {
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -243,17 +246,36 @@ TEST_F(CrossDeviceMove, AFolderCannotMove) {
     EXPECT_TRUE(DirectoryExists(dir.Path("sub")));
 }
 
+// A source that cannot be deleted (its folder read-only) leaves nothing moved: no copy, and a
+// target it would replace as it was.
 TEST_F(CrossDeviceMove, ASourceThatCannotBeDeletedLeavesNoCopyBehind) {
     const std::string source = dir.Write("ro/a.xml", "A");
-    ::chmod(dir.Path("ro").c_str(), 0500);  // the file cannot be unlinked from here
-    if (::access(dir.Path("ro").c_str(), W_OK) == 0) {
-        ::chmod(dir.Path("ro").c_str(), 0700);
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    const std::string folder = dir.Path("ro");
+    ::chmod(folder.c_str(), 0500);  // the file cannot be unlinked from here
+    // With rights that ignore folder permissions, the folder is made a read-only file system.
+    bool mounted = false;
+    if (::access(folder.c_str(), W_OK) == 0) {
+        mounted = ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (!mounted ||
+            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
+            ::chmod(folder.c_str(), 0700);
+            GTEST_SKIP() << "running with rights that ignore folder permissions, and may not mount";
+        }
     }
-    EXPECT_THAT(InOutErrorOf([&] { MoveFile(source, dir.Path("a.xml")); }), HasSubstr("Permission denied"));
-    ::chmod(dir.Path("ro").c_str(), 0700);
-    EXPECT_TRUE(FileExists(source));
-    EXPECT_FALSE(FileExists(dir.Path("a.xml")));
+    dir.Write("out/b.xml", "B");
+    EXPECT_THAT(InOutErrorOf([&] { MoveFile(source, dir.Path("out/a.xml")); }),
+                AnyOf(HasSubstr("Permission denied"), HasSubstr("Read-only file system")));
+    EXPECT_THAT(InOutErrorOf([&] { MoveFileReplace(source, dir.Path("out/b.xml")); }),
+                AnyOf(HasSubstr("Permission denied"), HasSubstr("Read-only file system")));
+    if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(dir.Read("ro/a.xml"), "A");
+    EXPECT_EQ(dir.Read("out/b.xml"), "B");
+    std::vector<std::string> out;  // hidden work files too
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path("out")))
+        out.push_back(entry.path().filename());
+    EXPECT_THAT(out, ElementsAre("b.xml"));
 }
 
 // ---- listings ----
