@@ -92,7 +92,7 @@ inline constexpr std::string_view kEventTreeFull = "för många händelser i hä
 // Faults of the program's wiring: a kit dataset or a settings table asked for by a name the
 // central data module or the settings tables lack (the name), the central data module asked for
 // before it is made, and the rule steps that cannot be tied to their rules again.
-inline constexpr std::string_view kNoKitDataSet =
+inline constexpr std::string_view kNoMainDMKitDataSet =
     "Den centrala datamodulen har ingen tabell i Visma med namnet ";
 inline constexpr std::string_view kNoMainDM = "Den centrala datamodulen är inte skapad";
 inline constexpr std::string_view kNoSettingsTable = "Inställningstabellen '%s' finns inte";

@@ -252,7 +252,7 @@ void TMainDM::CreateDatabaseComponents() {
 
 TAdkDataSet& TMainDM::AdkDataSet(std::string_view name) const {
     if (auto* dataSet = dynamic_cast<TAdkDataSet*>(FindComponent(name))) return *dataSet;
-    throw Exception(std::string(kNoKitDataSet) + std::string(name));
+    throw Exception(std::string(kNoMainDMKitDataSet) + std::string(name));
 }
 
 // ---------------------------------------------------------------- folders
