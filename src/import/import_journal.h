@@ -171,10 +171,10 @@ private:
     std::vector<TItemHashes> items_;
     uint64_t currentHash_ = 0;  // of the item MadeBefore asked about last
     std::string value_;         // Learn's value, kept for its room
-    std::string waiting_;     // lines not yet written
-    size_t carried_ = 0;      // the lines at the start of waiting_ carried from earlierFile_
-    uint64_t wholeSize_ = 0;  // the journal file's size up to its last whole line
-    std::string failure_;     // why it could not be written, once it could not
+    std::string waiting_;       // lines not yet written
+    size_t carried_ = 0;        // the lines at the start of waiting_ carried from earlierFile_
+    uint64_t wholeSize_ = 0;    // the journal file's size up to its last whole line
+    std::string failure_;       // why it could not be written, once it could not
     std::optional<std::string> unreported_;
     int fd_ = -1;
     bool scoped_ = false;
