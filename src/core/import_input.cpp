@@ -15,7 +15,7 @@ constexpr size_t kPieceBytes = 1 << 17;
 
 void TContentHash::Add(std::string_view piece) {
     uint64_t hash = hash_;
-    for (unsigned char c : piece) hash = (hash ^ c) * 0x100000001b3ULL;
+    for (unsigned char c : piece) hash = Step(hash, c);
     hash_ = hash;
     size_ += piece.size();
 }

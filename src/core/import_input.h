@@ -19,6 +19,10 @@ namespace tv {
 // content of a file from another.
 class TContentHash {
 public:
+    // FNV-1a: the start value and one byte's step, shared with the journal's hash of one item.
+    static constexpr uint64_t kStart = 0xcbf29ce484222325ULL;
+    static uint64_t Step(uint64_t hash, unsigned char c) { return (hash ^ c) * 0x100000001b3ULL; }
+
     void Add(std::string_view piece);
     uint64_t Size() const { return size_; }
     uint64_t Value() const { return hash_; }
@@ -26,7 +30,7 @@ public:
 
 private:
     uint64_t size_ = 0;
-    uint64_t hash_ = 0xcbf29ce484222325ULL;
+    uint64_t hash_ = kStart;
 };
 
 class TImportInput {

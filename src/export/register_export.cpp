@@ -121,17 +121,20 @@ void TRegisterExport::ExportCustomers(TDataSet& selection) {
     }
 }
 
+// The customer of the number, alone in the dataset; one that is gone fails the export.
+void TRegisterExport::FindCustomer(TAdkDataSet& customers, const std::string& number) {
+    customers.EmptyDataSet();
+    if (!customers.AdkNavFind(number, true, true)) throw Exception(std::string(kCustomerNotFound) + number);
+}
+
 void TRegisterExport::WriteSelectedCustomers(TDataSet& selection, const TDataSet& prefs, int mode) {
     TAdkDataSet& customers = fModule.KitDataSet(&TExportDataSets::AdkKunder);
     TExportDocument& doc = fModule.Document();
     TSelectionTables& selections = fModule.Selections();
     for (; !selection.Eof(); selection.Next()) {
         fModule.Events().StepProgress();
-        const std::string number = Trim(selection.Fields(0).AsString());
         // Each customer read replaces the one before: the dataset never holds the whole register.
-        customers.EmptyDataSet();
-        if (!customers.AdkNavFind(number, true, true))
-            throw Exception(std::string(kCustomerNotFound) + number);
+        FindCustomer(customers, Trim(selection.Fields(0).AsString()));
         if (mode == kFilePerRecord) {
             doc.ClearRoot();
             doc.createDefaultNodes();
@@ -165,9 +168,7 @@ void TRegisterExport::WriteWalkedCustomers(const std::shared_ptr<const TKeyList>
         const std::string_view number = TrimView(keys[i]);
         walking = walking && customers.ReadAloneInWalk(i == 0, true);
         if (!walking || !SameKeyText(customers.FieldByAdkIndex(0).AsString(), number)) {
-            customers.EmptyDataSet();
-            if (!customers.AdkNavFind(std::string(number), true, true))
-                throw Exception(std::string(kCustomerNotFound).append(number));
+            FindCustomer(customers, std::string(number));
             walking = true;  // on from the customer found
         }
         writeCustomerNode(*doc.NodeCustomers);

@@ -43,6 +43,7 @@ public:
 private:
     // The customers of the selection's rows, each found by its key; the customers a walk of the
     // register selected, each read as the walk reaches it (one file only).
+    static void FindCustomer(TAdkDataSet& customers, const std::string& number);
     void WriteSelectedCustomers(TDataSet& selection, const TDataSet& prefs, int mode);
     void WriteWalkedCustomers(const std::shared_ptr<const TKeyList>& walked);
     void WriteCustomerIncludes(const TDataSet& prefs);

@@ -2,10 +2,12 @@
 
 #include <string_view>
 
+#include "core/import_input.h"
+
 namespace tv {
 namespace {
 
-// FNV-1a over the item's parts, as the import's content hash of a whole file computes it (the
+// The import's content hash of a whole file (TContentHash's FNV-1a) over the item's parts (the
 // journal's lines keep these values: the function and the stream of parts stay as they are). The
 // texts are hashed where the document holds them; nothing is copied.
 class TItemHash {
@@ -20,9 +22,9 @@ public:
     uint64_t Value() const { return hash_; }
 
 private:
-    static uint64_t Step(uint64_t hash, unsigned char c) { return (hash ^ c) * 0x100000001b3ULL; }
+    static uint64_t Step(uint64_t hash, unsigned char c) { return TContentHash::Step(hash, c); }
 
-    uint64_t hash_ = 0xcbf29ce484222325ULL;
+    uint64_t hash_ = TContentHash::kStart;
 };
 
 void AddNode(TItemHash& hash, const TXMLNode& node) {

@@ -121,8 +121,8 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 
 std::string ReadStreamToEnd(TStream& stream) {
     std::string bytes;
-    // Read into a chunk and appended: the text grows by what was read only, and no byte is written
-    // twice (a settings file of a few hundred bytes took two zeroed buffers of 64 and 128 KB).
+    // Read into a chunk and appended: the text grows by what was read only, and nothing is zeroed
+    // ahead (a settings file of a few hundred bytes took two zeroed buffers of 64 and 128 KB).
     constexpr size_t kChunk = 1 << 16;
     char chunk[kChunk];
     for (;;) {
