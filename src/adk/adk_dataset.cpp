@@ -94,6 +94,14 @@ private:
     TDataSet& dataSet_;
 };
 
+// Makes the dataset's kit structure when there is none (raising when the kit gives none) and puts
+// the dataset's sort order on it, as a find or a walk from the first record needs.
+void PrepareStructInSortOrder(TAdkDataSet& data) {
+    data.CreateAdkStruct();
+    if (!AdkDataAssigned(data.AdkStruct)) throw Exception(std::string(kStructIsNull));
+    data.SetAdkSortOrder(data.AdkSortOrder());
+}
+
 }  // namespace
 
 const TClassInfo& TAdkDataSet::StaticClassInfo() {
@@ -578,9 +586,7 @@ void TAdkDataSet::SetKeyForFind(int keyField, const std::string& searchTxt) {
     const bool timeStampKey = timeStampField_ && timeStampField_->Tag() == keyField;
     int type = -1;
     Rewrapped(kGetTypeFailed, {}, [&] {
-        CreateAdkStruct();
-        if (!AdkDataAssigned(AdkStruct)) throw Exception(std::string(kStructIsNull));
-        SetAdkSortOrder(sortOrder_);
+        PrepareStructInSortOrder(*this);
         AdkErr = AdkGetType(AdkStruct, keyField, type);
     });
     HandleError();
@@ -768,12 +774,10 @@ void TAdkDataSet::WalkAllRecords(bool withRows, const std::function<void()>& atR
 
 bool TAdkDataSet::ReadAloneInWalk(bool first, bool fetchRows) {
     const bool withRows = fetchRows && GetAdkHasRows(table_) && child_;
-    if (first) {
-        CreateAdkStruct();
-        if (!AdkDataAssigned(AdkStruct)) throw Exception(std::string(kStructIsNull));
-        SetAdkSortOrder(sortOrder_);
-    }
+    if (first) PrepareStructInSortOrder(*this);
     if (!WalkStep(first, withRows)) return false;
+    // Bound controls see the record read, not the dataset emptied and the row half added.
+    ControlsScope controls(*this);
     EmptyDataSet();
     AddFetchedRow(false, withRows);
     return true;

@@ -379,8 +379,9 @@ void TMainDM::connectODBC() {
         MakeCompanyConnectionString("", general.FieldByName("SPCSPathSRC").AsString(), 0);
     AppLogger().LogDebug(MaskConnectionStringPasswords(connectionString));
     adminODBC_->SetConnectionString(connectionString);
-    // The first statement on the company's database reads its whole schema: the window answers
-    // meanwhile.
+    // Opening the company's database connects to its server, or opens its file and puts it in
+    // WAL mode (SQLite reading the file's schema for that first statement): either can wait on the
+    // network or the disk, so the window answers meanwhile.
     RunBlockingStep([this] { adminODBC_->Open(); }, [this] { events_.KeepAlive(); });
 }
 

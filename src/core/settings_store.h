@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/core_messages.h"
 #include "core/rule_tables.h"
 #include "core/settings_tables.h"
 #include "core/work_folders.h"

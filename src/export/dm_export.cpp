@@ -75,7 +75,12 @@ void TDMExport::Run(const TExportKind& kind, TFill fill, const TStrings* items, 
             // The selection is filled afresh (or emptied by the writer): what it stood for goes.
             TClientDataSet* selection =
                 kind.Selection ? &fModule.Selections().ToFillAfresh(kind.Selection) : nullptr;
-            if (Fill(kind, fill, selection, items)) write(selection);
+            if (!Fill(kind, fill, selection, items)) return;
+            // Only the customer selection can stand for rows not posted, and only a writer that
+            // takes it so is handed it unposted.
+            if (selection && !fWriters.TakesStandingCustomers())
+                fModule.Selections().PostStanding(*selection);
+            write(selection);
         });
     } catch (const std::exception& e) {
         events.reportError(e.what(), elError);

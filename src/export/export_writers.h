@@ -32,6 +32,12 @@ public:
     virtual void ExportPriceLists(TDataSet& selection) = 0;
     virtual void ExportSupplierInvoices(TDataSet& selection) = 0;
     virtual void ExportSuppliers(TDataSet& selection) = 0;
+
+    // Whether ExportCustomers takes a selection of every customer while it stands for the keys of
+    // the register's walk, its rows not posted (TSelectionTables::StandForCustomers), and reads
+    // those keys itself. Every other writer, and this one when it answers false, is handed its
+    // selection with every row posted.
+    virtual bool TakesStandingCustomers() const { return false; }
 };
 
 // The writers of the central data module.
@@ -63,6 +69,7 @@ public:
         documents_.ExportSupplierInvoices(selection);
     }
     void ExportSuppliers(TDataSet& selection) override { registers_.ExportSuppliers(selection); }
+    bool TakesStandingCustomers() const override { return true; }
 
 private:
     TPriceListExport priceLists_;  // before the registers, whose customer files include price lists

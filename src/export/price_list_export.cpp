@@ -22,7 +22,6 @@ constexpr std::string_view kPriceList = "pricelist";
 constexpr std::string_view kHead = "atPrislistor";
 constexpr std::string_view kRows = "rows";
 constexpr std::string_view kRow = "row";
-constexpr std::string_view kCustomerPrefix = "Customer:";
 
 // Kit fields read here.
 constexpr int kListCode = 0;              // of a price list and of a sales price
@@ -100,7 +99,7 @@ void TPriceListExport::ExportPriceLists(TDataSet& selection) {
         if (customer) {
             const std::string number = customerCode_.SubExpressions(2);
             writeCustomerPriceList(*doc.NodePriceLists, 0, module_.Selections().CDSArtikelUrval(), number);
-            written = std::string(kCustomerPrefix) + number;
+            written = std::string(kCustomerPriceListPrefix) + number;
         } else {
             writePriceListNode(*doc.NodePriceLists);
             written = lists.FieldByAdkIndex(kListCode).AsString();
@@ -173,7 +172,7 @@ void TPriceListExport::writeCustomerPriceList(TXMLNode& /*container*/, int askEx
                                               TDataSet& articleSelection, std::string_view code) {
     customerCode_.SetSubject(code);
     const std::string number = customerCode_.Match() ? customerCode_.SubExpressions(2) : std::string(code);
-    std::string listCode = std::string(kCustomerPrefix) + number;
+    std::string listCode = std::string(kCustomerPriceListPrefix) + number;
     TAdkDataSet& customers = DataSet(&TExportDataSets::AdkKunder);
     if (!customers.AdkNavFind(number, true, true)) throw Exception(Format(kCustomerOfListNotFound, {number}));
     std::string agreement;

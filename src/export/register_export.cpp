@@ -161,7 +161,7 @@ void TRegisterExport::WriteWalkedCustomers(const std::shared_ptr<const TKeyList>
     TAdkDataSet& customers = fModule.KitDataSet(&TExportDataSets::AdkKunder);
     TExportDocument& doc = fModule.Document();
     // The price-list codes of the customers written stand for rows as well.
-    fModule.Selections().StandForCodes(kCustomerPriceListPrefix, walked);
+    fModule.Selections().StandForCodes(walked);
     bool walking = customers.Active();
     for (size_t i = 0; i < keys.Count(); ++i) {
         fModule.Events().StepProgress();

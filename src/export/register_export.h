@@ -18,7 +18,6 @@ inline constexpr std::string_view kExportingContactsCount = "Exporterar kontakte
 inline constexpr std::string_view kCustomerNotFound = "Kunde inte hitta kund: ";
 inline constexpr std::string_view kContactNotFound = "Kunde inte hitta kontakt med id: ";
 inline constexpr std::string_view kNoAccountingYearToday = "Inget bokföringsår för dagens datum";
-inline constexpr std::string_view kCustomerPriceListPrefix = "Customer:";
 
 class TRegisterExport {
 public:

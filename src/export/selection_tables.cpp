@@ -54,38 +54,38 @@ void TKeyList::Add(std::string_view key) {
     ends_.push_back(static_cast<uint32_t>(text_.size()));
 }
 
-std::optional<TSelectionTables::TStanding>* TSelectionTables::StandingOf(const TDataSet& table) const {
-    if (&table == customers_) return &customersStanding_;
-    if (&table == priceLists_) return &codesStanding_;
-    return nullptr;
-}
-
 TClientDataSet& TSelectionTables::ToFillAfresh(TSelectionTable table) {
     // The two tables that can stand for rows are reached without their accessors, which post them.
-    TClientDataSet* raw = table == &TSelectionTables::CDSKundUrval       ? customers_
-                          : table == &TSelectionTables::CDSPrislistUrval ? priceLists_
-                                                                         : &(this->*table)();
-    if (std::optional<TStanding>* standing = StandingOf(*raw)) standing->reset();
-    return *raw;
+    if (table == &TSelectionTables::CDSKundUrval) {
+        standingCustomers_.reset();
+        return *customers_;
+    }
+    if (table == &TSelectionTables::CDSPrislistUrval) {
+        standingCodes_.reset();
+        return *priceLists_;
+    }
+    return (this->*table)();
 }
 
 void TSelectionTables::PostStanding(TDataSet& table) const {
-    std::optional<TStanding>* standing = StandingOf(table);
-    if (!standing || !*standing) return;
-    // Taken first: a failure part-way leaves the rows posted so far and stands for nothing more.
-    const TStanding rows = std::move(**standing);
-    standing->reset();
-    std::string text;
-    for (size_t i = 0; i < rows.Count; ++i) {
-        const std::string_view key = (*rows.Keys)[i];
-        text.assign(rows.Prefix);
-        text += rows.Trim ? TrimView(key) : key;
-        AppendSelectionKey(table, text);
+    // The keys are taken first: a failure part-way leaves the rows posted so far and stands for
+    // nothing more.
+    if (&table == customers_ && standingCustomers_) {
+        const std::shared_ptr<const TKeyList> keys = std::move(standingCustomers_);
+        for (size_t i = 0; i < keys->Count(); ++i) AppendSelectionKey(table, TrimView((*keys)[i]));
+    } else if (&table == priceLists_ && standingCodes_) {
+        const std::shared_ptr<const TKeyList> keys = std::move(standingCodes_);
+        std::string code;
+        for (size_t i = 0; i < codeCount_; ++i) {
+            code.assign(kCustomerPriceListPrefix);
+            code += (*keys)[i];
+            AppendSelectionKey(table, code);
+        }
     }
 }
 
 bool TSelectionTables::StandForCustomers(TDataSet& table, std::shared_ptr<const TKeyList> keys) {
-    if (&table != customers_ || customersStanding_ || !table.IsEmpty()) return false;
+    if (&table != customers_ || standingCustomers_ || !table.IsEmpty()) return false;
     const size_t size = static_cast<size_t>(table.Fields(0).Size());
     for (size_t i = 0; i < keys->Count(); ++i) {
         const std::string_view key = (*keys)[i];
@@ -94,26 +94,25 @@ bool TSelectionTables::StandForCustomers(TDataSet& table, std::shared_ptr<const 
         // finds the record it was read from. Kit keys are unique, so no two rows then clash.
         if (trimmed.empty() || trimmed.size() > size || !SameKeyText(trimmed, key)) return false;
     }
-    customersStanding_ = TStanding{std::move(keys), 0, {}, true};
-    customersStanding_->Count = customersStanding_->Keys->Count();
+    standingCustomers_ = std::move(keys);
     return true;
 }
 
 std::shared_ptr<const TKeyList> TSelectionTables::WalkedCustomers(const TDataSet& table) const {
-    if (&table != customers_ || !customersStanding_ || !table.IsEmpty()) return nullptr;
-    return customersStanding_->Keys;
+    if (&table != customers_ || !table.IsEmpty()) return nullptr;
+    return standingCustomers_;
 }
 
-void TSelectionTables::StandForCodes(std::string_view prefix, std::shared_ptr<const TKeyList> keys) {
+void TSelectionTables::StandForCodes(std::shared_ptr<const TKeyList> keys) {
     TV_DEBUG_CHECK(priceLists_->IsEmpty(), "codes stand for rows only in an empty price-list selection");
-    codesStanding_ = TStanding{std::move(keys), 0, prefix, false};
+    standingCodes_ = std::move(keys);
+    codeCount_ = 0;
 }
 
 bool TSelectionTables::StandForNextCode(std::string_view number) {
-    if (!codesStanding_) return false;
-    TStanding& codes = *codesStanding_;
-    if (codes.Count >= codes.Keys->Count() || (*codes.Keys)[codes.Count] != number) return false;
-    ++codes.Count;
+    if (!standingCodes_ || codeCount_ >= standingCodes_->Count() || (*standingCodes_)[codeCount_] != number)
+        return false;
+    ++codeCount_;
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +31,9 @@ private:
     std::string text_;
     std::vector<uint32_t> ends_;
 };
+
+// A customer's own price list in the price-list selection: this prefix and the customer's number.
+inline constexpr std::string_view kCustomerPriceListPrefix = "Customer:";
 
 class TSelectionTables;
 using TSelectionTable = TClientDataSet& (TSelectionTables::*)() const;
@@ -76,25 +78,19 @@ public:
     // The keys the customer selection stands for when `table` is it and holds no posted row; null
     // otherwise.
     std::shared_ptr<const TKeyList> WalkedCustomers(const TDataSet& table) const;
-    // The price-list selection, empty, stands for `prefix` + each key of `keys` added by
-    // StandForNextCode, in order.
-    void StandForCodes(std::string_view prefix, std::shared_ptr<const TKeyList> keys);
+    // The price-list selection, empty, stands for the code of each key of `keys`
+    // (kCustomerPriceListPrefix + key) added by StandForNextCode, in order.
+    void StandForCodes(std::shared_ptr<const TKeyList> keys);
     // True, the code added unposted, when the next key the codes stand for is `number`; false when
     // the code is to be added as a row (nothing standing, or another number: a record found anew).
     bool StandForNextCode(std::string_view number);
 
 private:
-    // Rows a table stands for: `Prefix` + each of the first `Count` keys, trimmed with `Trim`.
-    struct TStanding {
-        std::shared_ptr<const TKeyList> Keys;
-        size_t Count = 0;
-        std::string_view Prefix;
-        bool Trim = false;
-    };
-    std::optional<TStanding>* StandingOf(const TDataSet& table) const;
-
-    mutable std::optional<TStanding> customersStanding_;
-    mutable std::optional<TStanding> codesStanding_;
+    // Null when the table stands for nothing. The customers stand for every key, the codes for
+    // the first `codeCount_`.
+    mutable std::shared_ptr<const TKeyList> standingCustomers_;
+    mutable std::shared_ptr<const TKeyList> standingCodes_;
+    mutable size_t codeCount_ = 0;
     TClientDataSet* articles_;
     TClientDataSet* best_;
     TClientDataSet* contacts_;

@@ -14,8 +14,6 @@ class RecordingWriters : public IExportWriters {
 public:
     std::vector<std::string> Calls;
     bool Fail = false;
-    // A selection of every customer stands for its keys until read, as a writer reads it.
-    TSelectionTables* Tables = nullptr;
 
     void ExportAccountPlan(const std::string& year) override { Record("ExportAccountPlan " + year); }
     // The form that takes the rest from the settings.
@@ -39,7 +37,6 @@ public:
 private:
     void Record(std::string call, TDataSet* selection = nullptr, const std::string& tail = "") {
         if (selection) {
-            if (Tables) Tables->PostStanding(*selection);
             std::string keys;
             for (selection->First(); !selection->Eof(); selection->Next())
                 keys += (keys.empty() ? "" : ",") + selection->Fields(0).AsString();
@@ -54,10 +51,7 @@ using test::List;
 
 class DMExportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        world_.Open();
-        writers_.Tables = &world_.Export().Selections();
-    }
+    void SetUp() override { world_.Open(); }
     const std::vector<std::string>& Lines() { return world_.Events().Lines; }
 
     test::TExportWorld world_;

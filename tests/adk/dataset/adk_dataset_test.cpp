@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "adk/adk_binding.h"
+#include "platform/data/data_source.h"
 #include "platform/rtl/date_time.h"
 #include "tests/adk/adk_test_support.h"
 
@@ -121,6 +122,27 @@ TEST_F(AdkDataSetTest, AllKeysAreReadInTheKitsOrderWithoutARowEach) {
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(customers.RecordCount(), 1);
     EXPECT_FALSE(customers.IsEditing());
+}
+
+TEST_F(AdkDataSetTest, AWalkReadsEachRecordAloneAndBoundControlsSeeOnlyWholeRecords) {
+    TAdkDataSet& customers = DataSet("AdkKunder", atKunder, asKundnr);
+    ASSERT_TRUE(customers.MakeOpen());
+    TDataSource source(&module_);
+    source.SetDataSet(&customers);
+    // What a bound control would paint at each change it is told of.
+    std::vector<std::string> seen;
+    source.OnDataChange = [&](TObject*, TField*) {
+        seen.push_back(customers.IsEmpty() ? "(empty)" : customers.FieldByAdkIndex(0).AsString());
+    };
+    std::vector<std::string> keys;
+    for (bool first = true; customers.ReadAloneInWalk(first, false); first = false) {
+        EXPECT_EQ(customers.RecordCount(), 1);
+        keys.push_back(customers.FieldByAdkIndex(0).AsString());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"1001", "1002", "1003"}));
+    EXPECT_EQ(seen, keys);
+    // At the end the last record stays.
+    EXPECT_EQ(customers.FieldByAdkIndex(1).AsString(), "Cecilia Ek");
 }
 
 TEST_F(AdkDataSetTest, FindsByTheKeyOfTheSortOrder) {
