@@ -118,7 +118,7 @@ void RadioPanels(TSettingsPage& page, TControl& target, const TPageControlDef*,
 }
 
 // "Testa" of a selection: the text of the memo on the button's field runs on the company database,
-// and the label the argument names shows the result.
+// and the label the argument names shows the result; a click while a test runs is ignored.
 void TestSqlText(TSettingsPage& page, TControl& target, const TPageControlDef* control,
                  const TPageBehaviourDef& behaviour) {
     auto& button = BehaviourTarget<TButton>(target, behaviour);
@@ -130,15 +130,16 @@ void TestSqlText(TSettingsPage& page, TControl& target, const TPageControlDef* c
             if (!memo) memo = dynamic_cast<TDBMemo*>(bound);
         if (!memo) throw Exception(Format(kBehaviourNoMemo, {behaviour.Id, field}));
         auto& label = NamedControl<TLabel>(page, behaviour, behaviour.Argument);
-        button.OnClick = [memo, &label](TObject*) {
+        OnConnectionClick(button, [memo, &label] {
             label.SetCaption(TestResult(
                 [memo](int& records, int& ms) { DMExport().TestSQLText(memo->Text(), records, ms); }));
-        };
+        });
     });
 }
 
 // "Testa" of the query page: the query named in the button's field of the current row runs (the
-// first row of that name), and the label the argument names shows the result.
+// first row of that name), and the label the argument names shows the result; a click while a
+// test runs is ignored.
 void TestSqlQuery(TSettingsPage& page, TControl& target, const TPageControlDef* control,
                   const TPageBehaviourDef& behaviour) {
     auto& button = BehaviourTarget<TButton>(target, behaviour);
@@ -147,11 +148,11 @@ void TestSqlQuery(TSettingsPage& page, TControl& target, const TPageControlDef* 
     TDataSet* table = page.SourceFor(control->Table).DataSet();
     page.AfterBuild([&page, &button, behaviour, table, field = control->Field] {
         auto& label = NamedControl<TLabel>(page, behaviour, behaviour.Argument);
-        button.OnClick = [table, field, &label](TObject*) {
+        OnConnectionClick(button, [table, field, &label] {
             label.SetCaption(TestResult([table, &field](int& records, int& ms) {
                 DMExport().TestSQL(table->FieldByName(field).AsString(), records, ms);
             }));
-        };
+        });
     });
 }
 

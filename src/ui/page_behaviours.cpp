@@ -120,4 +120,9 @@ const TPageBehaviour* FindPageBehaviour(std::string_view id) {
     return nullptr;
 }
 
+bool& ConnectionWorkRunning() {
+    static bool running = false;
+    return running;
+}
+
 }  // namespace tv

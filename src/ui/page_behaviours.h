@@ -10,6 +10,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/control.h"
+#include "platform/gui/running_click.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "ui/ui_messages.h"
@@ -57,6 +58,22 @@ void OnClick(TButton& button, Action action) {
             Application().HandleException(&button);
         }
     };
+}
+
+// True while the work of a click on the company's connections runs (OnConnectionClick).
+bool& ConnectionWorkRunning();
+
+// A click on a button whose work opens the company's connections (the company test, the query
+// tests): they let the window handle its messages while they open, so a second click among those
+// messages would open, use and close the same connections inside the first one's work. The button
+// stays disabled while its work runs; a click of any such button that comes anyway meanwhile is
+// ignored. A failure goes to the application's error box, as with OnClick.
+template <class Action>
+void OnConnectionClick(TButton& button, Action action) {
+    OnClick(button, [&button, action] {
+        TRunningClick run(ConnectionWorkRunning(), button);
+        if (run.Acquired()) action();
+    });
 }
 
 }  // namespace tv

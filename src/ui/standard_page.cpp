@@ -81,12 +81,13 @@ void BrowseFolderBehaviour(TSettingsPage& page, TControl& target, const TPageCon
 }
 
 // "Testa": opens the company, its database and its kit tables, and names the company; the
-// company and its database are closed again whatever happened.
+// company and its database are closed again whatever happened. The window answers while they
+// open: a second click meanwhile is ignored (OnConnectionClick).
 void TestCompanyBehaviour(TSettingsPage& page, TControl& target, const TPageControlDef*,
                           const TPageBehaviourDef& behaviour) {
     auto& button = BehaviourTarget<TButton>(target, behaviour);
     TMainDM& dm = page.DM();
-    OnClick(button, [&dm] {
+    OnConnectionClick(button, [&dm] {
         try {
             dm.connectSPCS();
             dm.connectODBC();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,7 +39,12 @@ struct SettingsFixture {
     std::string SettingsFile() const { return folders.dir.Read(GetSettingsFile()); }
 
     StartupFolders folders;
-    TEventTree events{[] {}};
+    // What the event tree's handling of messages does (the connections call it while they open);
+    // nothing unless a test sets it.
+    std::function<void()> pump;
+    TEventTree events{[this] {
+        if (pump) pump();
+    }};
     std::unique_ptr<TMainDM> dm;
     TScriptedDialogService dialogs;
     TDialogServiceScope dialogScope;

@@ -1,10 +1,11 @@
 // The standard page ("Grundinställningar"), offscreen with real clicks and keys: browsing for the
-// company and work folders, the connection test against a company made by the kit's tool, starting
-// the business system's program on the company's folder, the default work folder, and the running
-// numbers that OK writes at once.
+// company and work folders, the connection test against a company made by the kit's tool (also
+// clicked again while it runs), starting the business system's program on the company's folder, the
+// default work folder, and the running numbers that OK writes at once.
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/gui/label.h"
 #include "platform/gui/page_control.h"
 #include "platform/ini/ini_file.h"
+#include "platform/rtl/exception.h"
 #include "settings_fixture.h"
 #include "tests/adk/adk_test_support.h"
 #include "tests/support/recording_shell.h"
@@ -179,6 +181,65 @@ TEST(StandardPage, TestingNamesTheCompanyOrTheCauseAndLeavesNothingConnected) {
         EXPECT_EQ(f.Messages().back(), row.message);
         EXPECT_FALSE(f.dm->AdkDBSRC().Connected()) << row.path;
         EXPECT_FALSE(f.dm->adminODBC().Connected()) << row.path;
+    }
+}
+
+// A click of the mouse on the widget, posted: it is handled with the window's next messages.
+void PostClick(TControl* control) {
+    QWidget* widget = control->Widget();
+    const QPointF at = widget->rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
+}
+
+// The company and its database let the window handle its messages while they open: a second click
+// among them (the mouse's, and the program's own) does not run the test inside the first one, and
+// the button is enabled again however the test ended.
+TEST(StandardPage, ASecondClickWhileTheTestRunsIsIgnoredAndTheButtonComesBackAfterwards) {
+    StandardPageFixture f;
+    const std::string company = f.folders.dir.Path("Företag/Ftg1");
+    std::filesystem::create_directories(company);
+    ASSERT_EQ(
+        test::RunAdkctl({"create", company, "--name", "Åkes Cykel AB"}, f.folders.dir.Path("adkctl.log")), 0)
+        << f.folders.dir.Read("adkctl.log");
+    f.SetGeneral("SPCSPathSRC", company);
+    PageWindow w(f, kPage);
+    auto* button = w.Named<TButton>("TestSource");
+    ASSERT_NE(button, nullptr);
+
+    struct Row {
+        bool fails;  // the connection fails once the kit's tables open
+        std::string message;
+    };
+    const Row rows[] = {
+        {false, "Det ser lovande ut! Ansluten till Åkes Cykel AB"},
+        {true, "Något gick snett: Nätverket föll bort"},
+        {false, "Det ser lovande ut! Ansluten till Åkes Cykel AB"},
+    };
+    for (const auto& row : rows) {
+        std::optional<bool> enabledMeanwhile;
+        f.pump = [&] {
+            if (!enabledMeanwhile) {
+                enabledMeanwhile = button->Enabled();
+                PostClick(button);
+                QApplication::processEvents();
+                button->Click();
+            }
+            if (row.fails && f.dm->AdkDataSet("AdkKunder").Active()) throw Exception("Nätverket föll bort");
+        };
+        const size_t before = f.Messages().size();
+        f.dialogs.QueueAnswer(TMsgAnswer::Ok);
+        Click(button);
+        f.pump = nullptr;
+        ASSERT_TRUE(enabledMeanwhile.has_value()) << "the window's messages were handled during the test";
+        EXPECT_FALSE(*enabledMeanwhile);
+        ASSERT_EQ(f.Messages().size(), before + 1) << "the test ran once";
+        EXPECT_EQ(f.Messages().back(), row.message);
+        EXPECT_TRUE(button->Enabled()) << row.message;
+        EXPECT_FALSE(f.dm->AdkDBSRC().Connected()) << row.message;
+        EXPECT_FALSE(f.dm->adminODBC().Connected()) << row.message;
     }
 }
 

@@ -439,6 +439,10 @@ void TMainForm::Timer2Timer() {
 }
 
 void TMainForm::Action1Execute() {
+    // The update run lets the window handle its messages while the updater starts: a second click
+    // on "Hämta uppdatering" or a job meanwhile would run inside it. Holding the guard disables both.
+    TJobGuard::TScope scope(JobGuard());
+    if (!scope.Acquired()) return;
     fEvents.Clear();
     ShowEventWindow();
     fEvents.reportError(kStartingUpdate, elInfo);
