@@ -1,9 +1,10 @@
 // Pictures of the windows above the engines, to be looked at by eye: the "Scripter" page with the
 // default import script loaded, the reference list docked beside it and the messages of a compile
-// that failed; the settings window on each generated page, the order page first; the main window at
-// its size and at its smallest with the update notice; the about box over it, the environment list
-// and the developer's test window; the export pages with their selection panels, the SQL query
-// page and the customer price-list page.
+// that failed; the settings window on each generated page, the order page first, and on the
+// standard page while its connection test runs; the main window at its size and at its smallest
+// with the update notice; the about box over it, the environment list and the developer's test
+// window; the export pages with their selection panels, the SQL query page and the customer
+// price-list page.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "adk/adk_binding.h"
 #include "automation/dm_scripts.h"
 #include "automation/form_run_scripts.h"
 #include "automation/job_api_rows.h"
@@ -34,6 +36,7 @@
 #include "platform/rtl/environment_info.h"
 #include "platform/rtl/version_info.h"
 #include "settings_fixture.h"
+#include "tests/adk/adk_test_support.h"
 #include "tests/automation/job_api/job_api_doubles.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/screenshot.h"
@@ -136,6 +139,45 @@ TEST(Screenshot, SettingsWindowOnTheConnectionPages) {
     test::SaveScreenshot(window, "settings_tid_users");
     users->CloseUp(false);
     f.dm->disconnectVismaTid();
+}
+
+// "Grundinställningar" while its "Testa" runs against a company of the kit stand-in: the window
+// answers meanwhile, the button greyed until the test ends.
+TEST(Screenshot, StandardPageWhileItsConnectionTestRuns) {
+    test::SettingsFixture f;
+    FreeAdkLibrary();
+    f.dm->AdkDBSRC().AdkPath = test::FolderOf(TV_KIT);
+    const std::string company = f.folders.dir.Path("Företag/Ftg1");
+    std::filesystem::create_directories(company);
+    ASSERT_EQ(
+        test::RunAdkctl({"create", company, "--name", "Åkes Cykel AB"}, f.folders.dir.Path("adkctl.log")), 0);
+    TDataSet& general = f.dm->InstallningarCDS();
+    general.Edit();
+    general.FieldByName("SPCSPathSRC").SetAsString(company);
+    general.Post();
+
+    TFormSettings window(nullptr, *f.dm);
+    window.SetPosition(poDesigned);
+    window.SetLeft(40);
+    window.SetTop(40);
+    window.Show();
+    test::ClickNode(window, "Grundinställningar");
+    TControl* button = test::Page(window, "Grundinställningar")->FindControl("TestSource");
+    ASSERT_NE(button, nullptr);
+    bool saved = false;
+    f.pump = [&] {
+        if (saved) return;
+        saved = true;
+        EXPECT_FALSE(button->Enabled());
+        test::SaveScreenshot(window, "settings_standard_while_testing");
+    };
+    f.dialogs.QueueAnswer(TMsgAnswer::Ok);
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    f.pump = nullptr;
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(button->Enabled());
+    f.dm.reset();
+    FreeAdkLibrary();
 }
 
 // The time-reporting page against a real server, the test program's PostgreSQL: "Testa" with the
