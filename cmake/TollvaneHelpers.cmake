@@ -167,10 +167,10 @@ endfunction()
 # the programs that read or show numbers and texts: a test that passes only under the C locale
 # without saying so fails there.
 # WINDOWS marks a program of window tests: the toolkit is reset before each test
-# (tests/platform/gui/window_state_reset.cpp), and the tests run in a random order (the seed is
-# printed), so that a test that depends on what another left behind fails. They run once: a second
-# run costs as much again (test_ui alone takes minutes); to look for a test that fails only when
-# run again, run the program with --gtest_shuffle --gtest_repeat=10.
+# (tests/platform/gui/window_state_reset.cpp), and the tests run twice, each time in another random
+# order (the seed is printed), so that a test that depends on what another left behind, or on
+# what its own first run left, fails. The Swedish run goes through them once, shuffled. To hunt
+# such a test locally, run the program with --gtest_shuffle --gtest_repeat=10.
 find_package(GTest REQUIRED)
 function(tv_test name)
     cmake_parse_arguments(ARG "SWEDISH;WINDOWS" "SHARDS" "DEPS;SOURCES;LABELS;ENVIRONMENT" ${ARGN})
@@ -201,16 +201,20 @@ function(tv_test name)
     set(tests)
     foreach(run IN LISTS runs)
         set(run_tests)
+        set(run_args ${args})
+        if(ARG_WINDOWS AND run STREQUAL name)
+            list(APPEND run_args --gtest_repeat=2)
+        endif()
         if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
             foreach(index RANGE 1 ${ARG_SHARDS})
                 math(EXPR zero_based "${index} - 1")
-                add_test(NAME ${run}_${index} COMMAND ${name} ${args})
+                add_test(NAME ${run}_${index} COMMAND ${name} ${run_args})
                 set_tests_properties(${run}_${index} PROPERTIES ENVIRONMENT
                     "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${zero_based}")
                 list(APPEND run_tests ${run}_${index})
             endforeach()
         else()
-            add_test(NAME ${run} COMMAND ${name} ${args})
+            add_test(NAME ${run} COMMAND ${name} ${run_args})
             set_tests_properties(${run} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
             list(APPEND run_tests ${run})
         endif()
