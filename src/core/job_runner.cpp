@@ -181,11 +181,16 @@ bool TJobRunner::RunJob(IScriptHost& host, const std::string& script) {
         if (script.starts_with('/')) throw Exception(Format(kScriptNotFound, {script}));
         throw Exception(Format(kScriptNotFoundIn, {script, fDM.getScriptFolder(), GetCurrentDir()}));
     }
-    // A large script takes a tenth of a second to compile on a busy machine: the compile runs off
-    // the window's thread, which handles its messages meanwhile (IScriptHost::Compile touches only
-    // the host's engine).
+    // A large script takes a tenth of a second to compile on a busy machine: while the window is
+    // shown, the compile runs off its thread, which handles its messages meanwhile
+    // (IScriptHost::Compile touches only the host's engine). A job with no window shown compiles
+    // here: a helper thread would only add its start and its own heap to the job's.
     bool compiled = false;
-    RunBlockingStep([&] { compiled = host.Compile(); }, [this] { fEvents.KeepAlive(); });
+    const auto compile = [&] { compiled = host.Compile(); };
+    if (fWindow.Interactive())
+        RunBlockingStep(compile, [this] { fEvents.KeepAlive(); });
+    else
+        compile();
     if (!compiled) {
         // Every message, so that an unattended run tells why its script did not compile.
         for (const auto& message : host.CompilerMessages()) AppLogger().LogError(message);

@@ -161,7 +161,9 @@ TEST_F(JobRunnerTest, AFailedCompileInTheWindowAsksWhetherToOpenTheEditor) {
     EXPECT_EQ(script.calls.back(), "execute") << "No: the run goes on and fails";
 }
 
-TEST_F(JobRunnerTest, TheScriptCompilesOffTheWindowsThreadWhichHandlesItsMessagesMeanwhile) {
+// With no window shown nothing waits for an answer: the compile runs on the job's thread.
+TEST_F(JobRunnerTest, TheScriptCompilesOffTheShownWindowsThreadWhichHandlesItsMessagesMeanwhile) {
+    window.interactive = true;
     std::promise<void> answered;
     std::atomic<bool> compiling = false;
     TEventTree answering{[&] {
@@ -187,6 +189,13 @@ TEST_F(JobRunnerTest, TheScriptCompilesOffTheWindowsThreadWhichHandlesItsMessage
             << "the run follows the compile as before; compiles: " << compiles;
         EXPECT_EQ(jobs.LastJobFailed(), !compiles);
     }
+
+    window.interactive = false;
+    script.compiles = true;
+    script.duringCompile = [&] { compiledOn = std::this_thread::get_id(); };
+    jobs.RunScript(Script("mine.pas"), true);
+    EXPECT_EQ(compiledOn, std::this_thread::get_id());
+    EXPECT_FALSE(jobs.LastJobFailed());
 }
 
 TEST_F(JobRunnerTest, AFailedRunIsShownOnlyInTheWindowAndAlwaysLogged) {
