@@ -177,7 +177,11 @@ TEST_F(ModuleManagerTest, ReleasedInstancesAndUnloadedModulesEndAtNoneWithOneEve
         << "the last loaded first";
     EXPECT_EQ(countsAfterUnload, (std::vector<int>{1, 0}));
     EXPECT_TRUE(cleanup.empty());
-    EXPECT_FALSE(Mapped(get) || Mapped(xform));
+    // The getter's code is gone. The transformer's may stay mapped whatever the manager does: the
+    // first module in the process to define a unique symbol of the C++ library (std::to_string's
+    // digit table) is kept by the dynamic linker until the process ends, so checking it would pass
+    // or fail by whether an earlier test loaded such a module first.
+    EXPECT_FALSE(Mapped(get));
 
     manager.UnloadModules();
     EXPECT_EQ(unloaded.size(), 2u) << "nothing more to unload";
