@@ -49,6 +49,18 @@
 namespace tv {
 namespace {
 
+// The window at the same place in every picture, near the screen's top left corner.
+void Place(TForm& window) {
+    window.SetPosition(poDesigned);
+    window.SetLeft(40);
+    window.SetTop(40);
+}
+
+void ShowPlaced(TForm& window) {
+    Place(window);
+    window.Show();
+}
+
 TEST(Screenshot, ScripterPage) {
     test::TApiDoubles d;
     TScriptedDialogService dialogs;
@@ -79,10 +91,7 @@ TEST(Screenshot, SettingsWindowOnEveryGeneratedPage) {
     rules.FieldByName("RuleName").SetAsString("Skicka följesedel");
     rules.Post();
     TFormSettings window(nullptr, *f.dm);
-    window.SetPosition(poDesigned);
-    window.SetLeft(40);
-    window.SetTop(40);
-    window.Show();
+    ShowPlaced(window);
     test::ClickNode(window, "Import - Order");
     test::SaveScreenshot(window, "settings_import_order");
 
@@ -116,10 +125,7 @@ TEST(Screenshot, SettingsWindowOnTheConnectionPages) {
     numbers.Post();
 
     TFormSettings window(nullptr, *f.dm);
-    window.SetPosition(poDesigned);
-    window.SetLeft(40);
-    window.SetTop(40);
-    window.Show();
+    ShowPlaced(window);
     test::ClickNode(window, "Grundinställningar");
     test::Page(window, "Grundinställningar")->Tabs()->SetActivePageIndex(1);
     test::SaveScreenshot(window, "settings_standard_running_numbers");
@@ -157,10 +163,7 @@ TEST(Screenshot, StandardPageWhileItsConnectionTestRuns) {
     general.Post();
 
     TFormSettings window(nullptr, *f.dm);
-    window.SetPosition(poDesigned);
-    window.SetLeft(40);
-    window.SetTop(40);
-    window.Show();
+    ShowPlaced(window);
     test::ClickNode(window, "Grundinställningar");
     TControl* button = test::Page(window, "Grundinställningar")->FindControl("TestSource");
     ASSERT_NE(button, nullptr);
@@ -204,10 +207,7 @@ TEST(Screenshot, TimeReportingPageAgainstAServer) {
     TGuiDialogService boxes([] { return true; });
     TDialogServiceScope scope(boxes);
     TFormSettings window(nullptr, *f.dm);
-    window.SetPosition(poDesigned);
-    window.SetLeft(40);
-    window.SetTop(40);
-    window.Show();
+    ShowPlaced(window);
     test::ClickNode(window, "Visma Tid inställningar");
     TSettingsPage* page = test::Page(window, "Visma Tid inställningar");
     ASSERT_NE(page, nullptr);
@@ -276,10 +276,7 @@ TEST(Screenshot, SettingsWindowOnTheExportPages) {
                                              {"lopnr", "12"}});
 
     TFormSettings window(nullptr, *f.dm);
-    window.SetPosition(poDesigned);
-    window.SetLeft(40);
-    window.SetTop(40);
-    window.Show();
+    ShowPlaced(window);
     // Each page shown in the state its picture is of, which the checks hold wherever the test runs.
     auto shown = [&window](const char* caption) {
         test::ClickNode(window, caption);
@@ -340,9 +337,7 @@ TEST(Screenshot, MainWindowAboutBoxEnvironmentListAndDebugWindow) {
     services.FindScripts = [&] { scripts.FindScripts(); };
     {
         TMainForm window(nullptr, *f.dm, pipes, f.events, services);
-        window.SetPosition(poDesigned);
-        window.SetLeft(40);
-        window.SetTop(40);
+        Place(window);
         test::SaveScreenshot(window, "main_window");
         window.Panel1->SetVisible(true);
         window.SetBounds(40, 40, 100, 100);
