@@ -21,6 +21,7 @@
 #include "script/runtime/class_bridge.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/host_routines.h"
+#include "script/runtime/quick_ops.h"
 #include "script/runtime/value_text.h"
 
 namespace tv::script {
@@ -583,26 +584,8 @@ bool LimitProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 template <int Delta>
 bool StepProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     const TPSValueRef v = Arg(s, -1);
-    if (!v.TypeRec) return false;
-    switch (v.TypeRec->FBaseType) {
-        case btU8:
-        case btS8:
-            Store<uint8_t>(v.Data, static_cast<uint8_t>(Load<uint8_t>(v.Data) + Delta));
-            return true;
-        case btU16:
-        case btS16:
-            Store<uint16_t>(v.Data, static_cast<uint16_t>(Load<uint16_t>(v.Data) + Delta));
-            return true;
-        case btU32:
-        case btS32:
-            Store<uint32_t>(v.Data, static_cast<uint32_t>(Load<uint32_t>(v.Data) + Delta));
-            return true;
-        case btS64:
-            Store<uint64_t>(v.Data, Load<uint64_t>(v.Data) + static_cast<uint64_t>(int64_t{Delta}));
-            return true;
-        default:
-            return false;
-    }
+    return v.TypeRec &&
+           quick::StepInPlace(v.Data, v.TypeRec->FBaseType, static_cast<uint64_t>(int64_t{Delta}));
 }
 
 template <bool Set>

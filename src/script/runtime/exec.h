@@ -413,6 +413,39 @@ private:
     // The value of an operand a number form reads, in place, and its type's code (a stack Pointer
     // followed); nil when there is none.
     void* NumberPlace(const decoded::Operand& o, uint8_t& code) const;
+    // The handlers' work, one routine each (the family files run_decoded_*.h): true, or the
+    // instruction to go on at, when done; false or nil, nothing changed, where the loop runs the
+    // instruction (or its group) another way. A comparison's outcome is also given in `result`.
+    // The general forms (run_decoded_general.h), operands found by Resolve.
+    bool AssignGeneral(const decoded::Insn& insn) const;
+    bool CalculateGeneral(const decoded::Insn& insn) const;
+    bool CompareGeneral(const decoded::Insn& insn, bool& result) const;
+    const decoded::Insn* CompareFlag(const decoded::Insn& push);
+    bool Unary(const decoded::Insn& insn) const;
+    bool IncrementGeneral(const decoded::Insn& insn, uint64_t delta) const;
+    bool NarrowValue(const decoded::Operand& o, int64_t& v) const;
+    bool SetPointer(const decoded::Insn& insn) const;
+    bool ElementPointer(const decoded::Insn& push);
+    // Single real steps (run_decoded_real.h).
+    bool AssignReal(const decoded::Insn& insn) const;
+    bool CalculateReal(const decoded::Insn& insn) const;
+    bool CompareReal(const decoded::Insn& insn, bool& result) const;
+    // Single Integer and ordinal steps, case tables (run_decoded_int.h).
+    bool AssignInt(const decoded::Insn& insn) const;
+    bool CalculateInt(const decoded::Insn& insn) const;
+    bool CompareInt(const decoded::Insn& insn, bool& result) const;
+    bool CompareOrd(const decoded::Insn& insn, bool& result) const;
+    bool AssignInt64(const decoded::Insn& insn) const;
+    bool CalculateBool(const decoded::Insn& insn) const;
+    bool IncrementInt(const decoded::Insn& insn, uint32_t delta) const;
+    const decoded::Insn* CaseJump(const decoded::Insn& insn) const;
+    const decoded::Insn* CompareFlagInt(const decoded::Insn& push);
+    bool TempExprInt(const decoded::Insn& push) const;
+    // Pushes and pops (run_decoded_stack.h).
+    bool PushOperandReference(const decoded::Insn& insn);
+    bool PopTop();
+    const decoded::Insn* PopGroup(const decoded::Insn*& ip);
+    const decoded::Insn* PushAssign(const decoded::Insn& push);
     // Element and field operands of decoded code (decoded_access.h): the field or element an
     // operand of Shape::Element names, in place, and its type's code (a Pointer followed); nil
     // where there is none (a nil target, a position out of range, an index of no integer type).

@@ -779,27 +779,10 @@ bool TPSExec::Step(uint8_t opcode, TPSStatus entryStatus) {
         case opIncrement:
         case opDecrement: {
             if (!ReadDestination(a, true)) return false;
-            const int64_t delta = opcode == opIncrement ? 1 : -1;
-            switch (a.Type->FBaseType) {
-                case btU8:
-                case btS8:
-                    Store<uint8_t>(a.Data, static_cast<uint8_t>(Load<uint8_t>(a.Data) + delta));
-                    return true;
-                case btU16:
-                case btS16:
-                    Store<uint16_t>(a.Data, static_cast<uint16_t>(Load<uint16_t>(a.Data) + delta));
-                    return true;
-                case btU32:
-                case btS32:
-                    Store<uint32_t>(a.Data, static_cast<uint32_t>(Load<uint32_t>(a.Data) + delta));
-                    return true;
-                case btS64:
-                    Store<uint64_t>(a.Data, Load<uint64_t>(a.Data) + static_cast<uint64_t>(delta));
-                    return true;
-                default:
-                    CMD_Err(ErTypeMismatch);
-                    return false;
-            }
+            if (quick::StepInPlace(a.Data, a.Type->FBaseType, opcode == opIncrement ? 1 : ~uint64_t{0}))
+                return true;
+            CMD_Err(ErTypeMismatch);
+            return false;
         }
         case opNop:
             return true;

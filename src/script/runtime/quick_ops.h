@@ -527,6 +527,30 @@ inline bool UnaryInPlace(uint8_t opcode, void* p, uint8_t code) {
     return LeavesAsFound(p, PlaceSize(code), [&] { return UnaryInPlaceUnchecked(opcode, p, code); });
 }
 
+// x := x + delta (delta 1 or all ones: Inc and Dec) for an integer x of any width, wrapping at its
+// width, for both loops and the Inc and Dec routines; false, changing nothing, for any other type.
+[[gnu::always_inline]] inline bool StepInPlace(void* x, uint8_t code, uint64_t delta) {
+    switch (code) {
+        case btU8:
+        case btS8:
+            Store<uint8_t>(x, static_cast<uint8_t>(Load<uint8_t>(x) + delta));
+            return true;
+        case btU16:
+        case btS16:
+            Store<uint16_t>(x, static_cast<uint16_t>(Load<uint16_t>(x) + delta));
+            return true;
+        case btU32:
+        case btS32:
+            Store<uint32_t>(x, static_cast<uint32_t>(Load<uint32_t>(x) + delta));
+            return true;
+        case btS64:
+            Store<uint64_t>(x, Load<uint64_t>(x) + delta);
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Whether the ordinal `left` of type code lt (an integer, Boolean, enumeration or character) is in
 // the set at `set`, its ordinal taken as the full rules take it (the low 32 bits, unsigned); false,
 // for the full rules, for any other left or right and for an ordinal beyond the set (which they

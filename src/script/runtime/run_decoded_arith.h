@@ -12,6 +12,8 @@
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
+#include "script/runtime/run_decoded_operands.h"
+#include "script/runtime/run_decoded_real.h"
 
 namespace tv::script {
 
@@ -736,7 +738,7 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
         result = decoded::OrderIn(compare.Orders, Load<uint8_t>(x), Load<uint8_t>(y));
         return true;
     }
-    return CompareReal(compare.Op, x, xc, y, yc, result);
+    return CompareRealValues(compare.Op, x, xc, y, yc, result);
 }
 
 // hCompareBoth after its first comparison, whose outcome `first` X (at `flag`) holds: push B; B :=

@@ -7,6 +7,8 @@
 #include "script/runtime/binding.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
+#include "script/runtime/run_decoded_general.h"
+#include "script/runtime/run_decoded_operands.h"
 #include "script/runtime/run_decoded_property_args.h"
 
 namespace tv::script {

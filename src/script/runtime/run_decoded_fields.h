@@ -9,6 +9,8 @@
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/run_decoded_arith.h"
+#include "script/runtime/run_decoded_general.h"
+#include "script/runtime/run_decoded_real.h"
 
 namespace tv::script {
 
@@ -265,7 +267,7 @@ namespace tv::script {
         // Into a number item, a Double.
         double& to = value[s->To];
         if (s->At->Opcode == opAssign) {
-            if (!AssignReal(&to, btDouble, from, code)) return false;
+            if (!AssignRealValue(&to, btDouble, from, code)) return false;
             continue;
         }
         long double y = 0;

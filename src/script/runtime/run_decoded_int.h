@@ -1,16 +1,116 @@
 #pragma once
-// The decoded loop's Integer steps inside procedures (decoded_code.h: hCompareFlagInt,
-// hAssignCalcInt, hTempCalcInt), and Int64 expressions over constants and globals
-// (hInt64ExprDirect, kept out of the loop). Included by run_decoded.cpp alone, after the routines
-// that find operands, so that these handlers are compiled into its loop. Each computes exactly what
-// its instructions one by one compute; where it cannot go on, the state is the one the instructions
+// The decoded loop's Integer and ordinal forms (decoded_code.h): single steps on Integers, Int64s,
+// Booleans and one-byte ordinals read in place (hAssignInt, hCalculateInt, hCompareInt,
+// hCompareOrd, hAssignInt64, hCalculateBool, hIncrementInt ...), the Integer steps inside
+// procedures (hCompareFlagInt, hAssignCalcInt, hTempCalcInt), numbers computed aside in an Integer
+// or Int64 temporary (hTempExprInt, hTempExprInt64, hInt64ExprDirect, kept out of the loop) and the
+// jump table of a case (hCaseJump). Included by run_decoded.cpp alone, after the routines that find
+// operands, so that these handlers are compiled into its loop. Each computes exactly what its
+// instructions one by one compute; where it cannot go on, the state is the one the instructions
 // one by one reach at the point where the rest runs on its own.
 
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
+#include "script/runtime/run_decoded_operands.h"
 
 namespace tv::script {
+
+// ---- single steps
+
+// x := y with x and y Integers (hAssignInt); false, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool TPSExec::AssignInt(const decoded::Insn& insn) const {
+    void* const x = TypedPlace<btS32>(insn.A);
+    const void* const y = x ? TypedPlace<btS32>(insn.B) : nullptr;
+    if (!y) return false;
+    Store(x, Load<int32_t>(y));
+    return true;
+}
+
+// x op= y with x and y Integers (hCalculateInt); false, nothing changed, otherwise or where the
+// calculation overflows or divides by zero (the general form records that).
+[[gnu::always_inline]] inline bool TPSExec::CalculateInt(const decoded::Insn& insn) const {
+    void* const x = TypedPlace<btS32>(insn.A);
+    const void* const y = x ? TypedPlace<btS32>(insn.B) : nullptr;
+    int32_t v = y ? Load<int32_t>(x) : 0;
+    if (!y || !quick::LaneOp32(insn.Op, v, Load<int32_t>(y))) return false;
+    Store(x, v);
+    return true;
+}
+
+// B := x cmp y with x and y Integers (hCompareInt, hCompareJumpInt), the order read from the
+// instruction's Orders: stored into the Boolean B and given in `result`; false, nothing changed,
+// otherwise.
+[[gnu::always_inline]] inline bool TPSExec::CompareInt(const decoded::Insn& insn, bool& result) const {
+    void* const dest = TypedPlace<btU8>(insn.A);
+    const void* const x = dest ? TypedPlace<btS32>(insn.B) : nullptr;
+    const void* const y = x ? TypedPlace<btS32>(insn.C) : nullptr;
+    if (!y) return false;
+    result = decoded::OrderIn(insn.Orders, Load<int32_t>(x), Load<int32_t>(y));
+    Store<uint8_t>(dest, result ? 1 : 0);
+    return true;
+}
+
+// B := x cmp y with x and y one-byte ordinals of one type (hCompareOrd, hCompareJumpOrd), as
+// CompareNumbers orders them; false, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool TPSExec::CompareOrd(const decoded::Insn& insn, bool& result) const {
+    void* const dest = TypedPlace<btU8>(insn.A);
+    if (!dest || !CompareNumbers(insn, result)) return false;
+    Store<uint8_t>(dest, result ? 1 : 0);
+    return true;
+}
+
+// x := y with x an Int64 (hAssignInt64), as AssignQuick: an Int64 copied, an Integer widened.
+[[gnu::always_inline]] inline bool TPSExec::AssignInt64(const decoded::Insn& insn) const {
+    uint8_t yc = 0;
+    int64_t v = 0;
+    void* const x = TypedPlace<btS64>(insn.A);
+    const void* const y = x ? NumberPlace(insn.B, yc) : nullptr;
+    if (!y || !LoadInt64(y, yc, v)) return false;
+    Store(x, v);
+    return true;
+}
+
+// x op= y with x and y Booleans (hCalculateBool), as quick::Calculate: the bytes and-ed, or-ed or
+// xor-ed.
+[[gnu::always_inline]] inline bool TPSExec::CalculateBool(const decoded::Insn& insn) const {
+    void* const x = TypedPlace<btU8>(insn.A);
+    const void* const y = x ? TypedPlace<btU8>(insn.B) : nullptr;
+    if (!y) return false;
+    const uint8_t b = Load<uint8_t>(y);
+    uint8_t v = Load<uint8_t>(x);
+    v = insn.Op == calcAnd ? v & b : insn.Op == calcOr ? v | b : v ^ b;
+    Store(x, v);
+    return true;
+}
+
+// x := x + delta (delta 1 or all ones: Inc, Dec) with x an Integer, wrapping (hIncrementInt,
+// hDecrementInt); false, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool TPSExec::IncrementInt(const decoded::Insn& insn, uint32_t delta) const {
+    void* const x = TypedPlace<btS32>(insn.A);
+    if (!x) return false;
+    Store<uint32_t>(x, Load<uint32_t>(x) + delta);
+    return true;
+}
+
+// The arm of a case the selector's value chooses (hCaseJump), its Boolean set as its test sets it;
+// where no arm of the table takes the value, the Boolean as the last test leaves it and the
+// instruction after the tests. Nil, nothing changed, for a selector of another type.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::CaseJump(const decoded::Insn& insn) const {
+    const decoded::CaseTable& table = *insn.Cases;
+    void* const flag = TypedPlace<btU8>(insn.A);
+    uint8_t code = 0;
+    const void* const selector = flag ? NumberPlace(table.Selector, code) : nullptr;
+    int64_t v = 0;
+    if (!selector || code != table.Code) return nullptr;
+    LoadInteger(selector, code, v);
+    const uint64_t at = static_cast<uint64_t>(v - table.Low);
+    const decoded::Insn* const arm = at < table.Arms.size() ? table.Arms[at] : nullptr;
+    Store<uint8_t>(flag, arm ? 1 : 0);
+    return arm ? arm : table.Otherwise;
+}
+
+// ---- steps inside procedures
 
 // Whether x against y is one of `orders` (decoded::OrdersOf) for the comparison `compare` when x and
 // y are Integers, read in place; false otherwise.
@@ -21,6 +121,19 @@ namespace tv::script {
     if (!y) return false;
     result = decoded::OrderIn(orders, Load<int32_t>(x), Load<int32_t>(y));
     return true;
+}
+
+// push B; B := x cmp y; flag from B; pop; jump if the flag (hCompareFlagInt) with x and y Integers
+// read in place, the instruction's Orders giving the flag itself (the setting's inversion in them):
+// the instruction the jump goes on at; nil, nothing changed, where the general form runs.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::CompareFlagInt(const decoded::Insn& push) {
+    bool flag = false;
+    if (!NextItemAt(FStack, FCurrStackBase, (&push)[1].A.Base.Offset) || !FStack.FitsBytes(push.PushBytes) ||
+        !CompareIntInPlace((&push)[1], push.Orders, flag))
+        return nullptr;
+    FJumpFlag = flag;
+    const decoded::Insn* const jump = &push + 4;
+    return flag ? jump->Target : jump + 1;
 }
 
 // x := y; x := x op z with x, y and z Integers read in place: true when both are done. False with
@@ -42,6 +155,32 @@ namespace tv::script {
     const void* const z = TypedPlace<btS32>(calc.B);
     if (!z || !quick::LaneOp32(calc.Op, v, Load<int32_t>(z))) return false;
     Store(x, v);
+    return true;
+}
+
+// ---- numbers computed aside
+
+// hTempExpr with an Integer temporary and Integer operands (hTempExprInt): the temporary held in a
+// register, every operand read in place; the result into an Integer, or a Cardinal item decoding
+// took for an index (CardinalIndexPlace). False, nothing changed, where the general form runs.
+[[gnu::always_inline]] inline bool TPSExec::TempExprInt(const decoded::Insn& push) const {
+    const decoded::Insn& copy = (&push)[1];
+    const decoded::Insn& use = (&push)[push.GroupSize - 2];
+    const void* y = nullptr;
+    void* z = nullptr;
+    bool ok = NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) && FStack.FitsBytes(push.PushBytes) &&
+              (y = TypedPlace<btS32>(copy.B)) != nullptr;
+    int32_t acc = ok ? Load<int32_t>(y) : 0;
+    for (const decoded::Insn* step = &push + 2; ok && step != &use; ++step)
+        ok = (y = TypedPlace<btS32>(step->B)) != nullptr && quick::LaneOp32(step->Op, acc, Load<int32_t>(y));
+    ok = ok && ((z = TypedPlace<btS32>(use.A)) != nullptr || (z = CardinalIndexPlace(use)) != nullptr);
+    if (ok && use.Opcode != opAssign) {
+        int32_t v = Load<int32_t>(z);
+        ok = quick::LaneOp32(use.Op, v, acc);
+        acc = v;
+    }
+    if (!ok) return false;
+    Store(z, acc);
     return true;
 }
 
@@ -109,6 +248,59 @@ namespace tv::script {
     }
     Store(use.A.Data, acc);
     return true;
+}
+
+// push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with T an Integer or an Int64
+// (Lane), the temporary held in a register and every operand read in place, computed as
+// AssignQuick and CalculateQuick compute them: an Integer temporary from Integer operands, an Int64
+// one from Integer and Int64 operands; z an Int64, or an Integer for an Integer temporary.
+template <class Lane>
+bool TPSExec::TempExprLane(const decoded::Insn& push) const {
+    const decoded::Insn& copy = (&push)[1];
+    const decoded::Insn& use = (&push)[push.GroupSize - 2];
+    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes))
+        return false;
+    const auto operand = [this](const decoded::Operand& o, Lane& v) {
+        uint8_t code = 0;
+        const void* const y = NumberPlace(o, code);
+        if constexpr (sizeof(Lane) == sizeof(int32_t)) {
+            if (!y || code != btS32) return false;
+            v = Load<int32_t>(y);
+            return true;
+        } else {
+            return y && LoadInt64(y, code, v);
+        }
+    };
+    const auto apply = [](uint8_t op, auto& a, auto b) {
+        bool known = false;
+        return quick::LaneOp<std::remove_reference_t<decltype(a)>>(op, a, b, known) == ArithFault::None &&
+               known;
+    };
+    Lane acc = 0, v = 0;
+    if (!operand(copy.B, acc)) return false;
+    for (const decoded::Insn* step = &push + 2; step != &use; ++step)
+        if (!operand(step->B, v) || !apply(step->Op, acc, v)) return false;
+    uint8_t code = 0;
+    void* const z = NumberPlace(use.A, code);
+    if (z && code == btS64) {
+        int64_t r = acc;
+        if (use.Opcode != opAssign && !apply(use.Op, r = Load<int64_t>(z), int64_t{acc})) return false;
+        Store(z, r);
+        return true;
+    }
+    if constexpr (sizeof(Lane) == sizeof(int32_t)) {
+        if (z && code == btS32) {
+            int32_t r = acc;
+            if (use.Opcode != opAssign && !apply(use.Op, r = Load<int32_t>(z), acc)) return false;
+            Store(z, r);
+            return true;
+        }
+    }
+    return false;
+}
+
+inline bool TPSExec::TempExprInt64(const decoded::Insn& push) const {
+    return push.Type->FBaseType == btS32 ? TempExprLane<int32_t>(push) : TempExprLane<int64_t>(push);
 }
 
 }  // namespace tv::script

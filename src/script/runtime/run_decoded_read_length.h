@@ -11,6 +11,7 @@
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
+#include "script/runtime/run_decoded_operands.h"
 #include "script/runtime/run_decoded_property_args.h"
 
 namespace tv::script {

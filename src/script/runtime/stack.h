@@ -253,7 +253,9 @@ public:
     // The item `offset` places above item `base` (below it for a negative offset); nil when that
     // is no item. Both in the ranges the stack can hold (a count, an offset of 32 bits), the sum in
     // 32 bits needs no further check: a negative one, or one beyond INT32_MAX, is beyond the count.
-    TPSVariant* ItemAt(int32_t base, int32_t offset) const {
+    // Always inlined: the decoded loop reads every local through it, and is beyond the compiler's
+    // growth limits, which would otherwise leave it out of line there.
+    [[gnu::always_inline]] TPSVariant* ItemAt(int32_t base, int32_t offset) const {
         const uint32_t index = static_cast<uint32_t>(base) + static_cast<uint32_t>(offset);
         if (index >= fCount) return nullptr;
         TPSVariant* const item = fEntries[index];

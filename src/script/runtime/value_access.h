@@ -75,8 +75,9 @@ inline bool StoreReal(void* data, uint8_t code, long double v) {
 }
 
 // Reads a value of an integer or character type (sign-extended for the signed ones); false for
-// other types.
-inline bool LoadInteger(const void* data, uint8_t code, int64_t& out) {
+// other types. Always inlined: the decoded loop reads every element's index through it, and is
+// beyond the compiler's growth limits, which would otherwise leave it out of line there.
+[[gnu::always_inline]] inline bool LoadInteger(const void* data, uint8_t code, int64_t& out) {
     switch (code) {
         case btU8:
         case btChar:
