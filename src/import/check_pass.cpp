@@ -7,6 +7,7 @@
 #include "adk/adk_dataset.h"
 #include "import/check_frame.h"
 #include "import/document_head.h"
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
@@ -21,7 +22,6 @@ inline constexpr std::string_view kTableNotOpen = "Tabellen %s är inte öppen. 
 inline constexpr std::string_view kTableNotAvailable =
     "Tabellen %s är inte tillgänglig för denna programversionen av Visma Administration/Förening.";
 inline constexpr std::string_view kNotImplementedOption = "Not implemented";
-inline constexpr std::string_view kArticleKeyUnknown = "Artikelnyckeln fanns ej i systemet";
 
 inline constexpr std::string_view kCustomerItem = "Kundnr: [";
 inline constexpr std::string_view kCustomerNoKey = "Kund saknar nyckelattribut";
@@ -34,19 +34,12 @@ inline constexpr std::string_view kProjectsWord = "projekt";
 inline constexpr std::string_view kContactItem = "%s: [%d]";
 inline constexpr std::string_view kContactNoKey = "%s saknar nyckelattribut";
 inline constexpr std::string_view kProjectCustomerUnknown = "Projektnyckel: %s fanns ej i systemet";
-inline constexpr std::string_view kProjectNoCustomerKey = " saknar customerkey attribut";
 inline constexpr std::string_view kPriceListNoRows = "Prislistan saknar rader.";
-inline constexpr std::string_view kPriceListUnreadable = " är tom";
 inline constexpr std::string_view kPriceRowNoArticle = "Saknar artikelnr på rad";
 inline constexpr std::string_view kPriceRowNoVismaArticle = "Saknar visma artikelnr för nyckel ";
 inline constexpr std::string_view kPriceListEmptyOrMissing =
     "Prislistan för posten är tom, eller saknas i Administration";
 inline constexpr std::string_view kPriceListUnknown = "Okänd nyckel för prislista:";
-inline constexpr std::string_view kPurchasePriceUnreadable = " är tom";
-inline constexpr std::string_view kBracketQuantityEmpty =
-    "Node ARTICLE_PURCHASE_PRICE_QUANTITY must not be empty";
-inline constexpr std::string_view kBracketPriceMissing = "Missing node ARTICLE_PURCHASE_PRICE_PRICE";
-inline constexpr std::string_view kBracketPriceEmpty = "Node ARTICLE_PURCHASE_PRICE_PRICE must not be empty";
 inline constexpr std::string_view kPaymentUnknownInvoice =
     " refererar till en faktura som inte finns i filen";
 inline constexpr std::string_view kPaymentNoReference = " saknar fakturareferens";
@@ -410,7 +403,7 @@ bool TDMImport::WalkProjects(const TXMLNode& container) {
             if (!customer.empty() && !ValidCustomerKyes.Locate(customer))
                 throw EImportError(Format(kProjectCustomerUnknown, {customer}));
         } else {
-            Events().reportError(At("Projekt #", position, kProjectNoCustomerKey), elExcessive);
+            Events().reportError(At("Projekt #", position, kCustomerKeyMissing), elExcessive);
         }
         const std::string key = Trim(item.Attribute("key"));
         if (!key.empty()) keyHelper_.AddKnownKey(TKnownKey_Project, key, "");
@@ -510,7 +503,7 @@ bool TDMImport::WalkDocuments(const TXMLNode& container) {
             const std::string article = Trim(row.Attribute("artkey"));
             if (article.empty() && check.SkipEmptyArticleKey) return true;
             if (!ValidArticleKeys.Locate(article))
-                throw EImportError(std::string(kArticleKeyUnknown) +
+                throw EImportError(std::string(kArticleKeyNotInSystem) +
                                    UnknownIn(article, check.Noun, position, rowPosition));
             return true;
         });
@@ -558,7 +551,7 @@ bool TDMImport::CheckSalesPrices() {
 bool TDMImport::WalkSalesPrices(const TXMLNode& container) {
     ForEachCountedItem(container, Events(), [&](const TXMLNode& document, int position) {
         if (!IsElement(document)) {
-            Events().reportError(At("Prislista #", position, kPriceListUnreadable), elError);
+            Events().reportError(At("Prislista #", position, kItemIsEmpty), elError);
             return false;
         }
         std::string documentList;
@@ -606,7 +599,7 @@ bool TDMImport::WalkPurchasePrices(const TXMLNode& container) {
     for (const TXMLNode* group : container.ChildNodes()) {
         ForEachCountedItem(*group, Events(), [&](const TXMLNode& item, int position) {
             if (!IsElement(item)) {
-                Events().reportError(At("Inköpspris #", position, kPurchasePriceUnreadable), elError);
+                Events().reportError(At("Inköpspris #", position, kItemIsEmpty), elError);
                 walking = false;
                 return false;
             }

@@ -19,8 +19,6 @@ inline constexpr std::string_view kRowsElement = "rows";
 inline constexpr std::string_view kWrittenDocumentAttribute = "vismakey";
 // Noun, position and head name: a document without its head. It has nothing to write.
 inline constexpr std::string_view kHeadMissing = "%s%d saknar huvud (%s)";
-// After noun and position: a head without "customerkey".
-inline constexpr std::string_view kCustomerKeyMissing = " saknar customerkey attribut";
 inline constexpr std::string_view kCustomerKeyNotFound = "Nyckeln fanns ej i systemet";
 
 // The document key of a head: the text of its OOI_HEAD_DOCUMENT_NUMBER when it has that element,

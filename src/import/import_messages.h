@@ -40,7 +40,7 @@ inline constexpr std::string_view kNoEventSink = "Importen har inget händelsetr
 inline constexpr std::string_view kNoWorkFolders = "Importen har inga arbetsmappar";
 inline constexpr std::string_view kNoRowsDataSet = "Importen har ingen radtabell för ";
 inline constexpr std::string_view kNoTableLookUp = "Importen kan inte slå upp tabellerna i Visma";
-inline constexpr std::string_view kNoRuleService = "Importen har ingen plugin-värd som kan köra regeln ";
+inline constexpr std::string_view kNoRuleService = "Importen har ingen pluginvärd som kan köra regeln ";
 inline constexpr std::string_view kNoKitDataSet = "Importen saknar tabellen ";
 inline constexpr std::string_view kNoTidDatabase =
     "Importen har ingen anslutning till tidrapporteringens databas";
@@ -77,6 +77,21 @@ inline constexpr std::string_view kItemChangedSince =
 inline constexpr std::string_view kJournalOfOtherCompany =
     "Filen [%s] lästes in i ett annat företag av en tidigare körning som inte avslutades: dess "
     "journal gäller inte detta företag och tas bort";
+
+// The check pass (and the document imports, which report the same lines).
+// After noun and position: a document head without "customerkey".
+inline constexpr std::string_view kCustomerKeyMissing = " saknar customerkey attribut";
+// Raised for an "articlekey" that no article of the file registered.
+inline constexpr std::string_view kArticleKeyNotInSystem = "Artikelnyckeln fanns ej i systemet";
+// After noun and position: an item of a price container that is no element.
+inline constexpr std::string_view kItemIsEmpty = " är tom";
+// Raised for a purchase price's bracket (element "pricebracket") missing a part. The first two are
+// the system's own texts, as the check has always worded them.
+inline constexpr std::string_view kBracketQuantityEmpty =
+    "Node ARTICLE_PURCHASE_PRICE_QUANTITY must not be empty";
+inline constexpr std::string_view kBracketPriceMissing = "Missing node ARTICLE_PURCHASE_PRICE_PRICE";
+inline constexpr std::string_view kBracketPriceEmpty =
+    "Stafflingens pris (ARTICLE_PURCHASE_PRICE_PRICE) får inte vara tomt";
 
 // Raised when the kit makes no record to write through (the table's number, or the sales price):
 // the kit's own failure, not the file's.

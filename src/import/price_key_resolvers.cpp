@@ -1,5 +1,6 @@
 #include "import/price_key_resolvers.h"
 
+#include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
 #include "import/key_helper_dm.h"

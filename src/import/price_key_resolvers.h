@@ -22,7 +22,6 @@ inline constexpr std::string_view kPriceListKeyUndefined =
     "Nyckel %s finns inte bland definierade prislistor.";
 inline constexpr std::string_view kPriceRowPriceListMissing =
     "Artikelpris::Saknar hänvisning till prislista. Har varken pricelistkey eller PRICE_PRICE_LIST ";
-inline constexpr std::string_view kArticleKeyNotInSystem = "Artikelnyckeln fanns ej i systemet";
 inline constexpr std::string_view kSupplierKeyUndefined =
     "Leverantörsnyckel %s finns inte bland definierade leverantörer.";
 inline constexpr std::string_view kPurchasePriceSupplierMissing =

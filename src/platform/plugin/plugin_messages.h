@@ -18,7 +18,7 @@ inline constexpr std::string_view kNotAPluginModule = "%s är ingen pluginmodul:
 inline constexpr std::string_view kNoModuleInformation = "dess ingångspunkt ger ingen modulinformation";
 // The module's plug-in interface version and the program's.
 inline constexpr std::string_view kOtherApiVersion =
-    "Pluginmodulen %s är byggd för plugin-gränssnittets version %d; programmet tar version %d";
+    "Pluginmodulen %s är byggd för plugingränssnittets version %d; programmet tar version %d";
 inline constexpr std::string_view kBadRegistration =
     "Pluginmodulen %s registrerar en plugin utan namn eller fabrik";
 // A plug-in asked for by name (the name).

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/format.h"
 #include "platform/xml/xml_messages.h"
 
 namespace tv {
@@ -81,14 +82,14 @@ TXmlCharFault FindXmlCharFault(std::string_view text) {
 }
 
 std::string DescribeXmlCharFault(std::string_view text, const TXmlCharFault& fault) {
-    char buf[32];
+    char hex[32];
     if (fault.CodePoint < 0) {
-        std::snprintf(buf, sizeof buf, "0x%02X",
+        std::snprintf(hex, sizeof hex, "%02X",
                       static_cast<unsigned>(static_cast<unsigned char>(text[fault.Position])));
-        return std::string(kCharAsByte) + buf;
+        return Format(kCharAsByte, {std::string(hex)});
     }
-    std::snprintf(buf, sizeof buf, "#x%lX", fault.CodePoint);
-    return buf;
+    std::snprintf(hex, sizeof hex, "%lX", fault.CodePoint);
+    return Format(kCharAsCodePoint, {std::string(hex)});
 }
 
 }  // namespace tv

@@ -74,9 +74,11 @@ inline constexpr std::string_view kNotAnXmlName = "\"%s\" är inget giltigt XML-
 inline constexpr std::string_view kNameOfElement = "ett element";
 inline constexpr std::string_view kNameOfAttribute = "ett attribut";
 // A character XML 1.0 forbids (what holds it, one of the kinds below; its owner; the character,
-// as kCharAsByte and its number or "#x1B"; its position, counted from 1).
-inline constexpr std::string_view kForbiddenChar = "%s i \"%s\" kan inte innehålla tecknet %s (position %d)";
-inline constexpr std::string_view kCharAsByte = "byten ";
+// as kCharAsCodePoint or, where the bytes are no character of the encoding, kCharAsByte; its
+// position, counted from 1).
+inline constexpr std::string_view kForbiddenChar = "%s i \"%s\" kan inte innehålla %s (position %d)";
+inline constexpr std::string_view kCharAsCodePoint = "tecknet #x%s";
+inline constexpr std::string_view kCharAsByte = "byten 0x%s";
 inline constexpr std::string_view kCharsOfText = "Texten";
 inline constexpr std::string_view kCharsOfComment = "Kommentaren";
 inline constexpr std::string_view kCharsOfInstruction = "Instruktionen";
@@ -117,11 +119,11 @@ inline constexpr std::string_view kEncodingCannotCarry =
     "Namnet, kommentaren eller instruktionen \"%s\" innehåller ett tecken som dokumentets teckenkodning inte "
     "kan bära";
 // The document's store is full (one of the kinds below).
-inline constexpr std::string_view kStoreFull = "Dokumentet innehåller fler %s än det kan hålla";
-inline constexpr std::string_view kStoreNames = "olika namn";
-inline constexpr std::string_view kStoreNodes = "noder";
-inline constexpr std::string_view kStoreLongTexts = "långa texter";
-inline constexpr std::string_view kStoreText = "text";
-inline constexpr std::string_view kStoreLists = "listor";
+inline constexpr std::string_view kStoreFull = "Dokumentet innehåller %s än det kan hålla";
+inline constexpr std::string_view kStoreNames = "fler olika namn";
+inline constexpr std::string_view kStoreNodes = "fler noder";
+inline constexpr std::string_view kStoreLongTexts = "fler långa texter";
+inline constexpr std::string_view kStoreText = "mer text";
+inline constexpr std::string_view kStoreLists = "fler listor";
 
 }  // namespace tv

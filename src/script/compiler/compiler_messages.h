@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/rtl/exception.h"
+#include "script/common/engine_messages.h"
 
 namespace tv::script {
 
@@ -132,7 +133,6 @@ inline constexpr std::string_view kNestingTooDeep = "Nesting too deep";
 inline constexpr std::string_view kCompileOutOfMemory =
     "Minnet räckte inte till kompileringen (Out Of Memory)";
 inline constexpr std::string_view kUnableToRegisterType = "Unable to register type %s";
-inline constexpr std::string_view kInvalidType = "Invalid Type";
 inline constexpr std::string_view kUnableToRegisterFunction = "Unable to register function %s";
 inline constexpr std::string_view kUnableToRegisterConst = "Unable to register constant %s";
 inline constexpr std::string_view kInvalidTypeForVariable = "Invalid type for variable %s";

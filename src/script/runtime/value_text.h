@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/rtl/ref_string.h"
+#include "script/common/engine_messages.h"
 #include "script/runtime/stack.h"
 
 namespace tv {
@@ -15,7 +16,6 @@ class TObject;
 namespace tv::script {
 
 inline constexpr std::string_view kUnknownIdentifier = "Unknown Identifier";
-inline constexpr std::string_view kInvalidType = "Invalid Type";
 inline constexpr std::string_view kInvalidValue = "[Invalid]";
 inline constexpr std::string_view kExceptionText = "Exception: %s";
 

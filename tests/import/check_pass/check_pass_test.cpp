@@ -414,7 +414,7 @@ CheckPurchasePrices false
      R"(
 + Kontrollerar inköpspriser
   count 1
-  [2] Node ARTICLE_PURCHASE_PRICE_PRICE must not be empty
+  [2] Stafflingens pris (ARTICLE_PURCHASE_PRICE_PRICE) får inte vara tomt
 CheckPurchasePrices false
 )"},
     {"a purchase price that is no element ends the check",

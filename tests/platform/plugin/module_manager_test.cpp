@@ -203,7 +203,7 @@ TEST_F(ModuleManagerTest, FilesThatAreNoModulesOfThisApiAreRefusedWithTheReason)
         {"plugin_test_no_entry.so", folder + "plugin_test_no_entry.so är ingen pluginmodul: "},
         {"plugin_test_other_api.so",
          "Pluginmodulen " + folder +
-             "plugin_test_other_api.so är byggd för plugin-gränssnittets version 2; "
+             "plugin_test_other_api.so är byggd för plugingränssnittets version 2; "
              "programmet tar version 1"},
     };
     const char* loaderTexts[] = {"invalid ELF header", "No such file or directory",

@@ -77,14 +77,23 @@ TEST(XmlNode, TextAndAttributesRefuseExactlyTheCharactersXmlForbids) {
 }
 
 TEST(XmlNode, RefusalNamesTheCharacterAndTheElement) {
-    TXMLDocument doc;
-    doc.SetActive(true);
-    try {
-        doc.AddChild("CUSTOMER_NAME")->SetText("ab\x01");
-        FAIL();
-    } catch (const EXMLDocError& e) {
-        EXPECT_NE(std::string(e.what()).find("CUSTOMER_NAME"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("#x1"), std::string::npos) << e.what();
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ab\x01", "Texten i \"CUSTOMER_NAME\" kan inte innehålla tecknet #x1 (position 3)"},
+        {"ab\xC3(", "Texten i \"CUSTOMER_NAME\" kan inte innehålla byten 0xC3 (position 3)"},
+    };
+    for (const Case& c : cases) {
+        TXMLDocument doc;
+        doc.SetActive(true);
+        try {
+            doc.AddChild("CUSTOMER_NAME")->SetText(c.text);
+            ADD_FAILURE() << c.message;
+        } catch (const EXMLDocError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
     }
 }
 
