@@ -278,6 +278,20 @@ TEST_F(CrossDeviceMove, ASourceThatCannotBeDeletedLeavesNoCopyBehind) {
     EXPECT_THAT(out, ElementsAre("b.xml"));
 }
 
+// The copy cannot take the target's name once the source is gone (a folder stands there): the move
+// says so, and the content goes back under the source's name, no copy left beside the target.
+TEST_F(CrossDeviceMove, AFinalRenameThatFailsPutsTheContentBackAndSaysSo) {
+    const std::string source = dir.Write("in/a.xml", "A");
+    dir.Write("out/b.xml/inside", "B");
+    EXPECT_EQ(
+        InOutErrorOf([&] { MoveFileReplace(source, dir.Path("out/b.xml")); }),
+        "Kan inte flytta filen \"" + source + "\" till \"" + dir.Path("out/b.xml") + "\". Is a directory");
+    EXPECT_EQ(dir.Read("in/a.xml"), "A");
+    EXPECT_EQ(dir.Read("out/b.xml/inside"), "B");
+    EXPECT_THAT(Entries(dir, "in"), ElementsAre("a.xml"));  // hidden work files are listed too
+    EXPECT_THAT(Entries(dir, "out"), ElementsAre("b.xml"));
+}
+
 // ---- listings ----
 
 TEST(Files, ListFolderWithMasksIncludesHiddenEntries) {
