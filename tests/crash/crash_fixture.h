@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -58,12 +59,22 @@ protected:
         return code;
     }
 
+    // How long a job over a file of `items` items may take to come to the moment a test kills it
+    // at before it counts as hung: a tenth of a second an item, two minutes at least. A guard
+    // against a hang, not a measure of speed: several times what the test build takes on a
+    // machine loaded well beyond its cores (more than 27 ms an item was seen at load 19 on 8).
+    static std::chrono::seconds HangGuard(int items) {
+        return std::max(std::chrono::seconds(120), std::chrono::seconds(items / 10));
+    }
+
     // Starts the program and kills it once `moment` holds (asked every millisecond or so). True
-    // when it was killed; false when it ended first.
-    bool RunAndKill(const std::vector<std::string>& args, const std::function<bool()>& moment) {
+    // when it was killed; false when it ended first, or did not come to the moment within
+    // `hangGuard` (then it is killed too).
+    bool RunAndKill(const std::vector<std::string>& args, const std::function<bool()>& moment,
+                    std::chrono::seconds hangGuard = HangGuard(0)) {
         ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
         auto child = TChildProcess::Start(Program(), args, dir.Path("start"));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto until = std::chrono::steady_clock::now() + hangGuard;
         while (std::chrono::steady_clock::now() < until) {
             if (moment()) {
                 ::kill(child.Pid(), SIGKILL);

@@ -79,19 +79,22 @@ TEST_P(ImportCrash, TheRerunMakesEachRecordOnce) {
         dir.Write("common/Brismark/Tollvane/default/import/obehandlade/kunder.xml",
                   test::CustomersFile("K-", "Crash", row.customers));
         const std::string journal = ImportJournalOf(Root("journal"), Root("import/obehandlade/kunder.xml"));
-        const bool killed = RunAndKill({"/import"}, [&] {
-            switch (row.moment) {
-                case ImportMoment::JournalBegun:
-                    return fs::exists(journal);
-                case ImportMoment::FirstCommit:
-                    return FileCustomers() > 0;
-                case ImportMoment::Half:
-                    return FileCustomers() >= row.customers / 2;
-                case ImportMoment::AllWritten:
-                    return FileCustomers() == row.customers;
-            }
-            return false;
-        });
+        const bool killed = RunAndKill(
+            {"/import"},
+            [&] {
+                switch (row.moment) {
+                    case ImportMoment::JournalBegun:
+                        return fs::exists(journal);
+                    case ImportMoment::FirstCommit:
+                        return FileCustomers() > 0;
+                    case ImportMoment::Half:
+                        return FileCustomers() >= row.customers / 2;
+                    case ImportMoment::AllWritten:
+                        return FileCustomers() == row.customers;
+                }
+                return false;
+            },
+            HangGuard(row.customers));
         EXPECT_TRUE(killed || row.mayEndFirst) << "the job ended before the moment came";
         const int kept = FileCustomers();
         EXPECT_LE(kept, row.customers);
@@ -187,8 +190,9 @@ TEST_P(ChangedFileCrash, TheRerunMakesOnlyWhatTheKilledRunDidNotMake) {
         const std::string xml = test::CustomersFile("K-", "Crash", kChangedFileCustomers);
         const std::string name = "common/Brismark/Tollvane/default/import/obehandlade/kunder.xml";
         dir.Write(name, xml);
-        const bool killed =
-            RunAndKill({"/import"}, [&] { return FileCustomers() >= kChangedFileCustomers / 2; });
+        const bool killed = RunAndKill(
+            {"/import"}, [&] { return FileCustomers() >= kChangedFileCustomers / 2; },
+            HangGuard(kChangedFileCustomers));
         EXPECT_TRUE(killed) << "the job ended before the moment came";
         const int kept = FileCustomers();
         ASSERT_LT(kept, kChangedFileCustomers - 100) << "the killed run made more than the rows allow for";
@@ -346,8 +350,11 @@ TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
         Install("");
         const std::string name = "common/Brismark/Tollvane/default/import/obehandlade/dokument.xml";
         dir.Write(name, DocumentsFile(row.documents));
+        // Each family's documents and the payments.
+        const int items = row.documents * static_cast<int>(std::size(kFamilies) + 1);
         const bool killed = RunAndKill(
-            {"/import"}, [&] { return (row.family ? Heads(*row.family) : Payments()) >= row.documents / 2; });
+            {"/import"}, [&] { return (row.family ? Heads(*row.family) : Payments()) >= row.documents / 2; },
+            HangGuard(items));
         EXPECT_TRUE(killed) << "the job ended before the moment came";
         if (row.change) dir.Write(name, row.change(DocumentsFile(row.documents)));
 
