@@ -26,11 +26,6 @@ inline constexpr std::string_view kUnprocessedFolder = "obehandlade";
 inline constexpr std::string_view kKeyMadeBefore = "Nyckeln [%s] fick nummer [%s] av en avbruten körning";
 inline constexpr std::string_view kItemMadeBefore = "Post #%d fick nummer [%s] av en avbruten körning";
 
-// The journal's key of an item known by its position in its container.
-std::string PositionKey(int position) {
-    return '#' + std::to_string(position);
-}
-
 // What the journal keeps for the item, when the company holds its number: `dataSet` then stands
 // on it.
 TImportJournal::TMadeBefore Held(TImportJournal::TMadeBefore made, TAdkDataSet& dataSet) {
@@ -195,7 +190,7 @@ void TDMImport::RecordMade(std::string_view container, std::string_view key, con
 }
 
 void TDMImport::RecordMade(std::string_view container, int position, const std::string& number) {
-    journal_.Record(container, PositionKey(position), number);
+    journal_.Record(container, position, number);
 }
 
 // ---------------------------------------------------------------- imported items

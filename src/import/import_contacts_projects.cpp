@@ -187,7 +187,7 @@ void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLN
         // that record found existing.
         const TImportJournal::TMadeBefore before = MadeBefore(kind.Container, position, dataSet);
         std::string number = before.Number;
-        const bool made = !number.empty() && !before.Changed;
+        const bool made = before.Made();
         if (number.empty()) {
             if (!kind.SearchesKey)
                 number = key;

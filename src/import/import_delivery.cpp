@@ -165,7 +165,7 @@ bool TDMImport::ImportDeliveryNotes() {
             const TImportJournal::TMadeBefore before =
                 MadeBefore(kDeliveryNotesFrame.Container, position, notes);
             std::string number = before.Number;
-            const bool made = !number.empty() && !before.Changed;
+            const bool made = before.Made();
             if (number.empty() && !key.empty()) number = helper.Find(key);
 
             // Read notes are dropped first: the dataset holds only the note looked at.

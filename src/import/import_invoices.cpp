@@ -315,7 +315,7 @@ bool TDMImport::ImportInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run
     const TImportJournal::TMadeBefore before = MadeBefore(kind.Frame.Container, position, dataSet);
     std::string number = before.Number;
     run.Position = position;
-    run.Made = !number.empty() && !before.Changed;
+    run.Made = before.Made();
     if (number.empty() && !key.empty()) run.Finder.Find(key, number);
 
     auto skipped = [&](std::string_view state, std::string_view setting) {

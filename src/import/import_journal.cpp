@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -56,15 +57,40 @@ std::string Unescaped(std::string_view text) {
     return out;
 }
 
-// A line: the kind (a container name), the item's key ("#" and its position for an item known by
-// its position), the number its record was given and, since lines carry it, the hash of the item's
-// content.
+// A line: the kind (a container name), the item's key or position, the number its record was given
+// and, since lines carry it, the hash of the item's content.
 struct TLine {
     std::string Kind;
     std::string Key;
+    std::optional<int> Position;  // of an item known by it; Key is then its field, "#" and the position
     std::string Number;
     std::optional<uint64_t> Hash;
 };
+
+// A line's key field. An item known by its position has "#" and the position in decimal; a key
+// that begins with "#" has that "#" escaped, so that the field alone says which of the two it names.
+void AppendKeyField(std::string& out, std::string_view key) {
+    if (key.starts_with('#')) out += '\\';
+    AppendEscaped(out, key);
+}
+
+void AppendPositionField(std::string& out, int position) {
+    TV_DEBUG_CHECK(position >= 0, "an item's position in its container is never negative");
+    char digits[std::numeric_limits<int>::digits10 + 2];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, position).ptr;
+    out += '#';
+    out.append(digits, static_cast<size_t>(end - digits));
+}
+
+// The position a key field names, as AppendPositionField writes it; none for a key. (Journals
+// written before keys were escaped hold a key of that form as it is: it reads as a position.)
+std::optional<int> PositionOfField(std::string_view field) {
+    int position = 0;
+    if (field.size() < 2 || field[0] != '#' || field[1] < '0' || field[1] > '9') return std::nullopt;
+    const auto [end, error] = std::from_chars(field.data() + 1, field.data() + field.size(), position);
+    if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+    return position;
+}
 
 // Appends the hash as 16 lower-case hex digits, as a line carries it.
 void AppendHashText(std::string& out, uint64_t hash) {
@@ -81,13 +107,39 @@ std::optional<uint64_t> HashOfText(std::string_view text) {
     return hash;
 }
 
-// The position of an item known by it, from its key.
-std::optional<int> PositionOf(std::string_view key) {
-    int position = 0;
-    if (key.size() < 2 || key[0] != '#') return std::nullopt;
-    const auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), position);
-    if (error != std::errc() || end != key.data() + key.size() || position < 0) return std::nullopt;
-    return position;
+// What the journal knows of an item known by its key, kept as one text by kind and key: the hash of
+// the item's content in 16 hex digits, or kAnyContent for a line of an earlier version (whatever
+// the item says), then the number its record was given. Empty: the number was forgotten.
+constexpr char kAnyContent = '*';
+constexpr size_t kHashDigits = 16;
+
+void JoinValue(std::string& value, std::string_view number, std::optional<uint64_t> hash) {
+    value.clear();
+    if (number.empty()) return;
+    if (hash)
+        AppendHashText(value, *hash);
+    else
+        value += kAnyContent;
+    value.append(number);
+}
+
+struct TKeyValue {
+    std::optional<uint64_t> Hash;  // none: whatever the item says
+    std::string_view Number;       // never empty
+};
+
+// The parts of a value JoinValue made; none where it holds no number. The hash has its fixed width,
+// so a number may hold any character, kAnyContent and hex digits too.
+std::optional<TKeyValue> SplitValue(std::string_view value) {
+    if (value.starts_with(kAnyContent)) {
+        if (value.size() == 1) return std::nullopt;
+        return TKeyValue{std::nullopt, value.substr(1)};
+    }
+    if (value.size() <= kHashDigits) return std::nullopt;
+    const std::optional<uint64_t> hash = HashOfText(value.substr(0, kHashDigits));
+    TV_DEBUG_CHECK(hash.has_value(), "a journal's value begins with its item's hash or the mark of none");
+    if (!hash) return std::nullopt;
+    return TKeyValue{hash, value.substr(kHashDigits)};
 }
 
 // Calls `line` with each whole line of `text` from `pos` on (a last line without its line end was
@@ -107,7 +159,9 @@ size_t ForEachLine(std::string_view text, size_t pos, const std::function<void()
             tab[found++] = at;
         if (found < 2) continue;
         read.Kind = Unescaped(fields.substr(0, tab[0]));
-        read.Key = Unescaped(fields.substr(tab[0] + 1, tab[1] - tab[0] - 1));
+        const std::string_view keyField = fields.substr(tab[0] + 1, tab[1] - tab[0] - 1);
+        read.Position = PositionOfField(keyField);
+        read.Key = Unescaped(keyField);
         const size_t numberEnd = found == 3 ? tab[2] : fields.size();
         read.Number = Unescaped(fields.substr(tab[1] + 1, numberEnd - tab[1] - 1));
         read.Hash = found == 3 ? HashOfText(fields.substr(tab[2] + 1)) : std::nullopt;
@@ -241,12 +295,14 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
         const size_t whole = ForEachLine(text, firstLine + 1, keepAlive, [&](const TLine& line) {
             // A line without a hash, of another content: an item known by its position is lost;
             // one known by its key still names its record, taken up again as in a resumed run.
-            if (!line.Hash && !sameContent && PositionOf(line.Key)) {
+            if (!line.Hash && !sameContent && line.Position) {
                 ++unknown;
                 return;
             }
             ++known;
-            Learn(line.Kind, line.Key, line.Number, line.Hash);
+            if (line.Position) LearnPlaced(line.Kind, *line.Position, line.Number, line.Hash);
+            // By key too: a key of that form in a journal written before keys were escaped.
+            LearnKey(line.Kind, line.Key, line.Number, line.Hash);
         });
         if (!sameContent && known == 0) {
             note(TEarlierRun::FileChangedLost);
@@ -267,30 +323,25 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     return found;
 }
 
-void TImportJournal::Learn(std::string_view kind, std::string_view key, std::string_view number,
-                           std::optional<uint64_t> hash) {
-    // By kind and key: the item's hash in 16 hex digits, or "*" for a line without one (whatever
-    // the item says), then the number; empty when forgotten.
-    value_.clear();
-    if (!number.empty()) {
-        if (hash)
-            AppendHashText(value_, *hash);
-        else
-            value_ += '*';
-        value_.append(number);
-    }
+void TImportJournal::LearnKey(std::string_view kind, std::string_view key, std::string_view number,
+                              std::optional<uint64_t> hash) {
+    JoinValue(value_, number, hash);
     numbers_.Set(kind, key, value_);
-    if (const std::optional<int> position = PositionOf(key)) {
-        TPlacedKind& placed = PlacedKind(kind);
-        placed.Records.push_back({*position, !hash, hash.value_or(0), std::string(number)});
-    }
 }
 
-TImportJournal::TPlacedKind& TImportJournal::PlacedKind(std::string_view kind) {
-    for (TPlacedKind& placed : placed_)
-        if (placed.Kind == kind) return placed;
+TImportJournal::TPlacedAt TImportJournal::LearnPlaced(std::string_view kind, int position,
+                                                      std::string_view number, std::optional<uint64_t> hash) {
+    const size_t at = PlacedKind(kind);
+    std::vector<TPlacedRecord>& records = placed_[at].Records;
+    records.push_back({position, !hash, hash.value_or(0), std::string(number)});
+    return {at, records.size() - 1};
+}
+
+size_t TImportJournal::PlacedKind(std::string_view kind) {
+    for (size_t at = 0; at < placed_.size(); ++at)
+        if (placed_[at].Kind == kind) return at;
     placed_.push_back({.Kind = std::string(kind)});
-    return placed_.back();
+    return placed_.size() - 1;
 }
 
 void TImportJournal::KnowItems(const TXMLNode& root) {
@@ -319,11 +370,9 @@ TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, st
                                                        int position) {
     currentHash_ = HashAt(kind, position);
     const std::optional<std::string_view> value = numbers_.Find(kind, key);
-    if (!value || value->empty()) return {};
-    if ((*value)[0] == '*') return {std::string(value->substr(1)), false};
-    const std::string_view number = value->substr(16);
-    if (number.empty()) return {};
-    return {std::string(number), HashOfText(value->substr(0, 16)) != currentHash_};
+    const std::optional<TKeyValue> known = value ? SplitValue(*value) : std::nullopt;
+    if (!known) return {};
+    return {std::string(known->Number), known->Hash && *known->Hash != currentHash_};
 }
 
 TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, int position) {
@@ -415,22 +464,33 @@ void TImportJournal::MatchItems(TPlacedKind& placed) {
 
 std::optional<std::string> TImportJournal::NumberOf(std::string_view kind, std::string_view key) const {
     const std::optional<std::string_view> value = numbers_.Find(kind, key);
-    if (!value || value->empty()) return std::nullopt;
-    const std::string_view number = value->substr((*value)[0] == '*' ? 1 : 16);
-    if (number.empty()) return std::nullopt;
-    return std::string(number);
+    const std::optional<TKeyValue> known = value ? SplitValue(*value) : std::nullopt;
+    if (!known) return std::nullopt;
+    return std::string(known->Number);
 }
 
 void TImportJournal::Record(std::string_view kind, std::string_view key, const std::string& number) {
     if (file_.empty()) return;
-    Learn(kind, key, number, currentHash_);
-    if (PositionOf(key)) {
-        const TPlacedKind& placed = PlacedKind(kind);
-        placedWaiting_.emplace_back(&placed - placed_.data(), placed.Records.size() - 1);
-    }
+    LearnKey(kind, key, number, currentHash_);
+    BeginLine(kind);
+    AppendKeyField(waiting_, key);
+    EndLine(number);
+}
+
+void TImportJournal::Record(std::string_view kind, int position, const std::string& number) {
+    if (file_.empty()) return;
+    placedWaiting_.push_back(LearnPlaced(kind, position, number, currentHash_));
+    BeginLine(kind);
+    AppendPositionField(waiting_, position);
+    EndLine(number);
+}
+
+void TImportJournal::BeginLine(std::string_view kind) {
     AppendEscaped(waiting_, kind);
     waiting_ += '\t';
-    AppendEscaped(waiting_, key);
+}
+
+void TImportJournal::EndLine(const std::string& number) {
     waiting_ += '\t';
     AppendEscaped(waiting_, number);
     waiting_ += '\t';
@@ -467,8 +527,10 @@ void TImportJournal::Flush() {
         ::close(fd_);
         fd_ = -1;
     }
-    ForEachLine(waiting_, carried_, {}, [&](const TLine& line) { numbers_.Set(line.Kind, line.Key, ""); });
-    for (const auto& [kind, record] : placedWaiting_) placed_[kind].Records[record].Number.clear();
+    ForEachLine(waiting_, carried_, {}, [&](const TLine& line) {
+        if (!line.Position) numbers_.Set(line.Kind, line.Key, "");
+    });
+    for (const TPlacedAt& at : placedWaiting_) placed_[at.Kind].Records[at.Record].Number.clear();
     placedWaiting_.clear();
     waiting_.clear();
     carried_ = 0;

@@ -68,6 +68,11 @@ public:
     struct TMadeBefore {
         std::string Number;    // the number of the record it made; empty: none
         bool Changed = false;  // made for what the item said before: the item was changed since
+
+        // The record was made for the item as it stands: it is this run's, decided as that run
+        // decided it (missing) and changed, never made again. A record made for what the item said
+        // before is an existing one, which the settings for existing records decide.
+        bool Made() const { return !Number.empty() && !Changed; }
     };
 
     // The journal of the input file `inputFile`, whose content `content` was just read, for its
@@ -89,9 +94,11 @@ public:
     // The number a line gives the key of a record of `kind` (a container name), whatever its item's
     // content.
     std::optional<std::string> NumberOf(std::string_view kind, std::string_view key) const;
-    // A record of `kind` with this key was created and given this number (not committed yet), for
-    // the item MadeBefore asked about last.
+    // A record of `kind` was created for the item MadeBefore asked about last, known by its key or
+    // (without a key) by its position, and given this number (not committed yet); an empty number
+    // forgets the one recorded before.
     void Record(std::string_view kind, std::string_view key, const std::string& number);
+    void Record(std::string_view kind, int position, const std::string& number);
     // Puts what was recorded on the disk. Raises when it cannot, in Swedish, and from then on until
     // the next Open: what was not written is forgotten, and the company must undo its writes.
     void Flush();
@@ -144,10 +151,22 @@ private:
         std::vector<uint64_t> Hashes;  // by position; 0 for a comment
     };
 
-    // Takes a line read or recorded into what the journal knows.
-    void Learn(std::string_view kind, std::string_view key, std::string_view number,
-               std::optional<uint64_t> hash);
-    TPlacedKind& PlacedKind(std::string_view kind);
+    // Where a record of an item known by its position is kept: placed_[Kind].Records[Record].
+    struct TPlacedAt {
+        size_t Kind;
+        size_t Record;
+    };
+
+    // Take a line read or recorded into what the journal knows: the number of an item known by its
+    // key, or the record of one known by its position, whose place is answered.
+    void LearnKey(std::string_view kind, std::string_view key, std::string_view number,
+                  std::optional<uint64_t> hash);
+    TPlacedAt LearnPlaced(std::string_view kind, int position, std::string_view number,
+                          std::optional<uint64_t> hash);
+    size_t PlacedKind(std::string_view kind);
+    // A record's line goes to the waiting lines in two parts, around its key field.
+    void BeginLine(std::string_view kind);
+    void EndLine(const std::string& number);
     // Pairs the items of the container with the records made for them (see the .cpp).
     void MatchItems(TPlacedKind& placed);
     uint64_t HashAt(std::string_view kind, int position) const;
@@ -165,12 +184,12 @@ private:
     std::string file_;         // the journal file
     std::string earlierFile_;  // a journal left beside the input file, read and carried into file_
     std::string identity_;     // its first line: the company's and the input file's
-    TJournalNumbers numbers_;  // by kind and key: the item's hash and the number (see Learn)
+    TJournalNumbers numbers_;  // by kind and key: the item's hash and the number (see LearnKey)
     std::vector<TPlacedKind> placed_;
-    std::vector<std::pair<size_t, size_t>> placedWaiting_;  // placed_ records of the lines waiting
+    std::vector<TPlacedAt> placedWaiting_;  // the records of the lines waiting, of placed items
     std::vector<TItemHashes> items_;
     uint64_t currentHash_ = 0;  // of the item MadeBefore asked about last
-    std::string value_;         // Learn's value, kept for its room
+    std::string value_;         // LearnKey's value, kept for its room
     std::string waiting_;       // lines not yet written
     size_t carried_ = 0;        // the lines at the start of waiting_ carried from earlierFile_
     uint64_t wholeSize_ = 0;    // the journal file's size up to its last whole line

@@ -296,7 +296,7 @@ bool TDMImport::ImportOrderDocument(const TOrderKind& kind, TOrderRun& run, TXML
     const TImportJournal::TMadeBefore before = MadeBefore(kind.Frame.Container, position, run.Head);
     std::string number = before.Number;
     run.Position = position;
-    run.Made = !number.empty() && !before.Changed;
+    run.Made = before.Made();
     if (number.empty() && !key.empty()) run.Finder.Find(key, number);
     if (run.ChecksCustomer && !ResolveDocumentCustomer(*head, ValidCustomerKyes, kHeadCustomerNumber)) {
         Events().reportError(

@@ -233,7 +233,7 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
     const TImportJournal::TMadeBefore before = MadeBefore(kind.Frame.Container, position, run.Head);
     std::string number = before.Number;
     run.Position = position;
-    run.Made = !number.empty() && !before.Changed;
+    run.Made = before.Made();
     if (number.empty()) {
         if (!key.empty())
             run.FindBooking.Find(key, number);

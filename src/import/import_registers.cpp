@@ -269,7 +269,7 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
         // is decided as the killed run decided it (missing) and changed, not made again. An item
         // changed since finds it as an existing record.
         const TImportJournal::TMadeBefore before = ResolveFromJournal(kind, dataSet, record, position);
-        const bool made = !before.Number.empty() && !before.Changed;
+        const bool made = before.Made();
         const bool found =
             before.Changed || (!made && option != kOptionAutoCreate && FindRegisterRecord(kind, run, key));
         if (!kind.ItemText.empty()) Events().addEventItem(std::string(kind.ItemText) + key, false);

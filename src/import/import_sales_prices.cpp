@@ -160,7 +160,7 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
             lists.EmptyDataSet();
             lists.SetAdkSortOrder(asPrislista);
             const bool exists = !code.empty() && lists.AdkNavFind(code, true, true);
-            const bool found = exists && (before.Number.empty() || before.Changed);
+            const bool found = exists && !before.Made();
             try {
                 if (found ? SkipsList(onListExists, kListExists, key.Text)
                           : SkipsList(onListMissing, kListMissing, key.Text)) {

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -32,6 +33,19 @@ namespace tv {
 namespace {
 
 constexpr int kImportSide = 1;
+
+// Runs `write` while no file may grow beyond `size` bytes: a write past it fails (EFBIG).
+void WithFileSizeLimit(int64_t size, const std::function<void()>& write) {
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    struct rlimit small = before;
+    small.rlim_cur = static_cast<rlim_t>(size);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending us
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    write();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+}
 // The file as it waits in the import work folder, where a killed run leaves it to be run again.
 constexpr const char* kWaiting = "common/Brismark/Tollvane/default/import/obehandlade/kunder.xml";
 
@@ -304,20 +318,14 @@ TEST(ImportJournal, AJournalThatFailsPartWayKeepsWhatItWroteAndForgetsTheRest) {
     journal.Record("customers", "k-1", "101");
     const int64_t whole = FileSize(ImportJournalOf(journals, file));
 
-    struct rlimit before {};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    struct rlimit small = before;
-    small.rlim_cur = static_cast<rlim_t>(whole + 10);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending us
-    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string failure;
-    try {
-        journal.Record("customers", "k-2", "102");
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    WithFileSizeLimit(whole + 10, [&] {
+        try {
+            journal.Record("customers", "k-2", "102");
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
 
     EXPECT_EQ(failure, Format(kCannotWriteJournal,
                               {ImportJournalOf(journals, file), std::string(kJournalCauseTooLarge)}));
@@ -332,6 +340,176 @@ TEST(ImportJournal, AJournalThatFailsPartWayKeepsWhatItWroteAndForgetsTheRest) {
     journal.Record("customers", "k-2", "102");
     EXPECT_NE(ReadFileBytes(ImportJournalOf(journals, file)).find("k-2\t102\t"), std::string::npos);
 }
+
+// A flush writes the lines waiting once: the next flush does not write those on the disk again, and
+// a flush that fails forgets the records of its own lines only, whether known by key or position.
+TEST(ImportJournal, AFlushWritesEachLineOnceAndAFailureForgetsOnlyItsOwnLines) {
+    test::TempDir dir;
+    const std::string folder = dir.MakeFolder("obehandlade");
+    const std::string xml = "<quorvel><orders><o>A</o><o>B</o></orders></quorvel>";
+    const std::string file = dir.Write("obehandlade/order.xml", xml);
+    const std::string journalFile = ImportJournalOf(dir.Path("journal/"), file);
+    TContentHash content;
+    content.Add(xml);
+    TXMLDocument document;
+    document.LoadFromXML(xml);
+    TImportJournal journal({}, {});
+    journal.Open(file, content, folder, dir.Path("journal/"), "B");
+    journal.KnowItems(*document.DocumentElement());
+    journal.MadeBefore("orders", 0);
+    journal.Record("orders", 0, "1");
+    journal.MadeBefore("customers", "k-1", 0);
+    journal.Record("customers", "k-1", "101");
+    const std::string written = ReadFileBytes(journalFile);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3) << written;  // its first line and two
+
+    journal.MadeBefore("orders", 1);
+    WithFileSizeLimit(static_cast<int64_t>(written.size()) + 10,
+                      [&] { EXPECT_THROW(journal.Record("orders", 1, "2"), std::exception); });
+    EXPECT_EQ(ReadFileBytes(journalFile), written);
+    {
+        const std::function<void(bool)> noRehold;
+        TImportJournal::TScope nextWalk(journal, noRehold);  // pairs the items with the records anew
+    }
+    EXPECT_EQ(journal.MadeBefore("orders", 0).Number, "1");
+    EXPECT_EQ(journal.MadeBefore("orders", 1).Number, "");
+    EXPECT_EQ(journal.NumberOf("customers", "k-1"), "101");
+}
+
+// A journal whose first line a kill cut was never ahead of a commit: it is removed unread, in either
+// place, without a word to the operator, and the import begins a new one.
+TEST(ImportJournal, AJournalWhoseFirstLineAKillCutIsRemovedUnread) {
+    test::TempDir dir;
+    const std::string folder = dir.MakeFolder("obehandlade");
+    const std::string file = dir.Write("obehandlade/kunder.xml", "<quorvel/>");
+    const std::string journals = dir.Path("journal/");
+    dir.MakeFolder("journal");
+    TContentHash content;
+    content.Add("<quorvel/>");
+    for (const std::string& place : {ImportJournalOf(journals, file), EarlierImportJournalOf(file)}) {
+        for (const char* cut : {"#\tB\t1", "#\tAnn"}) {  // of this company, and cut inside its name
+            WriteFileBytes(place, cut);
+            TImportJournal journal({}, {});
+            EXPECT_EQ(journal.Open(file, content, folder, journals, "B"), TImportJournal::TEarlierRun::None)
+                << place << " " << cut;
+            EXPECT_FALSE(FileExists(place));
+            journal.Record("customers", "k-1", "1");
+            EXPECT_TRUE(ReadFileBytes(ImportJournalOf(journals, file)).starts_with("#\tB\t10\t"));
+            DeleteFile(ImportJournalOf(journals, file));
+        }
+    }
+}
+
+// The place of an item known by its position reads back as it was recorded, whatever the number of
+// its digits; a key of the same form ("#3") stays a key, as do other keys holding a "#".
+TEST(ImportJournal, PositionsAndKeysReadBackAsTheyWereRecorded) {
+    test::TempDir dir;
+    const std::string folder = dir.MakeFolder("obehandlade");
+    const std::string file = dir.Write("obehandlade/f.xml", "");
+    const std::string journals = dir.Path("journal/");
+    constexpr int kOrders = 12346;
+    std::string xml = "<quorvel><orders>";
+    for (int i = 0; i < kOrders; ++i) xml += "<o>" + std::to_string(i) + "</o>";
+    xml += "</orders><customers><c>0</c><c>1</c><c>2</c><c>3</c></customers></quorvel>";
+    TContentHash content;
+    content.Add(xml);
+    TXMLDocument document;
+    document.LoadFromXML(xml);
+    const int positions[] = {0, 7, 10, 123, kOrders - 1};
+    const std::vector<std::string> keys = {"#3", "#03", "#", "#x1", "a#1", "\\#2"};
+    {
+        TImportJournal journal({}, {});
+        journal.Open(file, content, folder, journals, "B");
+        journal.KnowItems(*document.DocumentElement());
+        for (int position : positions) {
+            journal.MadeBefore("orders", position);
+            journal.Record("orders", position, "O" + std::to_string(position));
+        }
+        for (size_t i = 0; i < keys.size(); ++i) {
+            journal.MadeBefore("customers", keys[i], 0);
+            journal.Record("customers", keys[i], "C" + std::to_string(i));
+        }
+    }
+    TImportJournal journal({}, {});
+    ASSERT_EQ(journal.Open(file, content, folder, journals, "B"), TImportJournal::TEarlierRun::Resumed);
+    journal.KnowItems(*document.DocumentElement());
+    std::vector<std::string> made;  // "position=number" of each order with a record
+    for (int position = 0; position < kOrders; ++position)
+        if (const std::string number = journal.MadeBefore("orders", position).Number; !number.empty())
+            made.push_back(std::to_string(position) + "=" + number);
+    EXPECT_EQ(made, (std::vector<std::string>{"0=O0", "7=O7", "10=O10", "123=O123", "12345=O12345"}));
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(journal.MadeBefore("customers", keys[i], 0).Number, "C" + std::to_string(i)) << keys[i];
+    for (int position = 0; position < 4; ++position)
+        EXPECT_EQ(journal.MadeBefore("customers", position).Number, "")
+            << "a key read as position " << position;
+}
+
+// What a line says of a key, as the rerun reads it: the number, with any character in it, and
+// whether the item changed since; a line that says no number, or that no version wrote, says nothing.
+struct LineRow {
+    const char* name;
+    std::string lines;  // "H": the hash of the item as it stands; "X": another
+    std::string key;
+    std::optional<std::string> number;  // none: no record known
+    bool changed = false;
+};
+void PrintTo(const LineRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const LineRow kLineRows[] = {
+    {"ANumber", "customers\tk-1\t5\tH\n", "k-1", "5"},
+    {"ANumberWithTheMarkOfNoHashAndHexDigits", "customers\tk-1\t*0123456789abcdef01\tH\n", "k-1",
+     "*0123456789abcdef01"},
+    {"ANumberWithAnEscapedTabAndBackslash", "customers\tk-1\t7\\t8\\\\9\tH\n", "k-1", "7\t8\\9"},
+    {"ALineOfAnEarlierVersionWithoutHash", "customers\tk-1\t*5\n", "k-1", "*5"},
+    {"AnItemChangedSince", "customers\tk-1\t5\tX\n", "k-1", "5", true},
+    {"TheLastLineCounts", "customers\tk-1\t5\tH\ncustomers\tk-1\t6\tH\n", "k-1", "6"},
+    {"AnEmptyNumberForgetsTheOneBefore", "customers\tk-1\t5\tH\ncustomers\tk-1\t\tH\n", "k-1", std::nullopt},
+    {"NoNumberField", "customers\tk-1\n", "k-1", std::nullopt},
+    {"AHashNotOfSixteenDigits", "customers\tk-1\t5\t123\n", "k-1", std::nullopt},
+    {"AKeyWithItsHashSignEscaped", "customers\t\\#4\t44\tH\n", "#4", "44"},
+    {"AKeyOfAPositionsFormWrittenBeforeKeysWereEscaped", "customers\t#4\t44\tH\n", "#4", "44"},
+};
+
+class JournalLineTest : public ::testing::TestWithParam<LineRow> {};
+
+TEST_P(JournalLineTest, TheRerunReadsWhatTheLineSays) {
+    const LineRow& row = GetParam();
+    test::TempDir dir;
+    const std::string folder = dir.MakeFolder("obehandlade");
+    const std::string xml = "<quorvel><customers><c>A</c></customers></quorvel>";
+    const std::string file = dir.Write("obehandlade/kunder.xml", xml);
+    const std::string journals = dir.Path("journal/");
+    TContentHash content;
+    content.Add(xml);
+    TXMLDocument document;
+    document.LoadFromXML(xml);
+    TImportJournal journal({}, {});
+    journal.Open(file, content, folder, journals, "B");
+    journal.KnowItems(*document.DocumentElement());
+    journal.MadeBefore("customers", "k-0", 0);
+    journal.Record("customers", "k-0", "0");  // its first line, and a line with the item's hash
+    std::string written = ReadFileBytes(ImportJournalOf(journals, file));
+    const std::string hash = written.substr(written.size() - 17, 16);
+    std::string lines = row.lines;
+    for (size_t at; (at = lines.find("\tH\n")) != std::string::npos;) lines.replace(at + 1, 1, hash);
+    for (size_t at; (at = lines.find("\tX\n")) != std::string::npos;)
+        lines.replace(at + 1, 1, "0123456789abcdef");
+    WriteFileBytes(ImportJournalOf(journals, file), written + lines);
+
+    ASSERT_EQ(journal.Open(file, content, folder, journals, "B"), TImportJournal::TEarlierRun::Resumed);
+    journal.KnowItems(*document.DocumentElement());
+    const TImportJournal::TMadeBefore made = journal.MadeBefore("customers", row.key, 0);
+    EXPECT_EQ(journal.NumberOf("customers", row.key), row.number);
+    EXPECT_EQ(made.Number, row.number.value_or(""));
+    EXPECT_EQ(made.Changed, row.changed);
+    EXPECT_EQ(made.Made(), row.number && !row.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, JournalLineTest, ::testing::ValuesIn(kLineRows),
+                         [](const ::testing::TestParamInfo<LineRow>& info) { return info.param.name; });
 
 // Items known by their positions (the documents) are found by their contents wherever they stand
 // after a change of the file: each record made serves one item at most. An item changed in its
@@ -381,7 +559,7 @@ TEST_P(PlacedItemsTest, EachItemFindsTheRecordMadeForItsContent) {
     ASSERT_EQ(Load("<o>A</o><o>B</o><o>C</o>"), TImportJournal::TEarlierRun::None);
     for (int position = 0; position < 3; ++position) {
         ASSERT_EQ(journal_.MadeBefore("orders", position).Number, "");
-        journal_.Record("orders", "#" + std::to_string(position), std::to_string(position + 1));
+        journal_.Record("orders", position, std::to_string(position + 1));
     }
 
     EXPECT_EQ(Load(row.orders), std::string_view(row.name) == "Unchanged"
