@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "import/import_sleeper.h"
 #include "tests/import/import_world.h"
@@ -62,10 +64,22 @@ constexpr TImportOperation kOperations[] = {
     &TDMImport::ImportManualDeliveryOut,
 };
 
+// The world lives until the process ends and is never destroyed (the fuzzer ends the process with
+// exit(), when the kit's own state may already be gone); only its temporary folder is removed then,
+// so that every run does not leave a company behind.
+std::string worldFolder;
+
+void RemoveWorldFolder() {
+    std::error_code ignored;  // nothing is left to report to at exit
+    std::filesystem::remove_all(worldFolder, ignored);
+}
+
 test::TImportWorld& World() {
     static NoSleep noSleep;
     static test::TImportWorld* world = [] {
         auto* w = new test::TImportWorld({"import/company.sql"});
+        worldFolder = w->Dir().Root();
+        std::atexit(RemoveWorldFolder);
         w->Context().Sleeper = &noSleep;
         w->Open();
         return w;
