@@ -5,6 +5,7 @@
 #include "platform/data/key_compare.h"
 #include "platform/data/master_link.h"
 #include "platform/rtl/class_info.h"
+#include "platform/rtl/debug_check.h"
 
 #include <algorithm>
 
@@ -85,6 +86,12 @@ void AppendFieldList(TField& field, std::vector<TField*>& list) {
     list.push_back(&field);
     for (int i = 0; i < field.SubFieldCount(); ++i) AppendFieldList(field.SubFields(i), list);
 }
+
+// The name index's entry of one field, by its folded full name; false when the name was there.
+bool AddFieldName(std::unordered_map<std::string, TField*>& byName, TField& field) {
+    return byName.emplace(FoldFieldText(field.FullName()), &field).second;
+}
+
 }  // namespace
 
 TField& TDataSet::AddField(std::string name, TFieldType type, int size, bool required) {
@@ -92,12 +99,16 @@ TField& TDataSet::AddField(std::string name, TFieldType type, int size, bool req
     if (FindField(name)) DatabaseError(kDuplicateFieldName, {name});
     if (fieldsFromDefs_) {
         fields_.clear();
+        fieldsByName_.clear();
         fieldsFromDefs_ = false;
     }
     fields_.push_back(
         std::unique_ptr<TField>(new TField(this, std::move(name), type, FieldSize(type, size), required)));
     structureReady_ = false;
-    RebuildFieldNames();
+    // Its name was checked above and it has no sub-fields yet: the index takes its name alone, so
+    // a kit table's hundred fields are added without the index being made anew for each.
+    const bool named = AddFieldName(fieldsByName_, *fields_.back());
+    TV_DEBUG_CHECK(named, "a field added has a name no other field of its dataset has");
     return *fields_.back();
 }
 
@@ -111,7 +122,8 @@ TField& TDataSet::AddSubField(TField& parent, std::string name, TFieldType type,
     parent.subFields_.push_back(std::move(field));
     if (parent.DataType() == TFieldType::ftArray) parent.size_ = parent.SubFieldCount();
     structureReady_ = false;
-    RebuildFieldNames();
+    const bool named = AddFieldName(fieldsByName_, *parent.subFields_.back());
+    TV_DEBUG_CHECK(named, "a field added has a name no other field of its dataset has");
     return *parent.subFields_.back();
 }
 
@@ -213,7 +225,7 @@ Variant TDataSet::FieldValues(std::string_view names) const {
 
 void TDataSet::RebuildFieldNames() {
     fieldsByName_.clear();
-    for (TField* field : FieldList()) fieldsByName_.emplace(FoldFieldText(field->FullName()), field);
+    for (TField* field : FieldList()) AddFieldName(fieldsByName_, *field);
 }
 
 void TDataSet::PrepareStructure() {

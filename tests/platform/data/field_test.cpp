@@ -264,6 +264,19 @@ TEST(Field, LookUpIgnoresLetterCaseAndReportsWhatIsMissing) {
     EXPECT_THROW(ds->FieldDefs().Add("Id", TFieldType::ftString), EDatabaseError) << "duplicate name";
 }
 
+TEST(Field, FieldsAddedOneByOneAreFoundByNameAndANameIsAddedOnce) {
+    TClientDataSet ds;
+    TField& id = ds.AddField("Id", TFieldType::ftInteger);
+    TField& name = ds.AddField("Name", TFieldType::ftString, 20);
+    EXPECT_EQ(&ds.FieldByName("ID"), &id);
+    EXPECT_EQ(&ds.FieldByName("name"), &name);
+    EXPECT_THROW(ds.AddField("NAME", TFieldType::ftString), EDatabaseError);
+    EXPECT_EQ(ds.FieldCount(), 2);
+    ds.ClearFields();
+    EXPECT_EQ(ds.FindField("id"), nullptr);
+    EXPECT_EQ(&ds.FieldByName("id"), &ds.AddField("ID", TFieldType::ftString));
+}
+
 TEST(Field, PropertiesHaveTheClassLibrarysDefaults) {
     auto ds = NumberedTable(1);
     TField& id = ds->FieldByName("ID");
