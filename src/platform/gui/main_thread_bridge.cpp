@@ -1,12 +1,14 @@
 #include "platform/gui/main_thread_bridge.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include "platform/gui/application.h"
 #include "platform/gui/qt_support.h"
+#include "platform/win/blocking_step.h"
 #include "platform/win/main_thread.h"
 
 namespace tv {
@@ -29,6 +31,13 @@ void ArmForNextWork() {
 void RunDueWork() {
     ProcessMainThreadQueue();
     ArmForNextWork();
+}
+
+// Whether a step that waits for the disk has a window to keep answering.
+bool AnyWindowShown() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) return true;
+    return false;
 }
 
 }  // namespace
@@ -57,6 +66,7 @@ void ConnectMainThreadQueue() {
             Qt::QueuedConnection);
     });
     SetMessagePump([] { Application().ProcessMessages(); });
+    SetWindowShownQuery(AnyWindowShown);
     // Called inside the queue's catch block, where the application's report finds the exception.
     SetMainThreadExceptionHandler([](const std::exception&) { Application().HandleException(nullptr); });
     // Work posted before the connection was made.
@@ -66,6 +76,7 @@ void ConnectMainThreadQueue() {
 void DisconnectMainThreadQueue() {
     SetMainThreadWakeUp(nullptr);
     SetMessagePump(nullptr);
+    SetWindowShownQuery(nullptr);
     SetMainThreadExceptionHandler(nullptr);
     delete gTimer;
 }

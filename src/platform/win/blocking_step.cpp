@@ -5,9 +5,17 @@
 #include "platform/win/main_thread.h"
 
 namespace tv {
+namespace {
+// Set and asked on the main thread only.
+std::function<bool()> gWindowShown;
+}  // namespace
+
+void SetWindowShownQuery(std::function<bool()> windowShown) {
+    gWindowShown = std::move(windowShown);
+}
 
 void RunBlockingStep(const std::function<void()>& step, const std::function<void()>& keepAlive) {
-    if (!keepAlive || !IsMainThread()) {
+    if (!keepAlive || !IsMainThread() || (gWindowShown && !gWindowShown())) {
         step();
         return;
     }

@@ -14,8 +14,13 @@ namespace tv {
 // Well below the event tree's pump interval, so that a wait adds little to it.
 inline constexpr std::chrono::milliseconds kKeepAliveInterval{4};
 
-// Runs `step` and returns what it raised. Outside the main thread, or without `keepAlive`, the step
-// simply runs here.
+// Runs `step` and returns what it raised. Outside the main thread, without `keepAlive`, or while no
+// window is shown (the GUI's answer below), the step simply runs here: a helper thread would only
+// add its start and its own heap to a job that no window watches.
 void RunBlockingStep(const std::function<void()>& step, const std::function<void()>& keepAlive);
+
+// The GUI's answer to whether a window is shown, asked on the main thread before each step; empty
+// (no GUI connected): a window is taken to be shown.
+void SetWindowShownQuery(std::function<bool()> windowShown);
 
 }  // namespace tv

@@ -11,6 +11,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/gui/main_thread_bridge.h"
+#include "platform/win/blocking_step.h"
 #include "platform/win/main_thread.h"
 
 namespace tv {
@@ -87,6 +88,20 @@ TEST_F(GuiQueueTest, WhatPostedWorkRaisesReachesTheApplicationsReport) {
     PostToMainThread([] { throw std::runtime_error("pipe handler failed"); });
     ASSERT_TRUE(LoopUntil([&] { return !reported.empty(); }));
     EXPECT_EQ(reported, "pipe handler failed");
+}
+
+TEST_F(GuiQueueTest, AStepThatWaitsForTheDiskLeavesTheMainThreadOnlyWhileAWindowIsShown) {
+    const auto ranOn = [] {
+        std::thread::id id;
+        RunBlockingStep([&] { id = std::this_thread::get_id(); }, [] {});
+        return id;
+    };
+    EXPECT_EQ(ranOn(), std::this_thread::get_id()) << "no window shown";
+    TForm form;
+    form.Show();
+    EXPECT_NE(ranOn(), std::this_thread::get_id()) << "a window shown";
+    form.Hide();
+    EXPECT_EQ(ranOn(), std::this_thread::get_id()) << "the window hidden again";
 }
 
 }  // namespace

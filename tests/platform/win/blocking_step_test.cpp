@@ -1,5 +1,6 @@
 // A step that waits for the disk runs on a helper thread while the main thread keeps calling its
-// keep-alive; what the step raises reaches the caller; off the main thread it simply runs there.
+// keep-alive; what the step raises reaches the caller; off the main thread, or with no window shown,
+// it simply runs there.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(BlockingStep, WhatTheStepRaisesReachesTheCaller) {
                  std::runtime_error);
 }
 
-TEST(BlockingStep, WithoutKeepAliveOrOffTheMainThreadTheStepRunsWhereCalled) {
+TEST(BlockingStep, WithoutKeepAliveOffTheMainThreadOrWithNoWindowShownTheStepRunsWhereCalled) {
     std::thread::id ranOn;
     RunBlockingStep([&] { ranOn = std::this_thread::get_id(); }, {});
     EXPECT_EQ(ranOn, std::this_thread::get_id());
@@ -54,6 +55,13 @@ TEST(BlockingStep, WithoutKeepAliveOrOffTheMainThreadTheStepRunsWhereCalled) {
         EXPECT_EQ(ranOn, std::this_thread::get_id());
     });
     other.join();
+    EXPECT_EQ(keptAlive, 0);
+
+    // The GUI says no window is shown: nothing to keep answering.
+    SetWindowShownQuery([] { return false; });
+    RunBlockingStep([&] { ranOn = std::this_thread::get_id(); }, [&] { ++keptAlive; });
+    SetWindowShownQuery(nullptr);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(keptAlive, 0);
 }
 
