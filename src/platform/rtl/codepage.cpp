@@ -1,5 +1,7 @@
 #include "platform/rtl/codepage.h"
 
+#include <algorithm>
+
 namespace tv {
 namespace {
 
@@ -101,9 +103,14 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string Cp1252ToUtf8(std::string_view ansi) {
+    // ASCII is the same in both: most of a company's texts are copied as they are.
+    const auto aboveAscii =
+        std::find_if(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 8);
-    for (unsigned char c : ansi) AppendUtf8(out, Cp1252ToUnicode(c));
+    out.append(ansi.begin(), aboveAscii);
+    for (auto it = aboveAscii; it != ansi.end(); ++it)
+        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(*it)));
     return out;
 }
 

@@ -41,6 +41,7 @@ TEST(Codepage, SwedishLettersAndEuroConvertBothWays) {
     const std::string utf8 = "åäö€";
     EXPECT_EQ(Utf8ToCp1252(utf8), "\xE5\xE4\xF6\x80");
     EXPECT_EQ(Cp1252ToUtf8("\xE5\xE4\xF6\x80"), utf8);
+    EXPECT_EQ(Cp1252ToUtf8("Malm\xF6 AB, \x80 12"), "Malmö AB, € 12");  // ASCII around them
     EXPECT_EQ(Utf8ToLatin1(utf8), "\xE5\xE4\xF6?");  // Latin-1 has no euro
     EXPECT_EQ(Utf8ToCp1252("a\xE4\xB8\xAD" "b"), "a?b");
 }
