@@ -34,12 +34,14 @@ constexpr CharsetName kCharsetNames[] = {
     {"UTF16", TXmlCharset::Utf16LE},
 };
 
-// Which ASCII bytes need an entity in text and in attribute values.
-enum Escape : unsigned char { kPlain = 0, kText = 1, kAttribute = 2 };
-constexpr std::array<unsigned char, 128> MakeEscapeTable() {
-    std::array<unsigned char, 128> t{};
+// Which ASCII bytes need an entity in text and in attribute values; every byte above ASCII is
+// marked kAboveAscii (a charset of single bytes writes it otherwise).
+enum Escape : unsigned char { kPlain = 0, kText = 1, kAttribute = 2, kAboveAscii = 4 };
+constexpr std::array<unsigned char, 256> MakeEscapeTable() {
+    std::array<unsigned char, 256> t{};
     t['<'] = t['>'] = t['&'] = t['\r'] = kText | kAttribute;
     t['"'] = t['\t'] = t['\n'] = kAttribute;
+    for (int b = 0x80; b < 0x100; ++b) t[b] = kAboveAscii;
     return t;
 }
 constexpr auto kEscapeTable = MakeEscapeTable();
@@ -82,7 +84,12 @@ class Writer {
 public:
     Writer(TXmlCharset charset, bool indent, std::string& out, const TBytePieceSink* pieces,
            const TXmlSpooled* spooled)
-        : charset_(charset), indent_(indent), out_(out), pieces_(pieces), spooled_(spooled) {}
+        : charset_(charset),
+          singleBytes_(charset != TXmlCharset::Utf8 && charset != TXmlCharset::Utf16LE),
+          indent_(indent),
+          out_(out),
+          pieces_(pieces),
+          spooled_(spooled) {}
 
     void Document(const TXMLNode& doc, std::string_view encoding) {
         out_ += "<?xml version=\"1.0\"";
@@ -232,26 +239,22 @@ private:
     // Appends text with the escapes of `context`, in the output charset. Names, comments and
     // instructions cannot hold references: a character the charset lacks is refused there.
     void Chars(std::string_view s, unsigned char context, bool references = true) {
-        size_t run = 0;
-        size_t i = 0;
-        const size_t n = s.size();
-        while (i < n) {
-            unsigned char b = static_cast<unsigned char>(s[i]);
+        // The bytes that are not copied as they are: a run of the others goes out in one append.
+        const unsigned char special = context | (singleBytes_ ? kAboveAscii : kPlain);
+        const char* const end = s.data() + s.size();
+        const char* run = s.data();
+        for (;;) {
+            const char* at = run;
+            while (at != end && !(kEscapeTable[static_cast<unsigned char>(*at)] & special)) ++at;
+            out_.append(run, static_cast<size_t>(at - run));
+            if (at == end) return;
+            const auto b = static_cast<unsigned char>(*at);
             if (b < 0x80) {
-                if (kEscapeTable[b] & context) {
-                    out_.append(s.data() + run, i - run);
-                    AppendEntity(out_, static_cast<char>(b));
-                    run = ++i;
-                } else {
-                    ++i;
-                }
+                AppendEntity(out_, static_cast<char>(b));
+                run = at + 1;
                 continue;
             }
-            if (charset_ == TXmlCharset::Utf8 || charset_ == TXmlCharset::Utf16LE) {
-                ++i;
-                continue;
-            }
-            out_.append(s.data() + run, i - run);
+            size_t i = static_cast<size_t>(at - s.data());
             char32_t c = NextUtf8(s, i);
             int byte =
                 charset_ == TXmlCharset::Latin1 ? (c <= 0xFF ? static_cast<int>(c) : -1) : UnicodeToCp1252(c);
@@ -261,12 +264,12 @@ private:
                 AppendReference(out_, c);
             else
                 throw EXMLDocError(Format(kEncodingCannotCarry, {s}));
-            run = i;
+            run = s.data() + i;
         }
-        out_.append(s.data() + run, n - run);
     }
 
     TXmlCharset charset_;
+    bool singleBytes_;  // Latin-1 or Windows-1252: a character above ASCII is a byte of its own
     bool indent_;
     std::string& out_;
     const TBytePieceSink* pieces_;
