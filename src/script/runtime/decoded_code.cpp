@@ -2333,6 +2333,13 @@ bool IsDirectInt64Variable(const Operand& o) {
     return o.How == Shape::Direct && o.Data && !o.Temp && o.Type->FBaseType == btS64;
 }
 
+// A stack item other than the temporary `temp`, expected to be an Int64 (an outer temporary of the
+// expression, as w in w xor (w shl 13)): its type is read when it runs.
+bool IsOuterInt64Item(const Operand& o, const Operand& temp) {
+    return o.How == Shape::Stack && IsPlainStackItem(o) && o.Known == btS64 &&
+           o.Base.Offset != temp.Base.Offset;
+}
+
 }  // namespace
 
 void Code::ChooseInt64Directs() {
@@ -2345,7 +2352,9 @@ void Code::ChooseInt64Directs() {
         // Only the operators the Int64 lanes compute: any other runs the general form.
         const auto known = [](uint8_t op) { return op <= calcXor; };
         const Insn* const use = &insn + insn.GroupSize - 2;
-        bool direct = IsDirectInt64Operand((&insn)[1].B) && IsDirectInt64Variable(use->A) &&
+        const Operand& temp = (&insn)[1].A;
+        bool direct = IsDirectInt64Operand((&insn)[1].B) &&
+                      (IsDirectInt64Variable(use->A) || IsOuterInt64Item(use->A, temp)) &&
                       (use->Opcode == opAssign || known(use->Op));
         for (const Insn* step = &insn + 2; direct && step != use; ++step)
             direct = IsDirectInt64Operand(step->B) && known(step->Op);

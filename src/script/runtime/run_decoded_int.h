@@ -228,25 +228,28 @@ namespace tv::script {
 }
 
 // push Int64; temp := x; temp op= y ...; z := temp (or z op= temp); pop with every operand a
-// constant or global of Integer or Int64 and z an Int64 global: computed as TempExprInt64 computes
-// it, the temporary held in a register. False, changing nothing, where the stack has no room for
-// the temporary or a step overflows or divides by zero: the general form then runs and records it.
+// constant or global of Integer or Int64 and z an Int64 global or a stack item below the temporary:
+// computed as TempExprInt64 computes it, the temporary held in a register. False, changing nothing,
+// where z is no Int64 when it runs, the stack has no room for the temporary or a step overflows or
+// divides by zero: the general form then runs and records it.
 [[gnu::noinline]] inline bool TPSExec::Int64ExprDirect(const decoded::Insn& push) const {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn& use = (&push)[push.GroupSize - 2];
     if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes))
         return false;
+    void* const z = use.A.How == decoded::Shape::Direct ? use.A.Data : TypedPlace<btS64>(use.A);
+    if (!z) return false;
     int64_t acc = DirectInt64(copy.B);
     bool known = false;
     for (const decoded::Insn* step = &push + 2; step != &use; ++step)
         if (quick::LaneOp<int64_t>(step->Op, acc, DirectInt64(step->B), known) != ArithFault::None)
             return false;
     if (use.Opcode != opAssign) {
-        int64_t v = Load<int64_t>(use.A.Data);
+        int64_t v = Load<int64_t>(z);
         if (quick::LaneOp<int64_t>(use.Op, v, acc, known) != ArithFault::None) return false;
         acc = v;
     }
-    Store(use.A.Data, acc);
+    Store(z, acc);
     return true;
 }
 
