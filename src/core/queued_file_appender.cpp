@@ -100,7 +100,6 @@ TQueuedFileAppender::TQueuedFileAppender(const log4cplus::helpers::Properties& p
         std::lock_guard lock(RegistryMutex());
         Registry().insert(this);
     }
-    fWriter = std::thread([this] { WriterLoop(); });
 }
 
 TQueuedFileAppender::~TQueuedFileAppender() {
@@ -109,13 +108,15 @@ TQueuedFileAppender::~TQueuedFileAppender() {
 }
 
 void TQueuedFileAppender::close() {
+    std::thread writer;
     {
         std::lock_guard lock(fQueueMutex);
         if (fStopping) return;
         fStopping = true;
+        writer = std::move(fWriter);
     }
     fQueued.notify_one();
-    if (fWriter.joinable()) fWriter.join();
+    if (writer.joinable()) writer.join();
     {
         std::lock_guard lock(RegistryMutex());
         Registry().erase(this);
@@ -135,6 +136,9 @@ void TQueuedFileAppender::append(const log4cplus::spi::InternalLoggingEvent& eve
         std::lock_guard lock(fQueueMutex);
         first = fPending.empty();
         fPending += text;
+        // The writer starts with the first line: the start-up log, which the instance's log takes
+        // over before a run logs anything, starts none.
+        if (!fWriter.joinable() && !fStopping) fWriter = std::thread([this] { WriterLoop(); });
     }
     if (event.getLogLevel() >= log4cplus::ERROR_LOG_LEVEL)
         Flush();

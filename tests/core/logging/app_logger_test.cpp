@@ -196,6 +196,36 @@ TEST(AppLogger, QueuedLinesAreInTheFileAtAnErrorAFlushAndTheEnd) {
     }
 }
 
+// The threads of this process, as the kernel counts them.
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Threads:")) return std::atoi(line.c_str() + 8);
+    return -1;
+}
+
+TEST(AppLogger, ALogStartsItsWriterWithItsFirstLine) {
+    test::TempDir dir;
+    const std::string config = dir.Write("log.props",
+                                         "log4d.rootLogger=INFO,Fil1\n"
+                                         "log4d.appender.Fil1=TLogRollingFileAppender\n"
+                                         "log4d.appender.Fil1.fileName=" +
+                                             dir.Path("log.txt") +
+                                             "\n"
+                                             "log4d.appender.Fil1.layout=TLogPatternLayout\n"
+                                             "log4d.appender.Fil1.layout.pattern=%p %m%n\n");
+    SetAppLogger(std::make_unique<TAppLogger>(config));
+    const int before = ThreadCount();
+    // A log that is given no line (the start-up log the instance's takes over) starts no thread.
+    SetAppLogger(std::make_unique<TAppLogger>(config));
+    EXPECT_EQ(ThreadCount(), before);
+    AppLogger().LogInfo("a");
+    EXPECT_EQ(ThreadCount(), before + 1);
+    FlushLog();
+    EXPECT_EQ(dir.Read("log.txt"), "INFO a\n");
+    SetAppLogger(nullptr);
+}
+
 TEST(AppLogger, AdjustingRewritesOnlyTheExactFil1Line) {
     test::TempDir dir;
     std::string source = dir.Write("a.props", kProgramProps);
