@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/gui/image_list.h"
+#include "platform/gui/timer_clock.h"
 #include "platform/gui/tree_rows_widget.h"
 #include "platform/gui/widget_bridge.h"
 #include "platform/rtl/class_info.h"
+#include "platform/rtl/debug_check.h"
 
 namespace tv {
 
@@ -144,6 +146,13 @@ public:
         }
     }
 
+    // How many rows wait to be told (not counting the rows under them, which come with them).
+    size_t Waiting() const {
+        size_t count = 0;
+        for (const TRun& run : runs) count += static_cast<size_t>(run.last - run.first + 1);
+        return count;
+    }
+
     // Tells the view of the waiting rows, in the order they were added, up to `budget` of them
     // (with the rows under them), and of the changes to rows it has been told of; gives the last
     // row told of, or 0. The widget opens the parent of rows added and places them.
@@ -248,6 +257,8 @@ void TTreeRowsView::Attach(ITreeRows* rows, bool live) {
     // see it, expanded as it would have been.
     fModel->Reset(rows, live);
     fFollowing = true;
+    fCatchingUp = false;
+    tree->setLayoutHeld(false);
     if (!fModel->live) return;
     fScrolling = true;
     tree->scrollToBottom();
@@ -284,6 +295,8 @@ void TTreeRowsView::RowsCleared() {
     if (!fModel->live) return;
     fModel->Reset(fModel->rows, true);
     fFollowing = true;
+    fCatchingUp = false;
+    Tree(this)->setLayoutHeld(false);
 }
 
 void TTreeRowsView::RequestChanges() {
@@ -311,20 +324,32 @@ void TTreeRowsView::ShowChanges() {
 
 void TTreeRowsView::ShowChanges(size_t budget) {
     fModel->timer.stop();
+    bool show = true;
     if (fModel->live) {
         TTreeRowsWidget* tree = Tree(this);
         const bool follow = fFollowing;
+        // A part that leaves rows waiting is drawn with a later one (each drawing of the window
+        // costs as much as a part): with the last part, or a batch time after the view began to
+        // catch up, so that a long catching up still moves on.
+        const uint32_t now = GetTickCount();
+        const bool catchesUp = fModel->Waiting() <= budget;
+        if (!fCatchingUp) fCatchingUpSince = now;
+        show = catchesUp || now - fCatchingUpSince >= static_cast<uint32_t>(fBatchMs);
+        fCatchingUp = !catchesUp;
+        if (show) fCatchingUpSince = now;
+        tree->setLayoutHeld(!show);
         const TRow lastTold = fModel->Apply(budget);
+        TV_DEBUG_CHECK(fModel->runs.empty() == catchesUp, "a part that leaves no rows waiting is drawn");
         // The newest row once every row is told of; until then the last one told of.
         const TRow newest = fModel->runs.empty() ? fModel->newest : lastTold;
         if (fModel->runs.empty()) fModel->newest = 0;
-        if (lastTold && follow && newest) {
+        if (show && lastTold && follow && newest) {
             fScrolling = true;
             tree->scrollTo(fModel->IndexOf(newest));
             fScrolling = false;
         }
     }
-    if (OnChangesShown) OnChangesShown(this);
+    if (show && OnChangesShown) OnChangesShown(this);
 }
 
 int TTreeRowsView::ShownRowCount(TRow parent) const {

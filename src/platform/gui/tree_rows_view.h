@@ -75,7 +75,11 @@ public:
     size_t RowsPerShowing() const { return fRowsPerShowing; }
     void SetRowsPerShowing(size_t value) { fRowsPerShowing = value > 0 ? value : 1; }
     // Milliseconds from the first change to showing the changes together; at least this, and more
-    // while showing them takes long, so that the view takes a small share of the time.
+    // while showing them takes long, so that the view takes a small share of the time. While the
+    // view catches up by parts, the widget places each part without drawing it: the scroll bar, the
+    // rows in view, the newest row followed and OnChangesShown come when it has caught up, or this
+    // long after it began to catch up (the timer clock's milliseconds), so that the window is drawn
+    // again no more often than the batches come.
     int BatchMs() const { return fBatchMs; }
     void SetBatchMs(int value) { fBatchMs = value; }
     // Told after the view has shown the changes (also when it had none of its own to show): a window
@@ -130,6 +134,10 @@ private:
     // A scroll of the view's own (following the newest row) is not the user's.
     bool fScrolling = false;
     bool fShowing = false;
+    // Parts of the waiting rows are still to be told; since when (GetTickCount), or since the
+    // changes were last shown while catching up.
+    bool fCatchingUp = false;
+    uint32_t fCatchingUpSince = 0;
 };
 
 }  // namespace tv

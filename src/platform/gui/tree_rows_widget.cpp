@@ -51,6 +51,7 @@ void TTreeRowsWidget::reset() {
 void TTreeRowsWidget::Rebuild() {
     fShown.clear();
     fLastPlace = 0;
+    fLayoutWaiting = false;  // drawn again below, whole
     if (model()) Walk(rootIndex(), 0);
     updateGeometries();
     viewport()->update();
@@ -94,7 +95,17 @@ void TTreeRowsWidget::rowsInserted(const QModelIndex& parent, int start, int end
         if (HoldsRows(index) && !fClosed.contains(index.internalId())) Walk(index, level + 1);
     }
     // A batch adds rows under many parents in turn: the scroll bar and the picture follow once,
-    // after the batch (or when a row is scrolled to).
+    // after the batch (or when a row is scrolled to), or once the layout is let go.
+    if (fLayoutHeld)
+        fLayoutWaiting = true;
+    else
+        scheduleDelayedItemsLayout();
+}
+
+void TTreeRowsWidget::setLayoutHeld(bool held) {
+    fLayoutHeld = held;
+    if (held || !fLayoutWaiting) return;
+    fLayoutWaiting = false;
     scheduleDelayedItemsLayout();
 }
 

@@ -28,6 +28,9 @@ public:
     void expandAll();
     // The rows the list holds (those that can be seen when scrolled to).
     int shownRows() const { return static_cast<int>(fShown.size()); }
+    // While held, rows added take their places in the list, but the scroll bar and the rows in view
+    // are not drawn again for them; letting go draws them (once, for all rows added meanwhile).
+    void setLayoutHeld(bool held);
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -84,6 +87,9 @@ private:
     mutable int fRowHeight = 0;
     // Where the last row asked for was found: rows are mostly asked for near the one before.
     mutable int fLastPlace = 0;
+    bool fLayoutHeld = false;
+    // Rows were added while the layout was held.
+    bool fLayoutWaiting = false;
 };
 
 }  // namespace tv

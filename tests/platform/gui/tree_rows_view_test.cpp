@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -18,6 +19,7 @@
 
 #include "gui_test_support.h"
 #include "platform/gui/bitmap.h"
+#include "platform/gui/fake_clock.h"
 #include "platform/gui/form.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/tree_rows_view.h"
@@ -166,10 +168,15 @@ TEST(TreeRowsView, ChangesAreShownByThemselvesAfterTheBatchTime) {
 
 // A job that adds rows faster than the view shows them (a check of a hundred thousand records in a
 // second): each showing tells the widget of a part, the rest follows at the next handlings of
-// messages, and the lines a job adds under its newest items come with them, in one run.
+// messages, and the lines a job adds under its newest items come with them, in one run. The parts
+// are drawn together when the view has caught up (the scroll bar laid out once, the window's other
+// parts told once), or a batch time after it began to catch up.
 TEST(TreeRowsView, RowsAddedFasterThanTheViewShowsThemAreShownAPartAtATime) {
+    TFakeClock clock;
+    TTimerClockScope scope(clock);
     ShownView v;
-    v.view->SetBatchMs(10);
+    const int batchMs = 10;
+    v.view->SetBatchMs(batchMs);
     const int part = 5;
     v.view->SetRowsPerShowing(part);
     auto* file = v.Add(nullptr, "kunder.xml");
@@ -178,17 +185,40 @@ TEST(TreeRowsView, RowsAddedFasterThanTheViewShowsThemAreShownAPartAtATime) {
     v.view->OnChangesShown = [&](TObject*) { shownEachTime.push_back(v.view->ShownRowCount(R(file))); };
     int inserts = 0;
     QObject::connect(v.Tree()->model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
-    const int customers = 2 * part + 3;
-    TestRows::Node* newest = nullptr;
-    for (int i = 0; i < customers; ++i) {
-        auto* customer = v.Add(file, "Kund " + std::to_string(i));
-        v.Add(customer, "Lägger till", false, 8);
-        newest = v.Add(customer, "Kundnummer [" + std::to_string(1000 + i) + "]", false, 4);
-    }
+    int layouts = 0;
+    QObject::connect(v.Tree()->verticalScrollBar(), &QScrollBar::rangeChanged, [&] { ++layouts; });
+    int customers = 2 * part + 3;
+    auto addCustomers = [&](int from, int to) {
+        TestRows::Node* newest = nullptr;
+        for (int i = from; i < to; ++i) {
+            auto* customer = v.Add(file, "Kund " + std::to_string(i));
+            v.Add(customer, "Lägger till", false, 8);
+            newest = v.Add(customer, "Kundnummer [" + std::to_string(1000 + i) + "]", false, 4);
+        }
+        return newest;
+    };
+    TestRows::Node* newest = addCustomers(0, customers);
     EXPECT_TRUE(test::WaitUntil([&] { return v.view->ShownRowCount(R(file)) == customers; }));
-    EXPECT_EQ(shownEachTime, (std::vector<int>{part, 2 * part, customers}));
+    EXPECT_EQ(shownEachTime, std::vector<int>{customers}) << "the time stood still: drawn once, caught up";
     EXPECT_EQ(inserts, 3) << "a customer's lines come with its item";
+    EXPECT_EQ(layouts, 1);
     EXPECT_EQ(Shown(*v.Tree()->model()), Held(v.rows.top));
+    EXPECT_TRUE(v.view->RowInView(R(newest)));
+
+    // A batch time passes at each handling of messages: a part is drawn before the view has caught
+    // up, and the newest row is in view at the end.
+    shownEachTime.clear();
+    newest = addCustomers(customers, 2 * customers);
+    customers *= 2;
+    QElapsedTimer waited;
+    waited.start();
+    while (v.view->ShownRowCount(R(file)) < customers && waited.elapsed() < 2000) {
+        clock.Advance(batchMs);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(shownEachTime.size(), 2u);
+    EXPECT_LT(shownEachTime.front(), customers);
+    EXPECT_EQ(shownEachTime.back(), customers);
     EXPECT_TRUE(v.view->RowInView(R(newest)));
 
     // A line under an item shown and one under an item still waiting, and a change of each, in
