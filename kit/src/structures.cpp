@@ -13,7 +13,9 @@ Record::Record(const TableDef& t)
       sort(DefaultSort(t)) {}
 
 void Record::ClearValues() {
-    std::fill(values.begin(), values.end(), Value{});
+    // Emptied in place: an empty value copied over each field costs several times as much, for
+    // every record an import writes.
+    for (Value& v : values) v.Clear();
     std::fill(set.begin(), set.end(), 0);
     loaded = false;
 }

@@ -22,6 +22,15 @@ struct Value {
     double number = 0;
     int32_t date = 0;  // a date number, or a date-time number for a time stamp
     std::string text;  // Windows-1252
+
+    // Back to the values above in place, the text keeping its memory for the next record's.
+    void Clear() {
+        isNull = true;
+        flag = false;
+        number = 0;
+        date = 0;
+        text.clear();
+    }
 };
 
 // A value as the company database compares it (see sql_expr.h): folded text, number or integer.

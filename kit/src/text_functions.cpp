@@ -102,8 +102,10 @@ bool TooLong(sqlite3_context* ctx, size_t bytes) {
     return true;
 }
 
-char* TakeResult(sqlite3_context* ctx, size_t size) {
-    if (TooLong(ctx, size)) return nullptr;
+// Room for a result of `size` bytes and its zero. A result no longer than `held`, the length of the
+// argument SQLite holds, cannot be too long: the limit is asked only for a longer one.
+char* TakeResult(sqlite3_context* ctx, size_t size, size_t held) {
+    if (size > held && TooLong(ctx, size)) return nullptr;
     char* text = Texts().Take(size + 1);
     if (!text) sqlite3_result_error_nomem(ctx);
     return text;
@@ -130,15 +132,17 @@ void Replace(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const unsigned char* rep = sqlite3_value_text(argv[2]);
     if (!rep) return;
     const std::string_view replacement = TextOf(rep, argv[2]);
+    // Most key texts hold none of the letters a key folds: they are searched once and copied whole.
+    const size_t first = text.find(pattern);
     size_t found = 0;
-    for (size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + pattern.size()))
+    for (size_t at = first; at != std::string_view::npos; at = text.find(pattern, at + pattern.size()))
         ++found;
     const size_t size = text.size() - found * pattern.size() + found * replacement.size();
-    char* out = TakeResult(ctx, size);
+    char* out = TakeResult(ctx, size, text.size());
     if (!out) return;
     char* to = out;
     size_t from = 0;
-    for (size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, from)) {
+    for (size_t at = first; at != std::string_view::npos; at = text.find(pattern, from)) {
         std::memcpy(to, text.data() + from, at - from);
         to += at - from;
         if (!replacement.empty()) std::memcpy(to, replacement.data(), replacement.size());
@@ -155,7 +159,7 @@ void Upper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const unsigned char* str = sqlite3_value_text(argv[0]);
     if (!str) return;
     const std::string_view text = TextOf(str, argv[0]);
-    char* out = TakeResult(ctx, text.size());
+    char* out = TakeResult(ctx, text.size(), text.size());
     if (!out) return;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

@@ -219,6 +219,35 @@ struct RefusedAdd {
     int32_t code;
 };
 
+// A structure reset for the next record holds nothing of the one before: a text, a number, a date,
+// a flag and the number the kit gave are gone, and it adds what a new structure adds.
+TEST_F(Writes, AResetStructureAddsWhatANewOneAdds) {
+    AdkHandle fresh = K().CreateData(0);
+    K().SetStr(fresh, 1, "Ny kund");
+    ASSERT_EQ(K().Add(fresh).lRc, 0);
+    AdkHandle used = K().CreateData(0);
+    K().SetStr(used, 1, "Forra kunden");
+    K().SetStr(used, 2, "FORRA");
+    K().SetDouble(used, 20, 5000);
+    K().SetDate(used, 30, 20240131);
+    K().SetBool(used, 78, 1);
+    ASSERT_EQ(K().Add(used).lRc, 0);
+    K().ResetStruct(used);
+    char text[32];
+    double number;
+    EXPECT_EQ(K().GetStr(used, 2, text, sizeof text).lRc, ADK_ERR_NO_VALUE);
+    EXPECT_EQ(K().GetDouble(used, 20, &number).lRc, ADK_ERR_NO_VALUE);
+    K().SetStr(used, 1, "Ny kund");
+    ASSERT_EQ(K().Add(used).lRc, 0);
+    EXPECT_EQ(Sql("SELECT count(*) || ' ' || count(DISTINCT kundnr) FROM kund WHERE namn = 'Ny kund'"),
+              "2 2");
+    EXPECT_EQ(Sql("SELECT count(*) FROM (SELECT DISTINCT kortnamn, kreditgrans, kundsedan, omvandbyggskatt, "
+                  "ignoreraorgnr, valuta FROM kund WHERE namn = 'Ny kund')"),
+              "1");
+    K().DeleteStruct(fresh);
+    K().DeleteStruct(used);
+}
+
 TEST_F(Writes, AddRefusesAKeyThatExistsOrIsMissing) {
     const RefusedAdd cases[] = {
         {"same article number", 1, 0, "A100", ADK_ERR_DUPLICATE_KEY},
