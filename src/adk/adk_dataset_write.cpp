@@ -97,16 +97,19 @@ void TAdkDataSet::WriteField(const TAdkData& pData, TField& field) {
 
 void TAdkDataSet::WriteFieldsToStruct(const TAdkData& pData, bool writeKeys, bool keysOnly) {
     const std::vector<int> keys = tv::GetSortKeyFields(table_, WriteBackSortOrder());
+    // A new record and a row write only the fields that hold a value, and not an empty text. Most
+    // of a new record's fields hold none: they are passed over first, before anything reads them.
+    const bool valuesOnly = master_ || State() == dsInsert;
     for (int i = 0; i < FieldCount(); ++i) {
         TField& field = Fields(i);
+        if (valuesOnly && field.IsNull()) continue;
         const int tag = field.Tag();
         if (!GetAdkFieldOkToUse(table_, tag)) continue;
         // Key fields are recognised by their kit field number.
         const bool isKey = std::find(keys.begin(), keys.end(), tag) != keys.end();
         if (!(isKey && writeKeys) && !FieldChanged(i) && !(table_ == atKolli && tag == 0)) continue;
         if (keysOnly && !isKey) continue;
-        if ((master_ || State() == dsInsert) && (Unset(field.NewValue()) || field.AsString().empty()))
-            continue;
+        if (valuesOnly && field.AsString().empty()) continue;
         if (!tv::AdkIsReadWrite(pData, tag)) continue;
         WriteField(pData, field);
     }

@@ -343,10 +343,14 @@ TEST_F(AdkDataSetTest, ANewRecordHoldsTheNumberTheKitGaveItOnceItIsPosted) {
     ASSERT_TRUE(customers.MakeOpen());
     customers.Append();
     customers.FieldByAdkIndex(1).SetAsString("Ny kund");
+    customers.FieldByAdkIndex(7).SetAsString("");
     const size_t mark = LogSize();
     customers.Post();
     EXPECT_EQ(customers.FieldByAdkIndex(0).AsString(), "1004");
     EXPECT_EQ(customers.State(), dsBrowse);
+    // Only the field that holds a text is written: not the number still to be given, not the
+    // emptied city, not the fields never set.
+    EXPECT_EQ(Count(CallsSince(mark), "AdkSetStr"), 1);
     // Read back in the post itself, one field: not a read of the whole record.
     EXPECT_EQ(Count(CallsSince(mark), "AdkGetStr"), 1);
     ASSERT_TRUE(customers.AdkNavFind("1004", true, false));
