@@ -168,14 +168,53 @@ void Upper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultOwned(ctx, out, text.size());
 }
 
+// rtrim(X, Y): X as text without the characters of Y at its end, the first of Y that ends it taken
+// off again and again; NULL when X or Y is NULL. Y is read up to its first zero byte, each of its
+// characters a byte below 0xC0 or such a byte and the bytes 0x80 to 0xBF after it, its length
+// counted in a byte as SQLite counts it (a character counted 0 long, on which SQLite's own would
+// never end, is passed over).
+void RightTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const unsigned char* str = sqlite3_value_text(argv[0]);
+    if (!str) return;
+    const std::string_view text = TextOf(str, argv[0]);
+    const unsigned char* set = sqlite3_value_text(argv[1]);
+    if (!set) return;
+    size_t end = text.size();
+    for (bool cut = true; cut && end > 0;) {
+        cut = false;
+        for (const unsigned char* c = set; *c && !cut;) {
+            const unsigned char* next = c + 1;
+            if (*c >= 0xC0)
+                while ((*next & 0xC0) == 0x80) ++next;
+            const size_t length = static_cast<uint8_t>(next - c);
+            cut = length > 0 && length <= end && std::memcmp(text.data() + end - length, c, length) == 0;
+            if (cut) end -= length;
+            c = next;
+        }
+    }
+    char* out = TakeResult(ctx, end, text.size());
+    if (!out) return;
+    std::memcpy(out, text.data(), end);
+    ResultOwned(ctx, out, end);
+}
+
 }  // namespace
 
 int InstallTextFunctions(sqlite3* db) {
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    int rc = sqlite3_create_function_v2(db, "replace", 3, kFlags, nullptr, Replace, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "upper", 1, kFlags, nullptr, Upper, nullptr, nullptr, nullptr);
-    return rc;
+    struct Function {
+        const char* name;
+        int arguments;
+        void (*call)(sqlite3_context*, int, sqlite3_value**);
+    };
+    static constexpr Function kFunctions[] = {
+        {"replace", 3, Replace}, {"upper", 1, Upper}, {"rtrim", 2, RightTrim}};
+    for (const Function& f : kFunctions)
+        if (int rc = sqlite3_create_function_v2(db, f.name, f.arguments, kFlags, nullptr, f.call, nullptr,
+                                                nullptr, nullptr);
+            rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
 }
 
 }  // namespace tv::kit

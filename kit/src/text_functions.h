@@ -1,7 +1,8 @@
 #pragma once
-// The kit's own replace() and upper() on its connection. Every index key of a text field folds
-// letter case through sixteen nested replace() calls and an upper() (sql_expr.h); SQLite's built-in
-// ones take each result from the process's heap and SQLite copies it again to end it with a zero,
+// The kit's own replace(), upper() and rtrim() of a character set on its connection. Every index key
+// of a text field folds letter case through sixteen nested replace() calls, an upper() and an
+// rtrim() (sql_expr.h); SQLite's built-in ones take each result from the process's heap and SQLite
+// copies it again to end it with a zero (rtrim() takes a list of its characters from the heap too),
 // several hundred calls into the heap for each record written, slower the more the heap holds.
 // These give the very same results (the same bytes and the same type for every argument, so that
 // the keys the kit writes are the keys any other connection computes) in texts the kit keeps on

@@ -1,4 +1,4 @@
-// The kit's own replace() and upper() give what SQLite's built-in ones give, byte for byte and type
+// The kit's own replace(), upper() and rtrim() give what SQLite's built-in ones give, byte for byte and type
 // for type, for every kind of value a field may hold: the index keys the kit writes must be the keys
 // any other connection to the company computes, or that connection finds the index corrupt.
 
@@ -68,6 +68,22 @@ TEST(KitTextFunctions, ReplaceAndUpperAnswerAsSqlitesOwn) {
     }
     EXPECT_EQ(kit.Eval("replace('aaa', 'aa', 'b')", {}), "text:'ba'");
     EXPECT_EQ(kit.Eval("upper('abcåäö')", {}), "text:'ABCåäö'");
+}
+
+TEST(KitTextFunctions, RtrimOfACharacterSetAnswersAsSqlitesOwn) {
+    const Connection kit(true), plain(false);
+    const std::vector<std::string> sets = {"' '",   "''",       "NULL", "'a'",   "'à '",
+                                           "'Åsa'", "x'c3'",    "'à'",  "x'a0'", "' ' || char(0) || 'a'",
+                                           "12",    "x'c3a0a0'"};
+    std::vector<std::string> values = kValues;
+    values.insert(values.end(),
+                  {"'ab à  '", "'aaa'", "'xà'", "'x' || x'a0'", "'   '", "'a ' || char(0) || ' '"});
+    for (const std::string& value : values)
+        for (const std::string& set : sets) {
+            const std::vector<std::string> args = {value, set};
+            EXPECT_EQ(kit.Eval("rtrim(a1, a2)", args), plain.Eval("rtrim(a1, a2)", args))
+                << value << " " << set;
+        }
 }
 
 TEST(KitTextFunctions, AnIndexTheKitWroteIsWholeForAConnectionWithoutThem) {
