@@ -220,6 +220,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseReturns();
     ChooseInt64Directs();
     ChooseCaseTables();
+    ChooseIntTrees(barrier);
 #if defined(TV_DEBUG_CHECKS)
     // A group run as one goes past no position where a filtered line hook runs: the hook runs
     // before its first instruction alone.
@@ -446,10 +447,12 @@ void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
     };
     Items items;
     bool fallsThrough = true;
+    fHeights.assign(n, UINT32_MAX);
     for (size_t i = 0; i < n; ++i) {
         Insn& insn = fInsns[i];
         if (!fallsThrough && atTarget[i]) items = *atTarget[i];
         fallsThrough = true;
+        fHeights[i] = static_cast<uint32_t>(items.size());
         for (Operand* o : {&insn.A, &insn.B, &insn.C}) {
             if (o->How != Shape::Stack || o->Base.Offset < 1 || size_t(o->Base.Offset) > items.size())
                 continue;
@@ -2510,6 +2513,144 @@ void Code::ChooseCaseTables() {
         insn.Cases = table.get();
         fCaseTables.push_back(std::move(table));
     }
+}
+
+// --- Numbers and conditions computed aside through nested integer temporaries ---
+
+namespace {
+
+// The base types a temporary of an IntTree may have: the integer lanes and the one-byte ordinals.
+bool IsTreeLaneCode(uint8_t code) {
+    return code == btS32 || code == btS64 || code == btU8 || code == btChar;
+}
+
+}  // namespace
+
+void Code::ChooseIntTrees(const std::vector<bool>& barrier) {
+    for (size_t i = 0; i < fInsns.size(); ++i) {
+        Insn& push = fInsns[i];
+        // Only a push that no other form takes as a whole, or takes as a flat expression.
+        const bool open = push.Fast == hPushNew || push.Fast == hPushAssign || push.Fast == hTempExprInt ||
+                          push.Fast == hTempCalcInt || push.Fast == hTempExprInt64;
+        if (push.Code != hPushNew || !open || push.Proc || fHeights[i] == UINT32_MAX) continue;
+        std::unique_ptr<IntTree> tree = IntTreeAt(i, fHeights[i], barrier);
+        if (!tree) continue;
+        const Insn* const last = tree->Use ? tree->Use + 1 : tree->Jump;
+        push.Fast = tree->Use ? hTempExprInt64 : hCompareFlagInt;
+        push.GroupSize = static_cast<uint8_t>(last - &push + 1);
+        push.GroupNext = last + 1;
+        push.Tree = tree.get();
+        fIntTrees.push_back(std::move(tree));
+    }
+}
+
+std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::vector<bool>& barrier) const {
+    // push T0 ...; then until T0 is popped: pushes and pops of further temporaries, and
+    // assignments, calculations, comparisons and not/negate of temporaries from temporaries and
+    // operands found when run. It ends in z := T0 (or z op= T0); pop, or in set the flag from T0;
+    // pop; jump if the flag. At least one temporary within another: a flat one has its forms.
+    const size_t n = fInsns.size();
+    auto tree = std::make_unique<IntTree>();
+    tree->Offset = static_cast<int32_t>(height) + 1;
+    uint8_t regs[kIntTreeRegisters] = {};  // by depth: the register of the temporary there
+    int depth = -1;
+    uint8_t count = 0;
+    const auto push = [&](const Insn& p) {
+        if (!p.Type || !IsTreeLaneCode(p.Type->FBaseType) || count == kIntTreeRegisters) return false;
+        tree->RegCode[count] = p.Type->FBaseType;
+        tree->Bytes += p.PushBytes;
+        regs[++depth] = count++;
+        tree->Registers = count;
+        return true;
+    };
+    // The register a stack operand names, kNoRegister for none; false for an operand the group's
+    // temporaries lie under or one no form reads in place.
+    const auto reg = [&](const Operand& o, uint8_t& r) {
+        const auto above = [&](const Var& v) { return !v.Item && v.Offset >= tree->Offset; };
+        r = kNoRegister;
+        if (o.How == Shape::Direct) return true;
+        if (o.How == Shape::Stack && o.Select == Selector::None && !o.Temp && above(o.Base)) {
+            const int32_t e = o.Base.Offset - tree->Offset;
+            if (e > depth) return false;
+            r = regs[e];
+            return true;
+        }
+        if (o.How != Shape::Stack && o.How != Shape::Element) return false;
+        return !above(o.Base) && !(o.Select == Selector::VariableIndex && above(o.IndexVar));
+    };
+    const auto arg = [&](const Operand& o, IntTreeArg& a) {
+        if (!reg(o, a.Reg)) return false;
+        if (a.Reg == kNoRegister && o.How == Shape::Direct) {
+            a.Code = o.Type->FBaseType;
+            a.Data = o.Data;
+        }
+        a.O = &o;
+        return true;
+    };
+    if (!push(fInsns[i])) return nullptr;
+    for (size_t k = i + 1; k < n && k - i < 250; ++k) {
+        const Insn& x = fInsns[k];
+        // Comparisons joined before a jump and Int64 expressions of globals have forms of their
+        // own, which take their part of the group faster than the steps here.
+        if (barrier[x.Pos] || x.Fast == hCompareBoth || x.Fast == hInt64ExprDirect) return nullptr;
+        IntTreeStep step;
+        uint8_t dest = kNoRegister;
+        switch (x.Code) {
+            case hPushNew:
+                if (!push(x)) return nullptr;
+                continue;
+            case hPop:
+                if (depth == 0) return nullptr;  // T0 popped without a use
+                --depth;
+                continue;
+            case hAssign:
+            case hCalculate:
+                if (!reg(x.A, dest)) return nullptr;
+                if (dest == kNoRegister) {
+                    // z := T0 or z op= T0, then the pop of T0: the end.
+                    uint8_t from = kNoRegister;
+                    if (depth != 0 || x.A.Temp || !reg(x.B, from) || from != regs[0] || k + 1 >= n ||
+                        fInsns[k + 1].Code != hPop || barrier[fInsns[k + 1].Pos] || count < 2)
+                        return nullptr;
+                    tree->Use = &x;
+                    return tree;
+                }
+                step.How = x.Code == hAssign ? IntTreeStep::kAssign : IntTreeStep::kCalculate;
+                step.Op = x.Op;
+                if (!arg(x.B, step.X)) return nullptr;
+                break;
+            case hCompare:
+                if (x.Op >= cmpIn || !reg(x.A, dest) || dest == kNoRegister || tree->RegCode[dest] != btU8 ||
+                    !arg(x.B, step.X) || !arg(x.C, step.Y))
+                    return nullptr;
+                step.How = IntTreeStep::kCompare;
+                step.Op = x.Op;
+                break;
+            case hUnary:
+                if (!reg(x.A, dest) || dest == kNoRegister) return nullptr;
+                step.How = IntTreeStep::kUnary;
+                step.Op = x.Opcode;
+                break;
+            case hSetFlag: {
+                // set the flag from T0; pop; jump if the flag: the end.
+                uint8_t from = kNoRegister;
+                if (depth != 0 || !reg(x.A, from) || from != regs[0] || k + 2 >= n || count < 2)
+                    return nullptr;
+                const Insn& pop = fInsns[k + 1];
+                const Insn& jump = fInsns[k + 2];
+                if (pop.Code != hPop || jump.Code != hJumpIfFlag || !jump.Target || barrier[pop.Pos] ||
+                    barrier[jump.Pos])
+                    return nullptr;
+                tree->Jump = &jump;
+                return tree;
+            }
+            default:
+                return nullptr;
+        }
+        step.Dest = dest;
+        tree->Steps.push_back(step);
+    }
+    return nullptr;
 }
 
 }  // namespace tv::script::decoded

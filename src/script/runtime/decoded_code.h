@@ -471,6 +471,35 @@ struct FieldRealStep {
     bool Again = false;
 };
 
+// A number or a condition computed aside through nested temporaries of the integer lanes
+// (Integers, Int64s, Booleans and one-byte ordinals), held in registers and never made on the
+// stack: the outermost push runs the group as hTempExprInt64 (the result stored into a variable)
+// or as hCompareFlagInt (a jump on it), its Tree set (ChooseIntTrees).
+inline constexpr uint8_t kIntTreeRegisters = 16;
+inline constexpr uint8_t kNoRegister = 0xFF;
+struct IntTreeArg {
+    uint8_t Reg = kNoRegister;   // a temporary of the group, or kNoRegister for:
+    uint8_t Code = 0;            // a constant or global: its base type and
+    const void* Data = nullptr;  // its value; or
+    const Operand* O = nullptr;  // an operand found when it runs
+};
+struct IntTreeStep {
+    enum Kind : uint8_t { kAssign, kCalculate, kCompare, kUnary };
+    Kind How = kAssign;
+    uint8_t Op = 0;    // the operator or comparison; kUnary: the opcode
+    uint8_t Dest = 0;  // the register written
+    IntTreeArg X, Y;   // kAssign, kCalculate: X the right; kCompare: X cmp Y
+};
+struct IntTree {
+    std::vector<IntTreeStep> Steps;
+    uint8_t RegCode[kIntTreeRegisters] = {};  // the base type of each temporary
+    uint8_t Registers = 0;                    // the temporaries, each pushed once
+    int32_t Offset = 0;                       // the stack offset of the outermost temporary
+    uint32_t Bytes = 0;                       // the bytes all the group's pushes take
+    const Insn* Use = nullptr;                // z := T or z op= T, then the pop of T; or
+    const Insn* Jump = nullptr;  // set the flag from T (the instruction before the pop before this)
+};
+
 struct Insn {
     Handler Code = hBytes;  // one instruction exactly
     Handler Fast = hBytes;  // this instruction with the ones it is run together with
@@ -511,6 +540,8 @@ struct Insn {
         TPSProcRec* Proc = nullptr;      // call: the procedure
         const FieldRealStep* RealSteps;  // the push of hFieldExprReal: its steps
         const CaseTable* Cases;          // hCaseJump: the table of its arms
+        const IntTree* Tree;             // a push of hTempExprInt64 or hCompareFlagInt: nested
+                                         // temporaries held in registers (IntTree)
     };
 };
 
@@ -625,6 +656,10 @@ private:
     void ChooseAppendRuns(const std::vector<bool>& barrier);
     // Case statements whose arms test a selector against constants of its type (hCaseJump).
     void ChooseCaseTables();
+    // Numbers and conditions computed aside through nested integer temporaries (IntTree).
+    void ChooseIntTrees(const std::vector<bool>& barrier);
+    // The IntTree that begins at push `i`, its items above `height`; nil where the group is no such.
+    std::unique_ptr<IntTree> IntTreeAt(size_t i, uint32_t height, const std::vector<bool>& barrier) const;
     // The labels of the case arm whose test begins at instruction `k` and is written into the
     // Boolean `flag` (a stack item at `depth` above it for an inner label), each a range of
     // values, added to `labels`; the instruction after the test, 0 where the instructions there
@@ -655,6 +690,9 @@ private:
     std::vector<Insn> fInsns;     // in code order, ended by an instruction run from the bytes
     std::vector<FieldRealStep> fRealSteps;  // of every hFieldExprReal group, one after another
     std::vector<std::unique_ptr<CaseTable>> fCaseTables;  // of every hCaseJump
+    std::vector<std::unique_ptr<IntTree>> fIntTrees;      // of every IntTree group
+    std::vector<uint32_t> fHeights;  // by instruction: the items above the base before it runs as
+                                     // far as decoding knows (KnowStackTypes); UINT32_MAX unknown
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
 };
 

@@ -187,6 +187,7 @@ void AppendTo(void* s, typename S::View text) {
 // flag as the Boolean would, which is never made. The instruction the jump goes on at; nil, nothing
 // changed, where the instructions run one by one from the push.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::CompareFlag(const decoded::Insn& push) {
+    if (push.Tree) return nullptr;  // nested temporaries (decoded::IntTree): one by one
     const decoded::Insn& compare = (&push)[1];
     TPSOperandRef b, c;
     bool result = false;
@@ -273,6 +274,7 @@ void AppendTo(void* s, typename S::View text) {
 // instructions run one by one from the push. Out of the loop, as are the other rare and large
 // forms, so that the common ones keep their values in registers.
 [[gnu::noinline, gnu::cold]] inline bool TPSExec::TempExprGeneral(const decoded::Insn& push) {
+    if (push.Tree) return false;  // nested temporaries (decoded::IntTree): one by one
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn& use = (&push)[push.GroupSize - 2];
     const TPSTypeRec* t = push.Type;

@@ -110,6 +110,155 @@ namespace tv::script {
     return arm ? arm : table.Otherwise;
 }
 
+// ---- numbers and conditions computed aside through nested temporaries (decoded::IntTree)
+
+namespace int_tree {
+
+// a op= b for a of type `code` and b of type `bc` as AssignQuick (op kAssign) and CalculateQuick
+// compute them for these types: an Integer from an Integer, an Int64 from an Integer or Int64, a
+// byte from a byte of its type (and, or, xor); false, a unchanged, for any other pair and where
+// the calculation faults (the instructions one by one then record it).
+[[gnu::always_inline]] inline bool Apply(bool assign, uint8_t op, uint8_t code, int64_t& a, uint8_t bc,
+                                         int64_t b) {
+    if (code == btS32) {
+        if (bc != btS32) return false;
+        if (assign) {
+            a = b;
+            return true;
+        }
+        int32_t x = static_cast<int32_t>(a);
+        if (!quick::LaneOp32(op, x, static_cast<int32_t>(b))) return false;
+        a = x;
+        return true;
+    }
+    if (code == btS64) {
+        if (bc != btS32 && bc != btS64) return false;
+        if (assign) {
+            a = b;
+            return true;
+        }
+        bool known = false;
+        return quick::LaneOp<int64_t>(op, a, b, known) == ArithFault::None && known;
+    }
+    if (bc != code) return false;
+    if (assign) {
+        a = b;
+        return true;
+    }
+    if (code != btU8) return false;
+    switch (op) {
+        case calcAnd:
+            a &= b;
+            return true;
+        case calcOr:
+            a |= b;
+            return true;
+        case calcXor:
+            a ^= b;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// x cmp y as CompareQuick and CompareNumbers order them: Integers, an Int64 with an Integer or
+// Int64, one-byte ordinals of one type; false for any other pair.
+[[gnu::always_inline]] inline bool Order(uint8_t op, uint8_t xc, int64_t x, uint8_t yc, int64_t y,
+                                         bool& result) {
+    const bool ints = (xc == btS32 && yc == btS32) || (xc == btS64 && (yc == btS32 || yc == btS64));
+    if (!ints && !(xc == yc && (xc == btU8 || xc == btChar))) return false;
+    result = quick::OrderHolds(op, x, y);
+    return true;
+}
+
+// not, negate or bitwise not of a register of type `code`, as quick::UnaryInPlace computes them.
+[[gnu::always_inline]] inline void Unary(uint8_t opcode, uint8_t code, int64_t& v) {
+    const auto apply = [opcode]<class T>(T x) {
+        return static_cast<T>(opcode == opBooleanNot ? T{x == 0} : opcode == opNegate ? T{0} - x : ~x);
+    };
+    if (code == btS32)
+        v = static_cast<int32_t>(apply(static_cast<uint32_t>(v)));
+    else if (code == btS64)
+        v = static_cast<int64_t>(apply(static_cast<uint64_t>(v)));
+    else
+        v = apply(static_cast<uint8_t>(v));
+}
+
+// z := T0 or z op= T0 (the group's use) for the value `v` of T0, computed as Apply computes it;
+// false, z unchanged, where z is of a type that does not take it or the calculation faults.
+template <class Place>
+[[gnu::always_inline]] inline bool StoreUse(const decoded::IntTree& tree, Place&& place, int64_t v) {
+    const decoded::Insn& use = *tree.Use;
+    uint8_t zc = 0;
+    void* const z = place(use.A, zc);
+    int64_t a = 0;
+    if (!z || !LoadInteger(z, zc, a) ||
+        !Apply(use.Code == decoded::hAssign, use.Op, zc, a, tree.RegCode[0], v))
+        return false;
+    if (zc == btS32)
+        tv::script::Store(z, static_cast<int32_t>(a));
+    else if (zc == btS64)
+        tv::script::Store(z, a);
+    else
+        tv::script::Store(z, static_cast<uint8_t>(a));
+    return true;
+}
+
+// The group of `push` (its Tree) computed in registers, operands found through `place`
+// (NumberPlace): true with the value of the outermost temporary in `result`, stored by the use
+// where the group has one; false, nothing changed, where the stack is not as decoding saw it or
+// has no room for the temporaries, an operand is of a type the steps do not take, or a step
+// faults: the instructions then run one by one and record what they record.
+template <class Place>
+[[gnu::noinline]] bool Run(const decoded::Insn& push, const TPSStack& stack, int32_t base, Place&& place,
+                           int64_t& result) {
+    const decoded::IntTree& tree = *push.Tree;
+    if (!NextItemAt(stack, base, tree.Offset) || !stack.FitsBytes(tree.Bytes)) return false;
+    int64_t r[decoded::kIntTreeRegisters];
+    for (uint8_t k = 0; k < tree.Registers; ++k) r[k] = 0;  // a new item's value is all zero bits
+    const auto read = [&](const decoded::IntTreeArg& a, uint8_t& code, int64_t& v)
+        __attribute__((always_inline)) {
+        if (a.Reg != decoded::kNoRegister) {
+            code = tree.RegCode[a.Reg];
+            v = r[a.Reg];
+            return true;
+        }
+        if (a.Data) {
+            code = a.Code;
+            return LoadInteger(a.Data, code, v);
+        }
+        const void* const p = place(*a.O, code);
+        return p && LoadInteger(p, code, v);
+    };
+    for (const decoded::IntTreeStep& step : tree.Steps) {
+        uint8_t xc = 0, yc = 0;
+        int64_t x = 0, y = 0;
+        const uint8_t dc = tree.RegCode[step.Dest];
+        switch (step.How) {
+            case decoded::IntTreeStep::kAssign:
+            case decoded::IntTreeStep::kCalculate:
+                if (!read(step.X, xc, x) ||
+                    !Apply(step.How == decoded::IntTreeStep::kAssign, step.Op, dc, r[step.Dest], xc, x))
+                    return false;
+                break;
+            case decoded::IntTreeStep::kCompare: {
+                bool holds = false;
+                if (!read(step.X, xc, x) || !read(step.Y, yc, y) || !Order(step.Op, xc, x, yc, y, holds))
+                    return false;
+                r[step.Dest] = holds ? 1 : 0;
+                break;
+            }
+            case decoded::IntTreeStep::kUnary:
+                Unary(step.Op, dc, r[step.Dest]);
+                break;
+        }
+    }
+    result = r[0];
+    return !tree.Use || StoreUse(tree, place, result);
+}
+
+}  // namespace int_tree
+
 // ---- steps inside procedures
 
 // Whether x against y is one of `orders` (decoded::OrdersOf) for the comparison `compare` when x and
@@ -127,6 +276,17 @@ namespace tv::script {
 // read in place, the instruction's Orders giving the flag itself (the setting's inversion in them):
 // the instruction the jump goes on at; nil, nothing changed, where the general form runs.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::CompareFlagInt(const decoded::Insn& push) {
+    if (push.Tree) [[unlikely]] {
+        // Nested temporaries (decoded::IntTree) ending in set the flag; pop; jump if the flag.
+        const auto place = [this](const decoded::Operand& o, uint8_t& code) __attribute__((always_inline)) {
+            return NumberPlace(o, code);
+        };
+        int64_t v = 0;
+        if (!int_tree::Run(push, FStack, FCurrStackBase, place, v)) return nullptr;
+        const decoded::Insn* const jump = push.Tree->Jump;
+        FJumpFlag = (v != 0) != (jump[-2].Op != 0);
+        return FJumpFlag ? jump->Target : jump + 1;
+    }
     bool flag = false;
     if (!NextItemAt(FStack, FCurrStackBase, (&push)[1].A.Base.Offset) || !FStack.FitsBytes(push.PushBytes) ||
         !CompareIntInPlace((&push)[1], push.Orders, flag))
@@ -303,6 +463,13 @@ bool TPSExec::TempExprLane(const decoded::Insn& push) const {
 }
 
 inline bool TPSExec::TempExprInt64(const decoded::Insn& push) const {
+    if (push.Tree) [[unlikely]] {
+        const auto place = [this](const decoded::Operand& o, uint8_t& code) __attribute__((always_inline)) {
+            return NumberPlace(o, code);
+        };
+        int64_t v = 0;
+        return int_tree::Run(push, FStack, FCurrStackBase, place, v);
+    }
     return push.Type->FBaseType == btS32 ? TempExprLane<int32_t>(push) : TempExprLane<int64_t>(push);
 }
 

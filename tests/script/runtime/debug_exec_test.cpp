@@ -1294,6 +1294,13 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
         {"the least Int64 divided by -1",
          "if i = 3 then begin w := -9223372036854775807 - 1; k := -1; end; v := v + w div k; x := v",
          "Integer overflow"},
+        // Inner expressions held in registers with the outer one (decoded::IntTree).
+        {"inner expressions and conditions",
+         "w := w xor (w shl 13); w := w xor (w shr 7); v := v + (w and 255) * (i + 1); "
+         "if (i < 3) and not (v > w) then v := v - i; if (w and 255) + i * 2 > 100 then v := v + 1; x := v",
+         ""},
+        {"a division by zero in an inner expression",
+         "if i = 3 then k := 0; v := v + (w xor (w div k)); x := v", "divide by Zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -122,15 +123,18 @@ const FormCase kForms[] = {
 };
 
 // The forms decoding gives the procedure Shape of `script`.
-std::multiset<Handler> FormsOf(const std::string& script, std::string& error) {
+// `each` sees every decoded instruction.
+std::multiset<Handler> FormsOf(const std::string& script, std::string& error,
+                               const std::function<void(const decoded::Insn&)>& each = {}) {
     std::multiset<Handler> forms;
-    const auto inspect = [&forms](TPSExec& exec) {
-        RegisterNativeCallable(exec, "Inspect", [&forms, &exec]() {
+    const auto inspect = [&forms, &each](TPSExec& exec) {
+        RegisterNativeCallable(exec, "Inspect", [&forms, &each, &exec]() {
             auto* proc = static_cast<TPSInternalProcRec*>(
                 exec.GetProcNo(static_cast<uint32_t>(exec.GetProc("SHAPE"))));
             const decoded::Code code(exec, *proc, {}, 0);
             for (const decoded::Insn* i = code.First();; ++i) {
                 forms.insert(i->Fast);
+                if (each) each(*i);
                 if (i->Code == decoded::hBytes && i->Pos == i->End) break;  // the end of the code
             }
         });
@@ -152,6 +156,31 @@ TEST(DecodedForms, EachFormTakesTheStatementsTheCompilerWritesForItsShape) {
         for (const Handler h : forms) chosen += std::string(" ") + decoded::HandlerName(h);
         EXPECT_TRUE(forms.count(c.form)) << decoded::HandlerName(c.form) << " not chosen for:\n"
                                          << script << "chosen:" << chosen;
+    }
+}
+
+// Numbers and conditions with inner expressions of the integer lanes: the outermost push takes the
+// whole group (decoded::IntTree), as hTempExprInt64 where the result is stored and as
+// hCompareFlagInt where a jump is taken on it.
+TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
+    const FormCase cases[] = {
+        {decoded::hTempExprInt64, "", "var w: Int64;", "w := w xor (w shl 13);"},
+        {decoded::hTempExprInt64, "", "var w, v: Int64; i: Integer;", "v := v + (w and 255) * (i + 1);"},
+        {decoded::hCompareFlagInt, "type TNumbers = array of Integer;\nvar s: Integer;",
+         "var a: TNumbers; i, n: Integer;", "if a[i] + 1 <= n then s := 1;"},
+        {decoded::hCompareFlagInt, "var i, k, s: Integer;", "",
+         "if (i < 3) and not (k * 2 > i) then s := 1;"},
+    };
+    for (const FormCase& c : cases) {
+        const std::string script = std::string(c.globals) + "\nprocedure Shape;\n" + c.locals +
+                                   "\nbegin\n  " + c.statements + "\nend;\nbegin\n  Inspect;\nend.\n";
+        std::string error;
+        int trees = 0;
+        const std::multiset<Handler> forms = FormsOf(script, error, [&trees, &c](const decoded::Insn& i) {
+            trees += i.Tree && i.Code == decoded::hPushNew && i.Fast == c.form;
+        });
+        EXPECT_EQ(error, "") << script;
+        EXPECT_EQ(trees, 1) << decoded::HandlerName(c.form) << " does not take the group of:\n" << script;
     }
 }
 
