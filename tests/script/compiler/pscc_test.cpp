@@ -3,8 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -46,12 +45,10 @@ ToolRun Pscc(const std::vector<std::string>& args) {
     return Tool("pscc", args);
 }
 
+// The scripts the tool is given, in one folder of this program's that is removed when it ends.
 std::string WriteScript(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::temp_directory_path() / ("tv_pscc_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    static const tv::test::TempDir dir;
+    return dir.Write(name, text);
 }
 
 TEST(Pscc, PrintsEveryMessageAndFailsWithStatusOne) {
