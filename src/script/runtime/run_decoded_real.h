@@ -75,52 +75,85 @@ namespace {
     return true;
 }
 
-// The same with a Double temporary: each step computed in extended precision and narrowed to a
-// Double again, as the temporary's eight bytes would hold it.
-[[gnu::noinline]] inline bool TPSExec::TempExprDouble(const decoded::Insn& push) const {
+// Numbers computed aside in a real temporary: push; temp := x; temp op= y ...; z := temp (or
+// z op= temp); pop. A lane says how the temporary holds its value: how the first operand is taken,
+// a step applied and the use stored; Run walks the group for either.
+namespace real_temp {
+
+// A Double temporary: each step computed in extended precision and narrowed to a Double again, as
+// the temporary's eight bytes would hold it; the use only into a Double.
+struct DoubleLane {
+    using Value = double;
+    [[gnu::always_inline]] static bool First(const void* y, uint8_t code, double& acc) {
+        long double v = 0;
+        if (!LoadNumber(y, code, v)) return false;
+        // A Double is copied as it stands (its bits kept), an integer converted.
+        acc = code == btDouble ? Load<double>(y) : static_cast<double>(v);
+        return true;
+    }
+    [[gnu::always_inline]] static bool Step(uint8_t op, double& acc, const void* y, uint8_t code) {
+        long double v = 0;
+        return LoadNumber(y, code, v) && quick::CalculateRealBy(op, &acc, btDouble, v);
+    }
+    [[gnu::always_inline]] static bool Use(const decoded::Insn& use, void* z, uint8_t code, double acc) {
+        if (code != btDouble) return false;
+        if (use.Opcode != opAssign) return quick::CalculateRealBy(use.Op, z, btDouble, acc);
+        Store(z, acc);
+        return true;
+    }
+};
+
+// An Extended temporary, held as the long double its ten bytes would hold: operands of any real or
+// integer type, the result stored into a real variable as the general form does.
+struct ExtendedLane {
+    using Value = long double;
+    [[gnu::always_inline]] static bool First(const void* y, uint8_t code, long double& acc) {
+        return quick::LoadReal(y, code, acc);
+    }
+    [[gnu::always_inline]] static bool Step(uint8_t op, long double& acc, const void* y, uint8_t code) {
+        long double v = 0;
+        return quick::LoadReal(y, code, v) && quick::RealLaneOp(op, acc, v);
+    }
+    [[gnu::always_inline]] static bool Use(const decoded::Insn& use, void* z, uint8_t code, long double acc) {
+        return use.Opcode == opAssign ? StoreReal(z, code, acc)
+                                      : quick::CalculateRealBy(use.Op, z, code, acc);
+    }
+};
+
+// The group of `push` computed in the lane's register, operands found through `place`
+// (NumberPlace); false, nothing changed, where the stack has no room for the temporary, an operand
+// or the use is of a type the lane does not take, or a step faults: the general form then runs and
+// records it.
+template <class Lane, class Place>
+[[gnu::always_inline]] inline bool Run(const decoded::Insn& push, const TPSStack& stack, int32_t base,
+                                       Place&& place) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn& use = (&push)[push.GroupSize - 2];
-    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes))
-        return false;
+    if (!NextItemAt(stack, base, copy.A.Base.Offset) || !stack.FitsBytes(push.PushBytes)) return false;
     uint8_t code = 0;
-    const void* y = NumberPlace(copy.B, code);
-    long double v = 0;
-    if (!y || !LoadNumber(y, code, v)) return false;
-    // A Double is copied as it stands (its bits kept), an integer converted.
-    double acc = code == btDouble ? Load<double>(y) : static_cast<double>(v);
-    for (const decoded::Insn* step = &push + 2; step != &use; ++step) {
-        if (!(y = NumberPlace(step->B, code)) || !LoadNumber(y, code, v) ||
-            !quick::CalculateRealBy(step->Op, &acc, btDouble, v))
-            return false;
-    }
-    void* const z = NumberPlace(use.A, code);
-    if (!z || code != btDouble) return false;
-    if (use.Opcode == opAssign)
-        Store(z, acc);
-    else if (!quick::CalculateRealBy(use.Op, z, btDouble, acc))
-        return false;
-    return true;
+    const void* y = place(copy.B, code);
+    typename Lane::Value acc = 0;
+    if (!y || !Lane::First(y, code, acc)) return false;
+    for (const decoded::Insn* step = &push + 2; step != &use; ++step)
+        if (!(y = place(step->B, code)) || !Lane::Step(step->Op, acc, y, code)) return false;
+    void* const z = place(use.A, code);
+    return z && Lane::Use(use, z, code, acc);
 }
 
-// The same with an Extended temporary, held as the long double its ten bytes would hold: operands
-// of any real or integer type, the result stored into a real variable as the general form does.
+}  // namespace real_temp
+
+[[gnu::noinline]] inline bool TPSExec::TempExprDouble(const decoded::Insn& push) const {
+    const auto place = [this](const decoded::Operand& o, uint8_t& code) __attribute__((always_inline)) {
+        return NumberPlace(o, code);
+    };
+    return real_temp::Run<real_temp::DoubleLane>(push, FStack, FCurrStackBase, place);
+}
+
 [[gnu::noinline]] inline bool TPSExec::TempExprExtended(const decoded::Insn& push) const {
-    const decoded::Insn& copy = (&push)[1];
-    const decoded::Insn& use = (&push)[push.GroupSize - 2];
-    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes))
-        return false;
-    uint8_t code = 0;
-    const void* y = NumberPlace(copy.B, code);
-    long double acc = 0, v = 0;
-    if (!y || !quick::LoadReal(y, code, acc)) return false;
-    for (const decoded::Insn* step = &push + 2; step != &use; ++step) {
-        if (!(y = NumberPlace(step->B, code)) || !quick::LoadReal(y, code, v) ||
-            !quick::RealLaneOp(step->Op, acc, v))
-            return false;
-    }
-    void* const z = NumberPlace(use.A, code);
-    if (!z) return false;
-    return use.Opcode == opAssign ? StoreReal(z, code, acc) : quick::CalculateRealBy(use.Op, z, code, acc);
+    const auto place = [this](const decoded::Operand& o, uint8_t& code) __attribute__((always_inline)) {
+        return NumberPlace(o, code);
+    };
+    return real_temp::Run<real_temp::ExtendedLane>(push, FStack, FCurrStackBase, place);
 }
 
 }  // namespace tv::script
