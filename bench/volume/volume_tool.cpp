@@ -248,8 +248,8 @@ public:
         if (sqlite3_open((folder + "/company.sqlite").c_str(), &db_) != SQLITE_OK) Check(SQLITE_ERROR);
         // As the kit opens a company.
         Exec(
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; "
-            "PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=10000;");
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-8192; "
+            "PRAGMA cache_spill=-32768; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=10000;");
     }
     ~Company() {
         for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);

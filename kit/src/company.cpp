@@ -418,11 +418,15 @@ int32_t Company::Open(const std::string& folder, Handles& handles, std::unique_p
         return version > kCompanySchemaVersion ? ADK_ERR_COMPANY_NEWER : ADK_ERR_COMPANY_OLDER;
     }
     std::string checkpoint = "PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages);
+    // The page cache keeps 8 MB of pages read, so that a walk over a whole register does not hold
+    // the register in memory; the written pages of a held transaction may still fill 32 MB before
+    // any is spilled into the WAL ahead of its commit (a spill writes the page twice).
     if (c->Exec("PRAGMA journal_mode=WAL") || c->Exec("PRAGMA synchronous=NORMAL") ||
-        c->Exec("PRAGMA cache_size=-32768") || c->Exec("PRAGMA temp_store=MEMORY") ||
-        c->Exec(checkpoint.c_str()) || !(c->begin_ = c->Prepare("BEGIN IMMEDIATE")) ||
-        !(c->commit_ = c->Prepare("COMMIT")) || !(c->rollback_ = c->Prepare("ROLLBACK")) ||
-        !(c->beginRead_ = c->Prepare("BEGIN")) || !(c->savepoint_ = c->Prepare("SAVEPOINT kit_write")) ||
+        c->Exec("PRAGMA cache_size=-8192") || c->Exec("PRAGMA cache_spill=-32768") ||
+        c->Exec("PRAGMA temp_store=MEMORY") || c->Exec(checkpoint.c_str()) ||
+        !(c->begin_ = c->Prepare("BEGIN IMMEDIATE")) || !(c->commit_ = c->Prepare("COMMIT")) ||
+        !(c->rollback_ = c->Prepare("ROLLBACK")) || !(c->beginRead_ = c->Prepare("BEGIN")) ||
+        !(c->savepoint_ = c->Prepare("SAVEPOINT kit_write")) ||
         !(c->release_ = c->Prepare("RELEASE kit_write")) ||
         !(c->rollbackTo_ = c->Prepare("ROLLBACK TO kit_write"))) {
         message = c->lastError_;

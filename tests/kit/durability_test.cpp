@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -146,6 +147,35 @@ TEST(KitDurability, AHoldThatOnlyTheCallerCommitsWaitsForItsCommit) {
     EXPECT_NE(QueryText(database, "SELECT count(*) FROM kund"), "1200");
     ASSERT_EQ(K().HoldWrites(0).lRc, 0);
     EXPECT_EQ(QueryText(database, "SELECT count(*) FROM kund"), "2200");
+    K().DeleteStruct(h);
+}
+
+// Held writes stay in the page cache until their commit, also when they are more than the pages it
+// keeps of what was only read: a page spilled into the WAL ahead of the commit is written twice.
+TEST(KitDurability, HeldWritesReachTheWalOnlyAtTheirCommit) {
+    OpenCompany company;
+    const std::string wal = company.Database() + "-wal";
+    auto walBytes = [&] {
+        struct stat st {};
+        return ::stat(wal.c_str(), &st) == 0 ? st.st_size : 0;
+    };
+    AdkHandle h = K().CreateData(0);
+    ASSERT_EQ(K().HoldWrites(2).lRc, 0);
+    const auto before = walBytes();
+    // Some 12 MB of table and index pages: more than the cache keeps of pages read.
+    const std::string padding(60, 'x');
+    for (int i = 1; i <= 30000; ++i) {
+        K().ResetStruct(h);
+        const std::string number = std::to_string(i);
+        K().SetStr(h, 0, number.c_str());
+        K().SetStr(h, 1, (padding + number).c_str());
+        K().SetStr(h, 2, (number + padding).c_str());
+        ASSERT_EQ(K().Add(h).lRc, 0);
+    }
+    EXPECT_EQ(walBytes(), before);
+    ASSERT_EQ(K().Commit().lRc, 0);
+    EXPECT_GT(walBytes(), before + 8 * 1024 * 1024);
+    ASSERT_EQ(K().HoldWrites(0).lRc, 0);
     K().DeleteStruct(h);
 }
 
