@@ -3,6 +3,7 @@
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/swedish_order.h"
+#include "platform/rtl/text_compare.h"
 
 #include <algorithm>
 #include <numeric>
@@ -126,7 +127,7 @@ void TStrings::Move(int curIndex, int newIndex) {
 int TStrings::IndexOf(std::string_view s) const {
     const int count = GetCount();
     for (int i = 0; i < count; ++i)
-        if (CompareStrings(Get(i), s) == 0) return i;
+        if (SameStrings(Get(i), s)) return i;
     return -1;
 }
 
@@ -157,6 +158,10 @@ void TStrings::EndUpdate() {
 
 int TStrings::CompareStrings(std::string_view a, std::string_view b) const {
     return SwedishCompareText(a, b);
+}
+
+bool TStrings::SameStrings(std::string_view a, std::string_view b) const {
+    return AnsiCompareText(a, b) == 0;
 }
 
 std::string TStrings::GetTextStr() const {
@@ -306,8 +311,7 @@ int TStrings::IndexOfName(std::string_view name) const {
     for (int i = 0; i < count; ++i) {
         const std::string s = Get(i);
         size_t pos = s.find(nameValueSeparator_.utf8);
-        if (pos != std::string::npos && CompareStrings(std::string_view(s).substr(0, pos), name) == 0)
-            return i;
+        if (pos != std::string::npos && SameStrings(std::string_view(s).substr(0, pos), name)) return i;
     }
     return -1;
 }
@@ -409,6 +413,10 @@ void TStringList::SetUpdateState(bool updating) {
 
 int TStringList::CompareStrings(std::string_view a, std::string_view b) const {
     return caseSensitive_ ? SwedishCompareStr(a, b) : SwedishCompareText(a, b);
+}
+
+bool TStringList::SameStrings(std::string_view a, std::string_view b) const {
+    return (caseSensitive_ ? AnsiCompareStr(a, b) : AnsiCompareText(a, b)) == 0;
 }
 
 std::string TStringList::Get(int index) const {
@@ -590,7 +598,7 @@ int TStringList::IndexOf(std::string_view s) const {
     int index;
     if (sorted_) return Find(s, index) ? index : -1;
     for (index = 0; index < GetCount(); ++index)
-        if (CompareStrings(items_[static_cast<size_t>(index)].String, s) == 0) return index;
+        if (SameStrings(items_[static_cast<size_t>(index)].String, s)) return index;
     return -1;
 }
 

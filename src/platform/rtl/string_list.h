@@ -129,9 +129,11 @@ protected:
     virtual void SetTextStr(std::string_view text);
     // Called when the first BeginUpdate starts and the last EndUpdate ends a batch of changes.
     virtual void SetUpdateState(bool updating) {}
-    // The order of sorted lists and the equality of look-ups: Swedish order without regard to case
-    // (SwedishCompareText).
+    // The order of sorted lists: Swedish order without regard to case (SwedishCompareText).
     virtual int CompareStrings(std::string_view a, std::string_view b) const;
+    // The equality of look-ups, true exactly where CompareStrings gives 0 (AnsiCompareText here):
+    // finding a name asks no collation, whose library a look-up would otherwise load.
+    virtual bool SameStrings(std::string_view a, std::string_view b) const;
 
     int UpdateCount() const { return updateCount_; }
     // Raises EStringListError with `message`, its "%d" replaced by `data`.
@@ -212,6 +214,8 @@ protected:
     void SetUpdateState(bool updating) override;
     // Final: Find and Sort order the lines by sort keys that agree with it.
     int CompareStrings(std::string_view a, std::string_view b) const final;
+    // AnsiCompareStr or AnsiCompareText as CaseSensitive says: where CompareStrings gives 0.
+    bool SameStrings(std::string_view a, std::string_view b) const final;
     virtual void Changing();
     virtual void Changed();
 

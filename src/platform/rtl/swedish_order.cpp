@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,10 +19,13 @@ struct CollatorClose {
 };
 using CollatorPtr = std::unique_ptr<UCollator, CollatorClose>;
 
+std::atomic<bool> gCollatorOpened{false};
+
 // The Swedish collator, telling letters and accents apart but not case; nil when the library has
 // none to give, and texts then keep the order of AnsiCompareText.
 const UCollator* Collator() {
     static const CollatorPtr collator = [] {
+        gCollatorOpened = true;
         UErrorCode status = U_ZERO_ERROR;
         CollatorPtr c(ucol_open("sv", &status));
         if (U_FAILURE(status)) return CollatorPtr();
@@ -127,6 +131,10 @@ int SwedishCompareUnkeyed(std::string_view a, std::string_view b, bool caseSensi
     // Texts with equal keys are equal in the order: the company's rule alone decides between them,
     // as it does in SwedishCompare for texts of the same places.
     return SwedishCompare(a, b, caseSensitive ? AnsiCompareStr : AnsiCompareText);
+}
+
+bool SwedishCollatorOpened() {
+    return gCollatorOpened;
 }
 
 }  // namespace tv

@@ -39,6 +39,10 @@ inline uint64_t SwedishKeyHead(std::string_view key) {
 // SwedishCompareStr(a, b) where `caseSensitive`, else SwedishCompareText(a, b), for texts with no
 // key or with equal keys.
 int SwedishCompareUnkeyed(std::string_view a, std::string_view b, bool caseSensitive);
+// Whether the process has opened the collator (building it loads the library's collation data):
+// tests see by it which work asks for the order.
+bool SwedishCollatorOpened();
+
 // SwedishCompareStr(a, b) where `caseSensitive`, else SwedishCompareText(a, b), from the texts and
 // their keys (SwedishSortKey). In line: a binary search makes it for every step.
 inline int SwedishCompareKeyed(std::string_view a, std::string_view aKey, std::string_view b,

@@ -9,9 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -163,6 +166,70 @@ TEST(StringList, NamesAndValuesReadTheFirstSeparator) {
     for (const auto& l : lookups) {
         EXPECT_EQ(list.IndexOfName(l.name), l.index) << l.name;
         EXPECT_EQ(list.Values(l.name), l.value) << l.name;
+    }
+}
+
+// A list of its own storage: the look-ups of the base class itself.
+class TVectorStrings : public TStrings {
+public:
+    std::vector<std::string> lines;
+
+protected:
+    std::string Get(int index) const override { return lines.at(static_cast<size_t>(index)); }
+    int GetCount() const override { return static_cast<int>(lines.size()); }
+    void Insert(int index, std::string_view s) override {
+        lines.insert(lines.begin() + index, std::string(s));
+    }
+};
+
+// Names compared for equality alone find what the Swedish order finds equal, and open no collator
+// (its library's data is loaded only for ordering).
+struct EqualityLookup {
+    const char* name;
+    int index;          // without regard to case
+    int caseSensitive;  // in a case-sensitive list
+};
+const char* const kNamedLines[] = {"Åberg=1", "ärlig=2",     "Comments=3", "CompanyName=4",
+                                   "Ede=5",   "a\xCC\x8A=6", "Über=7"};
+const EqualityLookup kEqualityLookups[] = {
+    {"ÅBERG", 0, -1},      {"Åberg", 0, 0},     {"ÄRLIG", 1, -1},     {"companyname", 3, -1},
+    {"CompanyName", 3, 3}, {"Éde", -1, -1},     {"A\xCC\x8A", 5, -1}, {"å", -1, -1},
+    {"Yber", -1, -1},      {"Comment", -1, -1}, {"", -1, -1},
+};
+
+int LookUpByEqualityAlone() {
+    TStringList list, cased, names;
+    TVectorStrings base;
+    cased.SetCaseSensitive(true);
+    for (const char* line : kNamedLines) {
+        list.Add(line);
+        cased.Add(line);
+        base.Add(line);
+        names.Add(std::string(line).substr(0, std::string(line).find('=')));
+    }
+    for (const EqualityLookup& l : kEqualityLookups) {
+        const bool found = list.IndexOfName(l.name) == l.index && base.IndexOfName(l.name) == l.index &&
+                           cased.IndexOfName(l.name) == l.caseSensitive && names.IndexOf(l.name) == l.index &&
+                           base.Values(l.name) == (l.index < 0 ? "" : std::to_string(l.index + 1));
+        if (!found) return 1;
+    }
+    return SwedishCollatorOpened() ? 2 : 0;
+}
+
+TEST(StringList, LookUpsCompareForEqualityWithoutTheCollator) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process of its own: nothing opened it yet
+    EXPECT_EXIT(std::exit(LookUpByEqualityAlone()), ::testing::ExitedWithCode(0), "");
+    // The table's answers are the order's own: the first line whose name it finds equal.
+    for (const EqualityLookup& l : kEqualityLookups) {
+        int index = -1, caseSensitive = -1;
+        for (int i = static_cast<int>(std::size(kNamedLines)) - 1; i >= 0; --i) {
+            const std::string line = kNamedLines[i];
+            const std::string name = line.substr(0, line.find('='));
+            if (SwedishCompareText(name, l.name) == 0) index = i;
+            if (SwedishCompareStr(name, l.name) == 0) caseSensitive = i;
+        }
+        EXPECT_EQ(index, l.index) << l.name;
+        EXPECT_EQ(caseSensitive, l.caseSensitive) << l.name;
     }
 }
 
