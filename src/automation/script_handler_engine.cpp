@@ -36,15 +36,23 @@ void TScriptHandlerEngine::LoadScript(const std::string& fileName) {
 }
 
 void TScriptHandlerEngine::RegisterScriptApi() {
-    registredMethods.Clear();
+    registredMethods_.Clear();
     for (const TJobApiRow& row : api_.Rows()) AddScriptMethod(PSScript1, row);
-    registredMethods.Sort();
+    methodsSorted_ = false;
     if (OnMethodsRegistered) OnMethodsRegistered();
 }
 
 void TScriptHandlerEngine::AddScriptMethod(script::TPSScript& script, const TJobApiRow& row) {
     api_.Register(script, row);
-    registredMethods.Add(std::string(Trim(row.Declaration)));
+    registredMethods_.Add(std::string(Trim(row.Declaration)));
+}
+
+TStringList& TScriptHandlerEngine::RegistredMethods() {
+    if (!methodsSorted_) {
+        registredMethods_.Sort();
+        methodsSorted_ = true;
+    }
+    return registredMethods_;
 }
 
 void TScriptHandlerEngine::PSScript1CompImport(TObject*, script::TPSPascalCompiler& x) {

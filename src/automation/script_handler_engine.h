@@ -1,7 +1,7 @@
 #pragma once
 // The engine side of the script host (TFormScriptHandler), free of widgets: the script component
 // PSScript1 with its two import plug-ins, the job API and the script variables it registers on
-// every compile, and registredMethods, the reference list of the job API's declarations. The
+// every compile, and RegistredMethods, the reference list of the job API's declarations. The
 // host's window (the "Scripter" page) shows the script and the reference list; a job runs here.
 //
 // Scripts see FLAG_IMPORT and FLAG_EXPORT, integers the host declares and never assigns, so both
@@ -38,10 +38,11 @@ public:
     script::TPSScript PSScript1;
     script::TPSImport_Classes PSImport_Classes1;
     script::TPSImport_DateUtils PSImport_DateUtils1;
-    // The trimmed declaration of every row the last RegisterScriptApi registered, sorted without
-    // regard to case (duplicates kept).
-    TStringList registredMethods;
-    // Told each time registredMethods has been rebuilt.
+    // The reference list: the trimmed declaration of every row the last RegisterScriptApi
+    // registered, sorted without regard to case (duplicates kept). Sorted when first read after a
+    // rebuild: a job that runs without its editor never reads it, and needs no Swedish order.
+    TStringList& RegistredMethods();
+    // Told each time the reference list has been rebuilt.
     std::function<void()> OnMethodsRegistered;
 
     // Loads the file into PSScript1.Script (a missing or unreadable file raises the file error),
@@ -63,6 +64,8 @@ private:
     void PSScript1Compile(script::TPSScript& sender);
 
     TJobApi api_;
+    TStringList registredMethods_;
+    bool methodsSorted_ = true;
 };
 
 }  // namespace tv

@@ -49,7 +49,7 @@ void TFormScriptHandler::MakeEditor() {
     // What a job did before: its script, its compile's messages and the reference list.
     if (PSScript1.Script().Count() > 0) Memo1->Lines()->Assign(&PSScript1.Script());
     if (fPendingMessages) ShowCompilerMessages(*std::exchange(fPendingMessages, std::nullopt));
-    if (Engine.registredMethods.Count() > 0) ListBox1->Items()->Assign(&Engine.registredMethods);
+    if (Engine.RegistredMethods().Count() > 0) ListBox1->Items()->Assign(&Engine.RegistredMethods());
 }
 
 void TFormScriptHandler::UpdateWidgetVisibility() {
@@ -61,9 +61,11 @@ TFormScriptHandler::~TFormScriptHandler() {
     Engine.OnMethodsRegistered = nullptr;
 }
 
-TAction* TFormScriptHandler::NewAction(const char* name, std::string_view caption, void (TFormScriptHandler::*run)()) {
-    return tv::NewAction(ActionList1, name, caption,
-                         run ? std::function<void()>([this, run] { (this->*run)(); }) : std::function<void()>());
+TAction* TFormScriptHandler::NewAction(const char* name, std::string_view caption,
+                                       void (TFormScriptHandler::*run)()) {
+    return tv::NewAction(
+        ActionList1, name, caption,
+        run ? std::function<void()>([this, run] { (this->*run)(); }) : std::function<void()>());
 }
 
 void TFormScriptHandler::CreateComponents() {
@@ -127,7 +129,7 @@ void TFormScriptHandler::CreateComponents() {
 }
 
 void TFormScriptHandler::FormCreate() {
-    Engine.OnMethodsRegistered = [this] { ListBox1->Items()->Assign(&Engine.registredMethods); };
+    Engine.OnMethodsRegistered = [this] { ListBox1->Items()->Assign(&Engine.RegistredMethods()); };
     ListBox1->SetCaption(std::string(kReferenceListCaption));
     ListBox1->ManualDock(DockTabSet1);
     DockTabSet1->Expand(ListBox1);

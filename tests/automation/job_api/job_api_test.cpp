@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "automation/job_api_rows.h"
 #include "automation/script_handler_engine.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/swedish_order.h"
 #include "platform/rtl/text_compare.h"
 #include "platform/rtl/trim.h"
 #include "script/compiler/compiler_messages.h"
@@ -101,7 +103,7 @@ TEST(ScriptHandlerEngine, LoadingAScriptListsTheDeclarationsSortedAndDeclaresNot
     THostedJob job;
     job.engine.LoadScript(file);
     EXPECT_EQ(job.engine.PSScript1.Script().Text(), "begin\r\nend.\r\n");
-    const TStringList& list = job.engine.registredMethods;
+    const TStringList& list = job.engine.RegistredMethods();
     ASSERT_EQ(list.Count(), 91);
     EXPECT_EQ(list.Strings(0), "function CheckAgreements(): boolean;");
     EXPECT_EQ(list.Strings(90), "procedure SetCancelling(const cancel :boolean);");
@@ -124,7 +126,23 @@ TEST(ScriptHandlerEngine, EveryCompileRebuildsTheReferenceListOnce) {
     ASSERT_TRUE(job.Compile("begin end."));
     ASSERT_TRUE(job.Compile("begin end."));
     EXPECT_EQ(rebuilt, 2);
-    EXPECT_EQ(job.engine.registredMethods.Count(), 91);
+    EXPECT_EQ(job.engine.RegistredMethods().Count(), 91);
+}
+
+// A job compiles and runs without its editor, which alone shows the reference list: the list is
+// sorted when first read, and until then nothing asks for the Swedish order (its collator).
+int CompileAndRunThenReadTheReferenceList() {
+    THostedJob job;
+    if (!job.Run("begin Print('x'); end.")) return 1;
+    if (SwedishCollatorOpened()) return 2;
+    const TStringList& list = job.engine.RegistredMethods();
+    if (list.Count() != 91 || list.Strings(0) != "function CheckAgreements(): boolean;") return 3;
+    return SwedishCollatorOpened() ? 0 : 4;
+}
+
+TEST(ScriptHandlerEngine, TheReferenceListIsSortedWhenFirstRead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process of its own: nothing opened it yet
+    EXPECT_EXIT(std::exit(CompileAndRunThenReadTheReferenceList()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ScriptHandlerEngine, TheFlagsReadZeroAndTheHostObjectsAreNotScriptVariables) {
@@ -244,9 +262,9 @@ TEST(ScriptHandlerEngine, EveryBoundRowReachesItsOperationWithItsArgumentsAndRes
     };
     THostedJob job;
     // Some answer false, so that each result is seen to be its operation's own.
-    for (const char* no : {"CheckOrders", "CheckContacts", "ImportSuppliers", "TID_CheckCustomers",
-                           "ImportOffers", "ImportManualDeliveryOut", "getCancelling", "ImportAgreements",
-                           "ImportPurchasePrices"})
+    for (const char* no :
+         {"CheckOrders", "CheckContacts", "ImportSuppliers", "TID_CheckCustomers", "ImportOffers",
+          "ImportManualDeliveryOut", "getCancelling", "ImportAgreements", "ImportPurchasePrices"})
         job.d.Trace.Answers[no] = false;
     for (size_t i = 0; i < std::size(checks); ++i)
         calls.push_back({checkRows[i],
@@ -414,7 +432,7 @@ TEST(ScriptHandlerEngine, OneCompileFiresTheHooksInTheHostsOrder) {
     e.PSScript1.OnCompile = [&](TPSScript& s) {
         trace.push_back("PSScript1Compile");
         compile(s);
-        trace.push_back("registered " + std::to_string(e.registredMethods.Count()));
+        trace.push_back("registered " + std::to_string(e.RegistredMethods().Count()));
     };
     ASSERT_TRUE(job.Compile("begin end."));
     EXPECT_EQ(trace, (std::vector<std::string>{
