@@ -2519,9 +2519,34 @@ void Code::ChooseCaseTables() {
 
 namespace {
 
-// The base types a temporary of an IntTree may have: the integer lanes and the one-byte ordinals.
-bool IsTreeLaneCode(uint8_t code) {
-    return code == btS32 || code == btS64 || code == btU8 || code == btChar;
+// The types a value may have to be the right of an assignment or calculation into a temporary of
+// type `code` (int_tree::Apply): an Integer into an Integer, either lane into an Int64, a byte into
+// its own type.
+uint8_t AcceptedInto(uint8_t code) {
+    return code == btS32 ? kLaneS32 : code == btS64 ? kLaneS32 | kLaneS64 : LaneBit(code);
+}
+
+// Whether every pair of types the two masks allow compares as int_tree::Order compares it.
+bool AlwaysOrdered(uint8_t x, uint8_t y) {
+    for (uint8_t bx = 1; bx <= kLaneChar; bx <<= 1)
+        for (uint8_t by = 1; by <= kLaneChar; by <<= 1) {
+            if (!(x & bx) || !(y & by)) continue;
+            const bool ints =
+                (bx == kLaneS32 && by == kLaneS32) || (bx == kLaneS64 && by != kLaneU8 && by != kLaneChar);
+            if (!ints && !(bx == by && (bx == kLaneU8 || bx == kLaneChar))) return false;
+        }
+    return true;
+}
+
+// The types the other side of a comparison may have when this side is of the one type `bit`.
+uint8_t ComparableWith(uint8_t bit, bool left) {
+    if (bit == kLaneS32) return left ? kLaneS32 : kLaneS32 | kLaneS64;
+    if (bit == kLaneS64) return left ? kLaneS32 | kLaneS64 : kLaneS64;
+    return bit;
+}
+
+bool OneType(uint8_t mask) {
+    return mask != 0 && (mask & (mask - 1)) == 0;
 }
 
 }  // namespace
@@ -2549,15 +2574,18 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     // assignments, calculations, comparisons and not/negate of temporaries from temporaries and
     // operands found when run. It ends in z := T0 (or z op= T0); pop, or in set the flag from T0;
     // pop; jump if the flag. At least one temporary within another: a flat one has its forms.
+    constexpr uint8_t kNoRegister = 0xFF;
     const size_t n = fInsns.size();
     auto tree = std::make_unique<IntTree>();
     tree->Offset = static_cast<int32_t>(height) + 1;
-    uint8_t regs[kIntTreeRegisters] = {};  // by depth: the register of the temporary there
+    uint8_t regs[kIntTreeTemporaries] = {};  // by depth: the register of the temporary there
+    uint8_t accept[kIntTreeRegisters] = {};  // the types each register may hold
     int depth = -1;
     uint8_t count = 0;
     const auto push = [&](const Insn& p) {
-        if (!p.Type || !IsTreeLaneCode(p.Type->FBaseType) || count == kIntTreeRegisters) return false;
+        if (!p.Type || !LaneBit(p.Type->FBaseType) || count == kIntTreeTemporaries) return false;
         tree->RegCode[count] = p.Type->FBaseType;
+        accept[count] = LaneBit(p.Type->FBaseType);
         tree->Bytes += p.PushBytes;
         regs[++depth] = count++;
         tree->Registers = count;
@@ -2578,17 +2606,31 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         if (o.How != Shape::Stack && o.How != Shape::Element) return false;
         return !above(o.Base) && !(o.Select == Selector::VariableIndex && above(o.IndexVar));
     };
-    const auto arg = [&](const Operand& o, IntTreeArg& a) {
-        if (!reg(o, a.Reg)) return false;
-        if (a.Reg == kNoRegister && o.How == Shape::Direct) {
-            a.Code = o.Type->FBaseType;
-            a.Data = o.Data;
-        }
-        a.O = &o;
-        return true;
+    // The register an operand is read from: a temporary, or the value loaded when the group
+    // begins (one load for each place read more than once), with the types decoding knows it to
+    // have: a constant's or global's and an element's of a global array exactly, a local's as
+    // its push made it, anything of the integer lanes for the rest (narrowed by its uses below).
+    const auto arg = [&](const Operand& o, uint8_t& r) {
+        if (!reg(o, r)) return false;
+        if (r != kNoRegister) return true;
+        for (const IntTreeLoad& l : tree->Loads)
+            if (l.O->How == o.How && o.Select != Selector::Field && SameOperand(*l.O, o)) {
+                r = l.Reg;
+                return true;
+            }
+        if (tree->Loads.size() == kIntTreeRegisters - kIntTreeTemporaries) return false;
+        const bool exact = o.How == Shape::Direct || (o.How == Shape::Element && o.Data);
+        const uint8_t code = exact ? o.Type->FBaseType : o.How == Shape::Stack ? o.Known : kUnknownCode;
+        r = static_cast<uint8_t>(kIntTreeTemporaries + tree->Loads.size());
+        accept[r] = code == kUnknownCode ? kLaneS32 | kLaneS64 | kLaneU8 | kLaneChar : LaneBit(code);
+        IntTreeLoad& load = tree->Loads.emplace_back();
+        load.Reg = r;
+        load.O = &o;
+        return accept[r] != 0;
     };
     if (!push(fInsns[i])) return nullptr;
-    for (size_t k = i + 1; k < n && k - i < 250; ++k) {
+    size_t k = i + 1;
+    for (; k < n && k - i < 250; ++k) {
         const Insn& x = fInsns[k];
         // Comparisons joined before a jump and Int64 expressions of globals have forms of their
         // own, which take their part of the group faster than the steps here.
@@ -2613,9 +2655,9 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                         fInsns[k + 1].Code != hPop || barrier[fInsns[k + 1].Pos] || count < 2)
                         return nullptr;
                     tree->Use = &x;
-                    return tree;
+                    break;
                 }
-                step.How = x.Code == hAssign ? IntTreeStep::kAssign : IntTreeStep::kCalculate;
+                step.How = x.Code == hAssign ? IntTreeStep::kMove : IntTreeStep::kCalculate32;
                 step.Op = x.Op;
                 if (!arg(x.B, step.X)) return nullptr;
                 break;
@@ -2630,6 +2672,7 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 if (!reg(x.A, dest) || dest == kNoRegister) return nullptr;
                 step.How = IntTreeStep::kUnary;
                 step.Op = x.Opcode;
+                step.X = dest;
                 break;
             case hSetFlag: {
                 // set the flag from T0; pop; jump if the flag: the end.
@@ -2642,15 +2685,65 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                     barrier[jump.Pos])
                     return nullptr;
                 tree->Jump = &jump;
-                return tree;
+                break;
             }
             default:
                 return nullptr;
         }
+        if (tree->Use || tree->Jump) break;
         step.Dest = dest;
         tree->Steps.push_back(step);
     }
-    return nullptr;
+    if (!tree->Use && !tree->Jump) return nullptr;
+    // The types each loaded value may have for the steps to compute as int_tree::Apply and Order
+    // do: a group no run could compute is left to its instructions.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const IntTreeStep& step : tree->Steps) {
+            if (step.How == IntTreeStep::kCompare) {
+                if (OneType(accept[step.X])) accept[step.Y] &= ComparableWith(accept[step.X], true);
+                if (OneType(accept[step.Y])) accept[step.X] &= ComparableWith(accept[step.Y], false);
+                if (!accept[step.X] || !accept[step.Y]) return nullptr;
+            } else if (step.How != IntTreeStep::kUnary) {
+                const uint8_t code = tree->RegCode[step.Dest];
+                accept[step.X] &= AcceptedInto(code);
+                if (!accept[step.X]) return nullptr;
+                if (step.How == IntTreeStep::kCalculate32 && code != btS32 && code != btS64 &&
+                    (code != btU8 || (step.Op != calcAnd && step.Op != calcOr && step.Op != calcXor)))
+                    return nullptr;
+            }
+        }
+    for (IntTreeLoad& l : tree->Loads) {
+        l.Accept = accept[l.Reg];
+        if (l.O->How == Shape::Direct) {
+            // A constant's value never changes; a global's is read by its type.
+            l.Code = l.O->Type->FBaseType;
+            l.Data = l.O->Data;
+            l.How = l.O->Temp ? IntTreeLoad::kConstant : IntTreeLoad::kGlobal;
+            if (l.O->Temp) LoadInteger(l.Data, l.Code, l.Value);
+        } else {
+            l.How = l.O->How == Shape::Stack ? IntTreeLoad::kStack : IntTreeLoad::kPlace;
+        }
+    }
+    // Whether a temporary is read before a step writes it whole.
+    bool written[kIntTreeTemporaries] = {};
+    const auto read = [&](uint8_t r) { tree->Zeroed |= r < kIntTreeTemporaries && !written[r]; };
+    for (IntTreeStep& step : tree->Steps) {
+        read(step.X);
+        if (step.How == IntTreeStep::kCompare) read(step.Y);
+        if (step.How == IntTreeStep::kCalculate32) read(step.Dest);
+        written[step.Dest] = true;
+        if (step.How == IntTreeStep::kCalculate32) {
+            const uint8_t code = tree->RegCode[step.Dest];
+            step.How = code == btS32   ? IntTreeStep::kCalculate32
+                       : code == btS64 ? IntTreeStep::kCalculate64
+                                       : IntTreeStep::kCalculateByte;
+        } else if (step.How == IntTreeStep::kCompare && !AlwaysOrdered(accept[step.X], accept[step.Y])) {
+            step.How = IntTreeStep::kCheckedCompare;
+            tree->Checked = true;
+        }
+    }
+    read(0);
+    return tree;
 }
 
 }  // namespace tv::script::decoded

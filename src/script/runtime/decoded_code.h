@@ -474,29 +474,65 @@ struct FieldRealStep {
 // A number or a condition computed aside through nested temporaries of the integer lanes
 // (Integers, Int64s, Booleans and one-byte ordinals), held in registers and never made on the
 // stack: the outermost push runs the group as hTempExprInt64 (the result stored into a variable)
-// or as hCompareFlagInt (a jump on it), its Tree set (ChooseIntTrees).
-inline constexpr uint8_t kIntTreeRegisters = 16;
-inline constexpr uint8_t kNoRegister = 0xFF;
-struct IntTreeArg {
-    uint8_t Reg = kNoRegister;   // a temporary of the group, or kNoRegister for:
-    uint8_t Code = 0;            // a constant or global: its base type and
-    const void* Data = nullptr;  // its value; or
-    const Operand* O = nullptr;  // an operand found when it runs
+// or as hCompareFlagInt (a jump on it), its Tree set (ChooseIntTrees). Every value the group reads
+// from outside its temporaries is loaded into a register of its own when the group begins (no
+// instruction of the group writes anything but its temporaries before the use), its type checked
+// there once; the steps then work on registers whose types decoding fixed.
+inline constexpr uint8_t kIntTreeTemporaries = 16;
+inline constexpr uint8_t kIntTreeRegisters = 32;  // the temporaries, then the values loaded
+// The base types a register may hold, as bits of IntTreeLoad::Accept.
+inline constexpr uint8_t kLaneS32 = 1, kLaneS64 = 2, kLaneU8 = 4, kLaneChar = 8;
+// The bit of a base type; 0 for a type no register holds.
+constexpr uint8_t LaneBit(uint8_t code) {
+    return code == btS32    ? kLaneS32
+           : code == btS64  ? kLaneS64
+           : code == btU8   ? kLaneU8
+           : code == btChar ? kLaneChar
+                            : 0;
+}
+struct IntTreeLoad {
+    enum Kind : uint8_t {
+        kConstant,  // Value
+        kGlobal,    // a global's value at Data, of the one type Accept names
+        kStack,     // a stack item (O->Base.Offset), or what a Pointer there leads to
+        kPlace,     // a field or element, found as NumberPlace finds it
+    };
+    Kind How = kPlace;
+    uint8_t Reg = 0;     // the register it fills
+    uint8_t Accept = 0;  // the base types it may have when run (kLane bits); any other: the group
+                         // runs one instruction at a time
+    uint8_t Code = 0;    // kConstant, kGlobal: the base type
+    int64_t Value = 0;
+    const void* Data = nullptr;
+    const Operand* O = nullptr;
 };
 struct IntTreeStep {
-    enum Kind : uint8_t { kAssign, kCalculate, kCompare, kUnary };
-    Kind How = kAssign;
-    uint8_t Op = 0;    // the operator or comparison; kUnary: the opcode
-    uint8_t Dest = 0;  // the register written
-    IntTreeArg X, Y;   // kAssign, kCalculate: X the right; kCompare: X cmp Y
+    enum Kind : uint8_t {
+        kMove,            // Dest := X, of types that take it as it is
+        kCalculate32,     // Dest op= X on the Integer lane
+        kCalculate64,     // Dest op= X on the Int64 lane
+        kCalculateByte,   // Dest op= X, and/or/xor of one-byte values
+        kCompare,         // Dest := X op Y, of types that compare as signed numbers
+        kUnary,           // Dest := op Dest (the opcode), of the type of Dest
+        kCheckedCompare,  // Dest := X op Y, the pair's types known only when run (int_tree::Order)
+    };
+    Kind How = kMove;
+    uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode
+    uint8_t Dest = 0;      // the register written
+    uint8_t X = 0, Y = 0;  // the registers read
 };
 struct IntTree {
+    std::vector<IntTreeLoad> Loads;
     std::vector<IntTreeStep> Steps;
-    uint8_t RegCode[kIntTreeRegisters] = {};  // the base type of each temporary
-    uint8_t Registers = 0;                    // the temporaries, each pushed once
-    int32_t Offset = 0;                       // the stack offset of the outermost temporary
-    uint32_t Bytes = 0;                       // the bytes all the group's pushes take
-    const Insn* Use = nullptr;                // z := T or z op= T, then the pop of T; or
+    uint8_t RegCode[kIntTreeTemporaries] = {};  // the base type of each temporary
+    uint8_t Registers = 0;       // the temporaries, each pushed once (r[0] the outermost); the loaded
+                                 // values follow from kIntTreeTemporaries on
+    bool Checked = false;        // some step is kCheckedCompare
+    bool Zeroed = false;         // some temporary is read before the group writes it whole: the
+                                 // temporaries start as all zero bits, as a new item does
+    int32_t Offset = 0;          // the stack offset of the outermost temporary
+    uint32_t Bytes = 0;          // the bytes all the group's pushes take
+    const Insn* Use = nullptr;   // z := T or z op= T, then the pop of T; or
     const Insn* Jump = nullptr;  // set the flag from T (the instruction before the pop before this)
 };
 

@@ -324,21 +324,32 @@ template <class F>
     return LeavesAsFound(left, PlaceSize(lt), [&] { return CalculateRealByUnchecked(op, left, lt, b); });
 }
 
+// a op= b for Booleans and bytes (a byte's value in any integer type): and, or, xor; false, a
+// unchanged, for any other operator.
+template <class T>
+[[gnu::always_inline]] inline bool ByteLaneOp(uint8_t op, T& a, T b) {
+    switch (op) {
+        case calcAnd:
+            a &= b;
+            return true;
+        case calcOr:
+            a |= b;
+            return true;
+        case calcXor:
+            a ^= b;
+            return true;
+        default:
+            return false;
+    }
+}
+
 // left op= right for an Integer or Cardinal left and an integer right of up to 32 bits, an Int64 left and any
 // integer right, a real left and a real or integer right (computed in extended precision, then
 // narrowed to the left's type), and a Boolean or byte and, or or xor another.
 inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* right, uint8_t rt) {
     if (lt == btU8 && rt == btU8) {
-        const uint8_t b = Load<uint8_t>(right);
         uint8_t a = Load<uint8_t>(left);
-        if (op == calcAnd)
-            a &= b;
-        else if (op == calcOr)
-            a |= b;
-        else if (op == calcXor)
-            a ^= b;
-        else
-            return false;
+        if (!ByteLaneOp(op, a, Load<uint8_t>(right))) return false;
         Store(left, a);
         return true;
     }

@@ -145,20 +145,7 @@ namespace int_tree {
         a = b;
         return true;
     }
-    if (code != btU8) return false;
-    switch (op) {
-        case calcAnd:
-            a &= b;
-            return true;
-        case calcOr:
-            a |= b;
-            return true;
-        case calcXor:
-            a ^= b;
-            return true;
-        default:
-            return false;
-    }
+    return code == btU8 && quick::ByteLaneOp(op, a, b);
 }
 
 // x cmp y as CompareQuick and CompareNumbers order them: Integers, an Int64 with an Integer or
@@ -208,49 +195,88 @@ template <class Place>
 // (NumberPlace): true with the value of the outermost temporary in `result`, stored by the use
 // where the group has one; false, nothing changed, where the stack is not as decoding saw it or
 // has no room for the temporaries, an operand is of a type the steps do not take, or a step
-// faults: the instructions then run one by one and record what they record.
+// faults: the instructions then run one by one and record what they record. The values read from
+// outside the temporaries are loaded first, each checked once against the types decoding let it
+// have; the steps then compute on registers.
 template <class Place>
 [[gnu::noinline]] bool Run(const decoded::Insn& push, const TPSStack& stack, int32_t base, Place&& place,
                            int64_t& result) {
     const decoded::IntTree& tree = *push.Tree;
     if (!NextItemAt(stack, base, tree.Offset) || !stack.FitsBytes(tree.Bytes)) return false;
     int64_t r[decoded::kIntTreeRegisters];
-    for (uint8_t k = 0; k < tree.Registers; ++k) r[k] = 0;  // a new item's value is all zero bits
-    const auto read = [&](const decoded::IntTreeArg& a, uint8_t& code, int64_t& v)
-        __attribute__((always_inline)) {
-        if (a.Reg != decoded::kNoRegister) {
-            code = tree.RegCode[a.Reg];
-            v = r[a.Reg];
-            return true;
-        }
-        if (a.Data) {
-            code = a.Code;
-            return LoadInteger(a.Data, code, v);
-        }
-        const void* const p = place(*a.O, code);
-        return p && LoadInteger(p, code, v);
-    };
-    for (const decoded::IntTreeStep& step : tree.Steps) {
-        uint8_t xc = 0, yc = 0;
-        int64_t x = 0, y = 0;
-        const uint8_t dc = tree.RegCode[step.Dest];
-        switch (step.How) {
-            case decoded::IntTreeStep::kAssign:
-            case decoded::IntTreeStep::kCalculate:
-                if (!read(step.X, xc, x) ||
-                    !Apply(step.How == decoded::IntTreeStep::kAssign, step.Op, dc, r[step.Dest], xc, x))
-                    return false;
-                break;
-            case decoded::IntTreeStep::kCompare: {
-                bool holds = false;
-                if (!read(step.X, xc, x) || !read(step.Y, yc, y) || !Order(step.Op, xc, x, yc, y, holds))
-                    return false;
-                r[step.Dest] = holds ? 1 : 0;
+    uint8_t c[decoded::kIntTreeRegisters];  // the types of the loaded values, for the checked steps
+    if (tree.Zeroed)
+        for (uint8_t k = 0; k < tree.Registers; ++k) r[k] = 0;  // a new item's value is all zero bits
+    for (const decoded::IntTreeLoad& load : tree.Loads) {
+        int64_t& v = r[load.Reg];
+        uint8_t code = 0;
+        const void* p = nullptr;
+        switch (load.How) {
+            case decoded::IntTreeLoad::kConstant:
+                v = load.Value;
+                if (tree.Checked) c[load.Reg] = load.Code;
+                continue;
+            case decoded::IntTreeLoad::kGlobal:
+                v = load.Accept == decoded::kLaneS32   ? Load<int32_t>(load.Data)
+                    : load.Accept == decoded::kLaneS64 ? Load<int64_t>(load.Data)
+                                                       : int64_t{Load<uint8_t>(load.Data)};
+                if (tree.Checked) c[load.Reg] = load.Code;
+                continue;
+            case decoded::IntTreeLoad::kStack: {
+                TPSVariant* const item = stack.ItemAt(base, load.O->Base.Offset);
+                if (!item) return false;
+                if (item->FType->FBaseType == btS32 && (load.Accept & decoded::kLaneS32)) {
+                    v = Load<int32_t>(item->Data());
+                    if (tree.Checked) c[load.Reg] = btS32;
+                    continue;
+                }
+                p = StackItemPlace(stack, base, *load.O, code);
                 break;
             }
-            case decoded::IntTreeStep::kUnary:
-                Unary(step.Op, dc, r[step.Dest]);
+            case decoded::IntTreeLoad::kPlace:
+                p = place(*load.O, code);
                 break;
+        }
+        if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
+        LoadInteger(p, code, v);
+        if (tree.Checked) c[load.Reg] = code;
+    }
+    for (const decoded::IntTreeStep& step : tree.Steps) {
+        int64_t& d = r[step.Dest];
+        const int64_t x = r[step.X];
+        switch (step.How) {
+            case decoded::IntTreeStep::kMove:
+                d = x;
+                break;
+            case decoded::IntTreeStep::kCalculate32: {
+                int32_t v = static_cast<int32_t>(d);
+                if (!quick::LaneOp32(step.Op, v, static_cast<int32_t>(x))) return false;
+                d = v;
+                break;
+            }
+            case decoded::IntTreeStep::kCalculate64: {
+                bool known = false;
+                if (quick::LaneOp<int64_t>(step.Op, d, x, known) != ArithFault::None || !known) return false;
+                break;
+            }
+            case decoded::IntTreeStep::kCalculateByte:
+                quick::ByteLaneOp(step.Op, d, x);
+                break;
+            case decoded::IntTreeStep::kCompare:
+                d = quick::OrderHolds(step.Op, x, r[step.Y]) ? 1 : 0;
+                break;
+            case decoded::IntTreeStep::kUnary:
+                Unary(step.Op, tree.RegCode[step.Dest], d);
+                break;
+            case decoded::IntTreeStep::kCheckedCompare: {
+                bool holds = false;
+                const auto code = [&](uint8_t k) {
+                    return k < decoded::kIntTreeTemporaries ? tree.RegCode[k] : c[k];
+                };
+                if (!Order(step.Op, code(step.X), x, code(step.Y), r[step.Y], holds)) return false;
+                d = holds ? 1 : 0;
+                break;
+            }
         }
     }
     result = r[0];

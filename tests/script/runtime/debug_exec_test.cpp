@@ -1327,6 +1327,71 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
         static_cast<double>(v));
 }
 
+// Inner expressions held in registers (decoded::IntTree) inside a function: locals, parameters and
+// elements of arrays passed to it, their types fixed when decoded where a temporary or a local
+// fixes them and checked when run where only the run tells (elements of two arrays compared, an
+// Integer against an Int64 one, which the group leaves to its instructions), and a division by
+// zero in an inner expression. FAIL is a case's statement.
+const std::string kIntTreeProcScript = R"(type TNumbers = array of Integer; TWide = array of Int64;
+var i, k, s: Integer; t: string; x: Double; w: Int64; a: TNumbers; b: TWide;
+function Tree(p: TNumbers; q: TWide; n: Integer; m: Int64; c: Char): Int64;
+var j: Integer; done: Boolean;
+begin
+  Result := 0; done := n > 2; j := n - 1;
+  if (not done) and (j * 2 + 1 <= n + 5) then Result := Result + 1;
+  if (p[j] < p[n]) and (j >= 0) then Result := Result + 2;
+  if (q[j] > p[n]) and not done then Result := Result + 4;
+  if (p[n] > q[j]) or done then Result := Result + 8;
+  if (c < 'x') and (m * 2 > n) then Result := Result + 16;
+  Result := Result + (m xor (m shl 3)) + (n xor (n div k));
+end;
+begin
+  s := 0; t := ''; x := 0; w := 5; k := 7;
+  SetLength(a, 5); SetLength(b, 5);
+  a[0] := 4; a[1] := 9; a[2] := 2; a[3] := 7; a[4] := 1;
+  b[0] := 3; b[1] := -8; b[2] := 12; b[3] := 0; b[4] := 6;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, InnerExpressionsInAFunctionMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none; it stands in the function's last row (12)
+    } const cases[] = {
+        {"locals, parameters and elements", "x := x + Tree(a, b, i, w + i, 'c')", ""},
+        {"a division by zero in an inner expression", "if i = 3 then k := 0; x := x + Tree(a, b, i, w, 'c')",
+         "divide by Zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kIntTreeProcScript.c_str(), c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
+        EXPECT_EQ(whole.t, u"ccc");
+        if (*c.error) {
+            EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, *c.error ? 12 : 0);
+    }
+    // Each turn's sum worked out by hand: the conditions' bits and the last line's value.
+    const auto tree = [](int64_t n, int64_t m) {
+        const int64_t p[] = {4, 9, 2, 7, 1}, q[] = {3, -8, 12, 0, 6};
+        const int64_t j = n - 1;
+        const bool done = n > 2;
+        int64_t r = 0;
+        if (!done && j * 2 + 1 <= n + 5) r += 1;
+        if (p[j] < p[n] && j >= 0) r += 2;
+        if (q[j] > p[n] && !done) r += 4;
+        if (p[n] > q[j] || done) r += 8;
+        if (m * 2 > n) r += 16;
+        return r + (m ^ (m << 3)) + (n ^ (n / 7));
+    };
+    EXPECT_EQ(
+        RunLoopScript(WithStatement(kIntTreeProcScript.c_str(), cases[0].statement).c_str(), false, 0, 0, 0)
+            .x,
+        static_cast<double>(tree(1, 6) + tree(2, 7) + tree(3, 8)));
+}
+
 TEST(DebugExecDecoded, ExtendedInPlaceMatchesARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kExtendedScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "e * 0.5 / y fails when i is 4";

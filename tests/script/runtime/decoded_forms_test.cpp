@@ -125,12 +125,13 @@ const FormCase kForms[] = {
 // The forms decoding gives the procedure Shape of `script`.
 // `each` sees every decoded instruction.
 std::multiset<Handler> FormsOf(const std::string& script, std::string& error,
-                               const std::function<void(const decoded::Insn&)>& each = {}) {
+                               const std::function<void(const decoded::Insn&)>& each = {},
+                               const char* procedure = "SHAPE") {
     std::multiset<Handler> forms;
-    const auto inspect = [&forms, &each](TPSExec& exec) {
-        RegisterNativeCallable(exec, "Inspect", [&forms, &each, &exec]() {
+    const auto inspect = [&forms, &each, procedure](TPSExec& exec) {
+        RegisterNativeCallable(exec, "Inspect", [&forms, &each, &exec, procedure]() {
             auto* proc = static_cast<TPSInternalProcRec*>(
-                exec.GetProcNo(static_cast<uint32_t>(exec.GetProc("SHAPE"))));
+                exec.GetProcNo(static_cast<uint32_t>(exec.GetProc(procedure))));
             const decoded::Code code(exec, *proc, {}, 0);
             for (const decoded::Insn* i = code.First();; ++i) {
                 forms.insert(i->Fast);
@@ -161,26 +162,61 @@ TEST(DecodedForms, EachFormTakesTheStatementsTheCompilerWritesForItsShape) {
 
 // Numbers and conditions with inner expressions of the integer lanes: the outermost push takes the
 // whole group (decoded::IntTree), as hTempExprInt64 where the result is stored and as
-// hCompareFlagInt where a jump is taken on it.
+// hCompareFlagInt where a jump is taken on it. Each value read from outside the temporaries is
+// loaded once with the types decoding lets it have: one type (the steps then computing without
+// checks) wherever its declaration, its push or a step's other operand fixes it; only a comparison
+// of two values whose types decoding cannot tell checks them when run.
 TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
-    const FormCase cases[] = {
-        {decoded::hTempExprInt64, "", "var w: Int64;", "w := w xor (w shl 13);"},
-        {decoded::hTempExprInt64, "", "var w, v: Int64; i: Integer;", "v := v + (w and 255) * (i + 1);"},
-        {decoded::hCompareFlagInt, "type TNumbers = array of Integer;\nvar s: Integer;",
-         "var a: TNumbers; i, n: Integer;", "if a[i] + 1 <= n then s := 1;"},
-        {decoded::hCompareFlagInt, "var i, k, s: Integer;", "",
-         "if (i < 3) and not (k * 2 > i) then s := 1;"},
+    struct TreeCase {
+        FormCase shape;
+        bool checked;                     // a comparison whose operands' types are known only when run
+        const char* procedure = "SHAPE";  // the procedure that holds the group
+    } const cases[] = {
+        {{decoded::hTempExprInt64, "", "var w: Int64;", "w := w xor (w shl 13);"}, false},
+        {{decoded::hTempExprInt64, "", "var w, v: Int64; i: Integer;", "v := v + (w and 255) * (i + 1);"},
+         false},
+        {{decoded::hCompareFlagInt, "type TNumbers = array of Integer;\nvar s: Integer;",
+          "var a: TNumbers; i, n: Integer;", "if a[i] + 1 <= n then s := 1;"},
+         false},
+        {{decoded::hCompareFlagInt, "var i, k, s: Integer;", "",
+          "if (i < 3) and not (k * 2 > i) then s := 1;"},
+         false},
+        // Parameters: their types are fixed by the temporaries they meet, or checked when run.
+        {{decoded::hCompareFlagInt,
+          "var s: Integer;\nprocedure Sift(stop: Integer);\nvar root: Integer; done: Boolean;\n"
+          "begin if (not done) and (root * 2 + 1 <= stop) then s := 1; end;",
+          "", "Sift(3);"},
+         false,
+         "SIFT"},
+        {{decoded::hCompareFlagInt,
+          "type TNumbers = array of Integer;\nvar s: Integer;\n"
+          "procedure Sift(a: TNumbers; root, child: Integer);\n"
+          "begin if (a[root] < a[child]) and (root > 0) then s := 1; end;",
+          "var a: TNumbers;", "Sift(a, 0, 1);"},
+         true,
+         "SIFT"},
     };
-    for (const FormCase& c : cases) {
+    for (const TreeCase& t : cases) {
+        const FormCase& c = t.shape;
         const std::string script = std::string(c.globals) + "\nprocedure Shape;\n" + c.locals +
                                    "\nbegin\n  " + c.statements + "\nend;\nbegin\n  Inspect;\nend.\n";
         std::string error;
         int trees = 0;
-        const std::multiset<Handler> forms = FormsOf(script, error, [&trees, &c](const decoded::Insn& i) {
-            trees += i.Tree && i.Code == decoded::hPushNew && i.Fast == c.form;
-        });
+        std::string types;
+        FormsOf(
+            script, error,
+            [&](const decoded::Insn& i) {
+                if (!i.Tree || i.Code != decoded::hPushNew || i.Fast != c.form) return;
+                ++trees;
+                if (i.Tree->Checked != t.checked) types += " checked";
+                for (const decoded::IntTreeLoad& load : i.Tree->Loads)
+                    if (!t.checked && (load.Accept & (load.Accept - 1)) != 0)
+                        types += " a load of more than one type";
+            },
+            t.procedure);
         EXPECT_EQ(error, "") << script;
         EXPECT_EQ(trees, 1) << decoded::HandlerName(c.form) << " does not take the group of:\n" << script;
+        EXPECT_EQ(types, "") << script;
     }
 }
 
