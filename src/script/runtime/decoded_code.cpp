@@ -2361,7 +2361,7 @@ void Code::ChooseInt64Directs() {
                       (use->Opcode == opAssign || known(use->Op));
         for (const Insn* step = &insn + 2; direct && step != use; ++step)
             direct = IsDirectInt64Operand(step->B) && known(step->Op);
-        if (direct) insn.Fast = hInt64ExprDirect;
+        if (direct) insn.Fast = IsDirectInt64Variable(use->A) ? hInt64ExprDirect : hInt64ExprDirectTemp;
     }
 }
 
@@ -2634,7 +2634,9 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         const Insn& x = fInsns[k];
         // Comparisons joined before a jump and Int64 expressions of globals have forms of their
         // own, which take their part of the group faster than the steps here.
-        if (barrier[x.Pos] || x.Fast == hCompareBoth || x.Fast == hInt64ExprDirect) return nullptr;
+        if (barrier[x.Pos] || x.Fast == hCompareBoth || x.Fast == hInt64ExprDirect ||
+            x.Fast == hInt64ExprDirectTemp)
+            return nullptr;
         IntTreeStep step;
         uint8_t dest = kNoRegister;
         switch (x.Code) {

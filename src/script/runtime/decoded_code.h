@@ -250,10 +250,11 @@ struct Operand {
     /* for each index). */ \
     X(hPropertyRead) \
     /* hTempExprInt64 with every operand a constant or global of Integer or Int64, the result */ \
-    /* stored into (or computed into) an Int64 global, or a stack item below the temporary */ \
-    /* (an outer one: w xor (w shl 13)) found to be an Int64 when run: each operand's type seen */ \
-    /* when decoded. */ \
+    /* stored into (or computed into) an Int64 global: each operand's type seen when decoded. */ \
     X(hInt64ExprDirect) \
+    /* hInt64ExprDirect with the result stored into (or computed into) a stack item below the */ \
+    /* temporary (an outer one: w xor (w shl 13)) found to be an Int64 when run. */ \
+    X(hInt64ExprDirectTemp) \
     /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */ \
     /* (widened). */ \
     X(hAssignInt64Direct) \
@@ -338,6 +339,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hTempCalcInt:
         case hTempExprInt64:
         case hInt64ExprDirect:
+        case hInt64ExprDirectTemp:
         case hTempExprDouble:
         case hTempExprExtended:
             return hTempExpr;
@@ -683,8 +685,8 @@ private:
     // Where a return to each call goes on (Insn::Op and Target of a call).
     void ChooseReturns();
     // Int64 assignments and expressions whose operands are all constants and globals
-    // (hAssignInt64Direct, hWidenIntDirect, hInt64ExprDirect; the latter's result also into an
-    // outer temporary).
+    // (hAssignInt64Direct, hWidenIntDirect, hInt64ExprDirect; hInt64ExprDirectTemp where the
+    // result goes into an outer temporary).
     void ChooseInt64Directs();
     // A string's character read by StrGet or WStrGet without the call's items (hStringChar).
     void ChooseStringChars(const std::vector<bool>& barrier);

@@ -341,6 +341,9 @@ dispatch:
         CASE(hInt64ExprDirect):
             if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);
+        CASE(hInt64ExprDirectTemp):
+            if (!int64_direct::IntoTemporary(*ip, FStack, FCurrStackBase)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT(ip->GroupNext);
         CASE(hAssignInt64Direct):
             Store(ip->A.Data, Load<int64_t>(ip->B.Data));
             NEXT_ON();

@@ -3,11 +3,11 @@
 // Booleans and one-byte ordinals read in place (hAssignInt, hCalculateInt, hCompareInt,
 // hCompareOrd, hAssignInt64, hCalculateBool, hIncrementInt ...), the Integer steps inside
 // procedures (hCompareFlagInt, hAssignCalcInt, hTempCalcInt), numbers computed aside in an Integer
-// or Int64 temporary (hTempExprInt, hTempExprInt64, hInt64ExprDirect, kept out of the loop) and the
-// jump table of a case (hCaseJump). Included by run_decoded.cpp alone, after the routines that find
-// operands, so that these handlers are compiled into its loop. Each computes exactly what its
-// instructions one by one compute; where it cannot go on, the state is the one the instructions
-// one by one reach at the point where the rest runs on its own.
+// or Int64 temporary (hTempExprInt, hTempExprInt64, hInt64ExprDirect and hInt64ExprDirectTemp, kept
+// out of the loop) and the jump table of a case (hCaseJump). Included by run_decoded.cpp alone,
+// after the routines that find operands, so that these handlers are compiled into its loop. Each
+// computes exactly what its instructions one by one compute; where it cannot go on, the state is
+// the one the instructions one by one reach at the point where the rest runs on its own.
 
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
@@ -413,18 +413,18 @@ template <class Place>
     return o.Type->FBaseType == btS64 ? Load<int64_t>(o.Data) : int64_t{Load<int32_t>(o.Data)};
 }
 
-// push Int64; temp := x; temp op= y ...; z := temp (or z op= temp); pop with every operand a
-// constant or global of Integer or Int64 and z an Int64 global or a stack item below the temporary:
-// computed as TempExprInt64 computes it, the temporary held in a register. False, changing nothing,
-// where z is no Int64 when it runs, the stack has no room for the temporary or a step overflows or
-// divides by zero: the general form then runs and records it.
-[[gnu::noinline]] inline bool TPSExec::Int64ExprDirect(const decoded::Insn& push) const {
+namespace int64_direct {
+
+// The steps of hInt64ExprDirect and hInt64ExprDirectTemp (push Int64; temp := x; temp op= y ...;
+// z := temp or z op= temp; pop, every operand a constant or global of Integer or Int64) computed
+// into the Int64 at z, the temporary held in a register; false, changing nothing, where the stack
+// has no room for the temporary or a step overflows or divides by zero: the general form then
+// runs and records it.
+[[gnu::always_inline]] inline bool Compute(const decoded::Insn& push, const TPSStack& stack, int32_t base,
+                                           void* z) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn& use = (&push)[push.GroupSize - 2];
-    if (!NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) || !FStack.FitsBytes(push.PushBytes))
-        return false;
-    void* const z = use.A.How == decoded::Shape::Direct ? use.A.Data : TypedPlace<btS64>(use.A);
-    if (!z) return false;
+    if (!NextItemAt(stack, base, copy.A.Base.Offset) || !stack.FitsBytes(push.PushBytes)) return false;
     int64_t acc = DirectInt64(copy.B);
     bool known = false;
     for (const decoded::Insn* step = &push + 2; step != &use; ++step)
@@ -437,6 +437,21 @@ template <class Place>
     }
     Store(z, acc);
     return true;
+}
+
+// hInt64ExprDirectTemp: z a stack item below the temporary, found to be an Int64 when run (or
+// what a Pointer there leads to); false, nothing changed, for any other type.
+[[gnu::noinline]] inline bool IntoTemporary(const decoded::Insn& push, const TPSStack& stack, int32_t base) {
+    uint8_t code = 0;
+    void* const z = StackItemPlace(stack, base, (&push)[push.GroupSize - 2].A, code);
+    return z && code == btS64 && Compute(push, stack, base, z);
+}
+
+}  // namespace int64_direct
+
+// hInt64ExprDirect: z an Int64 global.
+[[gnu::noinline]] inline bool TPSExec::Int64ExprDirect(const decoded::Insn& push) const {
+    return int64_direct::Compute(push, FStack, FCurrStackBase, (&push)[push.GroupSize - 2].A.Data);
 }
 
 // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with T an Integer or an Int64

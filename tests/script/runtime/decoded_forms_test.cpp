@@ -67,7 +67,7 @@ const FormCase kForms[] = {
     {decoded::hTempExprInt64, "", "var w, v: Int64;", "w := v * 3 + w;"},
     {decoded::hInt64ExprDirect, "var w, v: Int64;", "", "w := v * 3 + w;"},
     // The inner expression's result into the outer one's temporary.
-    {decoded::hInt64ExprDirect, "var w: Int64;", "", "w := w xor (w shl 13);"},
+    {decoded::hInt64ExprDirectTemp, "var w: Int64;", "", "w := w xor (w shl 13);"},
     {decoded::hForStepInt64, "var w, v: Int64;", "", "for w := 1 to 10 do v := v + w;"},
     {decoded::hAssignReal, "var x, y: Double;", "", "x := y;"},
     {decoded::hCalculateReal, "var x, y: Double;", "", "x := x * y;"},
