@@ -1,10 +1,10 @@
 #pragma once
 // A step of a job that waits for the disk and reports nothing meanwhile (a commit that syncs the
 // import journal, the sync that makes a job's writes durable), run while the window keeps
-// answering: the step runs on a helper thread and this thread calls `keepAlive` (the event tree's
-// KeepAlive) every kKeepAliveInterval until the step has ended. The step must touch nothing the
-// messages handled meanwhile touch: a job is refused while one runs, and the windows only read the
-// event tree.
+// answering: the step runs on a helper thread (one, kept for the steps) and this thread calls
+// `keepAlive` (the event tree's KeepAlive) every kKeepAliveInterval until the step has ended. The
+// step must touch nothing the messages handled meanwhile touch: a job is refused while one runs,
+// and the windows only read the event tree.
 
 #include <chrono>
 #include <functional>

@@ -39,9 +39,56 @@ TEST(BlockingStep, TheMainThreadKeepsAliveUntilTheStepHasEnded) {
     EXPECT_NE(stepThread, std::this_thread::get_id());
 }
 
+// The steps of a job share one helper thread, kept between them: a thread started for each step
+// cost each commit its start and a heap grown again.
+TEST(BlockingStep, StepsRunOnOneHelperThreadKeptBetweenThem) {
+    static thread_local int stepsHere = 0;
+    std::thread::id first, second;
+    int seenBySecond = -1;
+    RunBlockingStep(
+        [&] {
+            first = std::this_thread::get_id();
+            ++stepsHere;
+        },
+        [] {});
+    RunBlockingStep(
+        [&] {
+            second = std::this_thread::get_id();
+            seenBySecond = stepsHere;
+        },
+        [] {});
+    EXPECT_NE(first, std::this_thread::get_id());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(seenBySecond, 1);
+    EXPECT_EQ(stepsHere, 0);
+}
+
+// A message handled while a step runs may start a step of its own: it runs beside the first.
+TEST(BlockingStep, AStepStartedWhileAnotherRunsRunsBesideIt) {
+    std::atomic<bool> innerEnded{false};
+    bool outerSawInner = false;
+    bool started = false;
+    RunBlockingStep(
+        [&] {
+            while (!innerEnded) std::this_thread::yield();
+            outerSawInner = true;
+        },
+        [&] {
+            if (started) return;
+            started = true;
+            RunBlockingStep([&] { innerEnded = true; }, [] {});
+        });
+    EXPECT_TRUE(innerEnded);
+    EXPECT_TRUE(outerSawInner);
+}
+
 TEST(BlockingStep, WhatTheStepRaisesReachesTheCaller) {
     EXPECT_THROW(RunBlockingStep([] { throw std::runtime_error("the disk is full"); }, [] {}),
                  std::runtime_error);
+    // The helper thread serves the next step after one that raised.
+    bool ran = false;
+    RunBlockingStep([&] { ran = true; }, [] {});
+    EXPECT_TRUE(ran);
 }
 
 TEST(BlockingStep, WithoutKeepAliveOffTheMainThreadOrWithNoWindowShownTheStepRunsWhereCalled) {
