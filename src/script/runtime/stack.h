@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/debug_check.h"
 #include "platform/rtl/exception.h"
 #include "script/runtime/value_ops.h"
 
@@ -79,7 +80,7 @@ public:
     bool FitsBytes(uint32_t bytes) const { return bytes <= Room(); }
     TPSVariant* TryPushSized(const TPSTypeRec* t, uint32_t bytes) {
         if (!Fits(size_t{bytes})) return nullptr;
-        return Initialised(Place(bytes), t);
+        return InitialisedIn(Place(bytes), t, bytes);
     }
     // Whether items of `bytes` bytes in all (ItemBytes each) fit the chunk in hand within the
     // limit. When they do, an InRoom pushes them without a check of its own each; when they do
@@ -95,7 +96,7 @@ public:
         explicit InRoom(TPSStack& stack) : fStack(stack), fTop(stack.fTop) {}
         // TryPushSized within the room.
         [[gnu::always_inline]] TPSVariant* PushSized(const TPSTypeRec* t, uint32_t bytes) {
-            return Initialised(Place(bytes), t);
+            return InitialisedIn(Place(bytes), t, bytes);
         }
         // TryPushSizedValue within the room.
         template <class V>
@@ -375,6 +376,24 @@ private:
             return item;
         }
         for (uint32_t at = 0; at < size; at += sizeof zero) std::memcpy(d + at, &zero, sizeof zero);
+        return item;
+    }
+
+    // Initialised for an item of `bytes` = ItemBytes(t) bytes: its value's words are the words
+    // after the header, so that the common item of one word (an ordinal, a Double, an Int64, a
+    // string or a reference) is made empty without reading the type's size.
+    [[gnu::always_inline]] static TPSVariant* InitialisedIn(TPSVariant* item, const TPSTypeRec* t,
+                                                            uint32_t bytes) {
+        TV_DEBUG_CHECK(bytes == ItemBytes(t), "an item pushed by its bytes takes its type's bytes");
+        item->FType = t;
+        const uint64_t zero = 0;
+        auto* d = static_cast<char*>(item->Data());
+        if (bytes == ValueItemBytes<uint64_t>()) [[likely]] {
+            std::memcpy(d, &zero, sizeof zero);
+            return item;
+        }
+        for (uint32_t at = sizeof(TPSVariant); at < bytes; at += sizeof zero)
+            std::memcpy(d + (at - sizeof(TPSVariant)), &zero, sizeof zero);
         return item;
     }
 
