@@ -77,6 +77,19 @@ bool TakesPlainCopy(const TPSTypeRec& t) {
            t.FRealSize <= 2 * sizeof(uint64_t);
 }
 
+// What a step x op= c of a call's Integer argument adds to x, for c an Integer constant and op + or
+// -: the lanes wrap, so such steps one after another add their sum. False for any other step.
+bool ConstantAddend(const Insn& step, uint32_t& addend) {
+    const Operand& c = step.B;
+    if ((step.Op != calcAdd && step.Op != calcSubtract) || c.How != Shape::Direct || !c.Temp ||
+        c.Type->FBaseType != btS32)
+        return false;
+    uint32_t v = 0;
+    std::memcpy(&v, c.Data, sizeof v);
+    addend = step.Op == calcAdd ? v : 0u - v;
+    return true;
+}
+
 // The stack item at `offset` from the base itself.
 bool IsStackItemAt(const Operand& o, int32_t offset) {
     return IsPlainStackItem(o) && o.Base.Offset == offset;
@@ -832,6 +845,13 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
                 ++end;
             push.Op = static_cast<uint8_t>(end - at - 1);
             push.Step = kStepPushValue;
+            // The steps right after the assignment that add constants, added up now.
+            uint32_t sum = 0, folded = 0;
+            for (uint32_t addend = 0;
+                 at + 2 + folded < end && ConstantAddend(fInsns[at + 2 + folded], addend); ++folded)
+                sum += addend;
+            push.A.Index = sum;
+            push.B.Index = folded;
         } else if (TakesPlainCopy(*push.Type) && at + 1 < call && set.Code == hAssign &&
                    IsPlainStackItem(set.A) && !UsesStackItem(set.B, set.A.Base.Offset)) {
             push.Op = 1;

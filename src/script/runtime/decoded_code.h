@@ -368,7 +368,11 @@ inline constexpr uint32_t kCallItemsPlaced = 1;
 // Insn::Step of an instruction of a call's set-up (hCallArgs): how the call's step runs it.
 inline constexpr uint8_t kStepOther = 0;          // on its own (an assignment or calculation)
 inline constexpr uint8_t kStepPushNew = 1;        // a new item, its value empty
-inline constexpr uint8_t kStepPushValue = 2;      // a new Integer, given its value by the Op steps after it
+// A new Integer, given its value by the Op steps after it (the assignment, then calculations). The
+// calculations right after the assignment that add or subtract an Integer constant are added up
+// when decoded: their sum (wrapping, as each step wraps) in the push's A.Index, their number in
+// its B.Index; the rest run when the call runs.
+inline constexpr uint8_t kStepPushValue = 2;
 inline constexpr uint8_t kStepPushReference = 3;  // a reference to a variable (its Pointer type holds a PointerValue)
 // A new item of a number, character, Boolean or object type, given its value by the assignment after
 // it: the item pushed holding what the assignment would write into it.

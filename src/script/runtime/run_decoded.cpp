@@ -149,14 +149,17 @@ namespace {
         }                                                                            \
     } while (0)
 #define NEXT_ON() NEXT(fuse ? ip->FastNext : ip + 1)
-#define NEXT_CALLED(next)                           \
-    do {                                            \
-        if constexpr (Hooked)                       \
-            RESUME(next);                           \
-        else if (InterruptRequested()) [[unlikely]] \
-            RESUME(next);                           \
-        else                                        \
-            NEXT(next);                             \
+#define NEXT_CALLED(next)                               \
+    do {                                                \
+        if constexpr (Hooked) {                         \
+            RESUME(next);                               \
+        } else if (InterruptRequested()) [[unlikely]] { \
+            RESUME(next);                               \
+        } else {                                        \
+            /* NEXT, the interruption looked for */     \
+            ip = (next);                                \
+            DISPATCH(ip->Fast);                         \
+        }                                               \
     } while (0)
 #define RESUME(next)  \
     do {              \

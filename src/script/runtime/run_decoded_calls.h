@@ -21,10 +21,15 @@ namespace tv::script {
     const decoded::Insn* const set = push + 1;
     const void* y = ArgumentIntegerPlace(set->B);
     if (!y) return false;
-    v = Load<int32_t>(y);
-    const decoded::Insn* const end = set + push->Op;
-    for (const decoded::Insn* step = set + 1; step != end; ++step)
-        if (!(y = ArgumentIntegerPlace(step->B)) || !quick::LaneOp32(step->Op, v, Load<int32_t>(y))) return false;
+    // The constants added up when decoded, then the steps after them (Op counts the assignment
+    // too), by number: most arguments have none left.
+    v = static_cast<int32_t>(static_cast<uint32_t>(Load<int32_t>(y)) + push->A.Index);
+    const decoded::Insn* step = set + push->B.Index;
+    for (uint32_t more = push->Op - 1u - push->B.Index; more != 0; --more) {
+        ++step;
+        if (!(y = ArgumentIntegerPlace(step->B)) || !quick::LaneOp32(step->Op, v, Load<int32_t>(y)))
+            return false;
+    }
     return true;
 }
 
@@ -219,8 +224,11 @@ namespace tv::script {
     }
     const int32_t base = FCurrStackBase;
     if (base < 0) return false;
-    // The procedure's own items; popping them again on the full way changes nothing.
-    FStack.PopTo(base + 1);
+    // The procedure's own items; popping them again on the full way changes nothing. Most
+    // procedures have popped them already: the return address is found on top as the load looks
+    // for it.
+    if (FStack.Count() != base + 1) [[unlikely]]
+        FStack.PopTo(base + 1);
     ReturnAddressValue r;
     if (!FStack.LoadReturnAddress(base, FReturnAddressType.get(), r)) return false;
     uint32_t pops = 1;  // the return address

@@ -20,6 +20,9 @@ namespace tv::script {
     if (!item) return nullptr;
     void* data = item->Data();
     const TPSTypeRec* type = item->FType;
+    // An Integer item itself first: the common argument, a parameter or local.
+    if (type->FBaseType == btS32) [[likely]]
+        return data;
     if (!decoded::FollowTarget(data, type)) return nullptr;
     return type->FBaseType == btS32 ? data : nullptr;
 }

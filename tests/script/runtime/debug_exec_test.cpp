@@ -2338,6 +2338,11 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
          "z := 3 - i; w := w + Part(x, z, True, c) + Part(e, w, f, c)", 9},
         {"real arguments across chunks of the stack", "x := x + DownReal(x, i * 1000) - DownReal(g, k)", 0},
         {"real arguments in recursion beyond the stack", "x := x + DeepReal(x, (i div 3) * 100000)", 9},
+        // Added up when decoded: the constants after the first operand, all of them or those
+        // before a variable's step.
+        {"Integer arguments adding and subtracting constants across the Integer's bounds",
+         "k := 2147483646 + i; s := s + Add(k + 2 - 5 + 3, i + 1 - k) - Add(i - 1 - 1, k - 2147483647 + 9)",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2355,6 +2360,17 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
                 s += (a + s) + (s + d) - (a + d * 2);
             }
             EXPECT_EQ(whole.s, s);
+        }
+        if (&c == &cases[std::size(cases) - 1]) {
+            // Each step wraps: k + 2 - 5 + 3 is k even where k + 2 is beyond the greatest Integer.
+            uint32_t s = 0;
+            for (uint32_t i = 1; i <= 3; ++i) {
+                s += i;
+                const uint32_t k = 2147483646u + i;
+                s += (k + 2 - 5 + 3) + (i + 1 - k);
+                s -= (i - 1 - 1) + (k - 2147483647u + 9);
+            }
+            EXPECT_EQ(whole.s, static_cast<int32_t>(s));
         }
     }
 }
