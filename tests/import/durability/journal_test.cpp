@@ -603,11 +603,12 @@ TEST(ImportJournal, AnItemKeepsTheHashJournalsWrittenBeforeCarry) {
 }
 
 TEST_F(JournalTest, ReadingALargeFileAndItsJournalKeepTheWindowAnswering) {
-    const std::string file = world_.WriteFile(kWaiting, std::string(1 << 20, ' ') + "<quorvel/>");
+    const std::string file = world_.WriteFile(kWaiting, std::string(1 << 24, ' ') + "<quorvel/>");
     const int before = world_.Events().KeepAlives;
     ASSERT_TRUE(world_.Import().LoadXML(file));
     // The file is read on a helper thread while the window's thread answers: how often it answers
-    // depends on how long the read takes, so only that it answered is certain.
+    // depends on how long the read takes, so only that it answered is certain. A read within one
+    // keep-alive interval is not answered at all: the file is large enough to take many of them.
     EXPECT_GT(world_.Events().KeepAlives, before);
 
     TImportJournal journal({}, {});
