@@ -161,7 +161,7 @@ int TStrings::CompareStrings(std::string_view a, std::string_view b) const {
 }
 
 bool TStrings::SameStrings(std::string_view a, std::string_view b) const {
-    return AnsiCompareText(a, b) == 0;
+    return AnsiSameText(a, b);
 }
 
 std::string TStrings::GetTextStr() const {
@@ -416,7 +416,8 @@ int TStringList::CompareStrings(std::string_view a, std::string_view b) const {
 }
 
 bool TStringList::SameStrings(std::string_view a, std::string_view b) const {
-    return (caseSensitive_ ? AnsiCompareStr(a, b) : AnsiCompareText(a, b)) == 0;
+    // AnsiCompareStr gives 0 for equal texts only.
+    return caseSensitive_ ? a == b : AnsiSameText(a, b);
 }
 
 std::string TStringList::Get(int index) const {

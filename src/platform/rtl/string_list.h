@@ -131,7 +131,7 @@ protected:
     virtual void SetUpdateState(bool updating) {}
     // The order of sorted lists: Swedish order without regard to case (SwedishCompareText).
     virtual int CompareStrings(std::string_view a, std::string_view b) const;
-    // The equality of look-ups, true exactly where CompareStrings gives 0 (AnsiCompareText here):
+    // The equality of look-ups, true exactly where CompareStrings gives 0 (AnsiSameText here):
     // finding a name asks no collation, whose library a look-up would otherwise load.
     virtual bool SameStrings(std::string_view a, std::string_view b) const;
 
@@ -214,7 +214,7 @@ protected:
     void SetUpdateState(bool updating) override;
     // Final: Find and Sort order the lines by sort keys that agree with it.
     int CompareStrings(std::string_view a, std::string_view b) const final;
-    // AnsiCompareStr or AnsiCompareText as CaseSensitive says: where CompareStrings gives 0.
+    // Equal texts or AnsiSameText as CaseSensitive says: where CompareStrings gives 0.
     bool SameStrings(std::string_view a, std::string_view b) const final;
     virtual void Changing();
     virtual void Changed();
