@@ -493,13 +493,18 @@ inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt,
     return true;
 }
 
+// not (1 for 0, else 0), negate or bitwise not of an integer of the unsigned type T of its width.
+template <class T>
+[[gnu::always_inline]] inline T UnaryValue(uint8_t opcode, T x) {
+    return static_cast<T>(opcode == opBooleanNot ? T{x == 0} : opcode == opNegate ? T{0} - x : ~x);
+}
+
 // The unary operators in place (opBooleanNot, opNegate, opBitwiseNot) for both loops (the full
 // rules add the variants): on an integer at its width (not: 1 for 0, else 0), and a real or
 // Currency negated; false, changing nothing, for any other type.
 inline bool UnaryInPlaceUnchecked(uint8_t opcode, void* p, uint8_t code) {
     const auto apply = [opcode, p]<class T>() {
-        const T x = Load<T>(p);
-        Store<T>(p, static_cast<T>(opcode == opBooleanNot ? T{x == 0} : opcode == opNegate ? T{0} - x : ~x));
+        Store<T>(p, UnaryValue(opcode, Load<T>(p)));
         return true;
     };
     switch (code) {

@@ -160,15 +160,12 @@ namespace int_tree {
 
 // not, negate or bitwise not of a register of type `code`, as quick::UnaryInPlace computes them.
 [[gnu::always_inline]] inline void Unary(uint8_t opcode, uint8_t code, int64_t& v) {
-    const auto apply = [opcode]<class T>(T x) {
-        return static_cast<T>(opcode == opBooleanNot ? T{x == 0} : opcode == opNegate ? T{0} - x : ~x);
-    };
     if (code == btS32)
-        v = static_cast<int32_t>(apply(static_cast<uint32_t>(v)));
+        v = static_cast<int32_t>(quick::UnaryValue(opcode, static_cast<uint32_t>(v)));
     else if (code == btS64)
-        v = static_cast<int64_t>(apply(static_cast<uint64_t>(v)));
+        v = static_cast<int64_t>(quick::UnaryValue(opcode, static_cast<uint64_t>(v)));
     else
-        v = apply(static_cast<uint8_t>(v));
+        v = quick::UnaryValue(opcode, static_cast<uint8_t>(v));
 }
 
 // z := T0 or z op= T0 (the group's use) for the value `v` of T0, computed as Apply computes it;
