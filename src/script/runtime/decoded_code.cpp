@@ -2548,13 +2548,10 @@ uint8_t AcceptedInto(uint8_t code) {
 
 // Whether every pair of types the two masks allow compares as int_tree::Order compares it.
 bool AlwaysOrdered(uint8_t x, uint8_t y) {
-    for (uint8_t bx = 1; bx <= kLaneChar; bx <<= 1)
-        for (uint8_t by = 1; by <= kLaneChar; by <<= 1) {
-            if (!(x & bx) || !(y & by)) continue;
-            const bool ints =
-                (bx == kLaneS32 && by == kLaneS32) || (bx == kLaneS64 && by != kLaneU8 && by != kLaneChar);
-            if (!ints && !(bx == by && (bx == kLaneU8 || bx == kLaneChar))) return false;
-        }
+    constexpr uint8_t kCodes[] = {btS32, btS64, btU8, btChar};
+    for (const uint8_t xc : kCodes)
+        for (const uint8_t yc : kCodes)
+            if ((x & LaneBit(xc)) && (y & LaneBit(yc)) && !OrdersAsNumbers(xc, yc)) return false;
     return true;
 }
 

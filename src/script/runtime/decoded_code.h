@@ -496,6 +496,12 @@ constexpr uint8_t LaneBit(uint8_t code) {
            : code == btChar ? kLaneChar
                             : 0;
 }
+// Whether an x of base type xc and a y of yc compare as signed numbers (int_tree::Order): Integers,
+// an Int64 with an Integer or Int64, one-byte ordinals of one type.
+constexpr bool OrdersAsNumbers(uint8_t xc, uint8_t yc) {
+    const bool ints = (xc == btS32 && yc == btS32) || (xc == btS64 && (yc == btS32 || yc == btS64));
+    return ints || (xc == yc && (xc == btU8 || xc == btChar));
+}
 struct IntTreeLoad {
     enum Kind : uint8_t {
         kConstant,  // Value

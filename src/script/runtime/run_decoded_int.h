@@ -152,8 +152,7 @@ namespace int_tree {
 // Int64, one-byte ordinals of one type; false for any other pair.
 [[gnu::always_inline]] inline bool Order(uint8_t op, uint8_t xc, int64_t x, uint8_t yc, int64_t y,
                                          bool& result) {
-    const bool ints = (xc == btS32 && yc == btS32) || (xc == btS64 && (yc == btS32 || yc == btS64));
-    if (!ints && !(xc == yc && (xc == btU8 || xc == btChar))) return false;
+    if (!decoded::OrdersAsNumbers(xc, yc)) return false;
     result = quick::OrderHolds(op, x, y);
     return true;
 }
