@@ -122,6 +122,13 @@ const FormCase kForms[] = {
     {decoded::hReadLengthCalc, "var l: TStringList; i, n: Integer;", "", "n := n + Length(l[i]);"},
 };
 
+// The program of a case: its globals, the procedure Shape of its locals and statements, and a main
+// part that inspects Shape's decoded code.
+std::string ShapeScript(const FormCase& c) {
+    return std::string(c.globals) + "\nprocedure Shape;\n" + c.locals + "\nbegin\n  " + c.statements +
+           "\nend;\nbegin\n  Inspect;\nend.\n";
+}
+
 // The forms decoding gives the procedure Shape of `script`.
 // `each` sees every decoded instruction.
 std::multiset<Handler> FormsOf(const std::string& script, std::string& error,
@@ -148,8 +155,7 @@ std::multiset<Handler> FormsOf(const std::string& script, std::string& error,
 
 TEST(DecodedForms, EachFormTakesTheStatementsTheCompilerWritesForItsShape) {
     for (const FormCase& c : kForms) {
-        const std::string script = std::string(c.globals) + "\nprocedure Shape;\n" + c.locals +
-                                   "\nbegin\n  " + c.statements + "\nend;\nbegin\n  Inspect;\nend.\n";
+        const std::string script = ShapeScript(c);
         std::string error;
         const std::multiset<Handler> forms = FormsOf(script, error);
         EXPECT_EQ(error, "") << script;
@@ -198,8 +204,7 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
     };
     for (const TreeCase& t : cases) {
         const FormCase& c = t.shape;
-        const std::string script = std::string(c.globals) + "\nprocedure Shape;\n" + c.locals +
-                                   "\nbegin\n  " + c.statements + "\nend;\nbegin\n  Inspect;\nend.\n";
+        const std::string script = ShapeScript(c);
         std::string error;
         int trees = 0;
         std::string types;
