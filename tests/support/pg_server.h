@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -116,6 +117,7 @@ private:
     PgServer() {
         bin_ = FindServerPrograms();
         folder_ = MakeFolder();
+        UseDriverRegistrationWithoutLogs();
         const std::string data = folder_ + "/data";
         const std::string passwordFile = WriteFile("password", std::string(kPassword) + "\n");
         RunInitdb({bin_ + "/initdb", "-D", data, "-U", kUser, "--pwfile=" + passwordFile, "-A",
@@ -147,6 +149,25 @@ private:
             throw std::runtime_error(
                 "PostgreSQL's server is not installed (scripts/install-deps installs it)");
         return best;
+    }
+
+    // Debian registers the PostgreSQL driver with its communication log on, and the driver then
+    // writes a log per process into /tmp. The test program reads the drivers' registrations from a
+    // copy in the server's folder with the driver's logs off, so that a run leaves nothing behind.
+    void UseDriverRegistrationWithoutLogs() {
+        const char* own = std::getenv("ODBCSYSINI");
+        std::ifstream in((own && *own ? std::string(own) : std::string("/etc")) + "/odbcinst.ini");
+        std::string text;
+        for (std::string line; std::getline(in, line);) {
+            std::string key = line.substr(0, line.find('='));
+            key.erase(std::remove_if(key.begin(), key.end(), ::isspace), key.end());
+            std::transform(key.begin(), key.end(), key.begin(), ::tolower);
+            if (key == "commlog" || key == "debug") continue;
+            text += line + "\n";
+            if (line.find('[') == 0) text += "CommLog=0\nDebug=0\n";
+        }
+        WriteFile("odbcinst.ini", text);
+        ::setenv("ODBCSYSINI", folder_.c_str(), 1);
     }
 
     // The user the server runs as: "nobody" when the tests run as root, else the tests' own user.
