@@ -10,7 +10,6 @@
 #include <iostream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "core/app_logger.h"
 #include "core/core_messages.h"
@@ -28,7 +27,8 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT};
 
 std::atomic<int> gStopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler sets it");
-// The signal handler's word to the watcher: a byte per signal; a zero byte ends the watcher.
+// The signal handler's word to the main thread's loop, which watches the reading end: a byte per
+// signal.
 int gWake[2] = {-1, -1};
 
 std::string SignalName(int signal) {
@@ -90,30 +90,29 @@ void StopNow() {
     EndBySignal(signal);
 }
 
-// Wakes the main thread's loop, which may be waiting for work while no job runs.
-void Watch() {
+// The main thread's loop found the handler's bytes, while it may be waiting for work with no job
+// running: the stop is answered from the queue.
+void TakeWakeBytes() {
+    char bytes[16];
     for (;;) {
-        char byte = 0;
-        const ssize_t n = ::read(gWake[0], &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || byte == 0) return;
-        PostToMainThread([] { AnswerInterrupt(); });
+        const ssize_t n = ::read(gWake[0], bytes, sizeof bytes);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        break;
     }
+    PostToMainThread([] { AnswerInterrupt(); });
 }
 
-std::thread gWatcher;
 struct sigaction gPrevious[std::size(kStopSignals)];
 
 }  // namespace
 
 TStopSignals::TStopSignals() {
-    if (::pipe2(gWake, O_CLOEXEC) != 0) {
+    if (::pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) {
         gWake[0] = gWake[1] = -1;
         return;
     }
-    ::fcntl(gWake[1], F_SETFL, O_NONBLOCK);
     SetInterruptHandler(&StopNow);
-    gWatcher = std::thread(Watch);
+    WatchMainThreadDescriptor(gWake[0], TakeWakeBytes);
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -126,10 +125,7 @@ TStopSignals::~TStopSignals() {
     if (gWake[1] < 0) return;
     AnswerInterrupt();
     for (size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &gPrevious[i], nullptr);
-    const char end = 0;
-    while (::write(gWake[1], &end, 1) < 0 && errno == EINTR) {
-    }
-    gWatcher.join();
+    UnwatchMainThreadDescriptor(gWake[0]);
     SetInterruptHandler(nullptr);
     ::close(gWake[0]);
     ::close(gWake[1]);

@@ -13,7 +13,8 @@ namespace tv {
 class TStopSignals {
 public:
     // Takes SIGTERM and SIGINT for the object's lifetime; a stop asked for and not yet answered
-    // when it ends is answered then.
+    // when it ends is answered then. Made and ended on the main thread, whose loop (or wait for
+    // work) answers a stop that comes while no job runs.
     TStopSignals();
     ~TStopSignals();
     TStopSignals(const TStopSignals&) = delete;

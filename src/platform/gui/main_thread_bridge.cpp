@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+
+#include <map>
 
 #include "platform/gui/application.h"
 #include "platform/gui/qt_support.h"
@@ -31,6 +34,20 @@ void ArmForNextWork() {
 void RunDueWork() {
     ProcessMainThreadQueue();
     ArmForNextWork();
+}
+
+// A notifier per watched descriptor, so that the loop (also a modal one) runs its work when it is
+// readable. Main thread only.
+std::map<int, QPointer<QSocketNotifier>> gNotifiers;
+
+void WatchInLoop(int fd, bool watched) {
+    delete gNotifiers[fd];
+    gNotifiers.erase(fd);
+    if (!watched) return;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [fd] { RunMainThreadDescriptorWork(fd); });
+    gNotifiers[fd] = notifier;
 }
 
 // Whether a step that waits for the disk has a window to keep answering.
@@ -65,6 +82,7 @@ void ConnectMainThreadQueue() {
             },
             Qt::QueuedConnection);
     });
+    SetMainThreadDescriptorHook(WatchInLoop);
     SetMessagePump([] { Application().ProcessMessages(); });
     SetWindowShownQuery(AnyWindowShown);
     // Called inside the queue's catch block, where the application's report finds the exception.
@@ -75,6 +93,9 @@ void ConnectMainThreadQueue() {
 
 void DisconnectMainThreadQueue() {
     SetMainThreadWakeUp(nullptr);
+    SetMainThreadDescriptorHook(nullptr);
+    for (const auto& [fd, notifier] : gNotifiers) delete notifier;
+    gNotifiers.clear();
     SetMessagePump(nullptr);
     SetWindowShownQuery(nullptr);
     SetMainThreadExceptionHandler(nullptr);

@@ -24,13 +24,29 @@ void PostToMainThread(TMainThreadWork work, int delayMs = 0);
 // handler; the others still run.
 int ProcessMainThreadQueue();
 
-// Main thread: waits at most `timeoutMs` until some work is due, then runs what is due; returns how
-// many ran.
+// Main thread: waits at most `timeoutMs` until some work is due or a watched descriptor is readable,
+// then runs what is due (and the readable descriptors' work); returns how many ran.
 int WaitForMainThreadWork(int timeoutMs);
 
 // Milliseconds until the next posted work is due, rounded up (0 only when some is due now), -1
 // when none waits.
 int NextMainThreadWorkDelay();
+
+// Main thread: runs `onReadable` on the main thread whenever `fd` has something to read and the
+// main thread waits for work (WaitForMainThreadWork) or runs the GUI's loop, until the descriptor is
+// unwatched. The work reads what there is (else it runs again at once); the caller keeps the
+// descriptor open while it is watched. Watching a descriptor again replaces its work. A wait ends
+// after a descriptor's work ran, as after posted work.
+void WatchMainThreadDescriptor(int fd, TMainThreadWork onReadable);
+void UnwatchMainThreadDescriptor(int fd);
+// Main thread: runs the work of a watched descriptor, as the GUI's loop does when it finds the
+// descriptor readable; an exception goes where a posted work item's goes. Returns false for a
+// descriptor not watched.
+bool RunMainThreadDescriptorWork(int fd);
+// The GUI's hook, called on the main thread with (fd, true) for each descriptor watched (at once
+// for those watched when the hook is set) and with (fd, false) when one is unwatched, so that its
+// loop watches them too. Empty: only WaitForMainThreadWork watches them.
+void SetMainThreadDescriptorHook(std::function<void(int fd, bool watched)> hook);
 
 // The GUI's hook, called on the posting thread after each post with the work's delay, so that the
 // message loop can schedule ProcessMainThreadQueue (and, after each run, schedule it again for the

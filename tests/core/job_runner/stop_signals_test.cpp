@@ -4,17 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <thread>
 
 #include "core/stop_signals.h"
 #include "platform/rtl/interrupt.h"
+#include "platform/win/main_thread.h"
 
 namespace tv {
 namespace {
 
 class StopSignals : public ::testing::Test {
 protected:
-    // The watcher thread of TStopSignals: the child is started anew rather than forked.
+    // The test program's other threads (the logging library's): the child is started anew rather
+    // than forked.
     StopSignals() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
@@ -41,6 +46,18 @@ TEST_F(StopSignals, TheNextStepSaysWhichSignalAndEndsByIt) {
             },
             ::testing::KilledBySignal(stop.signal), stop.line);
     }
+}
+
+TEST_F(StopSignals, ASignalWhileTheMainThreadWaitsForWorkEndsTheWaitAtOnce) {
+    EXPECT_EXIT(
+        {
+            TStopSignals signals;
+            // No job runs: nothing asks for the stop but the wait, which watches for the signal.
+            std::thread([] { ::kill(::getpid(), SIGTERM); }).detach();
+            WaitForMainThreadWork(60000);
+            std::_Exit(14);
+        },
+        ::testing::KilledBySignal(SIGTERM), "Programmet stoppades av signalen SIGTERM");
 }
 
 TEST_F(StopSignals, ASecondSignalEndsAtOnce) {

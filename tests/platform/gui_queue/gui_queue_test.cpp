@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -88,6 +91,44 @@ TEST_F(GuiQueueTest, WhatPostedWorkRaisesReachesTheApplicationsReport) {
     PostToMainThread([] { throw std::runtime_error("pipe handler failed"); });
     ASSERT_TRUE(LoopUntil([&] { return !reported.empty(); }));
     EXPECT_EQ(reported, "pipe handler failed");
+}
+
+TEST_F(GuiQueueTest, TheLoopRunsTheWorkOfADescriptorWatchedBeforeOrAfterItWasConnected) {
+    // One descriptor is watched while the queue is not connected (as the stop signals are, before
+    // the window's loop exists), the other once it is.
+    DisconnectMainThreadQueue();
+    int before[2], after[2];
+    ASSERT_EQ(::pipe2(before, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(::pipe2(after, O_CLOEXEC | O_NONBLOCK), 0);
+    int runs[2] = {0, 0};
+    const auto watch = [&](int fd, int& count) {
+        WatchMainThreadDescriptor(fd, [fd, &count] {
+            char byte;
+            while (::read(fd, &byte, 1) > 0) {
+            }
+            ++count;
+        });
+    };
+    watch(before[0], runs[0]);
+    ConnectMainThreadQueue();
+    watch(after[0], runs[1]);
+    std::thread([&] {
+        EXPECT_EQ(::write(before[1], "x", 1), 1);
+        EXPECT_EQ(::write(after[1], "x", 1), 1);
+    }).join();
+    EXPECT_TRUE(LoopUntil([&] { return runs[0] == 1 && runs[1] == 1; }));
+
+    // Unwatched, a descriptor's bytes no longer reach its work.
+    UnwatchMainThreadDescriptor(before[0]);
+    UnwatchMainThreadDescriptor(after[0]);
+    ASSERT_EQ(::write(before[1], "x", 1), 1);
+    ASSERT_EQ(::write(after[1], "x", 1), 1);
+    bool posted = false;
+    PostToMainThread([&] { posted = true; }, 50);
+    ASSERT_TRUE(LoopUntil([&] { return posted; }));
+    EXPECT_EQ(runs[0], 1);
+    EXPECT_EQ(runs[1], 1);
+    for (int fd : {before[0], before[1], after[0], after[1]}) ::close(fd);
 }
 
 TEST_F(GuiQueueTest, AStepThatWaitsForTheDiskLeavesTheMainThreadOnlyWhileAWindowIsShown) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -78,6 +82,42 @@ TEST_F(MainThread, AWaitForWorkEndsWhenDelayedWorkFallsDueAndNotBefore) {
     const auto waited = std::chrono::steady_clock::now() - posted;
     EXPECT_GE(waited, 50ms) << "ran early";
     EXPECT_LT(waited, 30s) << "waited for the time-out instead of the work";
+}
+
+TEST_F(MainThread, AWaitRunsAWatchedDescriptorsWorkWhenItIsReadableAndWakesForAPostBeside) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    int runs = 0;
+    bool onMain = false;
+    WatchMainThreadDescriptor(pipeFds[0], [&] {
+        char byte;
+        while (::read(pipeFds[0], &byte, 1) > 0) {
+        }
+        ++runs;
+        onMain = IsMainThread();
+    });
+    // A wait ends for the first thing that comes, whichever it is; the time-out is never reached.
+    const std::function<void()> comings[] = {
+        [&] { EXPECT_EQ(::write(pipeFds[1], "x", 1), 1); },
+        [] { PostToMainThread([] {}); },
+    };
+    for (const auto& coming : comings) {
+        const auto start = std::chrono::steady_clock::now();
+        std::thread worker(coming);
+        EXPECT_EQ(WaitForMainThreadWork(60000), 1);
+        worker.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "waited for the time-out";
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(onMain);
+
+    UnwatchMainThreadDescriptor(pipeFds[0]);
+    ASSERT_EQ(::write(pipeFds[1], "x", 1), 1);
+    EXPECT_EQ(WaitForMainThreadWork(20), 0);
+    EXPECT_FALSE(RunMainThreadDescriptorWork(pipeFds[0]));
+    EXPECT_EQ(runs, 1);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
 }
 
 TEST_F(MainThread, TheDelayLeftIsRoundedUpSoThatATimerSetForItNeverRunsOutEarly) {
