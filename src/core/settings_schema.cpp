@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/char_set_find.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/text_compare.h"
@@ -15,12 +16,10 @@ extern const std::string_view kSettingsSchemaText;
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r";
-
 std::string_view Trim(std::string_view s) {
-    const size_t first = s.find_first_not_of(kBlanks);
+    const size_t first = FindFirstNotOf<' ', '\t', '\r'>(s);
     if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+    return s.substr(first, FindLastNotOf<' ', '\t', '\r'>(s) - first + 1);
 }
 
 bool IsAscii(std::string_view s) {
@@ -37,8 +36,8 @@ bool SameName(std::string_view schemaName, std::string_view name) {
 std::vector<std::string_view> Words(std::string_view s) {
     std::vector<std::string_view> words;
     size_t pos = 0;
-    while ((pos = s.find_first_not_of(kBlanks, pos)) != std::string_view::npos) {
-        const size_t end = std::min(s.find_first_of(kBlanks, pos), s.size());
+    while ((pos = FindFirstNotOf<' ', '\t', '\r'>(s, pos)) != std::string_view::npos) {
+        const size_t end = std::min(FindFirstOf<' ', '\t', '\r'>(s, pos), s.size());
         words.push_back(s.substr(pos, end - pos));
         pos = end;
     }
@@ -99,7 +98,7 @@ private:
     void Line(std::string_view raw) {
         const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == '#') return;
-        const size_t indent = raw.find_first_not_of(" \t");
+        const size_t indent = FindFirstNotOf<' ', '\t'>(raw);
         if (indent > 0) {
             if (inPage_) {
                 if (pageReader_) pageReader_->Line(line, static_cast<int>(indent), lineNo_);

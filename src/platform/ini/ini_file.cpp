@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ini/ini_messages.h"
+#include "platform/rtl/char_set_find.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/number_text.h"
@@ -12,12 +13,10 @@
 namespace tv {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
-
 std::string_view Trim(std::string_view s) {
-    size_t first = s.find_first_not_of(kBlanks);
+    size_t first = FindFirstNotOf<' ', '\t'>(s);
     if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+    return s.substr(first, FindLastNotOf<' ', '\t'>(s) - first + 1);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -80,7 +79,7 @@ TIniFile::Content TIniFile::Parse(std::string_view bytes) {
     content.Sections.push_back({});  // the lines before the first header
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
+        size_t end = FindFirstOf<'\r', '\n'>(text, pos);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(pos, end - pos);
         pos = end;

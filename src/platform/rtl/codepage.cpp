@@ -94,6 +94,10 @@ char32_t NextUtf8(std::string_view s, size_t& pos) {
 bool IsValidUtf8(std::string_view s) {
     size_t pos = 0;
     while (pos < s.size()) {
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {  // most of a text: ASCII, valid as it is
+            ++pos;
+            continue;
+        }
         size_t start = pos;
         char32_t cp = NextUtf8(s, pos);
         // A genuine U+FFFD is three bytes long; a decoding failure advances by one.

@@ -1,5 +1,6 @@
 #include "platform/rtl/string_list.h"
 
+#include "platform/rtl/char_set_find.h"
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/swedish_order.h"
@@ -180,7 +181,7 @@ void TStrings::SetTextStr(std::string_view text) {
         Clear();
         size_t pos = 0;
         while (pos < text.size()) {
-            size_t end = text.find_first_of("\r\n", pos);
+            size_t end = FindFirstOf<'\r', '\n'>(text, pos);
             if (end == std::string_view::npos) end = text.size();
             Add(text.substr(pos, end - pos));
             pos = end;

@@ -55,9 +55,15 @@ int CompareFolded(std::string_view a, std::string_view b, int& caseOrder) {
             ++i, ++j;
             continue;
         }
-        char32_t ca = NextCharOrByte(a, i);
-        char32_t cb = NextCharOrByte(b, j);
-        if (ca == cb) continue;
+        char32_t ca, cb;
+        if ((ba | bb) < 0x80) {  // two ASCII characters that differ: nothing to decode
+            ca = ba, cb = bb;
+            ++i, ++j;
+        } else {
+            ca = NextCharOrByte(a, i);
+            cb = NextCharOrByte(b, j);
+            if (ca == cb) continue;
+        }
         char32_t fa = FoldCase(ca), fb = FoldCase(cb);
         if (fa != fb) return fa < fb ? -1 : 1;
         if (caseOrder == 0) caseOrder = (ca == fa) ? -1 : 1;

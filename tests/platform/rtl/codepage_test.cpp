@@ -84,7 +84,8 @@ TEST(Codepage, EncodingThenDecodingGivesTheTextBack) {
 }
 
 TEST(Codepage, InvalidUtf8IsRecognised) {
-    for (const char* bad : {"\xC3", "\xC3(", "\xE2\x82", "\xC0\x80", "\xED\xA0\x80", "\xFF"}) {
+    for (const char* bad :
+         {"\xC3", "\xC3(", "\xE2\x82", "\xC0\x80", "\xED\xA0\x80", "\xFF", "ascii first \xC3", "ok\xFFok"}) {
         EXPECT_FALSE(IsValidUtf8(bad)) << bad;
     }
     EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD"));  // a real U+FFFD
