@@ -12,6 +12,9 @@ TPSRuntimeClass::TPSRuntimeClass(const TClassInfo& aClass, std::string_view name
       fClassNameHash(HashName(fClassName)),
       fClass(&aClass) {}
 
+TPSRuntimeClass::TPSRuntimeClass(TClassInfoOf infoOf, std::string_view name)
+    : fClassName(AsciiUpperCase(name)), fClassNameHash(HashName(fClassName)), fInfoOf(infoOf) {}
+
 void TPSRuntimeClass::Append(uint8_t kind, TPSMemberCode ptr, TPSMemberCode read, TPSMemberCode write,
                              std::string_view name) {
     TClassItem item;
@@ -88,6 +91,12 @@ TPSRuntimeClass* TPSRuntimeClassImporter::Add(const TClassInfo& aClass) {
 TPSRuntimeClass* TPSRuntimeClassImporter::Add2(const TClassInfo& aClass, std::string_view name) {
     if (TPSRuntimeClass* found = FindClass(name)) return found;
     fClasses.push_back(std::make_unique<TPSRuntimeClass>(aClass, name));
+    return fClasses.back().get();
+}
+
+TPSRuntimeClass* TPSRuntimeClassImporter::Add2(TClassInfoOf infoOf, std::string_view name) {
+    if (TPSRuntimeClass* found = FindClass(name)) return found;
+    fClasses.push_back(std::make_unique<TPSRuntimeClass>(infoOf, name));
     return fClasses.back().get();
 }
 

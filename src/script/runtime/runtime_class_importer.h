@@ -60,11 +60,17 @@ struct TClassItem {
     TPSMemberCode FReadFunc, FWriteFunc;  // property routines; either may be absent
 };
 
+// The routine that gives a host class's information (its StaticClassInfo).
+using TClassInfoOf = const TClassInfo& (*)();
+
 // The binding of one host class.
 class TPSRuntimeClass {
 public:
     // `name` empty: the class's own name.
     TPSRuntimeClass(const TClassInfo& aClass, std::string_view name);
+    // The class's information is asked for when first needed: a run that never uses the class (a
+    // job and the window's classes) does not build it. `name` is given.
+    TPSRuntimeClass(TClassInfoOf infoOf, std::string_view name);
 
     // Each registration appends an item under the upper-cased name; a name registered twice keeps
     // both, and binding takes the later one. Virtual members run the override of the object's own
@@ -84,7 +90,10 @@ public:
 
     const std::string& FClassName() const { return fClassName; }
     uint32_t FClassNameHash() const { return fClassNameHash; }
-    const TClassInfo& FClass() const { return *fClass; }
+    const TClassInfo& FClass() const {
+        if (!fClass) fClass = &fInfoOf();
+        return *fClass;
+    }
     const std::vector<TClassItem>& FClassItems() const { return fItems; }
 
 private:
@@ -94,7 +103,8 @@ private:
     std::string fClassName;
     uint32_t fClassNameHash = 0;
     std::vector<TClassItem> fItems;
-    const TClassInfo* fClass;
+    mutable const TClassInfo* fClass = nullptr;  // null until FClass asks fInfoOf
+    TClassInfoOf fInfoOf = nullptr;
 };
 
 // The host classes of one script run. Installed on an executor as the tag of the "class" special
@@ -117,6 +127,8 @@ public:
     TPSRuntimeClass* Add(const TClassInfo& aClass);
     // The same under another name.
     TPSRuntimeClass* Add2(const TClassInfo& aClass, std::string_view name);
+    // The same with the class's information made when first needed.
+    TPSRuntimeClass* Add2(TClassInfoOf infoOf, std::string_view name);
     // The class of that name (any case), the last registered first; nil when none.
     TPSRuntimeClass* FindClass(std::string_view name) const;
     void Clear();

@@ -339,6 +339,25 @@ TEST(RuntimeClassImporter, FindsClassesInAnyCaseAndAddsEachOnce) {
     EXPECT_EQ(ri.FindHostClass("nothing"), nullptr);
 }
 
+// Counts how often the class's information is asked for.
+int gCircleInfoAsked = 0;
+const TClassInfo& CountedCircleInfo() {
+    ++gCircleInfoAsked;
+    return TTestCircle::StaticClassInfo();
+}
+
+TEST(RuntimeClassImporter, AClassAddedByItsInformationsRoutineAsksForItOnlyWhenFirstNeeded) {
+    TPSRuntimeClassImporter ri;
+    TPSRuntimeClass* circle = ri.Add2(CountedCircleInfo, "TTestCircle");
+    circle->RegisterVirtualMethod({}, "Describe");
+    EXPECT_EQ(ri.Add2(CountedCircleInfo, "ttestcircle"), circle);
+    EXPECT_EQ(circle->FClassName(), "TTESTCIRCLE");
+    EXPECT_EQ(gCircleInfoAsked, 0) << "a run that never uses the class does not build its information";
+    EXPECT_EQ(ri.FindHostClass("TTESTCIRCLE"), &TTestCircle::StaticClassInfo());
+    EXPECT_EQ(&circle->FClass(), &TTestCircle::StaticClassInfo());
+    EXPECT_EQ(gCircleInfoAsked, 1);
+}
+
 struct ImportCase {
     const char* name;
     std::string decl;

@@ -77,7 +77,7 @@ void ExecImport(TPSRuntimeClassImporter& ri, const TImportUnit& unit, bool strea
                 break;
             }
         if (!classRow || (classRow->Streams && !streams)) continue;
-        TPSRuntimeClass* rc = ri.Add2(classRow->Info(), className);
+        TPSRuntimeClass* rc = ri.Add2(classRow->Info, className);
         for (const TImportRow& row : unit.Rows) {
             if (row.Owner != className || (row.Streams && !streams)) continue;
             const std::string_view name = row.Kind == TRowKind::Method ? DeclaredName(row.Text) : row.Name;
