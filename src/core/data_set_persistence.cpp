@@ -100,18 +100,25 @@ std::string DecodeTextCell(std::string_view cell, char separator) {
 }
 
 // The tokens of a line split at every separator; consecutive separators give empty tokens.
-std::vector<std::string_view> SplitLine(std::string_view line, char separator) {
-    std::vector<std::string_view> tokens;
+// The line's cells into `tokens` (emptied first), which a load keeps for every line it reads.
+void SplitLineInto(std::string_view line, char separator, std::vector<std::string_view>& tokens) {
+    tokens.clear();
     size_t pos = 0;
     for (;;) {
         const size_t end = line.find(separator, pos);
         if (end == std::string_view::npos) {
             tokens.push_back(line.substr(pos));
-            return tokens;
+            return;
         }
         tokens.push_back(line.substr(pos, end - pos));
         pos = end + 1;
     }
+}
+
+std::vector<std::string_view> SplitLine(std::string_view line, char separator) {
+    std::vector<std::string_view> tokens;
+    SplitLineInto(line, separator, tokens);
+    return tokens;
 }
 
 // Collects the values that fields could not take, so that a load goes on and reports them at the
@@ -332,9 +339,10 @@ bool LoadDataSetFromStrings(TDataSet* dataSet, const TStrings& lines, char separ
     for (const auto& fields : columns) mapped = mapped || !fields.empty();
 
     ValueErrors errors;
+    std::vector<std::string_view> cells;
     for (int n = header ? 1 : 0; n < lines.Count(); ++n) {
         const std::string line = lines.Strings(n);
-        const auto cells = SplitLine(line, separator);
+        SplitLineInto(line, separator, cells);
         dataSet->Append();
         for (size_t c = 0; c < columns.size(); ++c)
             for (TField* field : columns[c]) {

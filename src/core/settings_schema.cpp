@@ -35,6 +35,7 @@ bool SameName(std::string_view schemaName, std::string_view name) {
 
 std::vector<std::string_view> Words(std::string_view s) {
     std::vector<std::string_view> words;
+    words.reserve(4);  // most lines have three words at most: one allocation
     size_t pos = 0;
     while ((pos = FindFirstNotOf<' ', '\t', '\r'>(s, pos)) != std::string_view::npos) {
         const size_t end = std::min(FindFirstOf<' ', '\t', '\r'>(s, pos), s.size());

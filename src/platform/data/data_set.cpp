@@ -225,7 +225,9 @@ Variant TDataSet::FieldValues(std::string_view names) const {
 
 void TDataSet::RebuildFieldNames() {
     fieldsByName_.clear();
-    for (TField* field : FieldList()) AddFieldName(fieldsByName_, *field);
+    const std::vector<TField*> fields = FieldList();
+    fieldsByName_.reserve(fields.size());  // the buckets made once, not grown field by field
+    for (TField* field : fields) AddFieldName(fieldsByName_, *field);
 }
 
 void TDataSet::PrepareStructure() {

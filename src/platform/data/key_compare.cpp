@@ -47,9 +47,14 @@ std::string FoldFieldText(std::string_view text) {
 }
 
 size_t Utf8PrefixBytes(std::string_view text, size_t count) {
+    // No more characters than bytes: a text of at most `count` bytes is whole.
+    if (text.size() <= count) return text.size();
     size_t pos = 0;
     while (pos < text.size() && count > 0) {
-        NextUtf8(text, pos);
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else
+            NextUtf8(text, pos);
         --count;
     }
     return pos;

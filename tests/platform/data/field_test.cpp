@@ -57,6 +57,15 @@ constexpr TextCase kTextCases[] = {
     {TFieldType::ftString, 3, "abcdef", "abc", nullptr},
     {TFieldType::ftString, 3, "\xC3\xA5\xC3\xA4\xC3\xB6x", "\xC3\xA5\xC3\xA4\xC3\xB6", nullptr},
     {TFieldType::ftString, 3, "", "", nullptr},
+    {TFieldType::ftString, 3, "abc", "abc", nullptr},
+    {TFieldType::ftString, 3, "\xC3\xA5\xC3\xA4x", "\xC3\xA5\xC3\xA4x", nullptr},
+    {TFieldType::ftString, 3, "ab\xC3\xA5\xC3\xA4", "ab\xC3\xA5", nullptr},
+    {TFieldType::ftString, 3,
+     "a\xFF"
+     "bc",
+     "a\xFF"
+     "b",
+     nullptr},  // a stray byte counts as one
     {TFieldType::ftMemo, 0, "line 1\r\nline 2\t\"quoted\"", "line 1\r\nline 2\t\"quoted\"", nullptr},
     // Numbers and dates follow the format settings (Swedish here).
     {TFieldType::ftFloat, 0, "1,5", "1,5", nullptr},
