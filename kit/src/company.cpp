@@ -149,15 +149,16 @@ void BindStored(sqlite3_stmt* st, int idx, const TableDef& t, const FieldDef& f,
     }
 }
 
-Value ReadStored(sqlite3_stmt* st, int col, const TableDef& t, const FieldDef& f) {
-    Value v;
+// Reads a stored column into `v` in place: the text keeps its memory for the next record's.
+void ReadStored(sqlite3_stmt* st, int col, const TableDef& t, const FieldDef& f, Value& v) {
+    v.Clear();
     int type = sqlite3_column_type(st, col);
-    if (type == SQLITE_NULL) return v;
+    if (type == SQLITE_NULL) return;
     v.isNull = false;
     switch (f.type) {
         case FieldType::Char: {
             const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            v.text = StoredToApi(std::string_view(s, static_cast<size_t>(sqlite3_column_bytes(st, col))));
+            StoredToApi(std::string_view(s, static_cast<size_t>(sqlite3_column_bytes(st, col))), v.text);
             break;
         }
         case FieldType::Bool:
@@ -183,7 +184,6 @@ Value ReadStored(sqlite3_stmt* st, int col, const TableDef& t, const FieldDef& f
             v.number = sqlite3_column_double(st, col);
             break;
     }
-    return v;
 }
 
 // The value a field takes on Add when the caller set none.
@@ -256,11 +256,9 @@ void ToStoredForm(const TableDef& t, const FieldDef& f, Value& v) {
 struct Company::TableSql {
     const TableDef* table = nullptr;
     const TableDef* head = nullptr;
-    std::vector<const FieldDef*> readFields;          // every stored field (all but the rows field)
-    std::vector<int> columnOf;                        // by field number: its column in selectList, or -1
+    ReadColumns stored;                               // every stored field (all but the rows field)
     mutable std::vector<std::string> keyExpressions;  // by field number, made on first use
     std::vector<Value> defaults;                      // by field number: what an unset field takes on Add
-    std::string selectList;
     struct Column {
         enum Kind { ParentKey, Position, Field } kind;
         const FieldDef* field;  // the field, or the head's key field
@@ -283,6 +281,12 @@ struct Company::TableSql {
     // order and shape (see MoveTo and Lookup).
     mutable std::map<std::pair<const SortDef*, int>, sqlite3_stmt*> moves;
     mutable std::map<std::pair<const SortDef*, int>, sqlite3_stmt*> finds;
+    // Made on first use: the narrow moves of a walk (see MoveTo), by NarrowKey.
+    struct NarrowMove {
+        ReadColumns columns;
+        sqlite3_stmt* st = nullptr;
+    };
+    mutable std::map<std::string, NarrowMove, std::less<>> narrowMoves;
 };
 
 Company::Company(sqlite3* db, std::string folder, Handles& handles)
@@ -528,15 +532,15 @@ const Company::TableSql& Company::Sql(const TableDef& t) {
         ts->parentWhere = "(" + lhs + ") = (" + rhs + ")";
     }
     ts->defaults.resize(static_cast<size_t>(t.maxField) + 1);
-    ts->columnOf.assign(static_cast<size_t>(t.maxField) + 1, -1);
+    ts->stored.columnOf.assign(static_cast<size_t>(t.maxField) + 1, -1);
     ts->keyExpressions.resize(static_cast<size_t>(t.maxField) + 1);
     for (uint16_t i = 0; i < t.fieldCount; ++i) {
         const FieldDef& f = t.fields[i];
         if (f.type == FieldType::Data) continue;
         ts->defaults[static_cast<size_t>(f.no)] = DefaultOf(t, f);
-        ts->columnOf[static_cast<size_t>(f.no)] = static_cast<int>(ts->readFields.size());
-        ts->selectList += (ts->readFields.empty() ? "" : ", ") + Quote(f.column);
-        ts->readFields.push_back(&f);
+        ts->stored.columnOf[static_cast<size_t>(f.no)] = static_cast<int>(ts->stored.fields.size());
+        ts->stored.list += (ts->stored.fields.empty() ? "" : ", ") + Quote(f.column);
+        ts->stored.fields.push_back(&f);
         bool shared = std::find(parentColumns.begin(), parentColumns.end(), f.column) != parentColumns.end();
         if (shared) continue;
         bool position = t.parentTable >= 0 && std::strcmp(f.column, "radnr") == 0;
@@ -561,7 +565,7 @@ const Company::TableSql& Company::Sql(const TableDef& t) {
     } else if (t.single) {
         ts->locateSql = "SELECT rowid FROM " + Quote(t.sqlName) + " ORDER BY rowid LIMIT 1";
     }
-    ts->reloadSql = "SELECT " + ts->selectList + ", rowid FROM " + Quote(t.sqlName) + " WHERE rowid = ?";
+    ts->reloadSql = "SELECT " + ts->stored.list + ", rowid FROM " + Quote(t.sqlName) + " WHERE rowid = ?";
     slot = std::move(ts);
     return *slot;
 }
@@ -635,15 +639,50 @@ KeyValue StoredKey(sqlite3_stmt* st, int col, const TableDef& t, const FieldDef&
     return k;
 }
 
+// Whether a walk's moves over the table may read fewer than the stored fields: registers, whose
+// records have no rows read with them.
+bool ReadsNarrow(const TableDef& t) {
+    return t.rowsTable < 0 && t.parentTable < 0 && !t.single;
+}
+
 }  // namespace
 
-void Company::LoadRecord(Record& r, sqlite3_stmt* st, const TableSql& ts, int64_t rowid, int keyColumn) {
+// What a narrow move selects: the wanted fields, the key fields (a write finds the record by them)
+// and the fields of the order (the cursor's keys are folded from them), in the stored order.
+Company::ReadColumns Company::NarrowColumns(const TableDef& t, const SortDef* sort,
+                                            const std::string& wanted) {
+    const TableSql& ts = Sql(t);
+    std::vector<uint8_t> selected(wanted.begin(), wanted.end());
+    for (uint8_t i = 0; i < t.pkCount; ++i) selected[static_cast<size_t>(t.pk[i])] = 1;
+    ForEachOrderField(t, sort, [&](const FieldDef& f) { selected[static_cast<size_t>(f.no)] = 1; });
+    ReadColumns columns;
+    columns.columnOf.assign(ts.stored.columnOf.size(), -1);
+    for (const FieldDef* f : ts.stored.fields) {
+        if (!selected[static_cast<size_t>(f->no)]) continue;
+        columns.columnOf[static_cast<size_t>(f->no)] = static_cast<int>(columns.fields.size());
+        columns.list += (columns.fields.empty() ? "" : ", ") + Quote(f->column);
+        columns.fields.push_back(f);
+    }
+    return columns;
+}
+
+void Company::LoadRecord(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow, int64_t rowid,
+                         int keyColumn) {
     const TableDef& t = *r.table;
-    std::fill(r.values.begin(), r.values.end(), Value{});
-    for (size_t i = 0; i < ts.readFields.size(); ++i)
-        r.values[static_cast<size_t>(ts.readFields[i]->no)] =
-            ReadStored(st, static_cast<int>(i), t, *ts.readFields[i]);
     HoldStored(r, rowid);
+    // Every stored field is read in place (the fields without a column never hold a value); a
+    // narrow read leaves the fields it does not select absent.
+    if (narrow) std::fill(r.absent.begin(), r.absent.end(), 1);
+    for (size_t i = 0; i < columns.fields.size(); ++i) {
+        const size_t no = static_cast<size_t>(columns.fields[i]->no);
+        ReadStored(st, static_cast<int>(i), t, *columns.fields[i], r.values[no]);
+        r.absent[no] = 0;
+    }
+    if (narrow) {
+        r.partial = true;
+        r.partialRowid = rowid;
+        r.partialVersion = FileDataVersion();
+    }
     int count = sqlite3_column_count(st);
     for (int c = keyColumn; c < count - 1; ++c) r.cursorKeys.push_back(ReadKey(st, c));
 }
@@ -658,6 +697,45 @@ void Company::HoldStored(Record& r, int64_t rowid) {
     r.cursorRowid = rowid;
     r.cursorSort = r.sort;
     r.cursorKeys.clear();
+    if (r.partial) {
+        std::fill(r.absent.begin(), r.absent.end(), 0);
+        r.partial = false;
+    }
+}
+
+uint32_t Company::FileDataVersion() {
+    unsigned int version = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+int32_t Company::Complete(Record& r) {
+    if (!r.partial) return ADK_OK;
+    const TableDef& t = *r.table;
+    const TableSql& ts = Sql(t);
+    sqlite3_stmt* st = Cached(ts.reload, ts.reloadSql);
+    if (!st) return ADK_ERR_STORAGE;
+    sqlite3_bind_int64(st, 1, r.partialRowid);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        return Fail(rc);
+    }
+    // Nothing written since the move: the absent fields are what the move would have read.
+    const bool unchanged = rc == SQLITE_ROW && FileDataVersion() == r.partialVersion;
+    for (size_t i = 0; i < ts.stored.fields.size(); ++i) {
+        const FieldDef& f = *ts.stored.fields[i];
+        const size_t no = static_cast<size_t>(f.no);
+        if (r.set[no] || (unchanged && !r.absent[no])) continue;
+        if (rc == SQLITE_ROW)
+            ReadStored(st, static_cast<int>(i), t, f, r.values[no]);
+        else if (r.absent[no])
+            r.values[no].Clear();
+    }
+    sqlite3_reset(st);
+    std::fill(r.absent.begin(), r.absent.end(), 0);
+    r.partial = false;
+    return ADK_OK;
 }
 
 const std::string& Company::CachedKeyExpression(const TableDef& t, int field) {
@@ -676,10 +754,10 @@ std::string Company::Conditions(const TableDef& t, const SortDef* sort, const st
     return where;
 }
 
-void Company::FoldCursorKeys(Record& r, sqlite3_stmt* st, const TableSql& ts) {
+void Company::FoldCursorKeys(Record& r, sqlite3_stmt* st, const ReadColumns& columns) {
     const TableDef& t = *r.table;
     ForEachOrderField(t, r.sort, [&](const FieldDef& f) {
-        r.cursorKeys.push_back(StoredKey(st, ts.columnOf[static_cast<size_t>(f.no)], t, f));
+        r.cursorKeys.push_back(StoredKey(st, columns.columnOf[static_cast<size_t>(f.no)], t, f));
     });
 }
 
@@ -696,7 +774,7 @@ int32_t Company::LoadRows(Record& head) {
     const TableDef& rt = *FindTable(t.rowsTable);
     const TableSql& rs = Sql(rt);
     if (rs.rowsSql.empty())
-        rs.rowsSql = "SELECT " + rs.selectList + ", rowid FROM " + Quote(rt.sqlName) + " WHERE " +
+        rs.rowsSql = "SELECT " + rs.stored.list + ", rowid FROM " + Quote(rt.sqlName) + " WHERE " +
                      rs.parentWhere + " ORDER BY \"radnr\"";
     sqlite3_stmt* st = Cached(rs.rows, rs.rowsSql);
     if (!st) return ADK_ERR_STORAGE;
@@ -706,9 +784,9 @@ int32_t Company::LoadRows(Record& head) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto row = std::make_unique<Record>(rt);
-        for (size_t i = 0; i < rs.readFields.size(); ++i)
-            row->values[static_cast<size_t>(rs.readFields[i]->no)] =
-                ReadStored(st, static_cast<int>(i), rt, *rs.readFields[i]);
+        for (size_t i = 0; i < rs.stored.fields.size(); ++i)
+            ReadStored(st, static_cast<int>(i), rt, *rs.stored.fields[i],
+                       row->values[static_cast<size_t>(rs.stored.fields[i]->no)]);
         row->loaded = true;
         head.rows.push_back(std::move(row));
     }
@@ -734,8 +812,8 @@ int32_t Company::ReloadByRowid(Record& r, int64_t rowid) {
         sqlite3_reset(st);
         return rc == SQLITE_DONE ? ADK_ERR_RECORD_MISSING : Fail(rc);
     }
-    LoadRecord(r, st, ts, rowid, static_cast<int>(ts.readFields.size()));
-    FoldCursorKeys(r, st, ts);
+    LoadRecord(r, st, ts.stored, false, rowid, static_cast<int>(ts.stored.fields.size()));
+    FoldCursorKeys(r, st, ts.stored);
     sqlite3_reset(st);
     return LoadRows(r);
 }
@@ -788,8 +866,8 @@ int32_t Company::MoveTo(Record& r, Move move) {
     // gets a bound of its own, implied by the row value: without it every move scanned the order's
     // index from its start.
     bool bounded = fromCursor && !order.empty() && !r.cursorKeys.empty();
-    auto moveSql = [&] {
-        std::string sql = "SELECT " + ts.selectList;
+    auto moveSql = [&](const ReadColumns& columns) {
+        std::string sql = "SELECT " + columns.list;
         if (!fold)
             for (const auto& e : order) sql += ", " + e;
         sql += ", rowid FROM " + Quote(t.sqlName) + " WHERE 1" + Conditions(t, r.sort, r.filters) +
@@ -807,13 +885,35 @@ int32_t Company::MoveTo(Record& r, Move move) {
         return sql + "rowid" + (forward ? "" : " DESC") + " LIMIT 1";
     };
     // A walk makes the same move record after record: its statement is kept by its shape, so the
-    // move neither writes nor looks up its SQL again.
+    // move neither writes nor looks up its SQL again. Once the record's reader has read fields of a
+    // register, a move selects only those (with the key and order fields): it is kept by the
+    // fields too.
     sqlite3_stmt* st = nullptr;
+    const ReadColumns* columns = &ts.stored;
+    const int shape = (fromCursor ? 1 : 0) | (bounded ? 2 : 0) | (forward ? 4 : 0);
     if (r.filters.empty() && r.range.empty()) {
-        sqlite3_stmt*& kept = ts.moves[{r.sort, (fromCursor ? 1 : 0) | (bounded ? 2 : 0) | (forward ? 4 : 0)}];
-        st = kept ? Cached(kept, {}) : (kept = Prepare(moveSql()));
+        TableSql::NarrowMove* narrow = nullptr;
+        if (ReadsNarrow(t) && fold && r.wanted.find('\1') != std::string::npos) {
+            narrowKey_.assign(r.wanted);
+            narrowKey_ += static_cast<char>(shape);
+            narrowKey_.append(reinterpret_cast<const char*>(&r.sort), sizeof r.sort);
+            auto it = ts.narrowMoves.find(narrowKey_);
+            if (it == ts.narrowMoves.end())
+                it = ts.narrowMoves
+                         .emplace(narrowKey_, TableSql::NarrowMove{NarrowColumns(t, r.sort, r.wanted)})
+                         .first;
+            // Every stored field wanted: the whole record is read.
+            if (it->second.columns.fields.size() < ts.stored.fields.size()) narrow = &it->second;
+        }
+        if (narrow) {
+            st = narrow->st ? Cached(narrow->st, {}) : (narrow->st = Prepare(moveSql(narrow->columns)));
+            columns = &narrow->columns;
+        } else {
+            sqlite3_stmt*& kept = ts.moves[{r.sort, shape}];
+            st = kept ? Cached(kept, {}) : (kept = Prepare(moveSql(ts.stored)));
+        }
     } else {
-        st = Prepare(moveSql());
+        st = Prepare(moveSql(ts.stored));
     }
     if (!st) return ADK_ERR_STORAGE;
     int idx = 1;
@@ -825,20 +925,21 @@ int32_t Company::MoveTo(Record& r, Move move) {
         sqlite3_bind_int64(st, idx++, r.cursorRowid);
     }
     return StepAndLoad(
-        r, st, ts, fold ? 0 : order.size(),
+        r, st, *columns, columns != &ts.stored, fold ? 0 : order.size(),
         move == Move::First || move == Move::Previous ? ADK_ERR_BEGIN_OF_TABLE : ADK_ERR_END_OF_TABLE);
 }
 
-int32_t Company::StepAndLoad(Record& r, sqlite3_stmt* st, const TableSql& ts, size_t orderCount,
-                             int32_t noRecord) {
+int32_t Company::StepAndLoad(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow,
+                             size_t orderCount, int32_t noRecord) {
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
         sqlite3_reset(st);
         return rc == SQLITE_DONE ? noRecord : Fail(rc);
     }
-    int keyColumn = static_cast<int>(ts.readFields.size());
-    LoadRecord(r, st, ts, sqlite3_column_int64(st, keyColumn + static_cast<int>(orderCount)), keyColumn);
-    if (FoldsCursorKeys(*r.table, r.sort)) FoldCursorKeys(r, st, ts);
+    int keyColumn = static_cast<int>(columns.fields.size());
+    LoadRecord(r, st, columns, narrow, sqlite3_column_int64(st, keyColumn + static_cast<int>(orderCount)),
+               keyColumn);
+    if (FoldsCursorKeys(*r.table, r.sort)) FoldCursorKeys(r, st, columns);
     sqlite3_reset(st);
     return LoadRows(r);
 }
@@ -870,7 +971,7 @@ int32_t Company::Lookup(Record& r) {
     const auto& order = Order(t, r.sort);
     bool fold = FoldsCursorKeys(t, r.sort);
     auto findSql = [&] {
-        std::string sql = "SELECT " + ts.selectList;
+        std::string sql = "SELECT " + ts.stored.list;
         if (!fold)
             for (const auto& e : order) sql += ", " + e;
         sql += ", rowid FROM " + Quote(t.sqlName) + " WHERE 1" + Conditions(t, r.sort, r.filters) +
@@ -890,7 +991,7 @@ int32_t Company::Lookup(Record& r) {
     int idx = 1;
     for (const Condition& c : r.filters) BindKey(st, idx++, c.key);
     for (const Condition& c : keys) BindKey(st, idx++, c.key);
-    return StepAndLoad(r, st, ts, fold ? 0 : order.size(), ADK_ERR_NOT_FOUND);
+    return StepAndLoad(r, st, ts.stored, false, fold ? 0 : order.size(), ADK_ERR_NOT_FOUND);
 }
 
 int32_t Company::LocateByKey(const Record& r, int64_t& rowid, bool& found) {
@@ -962,7 +1063,7 @@ int32_t Company::InsertRows(const std::vector<Value>& head, size_t from,
 void Company::EffectiveValues(const Record& r, std::vector<Value>& out) {
     const TableSql& ts = Sql(*r.table);
     out.assign(r.values.size(), Value{});
-    for (const FieldDef* f : ts.readFields) {
+    for (const FieldDef* f : ts.stored.fields) {
         size_t n = static_cast<size_t>(f->no);
         out[n] = r.set[n] || r.loaded ? r.values[n] : ts.defaults[n];
     }
@@ -1329,6 +1430,8 @@ int32_t Company::Add(Record& r) {
     const TableDef& t = *r.table;
     if (t.parentTable >= 0) return ADK_ERR_NOT_SUPPORTED;
     const TableSql& ts = Sql(t);
+    // A record read stores its every field.
+    if (int32_t rc = Complete(r)) return rc;
     std::vector<Value>& values = addValues_;
     EffectiveValues(r, values);
     if (t.single) {
@@ -1368,7 +1471,7 @@ int32_t Company::Add(Record& r) {
     if (t.pkCount) NoteNumber(t, values[static_cast<size_t>(t.pk[0])]);
     // The structure holds the stored record with its rows and the cursor on it. The values are the
     // ones just stored, in the form a read gives them; only the rows are read back.
-    for (const FieldDef* f : ts.readFields) ToStoredForm(t, *f, values[static_cast<size_t>(f->no)]);
+    for (const FieldDef* f : ts.stored.fields) ToStoredForm(t, *f, values[static_cast<size_t>(f->no)]);
     r.values.swap(values);
     HoldStored(r, rowid);
     r.cursorKeys = OrderKeys(t, r.sort, r.values);
@@ -1439,7 +1542,7 @@ int32_t Company::Update(Record& r) {
             const Record& row = *r.rows[i];
             std::string rowSets;
             std::vector<const FieldDef*> rowFields;
-            for (const FieldDef* f : rs.readFields) {
+            for (const FieldDef* f : rs.stored.fields) {
                 if (!row.set[static_cast<size_t>(f->no)] ||
                     (rt.parentTable >= 0 && std::strcmp(f->column, "radnr") == 0))
                     continue;
@@ -1632,7 +1735,9 @@ bool Company::CheckLogin(const std::string& user, const std::string& password) {
     return ok;
 }
 
-bool Company::NextFault(const std::string& function, Fault& fault) {
+bool Company::NextFault(const char* function, Fault& fault) {
+    // Most companies have no rules: no look-up, nor its text, for every call.
+    if (faults_.empty()) return false;
     auto it = faults_.find(function);
     if (it == faults_.end()) return false;
     FaultRule& rule = it->second;

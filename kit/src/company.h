@@ -71,6 +71,10 @@ public:
     int32_t LastCause() const { return lastCause_; }
 
     int32_t Navigate(Record& r, Move move);
+    // Reads the fields a walk's move left absent (see Record::absent): as they were stored at the
+    // move when nothing was written since; else the record as stored now, but for the fields the
+    // caller set; a record gone since holds no value in them.
+    int32_t Complete(Record& r);
     int32_t Find(Record& r);
     int32_t Add(Record& r);
     int32_t Update(Record& r);
@@ -137,11 +141,18 @@ public:
         std::string message;
         int32_t cause = 0;  // ADK_CAUSE_*, in the record's lProgramPart
     };
-    bool NextFault(const std::string& function, Fault& fault);
+    bool NextFault(const char* function, Fault& fault);
 
 private:
     Company(sqlite3* db, std::string folder, Handles& handles);
 
+    // What a read selects: its fields in column order, each field's column (by field number, -1
+    // where not selected) and the select list.
+    struct ReadColumns {
+        std::vector<const FieldDef*> fields;
+        std::vector<int> columnOf;
+        std::string list;
+    };
     struct TableSql;
     class Transaction;
     // Whether a write runs one statement (which undoes itself when refused) or several (a savepoint
@@ -188,14 +199,22 @@ private:
     int32_t Fail(int rc);
     int32_t Exec(const char* sql);
 
-    // Steps a read: loads the record it gives, or answers `noRecord`.
-    int32_t StepAndLoad(Record& r, sqlite3_stmt* st, const TableSql& ts, size_t orderCount, int32_t noRecord);
-    void LoadRecord(Record& r, sqlite3_stmt* st, const TableSql& ts, int64_t rowid, int keyColumn);
+    // Steps a read of `columns`: loads the record it gives, or answers `noRecord`. A read of fewer
+    // than the stored fields (`narrow`) leaves the others absent.
+    int32_t StepAndLoad(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow,
+                        size_t orderCount, int32_t noRecord);
+    void LoadRecord(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow, int64_t rowid,
+                    int keyColumn);
+    // The columns of a narrow move: the wanted fields with the key and order fields.
+    ReadColumns NarrowColumns(const TableDef& t, const SortDef* sort, const std::string& wanted);
+    // The data version of the company's file: it changes with every write, this connection's or
+    // another's (the latter seen once a read has begun).
+    uint32_t FileDataVersion();
     // Marks the structure as holding the stored record `rowid` (values set by the caller): no marks,
     // no rows yet, the cursor on it with its keys still to be filled.
     void HoldStored(Record& r, int64_t rowid);
     // The cursor keys of the record just read, folded from its stored columns.
-    void FoldCursorKeys(Record& r, sqlite3_stmt* st, const TableSql& ts);
+    void FoldCursorKeys(Record& r, sqlite3_stmt* st, const ReadColumns& columns);
     int32_t LoadRows(Record& head);
     // Reads the record `rowid` of a register or head into the structure, with its rows.
     int32_t ReloadByRowid(Record& r, int64_t rowid);
@@ -257,6 +276,7 @@ private:
     std::unordered_map<int, double> lastNumbers_;
     int64_t numbersVersion_ = -1;
     std::vector<Value> addValues_;  // the record an Add stores, kept between calls for its storage
+    std::string narrowKey_;         // the key of a narrow move, kept between calls for its storage
     struct FaultRule {
         int32_t code;
         std::string message;

@@ -107,7 +107,14 @@ AdkErrorRec Readable(AdkHandle h, int32_t field, int32_t function, FieldType typ
     if (e.lRc) return e;
     if (!f) return Error(ADK_ERR_NO_VALUE, function, r->table->no, field);
     if (!IsType(*f, type)) return Error(ADK_ERR_WRONG_TYPE, function, r->table->no, field);
-    const Value& v = r->values[static_cast<size_t>(field)];
+    const size_t n = static_cast<size_t>(field);
+    // The next moves of a walk read this field too; a field the last one did not read is read now.
+    r->wanted[n] = 1;
+    if (r->absent[n]) {
+        if (!State().company) return Error(ADK_ERR_NOT_OPEN, function, r->table->no, field);
+        if (int32_t rc = State().company->Complete(*r)) return Error(rc, function, r->table->no, field);
+    }
+    const Value& v = r->values[n];
     if (v.isNull) return Error(ADK_ERR_NO_VALUE, function, r->table->no, field);
     value = &v;
     return e;
@@ -125,6 +132,7 @@ AdkErrorRec Writable(AdkHandle h, int32_t field, int32_t function, FieldType typ
 
 Value& Assign(Record& r, int32_t field) {
     r.set[static_cast<size_t>(field)] = 1;
+    r.absent[static_cast<size_t>(field)] = 0;
     Value& v = r.values[static_cast<size_t>(field)];
     v = Value{};
     v.isNull = false;
@@ -198,6 +206,8 @@ ADK_EXPORT AdkErrorRec AdkOpen2(const char* systemFolder, const char* companyFol
 ADK_EXPORT AdkErrorRec AdkClose(void) {
     return Call(ADKF_CLOSE, "AdkClose", [] {
         KitState& s = State();
+        // The records a walk read in part are read whole while the company is still there.
+        if (s.company) s.handles.ForEachOwnedRecord([&](Record& r) { s.company->Complete(r); });
         // Held writes are committed (undone where only the caller commits them), and a failure to
         // do so is the close's answer, with its cause.
         int32_t rc = s.company ? s.company->EndHolding() : ADK_OK;

@@ -23,6 +23,13 @@ std::string StoredToApi(std::string_view utf8) {
     return Utf8ToCp1252(utf8);
 }
 
+void StoredToApi(std::string_view utf8, std::string& out) {
+    if (IsAscii(utf8))
+        out.assign(utf8);
+    else
+        out = Utf8ToCp1252(utf8);
+}
+
 bool CopyOut(std::string_view text, char* buffer, int32_t size) {
     if (!buffer || size < 0) return false;
     size_t n = std::min(text.size(), static_cast<size_t>(size));

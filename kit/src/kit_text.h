@@ -12,6 +12,8 @@ namespace tv::kit {
 
 std::string ApiToStored(std::string_view cp1252);
 std::string StoredToApi(std::string_view utf8);
+// The same into `out`, which keeps its memory.
+void StoredToApi(std::string_view utf8, std::string& out);
 // Copies at most `size` bytes of `text` and a terminating NUL into `buffer` (size + 1 bytes).
 // False when the buffer is NULL or the size negative.
 bool CopyOut(std::string_view text, char* buffer, int32_t size);

@@ -10,13 +10,17 @@ Record::Record(const TableDef& t)
     : table(&t),
       values(static_cast<size_t>(t.maxField) + 1),
       set(static_cast<size_t>(t.maxField) + 1, 0),
-      sort(DefaultSort(t)) {}
+      sort(DefaultSort(t)),
+      wanted(static_cast<size_t>(t.maxField) + 1, '\0'),
+      absent(static_cast<size_t>(t.maxField) + 1, 0) {}
 
 void Record::ClearValues() {
     // Emptied in place: an empty value copied over each field costs several times as much, for
     // every record an import writes.
     for (Value& v : values) v.Clear();
     std::fill(set.begin(), set.end(), 0);
+    std::fill(absent.begin(), absent.end(), 0);
+    partial = false;
     loaded = false;
 }
 

@@ -66,6 +66,16 @@ struct Record {
     const SortDef* cursorSort = nullptr;
     std::vector<KeyValue> cursorKeys;  // the order keys of the cursor record under cursorSort
     bool loaded = false;               // values hold a stored record
+
+    // A walk's move reads of a register's record only the fields its reader read before (`wanted`,
+    // marked by the getters) with the key and order fields: a reader that wants a few fields of
+    // each record does not have every field copied. The others are absent until one of them is
+    // read, when the kit completes the record (Company::Complete).
+    std::string wanted;           // by field: 1 where a getter read it
+    std::vector<uint8_t> absent;  // by field: not yet read from the record loaded
+    bool partial = false;         // some field is absent
+    int64_t partialRowid = 0;     // the record loaded, and the company's data version then
+    uint32_t partialVersion = 0;
 };
 
 struct RowsBlock {
@@ -87,6 +97,11 @@ public:
 
     // Frees a structure the caller owns, with the handles of its rows.
     bool Free(AdkHandle h);
+    // Calls `visit` with every record structure the caller made.
+    template <typename Visit>
+    void ForEachOwnedRecord(Visit visit) {
+        for (auto& [id, record] : records_) visit(*record);
+    }
     // Forgets the borrowed handles of rows that are about to be dropped.
     void ForgetRows(const std::vector<std::unique_ptr<Record>>& rows);
     void Clear();

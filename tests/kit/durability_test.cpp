@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -36,17 +34,6 @@ AdkErrorRec AddCustomer(AdkHandle h, const std::string& number) {
 std::string Customers(const OpenCompany& company) {
     return QueryText(company.Database(),
                      "SELECT group_concat(kundnr, ',') FROM (SELECT kundnr FROM kund ORDER BY kundnr)");
-}
-
-// Runs a statement on a connection of its own, as another program writing the company would.
-void ExecElsewhere(const std::string& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    const bool opened = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    sqlite3_busy_timeout(db, 5000);
-    const bool ran = opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    const std::string error = sqlite3_errmsg(db);
-    sqlite3_close_v2(db);
-    if (!ran) throw std::runtime_error(error + " in " + sql);
 }
 
 AdkErrorRec FindCustomer(AdkHandle h, const std::string& number) {

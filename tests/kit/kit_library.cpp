@@ -163,6 +163,16 @@ std::string GetStr(AdkHandle h, int field, int size, AdkErrorRec* error) {
     return buf.data();
 }
 
+void ExecElsewhere(const std::string& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    const bool ran = opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    if (!ran) throw std::runtime_error(error + " in " + sql);
+}
+
 std::string QueryText(const std::string& database, const std::string& sql) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

@@ -172,5 +172,8 @@ std::string DemoFixture();
 std::string GetStr(AdkHandle h, int field, int size = 200, AdkErrorRec* error = nullptr);
 // One text value read straight from the company database with SQL (UTF-8).
 std::string QueryText(const std::string& database, const std::string& sql);
+// Runs a statement on a connection of its own, as another program writing the company would;
+// raises when it fails.
+void ExecElsewhere(const std::string& database, const std::string& sql);
 
 }  // namespace tv::kit_test
