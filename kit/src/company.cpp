@@ -507,7 +507,8 @@ int32_t Company::Exec(const char* sql) {
 }
 
 const Company::TableSql& Company::Sql(const TableDef& t) {
-    auto& slot = tableSql_[t.no];
+    if (static_cast<size_t>(t.no) >= tableSql_.size()) tableSql_.resize(static_cast<size_t>(t.no) + 1);
+    auto& slot = tableSql_[static_cast<size_t>(t.no)];
     if (slot) return *slot;
     auto ts = std::make_unique<TableSql>();
     ts->table = &t;
@@ -1736,8 +1737,6 @@ bool Company::CheckLogin(const std::string& user, const std::string& password) {
 }
 
 bool Company::NextFault(const char* function, Fault& fault) {
-    // Most companies have no rules: no look-up, nor its text, for every call.
-    if (faults_.empty()) return false;
     auto it = faults_.find(function);
     if (it == faults_.end()) return false;
     FaultRule& rule = it->second;

@@ -142,6 +142,7 @@ public:
         int32_t cause = 0;  // ADK_CAUSE_*, in the record's lProgramPart
     };
     bool NextFault(const char* function, Fault& fault);
+    bool HasFaultRules() const { return !faults_.empty(); }
 
 private:
     Company(sqlite3* db, std::string folder, Handles& handles);
@@ -269,7 +270,7 @@ private:
     int32_t lastCause_ = ADK_CAUSE_NONE;
     int32_t heldLostCause_ = ADK_CAUSE_NONE;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
-    std::unordered_map<int, std::unique_ptr<TableSql>> tableSql_;
+    std::vector<std::unique_ptr<TableSql>> tableSql_;  // by table number, made on first use
     // The highest number of each numbered table, as this connection last counted it, and the data
     // version (other connections' commits) it was counted at: another process's commit makes the
     // count stale.

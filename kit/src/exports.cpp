@@ -51,7 +51,8 @@ AdkErrorRec Call(int32_t function, const char* name, Body&& body) {
     s.lastMessage.clear();
     s.lastCause = ADK_CAUSE_NONE;
     Company::Fault fault;
-    if (s.company && s.company->NextFault(name, fault)) {
+    // Most companies have no fault rules: then no look-up of the export's name per call.
+    if (s.company && s.company->HasFaultRules() && s.company->NextFault(name, fault)) {
         AdkErrorRec e = Error(fault.code, function);
         e.lProgramPart = fault.cause;
         s.lastMessage = fault.message.empty() ? "injected fault" : fault.message;
@@ -75,7 +76,7 @@ AdkErrorRec Call(int32_t function, const char* name, Body&& body) {
     }
     // A call that waited for another writer's lock says so no longer once it returns.
     if (s.company) s.company->EndWaiting();
-    Log(name, e);
+    if (s.log) Log(name, e);
     return e;
 }
 

@@ -57,22 +57,34 @@ AdkHandle Handles::Borrow(Record& row) {
     return reinterpret_cast<AdkHandle>(row.handle);
 }
 
+const Handles::Entry* Handles::Find(AdkHandle h) const {
+    const uintptr_t id = reinterpret_cast<uintptr_t>(h);
+    if (id && id == lastId_) return lastEntry_;
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return nullptr;
+    // Entries keep their place when others are added; only an erase moves the kept one out.
+    lastId_ = id;
+    lastEntry_ = &it->second;
+    return lastEntry_;
+}
+
 Record* Handles::FindRecord(AdkHandle h) const {
-    auto it = entries_.find(reinterpret_cast<uintptr_t>(h));
-    return it == entries_.end() ? nullptr : it->second.record;
+    const Entry* e = Find(h);
+    return e ? e->record : nullptr;
 }
 
 RowsBlock* Handles::FindRows(AdkHandle h) const {
-    auto it = entries_.find(reinterpret_cast<uintptr_t>(h));
-    return it == entries_.end() ? nullptr : it->second.rows;
+    const Entry* e = Find(h);
+    return e ? e->rows : nullptr;
 }
 
 bool Handles::Owns(AdkHandle h) const {
-    auto it = entries_.find(reinterpret_cast<uintptr_t>(h));
-    return it != entries_.end() && it->second.owned;
+    const Entry* e = Find(h);
+    return e && e->owned;
 }
 
 void Handles::ForgetRows(const std::vector<std::unique_ptr<Record>>& rows) {
+    lastId_ = 0;
     for (const auto& row : rows) {
         if (row->handle) entries_.erase(row->handle);
         row->handle = 0;
@@ -84,6 +96,7 @@ bool Handles::Free(AdkHandle h) {
     uintptr_t id = reinterpret_cast<uintptr_t>(h);
     auto it = entries_.find(id);
     if (it == entries_.end() || !it->second.owned) return false;
+    lastId_ = 0;
     entries_.erase(it);
     if (auto r = records_.find(id); r != records_.end()) {
         ForgetRows(r->second->rows);
@@ -97,6 +110,7 @@ bool Handles::Free(AdkHandle h) {
 }
 
 void Handles::Clear() {
+    lastId_ = 0;
     entries_.clear();
     records_.clear();
     blocks_.clear();

@@ -113,9 +113,14 @@ private:
         bool owned = false;
     };
     uintptr_t Next();
+    // The entry of a handle, or null; the one found last is kept, as a walk asks for the same
+    // structure call after call.
+    const Entry* Find(AdkHandle h) const;
 
     uintptr_t next_ = 0x10000;
     std::unordered_map<uintptr_t, Entry> entries_;
+    mutable uintptr_t lastId_ = 0;  // 0: none kept (entries are dropped only by erase, which clears it)
+    mutable const Entry* lastEntry_ = nullptr;
     std::unordered_map<uintptr_t, std::unique_ptr<Record>> records_;
     std::unordered_map<uintptr_t, std::unique_ptr<RowsBlock>> blocks_;
 };

@@ -194,6 +194,8 @@ TEST(KitStructures, TheWrongTypeOrAFieldOutsideTheTableIsRefused) {
 
 TEST(KitHandles, UnknownFreedAndNullHandlesAreAnsweredWithAnError) {
     AdkHandle freed = K().CreateData(0);
+    // Used before it is freed: the kit's look-up of the handle it saw last forgets it too.
+    ASSERT_EQ(K().SetStr(freed, 0, "1").lRc, 0);
     ASSERT_EQ(K().DeleteStruct(freed).lRc, 0);
     AdkHandle unknown = reinterpret_cast<AdkHandle>(static_cast<uintptr_t>(0xdeadbeef));
     for (AdkHandle h : {static_cast<AdkHandle>(nullptr), unknown, freed}) {
