@@ -234,6 +234,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseInt64Directs();
     ChooseCaseTables();
     ChooseIntTrees(barrier);
+    LayOutCallSteps();
 #if defined(TV_DEBUG_CHECKS)
     // A group run as one goes past no position where a filtered line hook runs: the hook runs
     // before its first instruction alone.
@@ -892,6 +893,46 @@ void Code::MarkCallSetUp(size_t first, size_t call) {
             bytes += push.PushBytes;
     }
     fInsns[call].PushBytes = bytes < TPSStack::kMaxBytes ? static_cast<uint32_t>(bytes) : UINT32_MAX;
+}
+
+void Code::LayOutCallSteps() {
+    std::vector<std::pair<Insn*, size_t>> groups;  // each group's first instruction, its first step
+    for (Insn& first : fInsns) {
+        if (first.Fast != hCallArgs) continue;
+        groups.emplace_back(&first, fCallSteps.size());
+        const Insn* const call = &first + first.GroupSize - 1;
+        const Insn* ip = &first;
+        for (; ip != call; ++ip) {
+            CallStep s;
+            s.Push = ip;
+            s.Type = ip->Type;
+            s.Bytes = ip->PushBytes;
+            if (ip->Step == kStepPushNew) {
+                s.How = CallStep::kNew;
+            } else if (ip->Step == kStepPushValue) {
+                const Operand& y = ip[1].B;
+                s.How = ip->B.Index + 1u == ip->Op ? CallStep::kSum : CallStep::kValue;
+                s.OnStack = y.How == Shape::Stack;
+                s.Offset = y.Base.Offset;
+                s.Data = y.Data;
+                s.Sum = ip->A.Index;
+                ip += ip->Op;
+            } else if (ip->Step == kStepPushReference) {
+                s.How = CallStep::kReference;
+            } else if (ip->Step == kStepPushCopy) {
+                const bool element = ip->Type->FBaseType == btS32 && ip[1].B.How == Shape::Element;
+                s.How = element ? CallStep::kElement : CallStep::kCopy;
+                ++ip;  // the assignment
+            } else {
+                break;  // a step the set-up leaves to run on its own
+            }
+            fCallSteps.push_back(s);
+        }
+        CallStep end;
+        end.Push = ip;
+        fCallSteps.push_back(end);
+    }
+    for (const auto& [first, from] : groups) first->CallSteps = &fCallSteps[from];
 }
 
 template <class Push>

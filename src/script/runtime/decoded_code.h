@@ -548,6 +548,31 @@ struct IntTree {
     const Insn* Jump = nullptr;  // set the flag from T (the instruction before the pop before this)
 };
 
+// One step of a call's set-up (hCallArgs) as decoding lays it out once the forms are chosen, so
+// that the call runs its pushes from a short list instead of from the instructions: the steps in
+// order (Insn::CallSteps of the group's first instruction), the last one kEnd.
+struct CallStep {
+    enum Kind : uint8_t {
+        kEnd,        // Push is the instruction to go on at: the call, or one the set-up leaves to run
+        kNew,        // a new item of Type (Bytes), its value empty
+        kSum,        // a new Integer holding its operand's value plus Sum (every step after the
+                     // assignment folded): a stack item at Offset (OnStack), else an Integer at Data
+        kValue,      // a new Integer given its value by steps still to run (Insn::Op of Push)
+        kReference,  // a reference to the variable Push names (its A)
+        kCopy,       // a new item of Type (Bytes) holding what the assignment after Push writes
+        kElement,    // kCopy of an Integer from a field or element: its value read in place when
+                     // that is an Integer
+    };
+    Kind How = kEnd;
+    bool OnStack = false;
+    uint32_t Bytes = 0;
+    int32_t Offset = 0;
+    uint32_t Sum = 0;
+    const void* Data = nullptr;
+    const TPSTypeRec* Type = nullptr;
+    const Insn* Push = nullptr;  // the push the step makes (kEnd: where the set-up stops)
+};
+
 struct Insn {
     Handler Code = hBytes;  // one instruction exactly
     Handler Fast = hBytes;  // this instruction with the ones it is run together with
@@ -590,6 +615,7 @@ struct Insn {
         const CaseTable* Cases;          // hCaseJump: the table of its arms
         const IntTree* Tree;             // a push of hTempExprInt64 or hCompareFlagInt: nested
                                          // temporaries held in registers (IntTree)
+        const CallStep* CallSteps;       // the first instruction of hCallArgs: its set-up (CallStep)
     };
 };
 
@@ -723,6 +749,9 @@ private:
     // the set-up there, the rest run one by one): the first push after it, `call` when none
     // follows, `first` when there is none such. The pushes left out are unmarked.
     size_t CallSetUpAfterOwnSteps(size_t first, size_t call);
+    // The steps of every hCallArgs group laid out (CallStep, Insn::CallSteps), once no later choice
+    // takes an instruction of a group into another form.
+    void LayOutCallSteps();
     // A calculation from the top item followed by the pop of that item (hCalculatePopInt).
     void ChooseCalculatePops(const std::vector<bool>& barrier);
     // Walks back from instruction `at` over straight code, stopping where `reached` marks an
@@ -739,6 +768,7 @@ private:
     std::vector<FieldRealStep> fRealSteps;  // of every hFieldExprReal group, one after another
     std::vector<std::unique_ptr<CaseTable>> fCaseTables;  // of every hCaseJump
     std::vector<std::unique_ptr<IntTree>> fIntTrees;      // of every IntTree group
+    std::vector<CallStep> fCallSteps;                     // of every hCallArgs group, one after another
     std::vector<uint32_t> fHeights;  // by instruction: the items above the base before it runs as
                                      // far as decoding knows (KnowStackTypes); UINT32_MAX unknown
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there

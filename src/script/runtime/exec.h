@@ -528,11 +528,11 @@ private:
     // A call with the instructions that set up its arguments (run_decoded_calls.h).
     const decoded::Insn* CallArgs(const decoded::Insn* first, decoded::Code*& code);
     const void* ArgumentIntegerPlace(const decoded::Operand& o) const;
+    const void* StackIntegerPlace(int32_t offset) const;
     bool SetUpStep(const decoded::Insn& insn);
     bool CalculatePopInt(const decoded::Insn& calc);
     bool IntegerArgument(const decoded::Insn* push, int32_t& v) const;
-    const decoded::Insn* SetUpCallInRoom(TPSStack::InRoom& pushes, const decoded::Insn* first,
-                                         const decoded::Insn* call);
+    const decoded::Insn* SetUpCallInRoom(TPSStack::InRoom& pushes, const decoded::CallStep* steps);
     const decoded::Insn* HostCallSetUp(const decoded::Insn* first, const decoded::Insn* call);
     // A registered property read with no items but its value's (hPropertyRead): not run (nothing
     // changed), failed (the error recorded, as the call's own handler leaves it) or done; measured:

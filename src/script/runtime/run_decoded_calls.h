@@ -79,38 +79,49 @@ namespace tv::script {
 }
 
 // SetUpCallOneByOne where the stack was found to hold every item the set-up pushes (Insn::PushBytes
-// of the call): none checks its own room. A step that does not take the quick way is the first one
-// not done (it runs on its own once `pushes` is done).
+// of the call), from the steps decoding laid out (decoded::CallStep): none checks its own room. A
+// step that does not take the quick way is the first one not done (it runs on its own once
+// `pushes` is done); the instruction of the step it stops at, the call when all were done.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::SetUpCallInRoom(TPSStack::InRoom& pushes,
-                                                                             const decoded::Insn* first,
-                                                                             const decoded::Insn* call) {
-    TPSOperandRef a;
-    const decoded::Insn* ip = first;
-    for (; ip != call; ++ip) {
-        const uint8_t step = ip->Step;
-        if (step == decoded::kStepPushValue) {
+                                                                            const decoded::CallStep* s) {
+    using decoded::CallStep;
+    for (;; ++s) {
+        const CallStep::Kind how = s->How;
+        if (how == CallStep::kSum) {
+            const void* const y = s->OnStack ? StackIntegerPlace(s->Offset) : s->Data;
+            if (!y) [[unlikely]]
+                break;
+            pushes.PushSizedValue(s->Type, uint64_t{Load<uint32_t>(y) + s->Sum});
+        } else if (how == CallStep::kNew) {
+            pushes.PushSized(s->Type, s->Bytes);
+        } else if (how == CallStep::kReference) {
+            TPSOperandRef a;
+            if (!Resolve(s->Push->A, true, a)) [[unlikely]]
+                break;
+            pushes.PushReference(s->Type, a.Data, a.Type);
+        } else if (how == CallStep::kValue) {
             int32_t v = 0;
-            if (!IntegerArgument(ip, v)) [[unlikely]]
+            if (!IntegerArgument(s->Push, v)) [[unlikely]]
                 break;
-            pushes.PushSizedValue(ip->Type, uint64_t{static_cast<uint32_t>(v)});
-            ip += ip->Op;
-        } else if (step == decoded::kStepPushReference) {
-            if (!Resolve(ip->A, true, a)) [[unlikely]]
-                break;
-            pushes.PushReference(ip->Type, a.Data, a.Type);
-        } else if (step == decoded::kStepPushNew) {
-            pushes.PushSized(ip->Type, ip->PushBytes);
-        } else if (step == decoded::kStepPushCopy) {
+            pushes.PushSizedValue(s->Type, uint64_t{static_cast<uint32_t>(v)});
+        } else if (how == CallStep::kElement || how == CallStep::kCopy) {
+            // An Integer element or field copied here (as the assignment copies it), any other
+            // value out of the loop.
+            uint8_t code = 0;
+            const void* const y = how == CallStep::kElement ? ElementPlace(s->Push[1].B, code) : nullptr;
+            if (y && code == btS32) {
+                pushes.PushSizedValue(s->Type, uint64_t{Load<uint32_t>(y)});
+                continue;
+            }
             uint64_t value[2];
-            if (!PlainArgument(ip, value)) [[unlikely]]
+            if (!PlainArgument(s->Push, value)) [[unlikely]]
                 break;
-            pushes.PushSizedWords(ip->Type, ip->PushBytes, value);
-            ++ip;  // the assignment
+            pushes.PushSizedWords(s->Type, s->Bytes, value);
         } else {
             break;
         }
     }
-    return ip;
+    return s->Push;
 }
 
 // push ...; x := y; x op= y; push reference; call: the arguments set up and the procedure entered.
@@ -130,7 +141,8 @@ namespace tv::script {
     // the full way, which reports it).
     if (FStack.HasRoomFor(size_t{call->PushBytes} + TPSStack::ValueItemBytes<ReturnAddressValue>())) {
         TPSStack::InRoom pushes(FStack);
-        if (const decoded::Insn* const last = SetUpCallInRoom(pushes, first, call); last != call) [[unlikely]] {
+        const decoded::Insn* const last = SetUpCallInRoom(pushes, first->CallSteps);
+        if (last != call) [[unlikely]] {
             pushes.Done();
             return last;
         }

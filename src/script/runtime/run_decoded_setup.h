@@ -15,8 +15,13 @@ namespace tv::script {
 // (seen to be an Integer when decoded), or a stack item (or what a stack Pointer leads to) found
 // to be one now; nil for a stack item of any other type.
 [[gnu::always_inline]] inline const void* TPSExec::ArgumentIntegerPlace(const decoded::Operand& o) const {
-    if (o.How == decoded::Shape::Direct) return o.Data;
-    TPSVariant* const item = FStack.ItemAt(FCurrStackBase, o.Base.Offset);
+    return o.How == decoded::Shape::Direct ? o.Data : StackIntegerPlace(o.Base.Offset);
+}
+
+// The stack item `offset` items from the base as an Integer argument reads it: the item itself, or
+// what a Pointer there leads to, when that is an Integer; nil otherwise.
+[[gnu::always_inline]] inline const void* TPSExec::StackIntegerPlace(int32_t offset) const {
+    TPSVariant* const item = FStack.ItemAt(FCurrStackBase, offset);
     if (!item) return nullptr;
     void* data = item->Data();
     const TPSTypeRec* type = item->FType;

@@ -974,12 +974,12 @@ end.
 // the stack too little room for the set-up of its next call, which then pushes one item at a time.
 // FAIL is a case's statement; each fails in the third turn, if at all.
 const std::string kCallCaseScript =
-    R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64; e: Extended; g: Single; f: Boolean; c: Char; z: Int64;
+    R"(var i, k, s: Integer; t: string; x: Double; b: Byte; w: Int64; e: Extended; g: Single; f: Boolean; c: Char; z: Int64; q: array of Integer; y: array of Byte;
 function Add(a, c: Integer): Integer; begin Result := a + c; end;
 function Sum3(a, c, d: Integer): Integer; begin Result := Add(a, c) + Add(c, d) - Add(a, d * 2); end;
 function Small(a: Byte): Byte; begin Result := Add(a, 1); end;
 function Wide(a: Int64): Int64; begin Result := a * 2 + 1; end;
-procedure Bump(var n: Integer; d: Integer); begin n := n + Add(n mod 7, d); end;
+procedure Bump(var n: Integer; d: Integer); begin n := n + Add(n mod 7, d); end; procedure Step(var n: Integer); begin n := Add(n + 3, n) + Add(2, n - 1); end;
 function Deep(n: Integer): Integer; var a: array[0..9999] of Integer; begin if n = 0 then Result := 0 else Result := 1 + Deep(n - 1); end; function Down(n: Integer): Integer; var a: array[0..59] of Integer; begin if n = 0 then Result := 0 else Result := Down(n - 1) + 1; end;
 function Quot(a, c: Integer): Integer; begin Result := a div c; end;
 function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end; function Mix(a: Double; f: Boolean; c: Char; e: Extended; g: Single): Double; begin if f then Result := a / 4 + Ord(c) + e + g else Result := a - e; end; procedure Acc(var r: Double; a: Double); begin r := r + Mix(r, True, 'a', a, a); end; function Part(a: Double; n: Int64; f: Boolean; c: Char): Int64; begin if f then Result := Trunc(a) div n else Result := Ord(c); end; function DownReal(a: Double; n: Integer): Double; var q: array[0..59] of Integer; begin if n = 0 then Result := a else Result := DownReal(a, n - 1) + 1; end; function DeepReal(a: Double; n: Integer): Double; var q: array[0..9999] of Integer; begin if n = 0 then Result := a else Result := DeepReal(a, n - 1) + 1; end;
@@ -2318,6 +2318,7 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
         const char* what;
         const char* statement;
         uint32_t errorRow;  // 0: no error
+        int32_t s = 0;      // the s the run leaves (0: not checked here)
     } const cases[] = {
         {"Integer arguments from locals, parameters and constants", "s := s + Sum3(i * 2 - k, s, k + i)", 0},
         {"an argument's value fails", "s := s + Add(i, s div (3 - i))", 16},
@@ -2327,6 +2328,13 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
         {"Byte arguments and results", "b := b + Small(b); s := s + b + Small(i + 250)", 0},
         {"Int64 arguments and results", "w := w + Wide(w + i); s := s + w", 0},
         {"var parameters", "Bump(s, i); Bump(k, s mod 5 + 1)", 0},
+        // Each turn adds i to s, then Step makes s into (s + 3 + s) + (2 + s - 1).
+        {"Integer arguments read through var parameters, with constants added and alone", "Step(s); Step(k)",
+         0, 106},
+        {"Integer arguments from elements of Integers and of Bytes",
+         "SetLength(q, 4); SetLength(y, 5); q[i] := s; y[i] := i * 80; y[i + 1] := 9; "
+         "s := s + Add(q[i], q[i - 1]) + Add(y[i], s)",
+         0, 1582},
         {"string arguments", "s := s + Len(i, t + 'x') + Len(s, t)", 0},
         {"recursion beyond the stack", "s := s + Deep((i div 3) * 100000) + Deep(i)", 7},
         {"small frames across chunks of the stack", "s := s + Down(i * 1000) - Down(i * 1000 + k)", 0},
@@ -2361,6 +2369,7 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
             }
             EXPECT_EQ(whole.s, s);
         }
+        if (c.s != 0) EXPECT_EQ(whole.s, c.s);
         if (&c == &cases[std::size(cases) - 1]) {
             // Each step wraps: k + 2 - 5 + 3 is k even where k + 2 is beyond the greatest Integer.
             uint32_t s = 0;
