@@ -125,6 +125,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebugPackage.cmake)
+# What the program opens at the first connection that needs it rather than links, and the
+# dependencies found from the programs' links therefore miss: the embedded database's library and
+# the ODBC driver manager.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0, libodbc2")
 # What the program loads by name rather than links: the ODBC driver of the time-reporting database
 # on a server, the toolkit's Swedish texts, the desktop's opener of a work folder.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, qt6-translations-l10n, xdg-utils")

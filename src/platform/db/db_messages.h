@@ -33,6 +33,10 @@ inline constexpr std::string_view kCannotOpenDatabase = "Kan inte öppna databas
 inline constexpr std::string_view kNoWalMode = "Kan inte ställa databasen \"%s\" i WAL-läge: %s";
 inline constexpr std::string_view kNoMemoryForDatabase = "minnet räcker inte";
 inline constexpr std::string_view kCannotRegisterVal = "Kan inte registrera SQL-funktionen val(): %s";
+// A database's library that cannot be loaded at the first connection that needs it (the library;
+// the loader's reason).
+inline constexpr std::string_view kCannotLoadDatabaseLibrary =
+    "Kan inte läsa in databasbiblioteket \"%s\": %s";
 // A command on a connection that is closed.
 inline constexpr std::string_view kConnectionClosed = "Anslutningen är inte öppen";
 // SQL texts the layer refuses before they reach the database (the parameter).

@@ -46,9 +46,6 @@ private:
 std::unique_ptr<TDatabaseBackend> OpenSqliteDatabase(const std::string& file) {
     if (AsciiUpperText(file.substr(0, 5)) == "FILE:") DatabaseError(kDatabaseAsUri, {file});
     if (!FileExists(file)) DatabaseError(kMissingDatabase, {file});
-    // SQLite's count of its memory costs a lock on every allocation and nobody reads it; said
-    // before SQLite starts, by whichever of this side and the kit uses it first.
-    [[maybe_unused]] static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const std::string reason = db ? sqlite3_errmsg(db) : std::string(kNoMemoryForDatabase);
