@@ -444,6 +444,44 @@ void ForEachFramePart(const uint8_t* data, const Insn& push, F&& f) {
     }
 }
 
+// The instructions from `k` that lead the pointer at stack offset `at` to an element at a position
+// computed aside: push I; I := x, then I op= y ...; P := P[I]; pop; or with the position computed
+// in a temporary above I: push I; push T; T := x; T op= y ...; I := T; pop; P := P[I]; pop. No
+// operand but those named reads the pointer, I or T, and no position of the line hook lies among
+// them. 0 where the instructions there are no such step.
+size_t PositionAsideStep(const std::vector<Insn>& insns, size_t k, const Operand& pointer,
+                         const std::vector<bool>& barrier) {
+    const size_t n = insns.size();
+    const int32_t at = pointer.Base.Offset;
+    const auto scalar = [&](size_t q) {
+        return q < n && insns[q].Code == hPushNew && !insns[q].Type->IsManaged() &&
+               insns[q].Type->FRealSize <= kTempBytes;
+    };
+    const auto reads = [at](const Operand& o) {
+        return UsesStackItem(o, at) || UsesStackItem(o, at + 1) || UsesStackItem(o, at + 2);
+    };
+    if (!scalar(k)) return 0;
+    const bool aside = scalar(k + 1);
+    const int32_t into = aside ? at + 2 : at + 1;
+    size_t q = aside ? k + 2 : k + 1;
+    if (q >= n || insns[q].Code != hAssign || !IsStackItemAt(insns[q].A, into) || reads(insns[q].B)) return 0;
+    for (++q; q < n && insns[q].Code == hCalculate && IsStackItemAt(insns[q].A, into) && !reads(insns[q].B);)
+        ++q;
+    if (aside) {
+        if (q + 1 >= n || insns[q].Code != hAssign || !IsStackItemAt(insns[q].A, at + 1) ||
+            !IsStackItemAt(insns[q].B, at + 2) || insns[q + 1].Code != hPop)
+            return 0;
+        q += 2;
+    }
+    if (q + 1 >= n || insns[q].Code != hSetPointer || !SameOperand(insns[q].A, pointer) ||
+        !IsElementOf(insns[q].B, at, Selector::VariableIndex) || insns[q].B.IndexVar.Item ||
+        insns[q].B.IndexVar.Offset != at + 1 || insns[q + 1].Code != hPop)
+        return 0;
+    for (size_t r = k; r <= q + 1; ++r)
+        if (barrier[insns[r].Pos]) return 0;
+    return q + 2 - k;
+}
+
 }  // namespace
 
 void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
@@ -607,8 +645,9 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
                 insn.GroupNext = fInsns[k + 1].FastNext;
             }
         }
-        // push P; P := X; then any number of P := P[k] and of (push I; I := n; P := P[I]; pop),
-        // at least one: the field or element found without the temporaries.
+        // push P; P := X; then any number of P := P[k] and of P := P[I] with I pushed and computed
+        // aside (PositionAsideStep), at least one: the field or element found without the
+        // temporaries.
         if (insn.Code == hPushNew && insn.Type->FBaseType == btPointer && i + 2 < n && open(i + 1) &&
             fInsns[i + 1].Code == hSetPointer && IsPlainStackItem(fInsns[i + 1].A) &&
             !UsesStackItem(fInsns[i + 1].B, fInsns[i + 1].A.Base.Offset)) {
@@ -621,15 +660,9 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
                     k += 1;
                     continue;
                 }
-                if (k + 3 < n && open(k) && open(k + 1) && open(k + 2) && open(k + 3) && k + 4 - i <= kMaxChainGroup &&
-                    fInsns[k].Code == hPushNew && !fInsns[k].Type->IsManaged() &&
-                    fInsns[k].Type->FRealSize <= kTempBytes && fInsns[k + 1].Code == hAssign &&
-                    IsStackItemAt(fInsns[k + 1].A, at + 1) && !UsesStackItem(fInsns[k + 1].B, at) &&
-                    !UsesStackItem(fInsns[k + 1].B, at + 1) && fInsns[k + 2].Code == hSetPointer &&
-                    SameOperand(fInsns[k + 2].A, pointer) && IsElementOf(fInsns[k + 2].B, at, Selector::VariableIndex) &&
-                    fInsns[k + 2].B.IndexVar.Item == nullptr && fInsns[k + 2].B.IndexVar.Offset == at + 1 &&
-                    fInsns[k + 3].Code == hPop) {
-                    k += 4;
+                if (const size_t step = PositionAsideStep(fInsns, k, pointer, barrier);
+                    step != 0 && k + step - i <= kMaxChainGroup) {
+                    k += step;
                     continue;
                 }
                 break;
@@ -1239,10 +1272,13 @@ bool LeadPath(const std::vector<Insn>& insns, size_t push, size_t lead, Operand&
             k += 1;
             continue;
         }
-        // push I; I := x; P := P[I]; pop: x read as the position, I a 32-bit integer.
+        // push I; I := x; P := P[I]; pop: x read as the position, I a 32-bit integer. A position
+        // computed from x first is no path.
         const Operand& x = insns[k + 1].B;
         const uint8_t it = insns[k].Type->FBaseType;
-        if ((it != btU32 && it != btS32) || !IsPlainVariable(x)) return false;
+        if ((it != btU32 && it != btS32) || insns[k + 1].Code != hAssign ||
+            insns[k + 2].Code != hSetPointer || !IsPlainVariable(x))
+            return false;
         position = insns[k].Type;
         sel.Select = Selector::VariableIndex;
         sel.IndexVar = x.Base;

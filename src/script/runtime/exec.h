@@ -426,6 +426,7 @@ private:
     bool NarrowValue(const decoded::Operand& o, int64_t& v) const;
     bool SetPointer(const decoded::Insn& insn) const;
     bool ElementPointer(const decoded::Insn& push);
+    bool PositionAside(const decoded::Insn*& step, uint32_t pointerBytes, uint32_t& index) const;
     // Single real steps (run_decoded_real.h).
     bool AssignReal(const decoded::Insn& insn) const;
     bool CalculateReal(const decoded::Insn& insn) const;

@@ -236,10 +236,63 @@ void AppendTo(void* s, typename S::View text) {
     return true;
 }
 
-// push P; P := X; then P := P[k], or push I; I := n; P := P[I]; pop (hElementPointer), each step
-// following a Pointer it reaches as the one-by-one way does. P is pushed at the end, pointing where
-// the steps led; the index temporaries are never made. False, nothing changed, where the
-// instructions run one by one from the push.
+// The position of an element computed aside from the push of I at `step` (PositionAsideStep in
+// decoded_code.cpp): I := x, then I op= y ..., or the same in a temporary T above I, then I := T;
+// I and T Integers or Cardinals, each step on their 32-bit lane as AssignQuick and CalculateQuick
+// compute it (the position I's 32 bits). `step` then names the instruction that selects the
+// element. False where the instructions must run one by one: an operand or a temporary of another
+// type, a fault, or no room on the stack for the pointer (`pointerBytes`) and the temporaries.
+// Out of the loop, which it would crowd.
+[[gnu::noinline]] inline bool TPSExec::PositionAside(const decoded::Insn*& step, uint32_t pointerBytes,
+                                                     uint32_t& index) const {
+    const decoded::Insn* q = step + 1;
+    const bool aside = q->Code == decoded::hPushNew;
+    const uint8_t it = step->Type->FBaseType;
+    const uint8_t tt = aside ? q->Type->FBaseType : it;
+    if ((it != btS32 && it != btU32) || (tt != btS32 && tt != btU32) ||
+        !FStack.FitsBytes(pointerBytes + step->PushBytes + (aside ? q->PushBytes : 0)))
+        return false;
+    // An operand's value where it lies (a Pointer followed), the general way for a field or element.
+    const auto operand = [this](const decoded::Operand& o, int64_t& v, bool character) {
+        uint8_t code = 0;
+        const void* p = nullptr;
+        TPSOperandRef r;
+        if (o.How == decoded::Shape::Direct || o.How == decoded::Shape::Stack) {
+            p = NumberPlace(o, code);
+        } else if (Resolve(o, true, r)) {
+            p = r.Data;
+            code = r.Type->FBaseType;
+        }
+        return p && (character ? LoadInteger(p, code, v) : code != btS64 && quick::LoadInt(p, code, v));
+    };
+    q += aside ? 1 : 0;
+    int64_t v = 0;
+    // The copy takes an integer or a character's code, cut to 32 bits; a step an integer of at most
+    // 32 bits.
+    if (!operand(q->B, v, true)) return false;
+    auto acc = static_cast<uint32_t>(v);
+    for (++q; q->Code == decoded::hCalculate; ++q) {
+        if (!operand(q->B, v, false)) return false;
+        if (tt == btS32) {
+            auto a = static_cast<int32_t>(acc);
+            if (!quick::LaneOp32(q->Op, a, static_cast<int32_t>(v))) return false;
+            acc = static_cast<uint32_t>(a);
+        } else {
+            bool known = false;
+            if (quick::LaneOp<uint32_t>(q->Op, acc, static_cast<uint32_t>(v), known) != ArithFault::None ||
+                !known)
+                return false;
+        }
+    }
+    index = acc;
+    step = aside ? q + 2 : q;  // past I := T and the pop of T
+    return true;
+}
+
+// push P; P := X; then P := P[k], or push I; I := n; P := P[I]; pop, or P := P[I] with I computed
+// aside (PositionAside) (hElementPointer), each step following a Pointer it reaches as the
+// one-by-one way does. P is pushed at the end, pointing where the steps led; the index temporaries
+// are never made. False, nothing changed, where the instructions run one by one from the push.
 [[gnu::always_inline]] inline bool TPSExec::ElementPointer(const decoded::Insn& push) {
     const decoded::Insn& set = (&push)[1];
     const decoded::Insn* const end = &push + push.GroupSize;
@@ -248,7 +301,8 @@ void AppendTo(void* s, typename S::View text) {
               FollowPointer(b);
     for (const decoded::Insn* step = &push + 2; ok && step != end;) {
         uint32_t index = step->B.Index;
-        if (step->Code == decoded::hPushNew) {
+        if (step->Code == decoded::hPushNew && step[2].Code == decoded::hSetPointer) {
+            // push I; I := n; P := P[I]; pop
             const uint8_t it = step->Type->FBaseType;
             alignas(16) unsigned char temp[decoded::kTempBytes] = {};
             int64_t v = 0;
@@ -258,6 +312,9 @@ void AppendTo(void* s, typename S::View text) {
             LoadInteger(temp, it, v);
             index = static_cast<uint32_t>(v);
             step += 4;
+        } else if (step->Code == decoded::hPushNew) {
+            if (!(ok = PositionAside(step, push.PushBytes, index))) break;
+            step += 2;
         } else {
             ++step;
         }

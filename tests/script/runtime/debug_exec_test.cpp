@@ -2944,6 +2944,54 @@ TEST(DebugExecDecoded, SetsAndCardinalsMatchARunThatSeesEveryInstruction) {
     ExpectGroupedRunsAsEveryInstruction(kSetScript, whole, 29);
 }
 
+// Elements at positions computed aside: an enumeration's ordinal, an array's low bound taken off,
+// an Int64 position (the instructions one by one), a character's code, a Cardinal, a position read
+// from another element, a position that wraps, and a division by zero in a position in the last
+// turn (i = 6).
+constexpr const char* kPositionScript = R"(type TKind = (kA, kB, kC);
+var i, k, s: Integer; t: string; w: Int64; c: Char; e: TKind; n: Cardinal;
+  low: array[1..5] of Integer; nums, idx: array of Integer; counts: array[0..2] of Integer;
+begin
+  s := 0; t := ''; SetLength(nums, 12); SetLength(idx, 8);
+  for i := 0 to 7 do idx[i] := (i * 3) mod 8;
+  for i := 1 to 6 do
+  begin
+    e := TKind(i mod 3);
+    counts[Ord(e)] := counts[Ord(e)] + i;
+    low[i mod 5 + 1] := low[i mod 5 + 1] + i * 10;
+    w := i;
+    nums[w - 1] := nums[w - 1] + 2;
+    c := Chr(96 + i);
+    nums[Ord(c) - 97] := nums[Ord(c) - 97] + 1000;
+    n := i;
+    nums[n * 2 - 2] := nums[n * 2 - 2] + 100000;
+    s := s + nums[idx[i + 1]] + nums[i + 2147483647 - 2147483646] + counts[Ord(e)] + low[i mod 5 + 1];
+    t := t + 'p';
+    k := nums[7 div (6 - i)];
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, ElementsAtPositionsComputedAsideMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kPositionScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "7 div (6 - i) fails when i is 6";
+    EXPECT_EQ(whole.error, "divide by Zero");
+    int32_t s = 0, nums[12] = {}, low[5] = {}, counts[3] = {};
+    int32_t idx[8];
+    for (int i = 0; i < 8; ++i) idx[i] = (i * 3) % 8;
+    for (int i = 1; i <= 6; ++i) {
+        counts[i % 3] += i;
+        low[i % 5] += i * 10;
+        nums[i - 1] += 2;
+        nums[i - 1] += 1000;
+        nums[i * 2 - 2] += 100000;
+        s += nums[idx[i + 1]] + nums[i + 1] + counts[i % 3] + low[i % 5];
+    }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.t, u"pppppp");
+    ExpectGroupedRunsAsEveryInstruction(kPositionScript, whole, 20);
+}
+
 // Integer and Int64 expressions with inner ones computed aside: shifts and exclusive ors of an
 // Int64 (wrapping products), Integer products of sums and differences that wrap, an Integer
 // expression taken into an Int64, a Byte and a var parameter among the operands, an element of an

@@ -78,6 +78,11 @@ const FormCase kForms[] = {
      "while x * x + y * y <= 4.0 do i := i + 1;"},
     // Fields and elements.
     {decoded::hElementPointer, "var a: array of array of Integer; i: Integer;", "", "Inc(a[i][i]);"},
+    // Positions computed aside: an enumeration's ordinal, a position read from another element.
+    {decoded::hElementPointer, "type TKind = (kA, kB);\nvar counts: array[0..1] of Integer; k: TKind;", "",
+     "counts[Ord(k)] := counts[Ord(k)] + 1;"},
+    {decoded::hElementPointer, "var a, b: array of Integer; i: Integer;", "",
+     "a[i - 1] := a[i - 1] + b[i + 1];"},
     {decoded::hFieldUse, TV_ROW "var r: array of TRow; i: Integer;", "", "r[i].Key := r[i].Key + 1;"},
     {decoded::hElementAssignCalcInt, "var a: array of Integer; i, k, s: Integer;", "", "a[i] := k * s;"},
     {decoded::hFieldExpr, TV_ROW "var r: array of TRow; i, s: Integer;", "",
