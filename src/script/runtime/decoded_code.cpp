@@ -444,11 +444,14 @@ void ForEachFramePart(const uint8_t* data, const Insn& push, F&& f) {
     }
 }
 
+size_t ElementPointerEnd(const std::vector<Insn>& insns, size_t i, const std::vector<bool>& barrier);
+
 // The instructions from `k` that lead the pointer at stack offset `at` to an element at a position
 // computed aside: push I; I := x, then I op= y ...; P := P[I]; pop; or with the position computed
-// in a temporary above I: push I; push T; T := x; T op= y ...; I := T; pop; P := P[I]; pop. No
-// operand but those named reads the pointer, I or T, and no position of the line hook lies among
-// them. 0 where the instructions there are no such step.
+// in a temporary above I: push I; push T; T := x; T op= y ...; I := T; pop; P := P[I]; pop; or read
+// where a pointer above I leads: push I; push Q and its steps (ElementPointerEnd); I := Q; pop;
+// P := P[I]; pop. No operand but those named reads the pointer, I or T (Q's steps neither P nor I),
+// and no position of the line hook lies among them. 0 where the instructions there are no such step.
 size_t PositionAsideStep(const std::vector<Insn>& insns, size_t k, const Operand& pointer,
                          const std::vector<bool>& barrier) {
     const size_t n = insns.size();
@@ -461,12 +464,26 @@ size_t PositionAsideStep(const std::vector<Insn>& insns, size_t k, const Operand
         return UsesStackItem(o, at) || UsesStackItem(o, at + 1) || UsesStackItem(o, at + 2);
     };
     if (!scalar(k)) return 0;
-    const bool aside = scalar(k + 1);
+    const bool led = k + 1 < n && insns[k + 1].Code == hPushNew && insns[k + 1].Type->FBaseType == btPointer;
+    const bool aside = led || scalar(k + 1);
     const int32_t into = aside ? at + 2 : at + 1;
     size_t q = aside ? k + 2 : k + 1;
-    if (q >= n || insns[q].Code != hAssign || !IsStackItemAt(insns[q].A, into) || reads(insns[q].B)) return 0;
-    for (++q; q < n && insns[q].Code == hCalculate && IsStackItemAt(insns[q].A, into) && !reads(insns[q].B);)
-        ++q;
+    if (led) {
+        // Q's steps, which read neither P nor I, then I := Q (what Q leads to).
+        q = ElementPointerEnd(insns, k + 1, barrier);
+        if (q == k + 1 || q >= n || insns[q].Code != hAssign || !IsStackItemAt(insns[q].A, at + 1) ||
+            !IsStackItemAt(insns[q].B, at + 2))
+            return 0;
+        for (size_t r = k + 1; r < q; ++r)
+            for (const Operand* o : {&insns[r].A, &insns[r].B})
+                if (UsesStackItem(*o, at) || UsesStackItem(*o, at + 1)) return 0;
+    } else if (q >= n || insns[q].Code != hAssign || !IsStackItemAt(insns[q].A, into) || reads(insns[q].B)) {
+        return 0;
+    } else {
+        for (++q;
+             q < n && insns[q].Code == hCalculate && IsStackItemAt(insns[q].A, into) && !reads(insns[q].B);)
+            ++q;
+    }
     if (aside) {
         if (q + 1 >= n || insns[q].Code != hAssign || !IsStackItemAt(insns[q].A, at + 1) ||
             !IsStackItemAt(insns[q].B, at + 2) || insns[q + 1].Code != hPop)
@@ -480,6 +497,36 @@ size_t PositionAsideStep(const std::vector<Insn>& insns, size_t k, const Operand
     for (size_t r = k; r <= q + 1; ++r)
         if (barrier[insns[r].Pos]) return 0;
     return q + 2 - k;
+}
+
+// The end (the instruction after it) of a pointer led to a field or element from the push at `i`
+// (hElementPointer): push P; P := X; then any number of P := P[k] and of P := P[I] with I pushed
+// and computed aside (PositionAsideStep), at least one. `i` where the instructions there are no
+// such group.
+size_t ElementPointerEnd(const std::vector<Insn>& insns, size_t i, const std::vector<bool>& barrier) {
+    const size_t n = insns.size();
+    const auto open = [&](size_t k) { return k < n && !barrier[insns[k].Pos]; };
+    if (insns[i].Code != hPushNew || insns[i].Type->FBaseType != btPointer || i + 2 >= n || !open(i + 1) ||
+        insns[i + 1].Code != hSetPointer || !IsPlainStackItem(insns[i + 1].A) ||
+        UsesStackItem(insns[i + 1].B, insns[i + 1].A.Base.Offset))
+        return i;
+    const Operand& pointer = insns[i + 1].A;
+    const int32_t at = pointer.Base.Offset;
+    size_t k = i + 2;
+    for (;;) {
+        if (open(k) && insns[k].Code == hSetPointer && SameOperand(insns[k].A, pointer) &&
+            IsElementOf(insns[k].B, at, Selector::ConstantIndex) && k + 1 - i <= kMaxChainGroup) {
+            k += 1;
+            continue;
+        }
+        if (const size_t step = PositionAsideStep(insns, k, pointer, barrier);
+            step != 0 && k + step - i <= kMaxChainGroup) {
+            k += step;
+            continue;
+        }
+        break;
+    }
+    return k > i + 2 ? k : i;
 }
 
 }  // namespace
@@ -648,30 +695,10 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
         // push P; P := X; then any number of P := P[k] and of P := P[I] with I pushed and computed
         // aside (PositionAsideStep), at least one: the field or element found without the
         // temporaries.
-        if (insn.Code == hPushNew && insn.Type->FBaseType == btPointer && i + 2 < n && open(i + 1) &&
-            fInsns[i + 1].Code == hSetPointer && IsPlainStackItem(fInsns[i + 1].A) &&
-            !UsesStackItem(fInsns[i + 1].B, fInsns[i + 1].A.Base.Offset)) {
-            const Operand& pointer = fInsns[i + 1].A;
-            const int32_t at = pointer.Base.Offset;
-            size_t k = i + 2;
-            for (;;) {
-                if (k < n && open(k) && fInsns[k].Code == hSetPointer && SameOperand(fInsns[k].A, pointer) &&
-                    IsElementOf(fInsns[k].B, at, Selector::ConstantIndex) && k + 1 - i <= kMaxChainGroup) {
-                    k += 1;
-                    continue;
-                }
-                if (const size_t step = PositionAsideStep(fInsns, k, pointer, barrier);
-                    step != 0 && k + step - i <= kMaxChainGroup) {
-                    k += step;
-                    continue;
-                }
-                break;
-            }
-            if (k > i + 2) {
-                insn.Fast = hElementPointer;
-                insn.GroupSize = static_cast<uint8_t>(k - i);
-                insn.GroupNext = fInsns[k - 1].FastNext;
-            }
+        if (const size_t end = ElementPointerEnd(fInsns, i, barrier); end != i) {
+            insn.Fast = hElementPointer;
+            insn.GroupSize = static_cast<uint8_t>(end - i);
+            insn.GroupNext = fInsns[end - 1].FastNext;
         }
         // push a Boolean; compare into it; set the flag from it; pop; jump on the flag: the
         // comparison decides the jump without the Boolean.

@@ -426,7 +426,10 @@ private:
     bool NarrowValue(const decoded::Operand& o, int64_t& v) const;
     bool SetPointer(const decoded::Insn& insn) const;
     bool ElementPointer(const decoded::Insn& push);
+    bool LeadPointer(const decoded::Insn& push, const decoded::Insn* end, uint32_t below,
+                     TPSOperandRef& b) const;
     bool PositionAside(const decoded::Insn*& step, uint32_t pointerBytes, uint32_t& index) const;
+    bool PositionLed(const decoded::Insn*& step, uint32_t pointerBytes, uint32_t& index) const;
     // Single real steps (run_decoded_real.h).
     bool AssignReal(const decoded::Insn& insn) const;
     bool CalculateReal(const decoded::Insn& insn) const;

@@ -249,11 +249,13 @@ void AppendTo(void* s, typename S::View text) {
     const bool aside = q->Code == decoded::hPushNew;
     const uint8_t it = step->Type->FBaseType;
     const uint8_t tt = aside ? q->Type->FBaseType : it;
+    if (tt == btPointer) return PositionLed(step, pointerBytes, index);
     if ((it != btS32 && it != btU32) || (tt != btS32 && tt != btU32) ||
         !FStack.FitsBytes(pointerBytes + step->PushBytes + (aside ? q->PushBytes : 0)))
         return false;
     // An operand's value where it lies (a Pointer followed), the general way for a field or element.
-    const auto operand = [this](const decoded::Operand& o, int64_t& v, bool character) {
+    const auto operand = [this](const decoded::Operand& o, int64_t& v, bool character)
+        __attribute__((always_inline)) {
         uint8_t code = 0;
         const void* p = nullptr;
         TPSOperandRef r;
@@ -289,38 +291,68 @@ void AppendTo(void* s, typename S::View text) {
     return true;
 }
 
-// push P; P := X; then P := P[k], or push I; I := n; P := P[I]; pop, or P := P[I] with I computed
-// aside (PositionAside) (hElementPointer), each step following a Pointer it reaches as the
-// one-by-one way does. P is pushed at the end, pointing where the steps led; the index temporaries
-// are never made. False, nothing changed, where the instructions run one by one from the push.
-[[gnu::always_inline]] inline bool TPSExec::ElementPointer(const decoded::Insn& push) {
+// PositionAside where the position is read where a pointer Q above I leads (push I; push Q and its
+// steps; I := Q; pop; P := P[I]): an integer or a character's code, cut to I's 32 bits. Q's steps
+// end at that assignment, the first into I's place. False where the instructions run one by one.
+[[gnu::noinline]] inline bool TPSExec::PositionLed(const decoded::Insn*& step, uint32_t pointerBytes,
+                                                   uint32_t& index) const {
+    const decoded::Insn* const q = step + 1;
+    if (step->Type->FBaseType != btS32 && step->Type->FBaseType != btU32) return false;
+    const int32_t iAt = q[1].A.Base.Offset - 1;
+    const decoded::Insn* end = q + 2;
+    while (end->Code != decoded::hAssign || end->A.Base.Item || end->A.Base.Offset != iAt) ++end;
+    TPSOperandRef led;
+    int64_t v = 0;
+    if (!LeadPointer(*q, end, pointerBytes + step->PushBytes, led) ||
+        !LoadInteger(led.Data, led.Type->FBaseType, v))
+        return false;
+    index = static_cast<uint32_t>(v);
+    step = end + 2;  // past the pop of Q
+    return true;
+}
+
+// Where P's steps from `push` up to `end` lead (push P; P := X; then P := P[k], or push I; I := n;
+// P := P[I]; pop, or P := P[I] with I computed aside (PositionAside)), each following a Pointer it
+// reaches as the one-by-one way does, with room on the stack for P above `below` bytes and for the
+// position temporaries after it. False where the instructions must run one by one.
+[[gnu::always_inline]] inline bool TPSExec::LeadPointer(const decoded::Insn& push, const decoded::Insn* end,
+                                                        uint32_t below, TPSOperandRef& b) const {
     const decoded::Insn& set = (&push)[1];
-    const decoded::Insn* const end = &push + push.GroupSize;
-    TPSOperandRef b, c;
-    bool ok = NextItemAt(FStack, FCurrStackBase, set.A.Base.Offset) && Resolve(set.B, false, b) && !b.Temp &&
-              FollowPointer(b);
+    TPSOperandRef c;
+    bool ok = Resolve(set.B, false, b) && !b.Temp && FollowPointer(b);
     for (const decoded::Insn* step = &push + 2; ok && step != end;) {
         uint32_t index = step->B.Index;
-        if (step->Code == decoded::hPushNew && step[2].Code == decoded::hSetPointer) {
+        if (step->Code == decoded::hPushNew && step[1].Code == decoded::hAssign &&
+            step[2].Code == decoded::hSetPointer) {
             // push I; I := n; P := P[I]; pop
             const uint8_t it = step->Type->FBaseType;
             alignas(16) unsigned char temp[decoded::kTempBytes] = {};
             int64_t v = 0;
-            ok = IsNarrowIntegerCode(it) && FStack.Fits(push.Type, step->Type) &&
+            ok = IsNarrowIntegerCode(it) && FStack.FitsBytes(below + push.PushBytes + step->PushBytes) &&
                  Resolve(step[1].B, true, c) && AssignQuick(temp, it, c);
             if (!ok) break;
             LoadInteger(temp, it, v);
             index = static_cast<uint32_t>(v);
             step += 4;
         } else if (step->Code == decoded::hPushNew) {
-            if (!(ok = PositionAside(step, push.PushBytes, index))) break;
+            if (!(ok = PositionAside(step, below + push.PushBytes, index))) break;
             step += 2;
         } else {
             ++step;
         }
         ok = quick::SelectElement(b.Data, b.Type, index) && FollowPointer(b);
     }
-    TPSVariant* const item = ok ? FStack.TryPushSized(push.Type, push.PushBytes) : nullptr;
+    return ok;
+}
+
+// hElementPointer: P pushed at the end, pointing where LeadPointer led it; the index temporaries
+// are never made. False, nothing changed, where the instructions run one by one from the push.
+[[gnu::always_inline]] inline bool TPSExec::ElementPointer(const decoded::Insn& push) {
+    TPSOperandRef b;
+    TPSVariant* const item = NextItemAt(FStack, FCurrStackBase, (&push)[1].A.Base.Offset) &&
+                                     LeadPointer(push, &push + push.GroupSize, 0, b)
+                                 ? FStack.TryPushSized(push.Type, push.PushBytes)
+                                 : nullptr;
     if (!item) return false;
     Store(item->Data(), PointerValue{b.Data, b.Type, 0});
     return true;
