@@ -17,8 +17,10 @@ int AnsiCompareText(std::string_view a, std::string_view b);
 // As AnsiCompareText, but texts that differ only in case are ordered too: at the first letter
 // where they differ, the small letter comes first ("a" < "A" < "b"). 0 only for equal texts.
 int AnsiCompareStr(std::string_view a, std::string_view b);
+// Folding keeps every character's UTF-8 length and a byte that is not UTF-8 matches only itself,
+// so texts of different lengths are never the same: most look-ups are answered without a compare.
 inline bool AnsiSameText(std::string_view a, std::string_view b) {
-    return AnsiCompareText(a, b) == 0;
+    return a.size() == b.size() && AnsiCompareText(a, b) == 0;
 }
 // Whether `text` begins with `prefix`, without regard to case.
 bool AnsiStartsText(std::string_view prefix, std::string_view text);

@@ -1,5 +1,6 @@
 #include "platform/rtl/file_mask.h"
 
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/text_compare.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,20 @@ TEST(TextCompare, FoldsLettersByATableNotByTheLocale) {
     EXPECT_EQ(FoldCase(U'Š'), U'š');
     EXPECT_EQ(FoldCase(U'Ж'), U'ж');
     EXPECT_EQ(FoldCase(U'×'), U'×');
+}
+
+// AnsiSameText answers "not the same" for texts of different lengths without comparing them.
+TEST(TextCompare, FoldingKeepsEveryCharactersUtf8LengthSoSameTextsHaveTheSameLength) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string character, folded;
+        AppendUtf8(character, c);
+        AppendUtf8(folded, FoldCase(c));
+        ASSERT_EQ(character.size(), folded.size()) << std::hex << static_cast<uint32_t>(c);
+    }
+    EXPECT_TRUE(AnsiSameText("ÅSA Ÿ Ж", "åsa ÿ ж"));
+    EXPECT_FALSE(AnsiSameText("abc", "abcd"));
+    EXPECT_FALSE(AnsiSameText("\xC5", "\xC3\x85"));  // a stray byte is not the letter it would be in Latin-1
 }
 
 TEST(TextCompare, StartsTextIgnoresCase) {
