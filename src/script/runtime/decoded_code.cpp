@@ -217,7 +217,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
            uint32_t generation)
     : fProc(proc), fGeneration(generation) {
     Decode(exec);
-    KnowStackTypes(exec.PointerType());
+    const std::vector<uint32_t> heights = KnowStackTypes(exec.PointerType());
     const std::vector<bool> barrier = Group(hookPositions);
     ChooseIntegerForms();
     ChooseRealForms();
@@ -233,7 +233,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseReturns();
     ChooseInt64Directs();
     ChooseCaseTables();
-    ChooseIntTrees(barrier);
+    ChooseIntTrees(barrier, heights);
     LayOutCallSteps();
 #if defined(TV_DEBUG_CHECKS)
     // A group run as one goes past no position where a filtered line hook runs: the hook runs
@@ -531,7 +531,7 @@ size_t ElementPointerEnd(const std::vector<Insn>& insns, size_t i, const std::ve
 
 }  // namespace
 
-void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
+std::vector<uint32_t> Code::KnowStackTypes(const TPSTypeRec* pointerType) {
     // The items above the base, from the first: each the type of the push that made it. A jump's
     // target takes the items as the first jump there has them; code that only a jump reaches, as
     // its target has them. Nothing here is relied on but to choose forms.
@@ -546,12 +546,12 @@ void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
     };
     Items items;
     bool fallsThrough = true;
-    fHeights.assign(n, UINT32_MAX);
+    std::vector<uint32_t> heights(n, UINT32_MAX);
     for (size_t i = 0; i < n; ++i) {
         Insn& insn = fInsns[i];
         if (!fallsThrough && atTarget[i]) items = *atTarget[i];
         fallsThrough = true;
-        fHeights[i] = static_cast<uint32_t>(items.size());
+        heights[i] = static_cast<uint32_t>(items.size());
         for (Operand* o : {&insn.A, &insn.B, &insn.C}) {
             if (o->How != Shape::Stack || o->Base.Offset < 1 || size_t(o->Base.Offset) > items.size())
                 continue;
@@ -560,7 +560,7 @@ void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
         }
         switch (insn.Opcode) {
             case opPushNew:
-                if (!insn.Type) return;
+                if (!insn.Type) return heights;
                 items.push_back(insn.Type);
                 break;
             case opPushReference:
@@ -599,6 +599,7 @@ void Code::KnowStackTypes(const TPSTypeRec* pointerType) {
                 break;
         }
     }
+    return heights;
 }
 
 std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
@@ -2672,14 +2673,14 @@ bool OneType(uint8_t mask) {
 
 }  // namespace
 
-void Code::ChooseIntTrees(const std::vector<bool>& barrier) {
+void Code::ChooseIntTrees(const std::vector<bool>& barrier, const std::vector<uint32_t>& heights) {
     for (size_t i = 0; i < fInsns.size(); ++i) {
         Insn& push = fInsns[i];
         // Only a push that no other form takes as a whole, or takes as a flat expression.
         const bool open = push.Fast == hPushNew || push.Fast == hPushAssign || push.Fast == hTempExprInt ||
                           push.Fast == hTempCalcInt || push.Fast == hTempExprInt64;
-        if (push.Code != hPushNew || !open || push.Proc || fHeights[i] == UINT32_MAX) continue;
-        std::unique_ptr<IntTree> tree = IntTreeAt(i, fHeights[i], barrier);
+        if (push.Code != hPushNew || !open || push.Proc || heights[i] == UINT32_MAX) continue;
+        std::unique_ptr<IntTree> tree = IntTreeAt(i, heights[i], barrier);
         if (!tree) continue;
         const Insn* const last = tree->Use ? tree->Use + 1 : tree->Jump;
         push.Fast = tree->Use ? hTempExprInt64 : hCompareFlagInt;

@@ -649,8 +649,9 @@ public:
 private:
     void Decode(const TPSExec& exec);
     // Operand::Known of the stack items the instructions read: the stack followed through the
-    // code's pushes and pops, in code order and along its jumps.
-    void KnowStackTypes(const TPSTypeRec* pointerType);
+    // code's pushes and pops, in code order and along its jumps. Gives back by instruction the
+    // items above the base before it runs as far as this knows, UINT32_MAX where unknown.
+    std::vector<uint32_t> KnowStackTypes(const TPSTypeRec* pointerType);
     // Positions where instructions may not run together are marked in what it gives back.
     std::vector<bool> Group(std::span<const uint32_t> hookPositions);
     void ChooseIntegerForms();
@@ -730,8 +731,9 @@ private:
     void ChooseAppendRuns(const std::vector<bool>& barrier);
     // Case statements whose arms test a selector against constants of its type (hCaseJump).
     void ChooseCaseTables();
-    // Numbers and conditions computed aside through nested integer temporaries (IntTree).
-    void ChooseIntTrees(const std::vector<bool>& barrier);
+    // Numbers and conditions computed aside through nested integer temporaries (IntTree), the
+    // stack's heights as KnowStackTypes gave them.
+    void ChooseIntTrees(const std::vector<bool>& barrier, const std::vector<uint32_t>& heights);
     // The IntTree that begins at push `i`, its items above `height`; nil where the group is no such.
     std::unique_ptr<IntTree> IntTreeAt(size_t i, uint32_t height, const std::vector<bool>& barrier) const;
     // The labels of the case arm whose test begins at instruction `k` and is written into the
@@ -769,8 +771,6 @@ private:
     std::vector<std::unique_ptr<CaseTable>> fCaseTables;  // of every hCaseJump
     std::vector<std::unique_ptr<IntTree>> fIntTrees;      // of every IntTree group
     std::vector<CallStep> fCallSteps;                     // of every hCallArgs group, one after another
-    std::vector<uint32_t> fHeights;  // by instruction: the items above the base before it runs as
-                                     // far as decoding knows (KnowStackTypes); UINT32_MAX unknown
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
 };
 
