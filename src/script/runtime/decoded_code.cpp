@@ -1,5 +1,8 @@
 #include "script/runtime/decoded_code.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/rtl/debug_check.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/host_routines.h"
@@ -2648,6 +2651,7 @@ namespace {
 // type `code` (int_tree::Apply): an Integer into an Integer, either lane into an Int64, a byte into
 // its own type.
 uint8_t AcceptedInto(uint8_t code) {
+    if (code == btU32) return kLaneS32 | kLaneS64 | kLaneU8 | kLaneChar;  // the value's low 32 bits
     return code == btS32 ? kLaneS32 : code == btS64 ? kLaneS32 | kLaneS64 : LaneBit(code);
 }
 
@@ -2696,18 +2700,32 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     // assignments, calculations, comparisons and not/negate of temporaries from temporaries and
     // operands found when run. It ends in z := T0 (or z op= T0); pop, or in set the flag from T0;
     // pop; jump if the flag. At least one temporary within another: a flat one has its forms.
+    // A Cardinal temporary only takes a position (an assignment into it, read by a Pointer
+    // temporary's step to an element); a Pointer temporary is led to an array variable, then to
+    // an element of it, whose value it stands for when read.
     constexpr uint8_t kNoRegister = 0xFF;
+    constexpr uint8_t kAnyLane = kLaneS32 | kLaneS64 | kLaneU8 | kLaneChar;
+    constexpr uint8_t kPosition = kLaneS32 | kLaneU8;  // what an element's position may be
     const size_t n = fInsns.size();
     auto tree = std::make_unique<IntTree>();
     tree->Offset = static_cast<int32_t>(height) + 1;
     uint8_t regs[kIntTreeTemporaries] = {};  // by depth: the register of the temporary there
     uint8_t accept[kIntTreeRegisters] = {};  // the types each register may hold
+    uint8_t arrayOf[kIntTreeRegisters];      // an element's register: the register of its array
+    uint8_t pointed[kIntTreeTemporaries];    // a Pointer temporary: its array's register, then its element's
+    std::fill(std::begin(arrayOf), std::end(arrayOf), kNoRegister);
+    std::fill(std::begin(pointed), std::end(pointed), kNoRegister);
+    std::vector<std::pair<const Operand*, uint8_t>> elements;  // elements read by steps, and their registers
+    uint8_t values = kIntTreeTemporaries;                      // the next register of a value read
     int depth = -1;
     uint8_t count = 0;
     const auto push = [&](const Insn& p) {
-        if (!p.Type || !LaneBit(p.Type->FBaseType) || count == kIntTreeTemporaries) return false;
-        tree->RegCode[count] = p.Type->FBaseType;
-        accept[count] = LaneBit(p.Type->FBaseType);
+        const uint8_t code = p.Type ? p.Type->FBaseType : 0;
+        if ((!LaneBit(code) && (count == 0 || (code != btU32 && code != btPointer))) ||
+            count == kIntTreeTemporaries)
+            return false;
+        tree->RegCode[count] = code;
+        accept[count] = LaneBit(code);
         tree->Bytes += p.PushBytes;
         regs[++depth] = count++;
         tree->Registers = count;
@@ -2728,23 +2746,85 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         if (o.How != Shape::Stack && o.How != Shape::Element) return false;
         return !above(o.Base) && !(o.Select == Selector::VariableIndex && above(o.IndexVar));
     };
-    // The register an operand is read from: a temporary, or the value loaded when the group
-    // begins (one load for each place read more than once), with the types decoding knows it to
-    // have: a constant's or global's and an element's of a global array exactly, a local's as
-    // its push made it, anything of the integer lanes for the rest (narrowed by its uses below).
-    const auto arg = [&](const Operand& o, uint8_t& r) {
-        if (!reg(o, r)) return false;
-        if (r != kNoRegister) return true;
+    // The register of the array that the stack item or global `o` holds (one load for each).
+    const auto array = [&](const Operand& o, uint8_t& r) {
         for (const IntTreeLoad& l : tree->Loads)
-            if (l.O->How == o.How && o.Select != Selector::Field && SameOperand(*l.O, o)) {
+            if (l.How == IntTreeLoad::kArray && SameVar(l.O->Base, o.Base)) {
                 r = l.Reg;
                 return true;
             }
-        if (tree->Loads.size() == kIntTreeRegisters - kIntTreeTemporaries) return false;
+        const uint8_t code = o.How == Shape::Direct ? o.Type->FBaseType : o.Known;
+        if (values == kIntTreeRegisters || (code != kUnknownCode && code != btArray && code != btStaticArray))
+            return false;
+        r = values++;
+        accept[r] = kAnyLane;  // the element type's
+        IntTreeLoad& load = tree->Loads.emplace_back();
+        load.How = IntTreeLoad::kArray;
+        load.Reg = r;
+        load.O = &o;
+        return true;
+    };
+    // A step reading the element at position `at` (a register) of the array in register `a` into
+    // a register of its own.
+    const auto element = [&](uint8_t a, uint8_t at, uint8_t& r) {
+        if (values == kIntTreeRegisters) return false;
+        r = values++;
+        accept[r] = kAnyLane;
+        arrayOf[r] = a;
+        IntTreeStep& step = tree->Steps.emplace_back();
+        step.How = IntTreeStep::kElement;
+        step.Dest = r;
+        step.X = a;
+        step.Y = at;
+        return true;
+    };
+    // The register an operand is read from: a temporary (a Pointer temporary: the element it was
+    // led to), an element of an array on the stack at a variable's position (read by a step), or
+    // the value loaded when the group begins (one load for each place read more than once), with
+    // the types decoding knows it to have: a constant's or global's and an element's of a global
+    // array exactly, a local's as its push made it, anything of the integer lanes for the rest
+    // (narrowed by its uses below).
+    std::function<bool(const Operand&, uint8_t&)> arg = [&](const Operand& o, uint8_t& r) {
+        if (!reg(o, r)) return false;
+        if (r != kNoRegister) {
+            if (tree->RegCode[r] != btPointer) return tree->RegCode[r] != btU32;
+            r = pointed[r];  // the element it leads to
+            return r != kNoRegister && arrayOf[r] != kNoRegister;
+        }
+        for (const IntTreeLoad& l : tree->Loads)
+            if (l.How != IntTreeLoad::kArray && l.O->How == o.How && o.Select != Selector::Field &&
+                SameOperand(*l.O, o)) {
+                r = l.Reg;
+                return true;
+            }
+        for (const auto& [e, at] : elements)
+            if (SameOperand(*e, o)) {
+                r = at;
+                return true;
+            }
+        if (o.How == Shape::Element && !o.Data && !o.Base.Item && o.Select == Selector::VariableIndex &&
+            (!o.IndexVar.Item || (LaneBit(o.IndexVar.Item->FType->FBaseType) & kPosition))) {
+            // The array loaded once and its element read by a step at the position's value.
+            Operand& var = tree->Made.emplace_front();
+            var.How = Shape::Stack;
+            var.Base = o.Base;
+            Operand& position = tree->Made.emplace_front();
+            position.Base = o.IndexVar;
+            position.How = o.IndexVar.Item ? Shape::Direct : Shape::Stack;
+            if (o.IndexVar.Item) {
+                position.Data = o.IndexVar.Item->Data();
+                position.Type = o.IndexVar.Item->FType;
+            }
+            uint8_t a = 0, at = 0;
+            if (!array(var, a) || !arg(position, at) || !element(a, at, r)) return false;
+            elements.emplace_back(&o, r);
+            return true;
+        }
+        if (values == kIntTreeRegisters) return false;
         const bool exact = o.How == Shape::Direct || (o.How == Shape::Element && o.Data);
         const uint8_t code = exact ? o.Type->FBaseType : o.How == Shape::Stack ? o.Known : kUnknownCode;
-        r = static_cast<uint8_t>(kIntTreeTemporaries + tree->Loads.size());
-        accept[r] = code == kUnknownCode ? kLaneS32 | kLaneS64 | kLaneU8 | kLaneChar : LaneBit(code);
+        r = values++;
+        accept[r] = code == kUnknownCode ? kAnyLane : LaneBit(code);
         IntTreeLoad& load = tree->Loads.emplace_back();
         load.Reg = r;
         load.O = &o;
@@ -2769,9 +2849,34 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 if (depth == 0) return nullptr;  // T0 popped without a use
                 --depth;
                 continue;
+            case hSetPointer: {
+                // P := @X with P a Pointer temporary: X an array variable, then an element of the
+                // array P leads to at a temporary's position.
+                uint8_t p = kNoRegister;
+                if (!reg(x.A, p) || p == kNoRegister || tree->RegCode[p] != btPointer) return nullptr;
+                const Operand& to = x.B;
+                uint8_t at = kNoRegister;
+                if (pointed[p] == kNoRegister) {
+                    const bool variable = to.Select == Selector::None && !to.Temp &&
+                                          (to.How == Shape::Direct ||
+                                           (to.How == Shape::Stack && reg(to, at) && at == kNoRegister));
+                    if (!variable || !array(to, pointed[p])) return nullptr;
+                    continue;
+                }
+                if (arrayOf[pointed[p]] != kNoRegister || to.How != Shape::Element || to.Data ||
+                    !SameVar(to.Base, x.A.Base) || to.Select != Selector::VariableIndex || to.IndexVar.Item ||
+                    to.IndexVar.Offset < tree->Offset || to.IndexVar.Offset - tree->Offset > depth)
+                    return nullptr;
+                at = regs[to.IndexVar.Offset - tree->Offset];
+                if ((tree->RegCode[at] != btU32 && tree->RegCode[at] != btS32) ||
+                    !element(pointed[p], at, pointed[p]))
+                    return nullptr;
+                continue;
+            }
             case hAssign:
             case hCalculate:
                 if (!reg(x.A, dest)) return nullptr;
+                if (dest != kNoRegister && tree->RegCode[dest] == btPointer) return nullptr;
                 if (dest == kNoRegister) {
                     // z := T0 or z op= T0, then the pop of T0: the end.
                     uint8_t from = kNoRegister;
@@ -2793,7 +2898,7 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 step.Op = x.Op;
                 break;
             case hUnary:
-                if (!reg(x.A, dest) || dest == kNoRegister) return nullptr;
+                if (!reg(x.A, dest) || dest == kNoRegister || !LaneBit(tree->RegCode[dest])) return nullptr;
                 step.How = IntTreeStep::kUnary;
                 step.Op = x.Opcode;
                 step.X = dest;
@@ -2820,10 +2925,27 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     }
     if (!tree->Use && !tree->Jump) return nullptr;
     // The types each loaded value may have for the steps to compute as int_tree::Apply and Order
-    // do: a group no run could compute is left to its instructions.
+    // do: a group no run could compute is left to its instructions. The elements of one array
+    // are of its element type, which its load checks.
+    const auto oneArray = [&](uint8_t x, uint8_t y) {
+        return arrayOf[x] != kNoRegister && arrayOf[x] == arrayOf[y];
+    };
+    const auto tie = [&] {
+        for (uint8_t r = kIntTreeTemporaries; r < values; ++r)
+            if (arrayOf[r] != kNoRegister) accept[arrayOf[r]] &= accept[r];
+        for (uint8_t r = kIntTreeTemporaries; r < values; ++r)
+            if (arrayOf[r] != kNoRegister) accept[r] = accept[arrayOf[r]];
+        for (uint8_t r = kIntTreeTemporaries; r < values; ++r)
+            if (!accept[r]) return false;
+        return true;
+    };
     for (int pass = 0; pass < 2; ++pass)
         for (const IntTreeStep& step : tree->Steps) {
-            if (step.How == IntTreeStep::kCompare) {
+            if (step.How == IntTreeStep::kElement) {
+                if (step.Y >= kIntTreeTemporaries) accept[step.Y] &= kPosition;
+            } else if (step.How == IntTreeStep::kCompare) {
+                if (!tie()) return nullptr;
+                if (oneArray(step.X, step.Y)) continue;
                 if (OneType(accept[step.X])) accept[step.Y] &= ComparableWith(accept[step.X], true);
                 if (OneType(accept[step.Y])) accept[step.X] &= ComparableWith(accept[step.Y], false);
                 if (!accept[step.X] || !accept[step.Y]) return nullptr;
@@ -2836,8 +2958,10 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                     return nullptr;
             }
         }
+    if (!tie()) return nullptr;
     for (IntTreeLoad& l : tree->Loads) {
         l.Accept = accept[l.Reg];
+        if (l.How == IntTreeLoad::kArray) continue;
         if (l.O->How == Shape::Direct) {
             // A constant's value never changes; a global's is read by its type.
             l.Code = l.O->Type->FBaseType;
@@ -2853,15 +2977,16 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     const auto read = [&](uint8_t r) { tree->Zeroed |= r < kIntTreeTemporaries && !written[r]; };
     for (IntTreeStep& step : tree->Steps) {
         read(step.X);
-        if (step.How == IntTreeStep::kCompare) read(step.Y);
+        if (step.How == IntTreeStep::kCompare || step.How == IntTreeStep::kElement) read(step.Y);
         if (step.How == IntTreeStep::kCalculate32) read(step.Dest);
-        written[step.Dest] = true;
+        if (step.Dest < kIntTreeTemporaries) written[step.Dest] = true;
         if (step.How == IntTreeStep::kCalculate32) {
             const uint8_t code = tree->RegCode[step.Dest];
             step.How = code == btS32   ? IntTreeStep::kCalculate32
                        : code == btS64 ? IntTreeStep::kCalculate64
                                        : IntTreeStep::kCalculateByte;
-        } else if (step.How == IntTreeStep::kCompare && !AlwaysOrdered(accept[step.X], accept[step.Y])) {
+        } else if (step.How == IntTreeStep::kCompare && !AlwaysOrdered(accept[step.X], accept[step.Y]) &&
+                   !oneArray(step.X, step.Y)) {
             step.How = IntTreeStep::kCheckedCompare;
             tree->Checked = true;
         }

@@ -14,6 +14,7 @@
 // information names, a jump target or the return position of a call.
 
 #include <cstdint>
+#include <forward_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -483,7 +484,10 @@ struct FieldRealStep {
 // or as hCompareFlagInt (a jump on it), its Tree set (ChooseIntTrees). Every value the group reads
 // from outside its temporaries is loaded into a register of its own when the group begins (no
 // instruction of the group writes anything but its temporaries before the use), its type checked
-// there once; the steps then work on registers whose types decoding fixed.
+// there once; the steps then work on registers whose types decoding fixed. Elements of a dynamic
+// array that is not a global (a[i], or a[i + 1] through a Pointer temporary led to it by a Cardinal
+// temporary's position) are read by steps from the array loaded once, whose element type is
+// checked there once: two elements of one array are of one type.
 inline constexpr uint8_t kIntTreeTemporaries = 16;
 inline constexpr uint8_t kIntTreeRegisters = 32;  // the temporaries, then the values loaded
 // The base types a register may hold, as bits of IntTreeLoad::Accept.
@@ -508,6 +512,10 @@ struct IntTreeLoad {
         kGlobal,    // a global's value at Data, of the one type Accept names
         kStack,     // a stack item (O->Base.Offset), or what a Pointer there leads to
         kPlace,     // a field or element, found as NumberPlace finds it
+        // The elements of a dynamic array (O a stack item, or what a Pointer there leads to, or a
+        // global): their address in the register, their base type checked once against Accept
+        // (every element of the array is of it), then read by kElement steps.
+        kArray,
     };
     Kind How = kPlace;
     uint8_t Reg = 0;     // the register it fills
@@ -527,6 +535,7 @@ struct IntTreeStep {
         kCompare,         // Dest := X op Y, of types that compare as signed numbers
         kUnary,           // Dest := op Dest (the opcode), of the type of Dest
         kCheckedCompare,  // Dest := X op Y, the pair's types known only when run (int_tree::Order)
+        kElement,         // Dest := the element at position Y of the array loaded into X (kArray)
     };
     Kind How = kMove;
     uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode
@@ -546,6 +555,9 @@ struct IntTree {
     uint32_t Bytes = 0;          // the bytes all the group's pushes take
     const Insn* Use = nullptr;   // z := T or z op= T, then the pop of T; or
     const Insn* Jump = nullptr;  // set the flag from T (the instruction before the pop before this)
+    // The operands of loads no instruction names as a whole: the array variable and the position
+    // of an element read through kArray and kElement.
+    std::forward_list<Operand> Made;
 };
 
 // One step of a call's set-up (hCallArgs) as decoding lays it out once the forms are chosen, so

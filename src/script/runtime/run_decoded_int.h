@@ -167,6 +167,39 @@ namespace int_tree {
         v = quick::UnaryValue(opcode, static_cast<uint8_t>(v));
 }
 
+// The elements of the array a kArray load reads (the variable followed to its target), as an
+// element's place is found (quick::SelectElement): their address in `elements`, their number in
+// `count` and their base type in `code`, checked against the load's Accept; false for any other.
+[[gnu::always_inline]] inline bool ArrayElements(const TPSStack& stack, int32_t base,
+                                                 const decoded::IntTreeLoad& load, int64_t& elements,
+                                                 uint32_t& count, uint8_t& code) {
+    const decoded::Operand& o = *load.O;
+    void* data = o.Data;
+    const TPSTypeRec* type = o.Type;
+    if (o.How != decoded::Shape::Direct) {
+        TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
+        if (!item) return false;
+        data = item->Data();
+        type = item->FType;
+        if (!decoded::FollowTarget(data, type)) return false;
+    }
+    const TPSTypeRec* element = nullptr;
+    if (type->FBaseType == btArray) {
+        char* const first = static_cast<char*>(LoadPtr(data));
+        count = first ? static_cast<uint32_t>(ArrayHeader(first)->Length) : 0;
+        data = first;
+        element = static_cast<const TPSTypeRec_Array*>(type)->FArrayType;
+    } else if (type->FBaseType == btStaticArray) {
+        count = static_cast<const TPSTypeRec_StaticArray*>(type)->FSize;
+        element = static_cast<const TPSTypeRec_StaticArray*>(type)->FArrayType;
+    } else {
+        return false;
+    }
+    code = element->FBaseType;
+    elements = reinterpret_cast<intptr_t>(data);
+    return (decoded::LaneBit(code) & load.Accept) != 0;
+}
+
 // z := T0 or z op= T0 (the group's use) for the value `v` of T0, computed as Apply computes it;
 // false, z unchanged, where z is of a type that does not take it or the calculation faults.
 template <class Place>
@@ -200,7 +233,9 @@ template <class Place>
     const decoded::IntTree& tree = *push.Tree;
     if (!NextItemAt(stack, base, tree.Offset) || !stack.FitsBytes(tree.Bytes)) return false;
     int64_t r[decoded::kIntTreeRegisters];
-    uint8_t c[decoded::kIntTreeRegisters];  // the types of the loaded values, for the checked steps
+    uint8_t c[decoded::kIntTreeRegisters];        // the types of the loaded values, for the checked steps;
+                                                  // of an array's register, its element type
+    uint32_t length[decoded::kIntTreeRegisters];  // of an array's register, its elements
     if (tree.Zeroed)
         for (uint8_t k = 0; k < tree.Registers; ++k) r[k] = 0;  // a new item's value is all zero bits
     for (const decoded::IntTreeLoad& load : tree.Loads) {
@@ -232,6 +267,11 @@ template <class Place>
             case decoded::IntTreeLoad::kPlace:
                 p = place(*load.O, code);
                 break;
+            case decoded::IntTreeLoad::kArray:  // laid out off the path of the groups without arrays
+                [[unlikely]] if (!ArrayElements(stack, base, load, v, length[load.Reg], c[load.Reg])) {
+                    return false;
+                }
+                continue;
         }
         if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
         LoadInteger(p, code, v);
@@ -264,6 +304,17 @@ template <class Place>
             case decoded::IntTreeStep::kUnary:
                 Unary(step.Op, tree.RegCode[step.Dest], d);
                 break;
+            case decoded::IntTreeStep::kElement:
+                [[unlikely]] {
+                    // The position's bits, as an index takes them.
+                    const uint32_t at = static_cast<uint32_t>(r[step.Y]);
+                    if (at >= length[step.X]) return false;
+                    const uint8_t code = c[step.X];
+                    const uint32_t size = code == btS64 ? 8 : code == btS32 ? 4 : 1;
+                    LoadInteger(reinterpret_cast<const char*>(x) + uint64_t{at} * size, code, d);
+                    c[step.Dest] = code;
+                    break;
+                }
             case decoded::IntTreeStep::kCheckedCompare: {
                 bool holds = false;
                 const auto code = [&](uint8_t k) {

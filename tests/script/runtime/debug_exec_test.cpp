@@ -1392,6 +1392,59 @@ TEST(DebugExecDecoded, InnerExpressionsInAFunctionMatchARunThatSeesEveryInstruct
         static_cast<double>(tree(1, 6) + tree(2, 7) + tree(3, 8)));
 }
 
+// Elements of a parameter's arrays compared inside inner expressions (decoded::IntTree): two
+// elements of one array, one at a position computed aside into a Cardinal through a Pointer
+// (p[child + 1]), the values at Integer's and Int64's edges; positions out of range (negative,
+// beyond the end, a Cardinal above 2^31 met by the group and one its wrap makes) fail where the
+// instructions one at a time fail. FAIL is a case's statement.
+const std::string kElementTreeScript = R"(type TNumbers = array of Integer; TWide = array of Int64;
+var i, k, s: Integer; t: string; x: Double; a: TNumbers; b: TWide; c: Cardinal;
+function Pick(p: TNumbers; q: TWide; child, stop: Integer; at: Cardinal): Integer;
+begin
+  Result := 0;
+  if child + 1 <= stop then
+    if p[child] < p[child + 1] then Result := 1;
+  if (p[child] > p[stop]) and (q[child] < q[child + 1]) then Result := Result + 2;
+  if p[at] < p[child] then Result := Result + 4;
+end;
+begin
+  s := 0; t := ''; x := 0; k := 0; c := 0;
+  SetLength(a, 5); SetLength(b, 5);
+  a[0] := -2147483647 - 1; a[1] := 2147483647; a[2] := -1; a[3] := 0; a[4] := 2147483647;
+  b[0] := 9223372036854775807; b[1] := -9223372036854775807 - 1; b[2] := 1; b[3] := -1; b[4] := 0;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, ElementsOfAParametersArrayMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none; it stands in the function's rows (errorRow)
+        uint32_t errorRow;
+        double x;  // the sum of the three turns' results where the run ends well
+    } const cases[] = {
+        {"in range", "x := x + Pick(a, b, i, 4, i - 1)", "", 0, 4 + 1 + 5},
+        {"a Cardinal position of its own", "c := i + 1; x := x + Pick(a, b, i - 1, 3, c)", "", 0, 1 + 6 + 1},
+        {"a negative position", "x := x + Pick(a, b, i - 2, 4, 0)", "out of Array range", 7, 0},
+        {"beyond the end", "x := x + Pick(a, b, i + 1, 9, 0)", "out of Array range", 8, 0},
+        {"a Cardinal above 2^31", "c := 2147483648 + i; x := x + Pick(a, b, 0, 4, c)", "out of Array range",
+         9, 0},
+        {"the position wrapping to 2^31", "x := x + Pick(a, b, 2147483647, 4, 0)", "out of Array range", 7,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kElementTreeScript.c_str(), c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
+        if (*c.error) {
+            EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
+        } else {
+            EXPECT_EQ(whole.x, c.x);
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
+    }
+}
+
 TEST(DebugExecDecoded, ExtendedInPlaceMatchesARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kExtendedScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "e * 0.5 / y fails when i is 4";

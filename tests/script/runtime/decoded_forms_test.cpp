@@ -199,10 +199,27 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
           "", "Sift(3);"},
          false,
          "SIFT"},
+        // Elements of a parameter's array: of the one element type its load checks, so that two of
+        // them compare unchecked; one at a position computed aside into a Cardinal, led to by a
+        // Pointer. Against a parameter whose type only the run tells: checked.
         {{decoded::hCompareFlagInt,
           "type TNumbers = array of Integer;\nvar s: Integer;\n"
           "procedure Sift(a: TNumbers; root, child: Integer);\n"
           "begin if (a[root] < a[child]) and (root > 0) then s := 1; end;",
+          "var a: TNumbers;", "Sift(a, 0, 1);"},
+         false,
+         "SIFT"},
+        {{decoded::hCompareFlagInt,
+          "type TNumbers = array of Integer;\nvar s: Integer;\n"
+          "procedure Sift(a: TNumbers; child: Integer);\n"
+          "begin if a[child] < a[child + 1] then s := 1; end;",
+          "var a: TNumbers;", "Sift(a, 0);"},
+         false,
+         "SIFT"},
+        {{decoded::hCompareFlagInt,
+          "type TNumbers = array of Integer;\nvar s: Integer;\n"
+          "procedure Sift(a: TNumbers; root, stop: Integer);\n"
+          "begin if (a[root] < stop) and (root * 2 > 0) then s := 1; end;",
           "var a: TNumbers;", "Sift(a, 0, 1);"},
          true,
          "SIFT"},
@@ -219,8 +236,12 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
                 if (!i.Tree || i.Code != decoded::hPushNew || i.Fast != c.form) return;
                 ++trees;
                 if (i.Tree->Checked != t.checked) types += " checked";
+                // An array's elements and a position may be of any type an element or index is.
+                std::set<uint8_t> free;
+                for (const decoded::IntTreeStep& step : i.Tree->Steps)
+                    if (step.How == decoded::IntTreeStep::kElement) free.insert({step.X, step.Y});
                 for (const decoded::IntTreeLoad& load : i.Tree->Loads)
-                    if (!t.checked && (load.Accept & (load.Accept - 1)) != 0)
+                    if (!t.checked && !free.count(load.Reg) && (load.Accept & (load.Accept - 1)) != 0)
                         types += " a load of more than one type";
             },
             t.procedure);
