@@ -160,8 +160,10 @@ private:
         std::string text;
         for (std::string line; std::getline(in, line);) {
             std::string key = line.substr(0, line.find('='));
-            key.erase(std::remove_if(key.begin(), key.end(), ::isspace), key.end());
-            std::transform(key.begin(), key.end(), key.begin(), ::tolower);
+            key.erase(std::remove_if(key.begin(), key.end(), [](unsigned char c) { return std::isspace(c); }),
+                      key.end());
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             if (key == "commlog" || key == "debug") continue;
             text += line + "\n";
             if (line.find('[') == 0) text += "CommLog=0\nDebug=0\n";
