@@ -2227,19 +2227,26 @@ void Code::ChooseHostCalls(const std::vector<bool>& barrier) {
         first.GroupNext = fInsns[k + 1 + args].FastNext;
         call.Op = static_cast<uint8_t>(routine);
     }
-    // push a reference to where the result goes; call Length; pop; pop: Length's argument is the
-    // item on top of the stack before the push, made by what came before (a host method's result).
-    for (size_t k = 1; k + 2 < n; ++k) {
-        const Insn& call = fInsns[k];
+    // push a reference to where the result goes; call R; pop; pop ...: R's arguments are the items
+    // on top of the stack before the push, made by what came before (a host method's result, a
+    // calculation into a temporary).
+    for (size_t k = 1; k < n; ++k) {
+        Insn& call = fInsns[k];
         Insn& ref = fInsns[k - 1];
-        if (KnownRoutine(call) != HostRoutine::Length || call.Fast != hCallHost ||
-            ref.Code != hPushReference || ref.Fast != hPushReference || !open(call) ||
-            fInsns[k + 1].Code != hPop || !open(fInsns[k + 1]) || fInsns[k + 2].Code != hPop ||
-            !open(fInsns[k + 2]))
+        const HostRoutine routine = KnownRoutine(call);
+        const uint32_t args = HostRoutineArity(routine);
+        if (args == 0 || k + 1 + args >= n || call.Fast != hCallHost || ref.Code != hPushReference ||
+            ref.Fast != hPushReference || !open(call))
             continue;
-        ref.Fast = hLengthOfTop;
-        ref.GroupSize = 4;
-        ref.GroupNext = fInsns[k + 2].FastNext;
+        // Inside an hHostCallDirect group the call's set-up is left to hCallHostArgs.
+        if (k >= 1 + 2 * size_t{args} && fInsns[k - 1 - 2 * args].Fast == hHostCallDirect) continue;
+        bool ok = true;
+        for (size_t q = k + 1; ok && q <= k + 1 + args; ++q) ok = fInsns[q].Code == hPop && open(fInsns[q]);
+        if (!ok) continue;
+        ref.Fast = routine == HostRoutine::Length ? hLengthOfTop : hHostCallOnTop;
+        ref.GroupSize = static_cast<uint8_t>(args + 3);
+        ref.GroupNext = fInsns[k + 1 + args].FastNext;
+        call.Op = static_cast<uint8_t>(routine);
     }
 }
 
@@ -2376,6 +2383,19 @@ void Code::ChooseStringChars(const std::vector<bool>& barrier) {
         first.GroupSize = 9;
         first.GroupNext = fInsns[call + 3].FastNext;
         fInsns[call].Op = static_cast<uint8_t>(routine);
+        // push R before it; y := R; pop after it: y takes the character, R never made.
+        if (call < 6 || call + 5 >= n) continue;
+        Insn& push = fInsns[call - 6];
+        const Insn& store = fInsns[call + 4];
+        const Insn& pop = fInsns[call + 5];
+        const uint8_t rc = push.Type ? push.Type->FBaseType : 0;
+        if (push.Code == hPushNew && push.Fast == hPushNew && (rc == btChar || rc == btWideChar) &&
+            !barrier[first.Pos] && !barrier[store.Pos] && !barrier[pop.Pos] && store.Code == hAssign &&
+            IsStackItemAt(store.B, at - 1) && !UsesStackItem(store.A, at - 1) && pop.Code == hPop) {
+            push.Fast = hStringCharInto;
+            push.GroupSize = 12;
+            push.GroupNext = pop.FastNext;
+        }
     }
 }
 

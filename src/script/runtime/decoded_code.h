@@ -225,6 +225,9 @@ struct Operand {
     /* push a reference to an Integer; call Length; pop; pop: the length of the item on top of the */ \
     /* stack (a call's result, say) stored where the reference leads, the item popped */ \
     X(hLengthOfTop) \
+    /* push a reference; call R; pop; pop ...: a built-in string routine R run on the items on top */ \
+    /* of the stack (its arguments, worked out before), its result stored, the items popped */ \
+    X(hHostCallOnTop) \
     X(hAssignTextConstant) /* a string assigned from a constant */ \
     X(hAppendText) /* text appended to a string */ \
     /* A call of a script procedure with what sets up its arguments (run_decoded_calls.h): pushes of */ \
@@ -286,7 +289,10 @@ struct Operand {
     /* push I; I := x; push P; P points at a string S; push a reference to R; call StrGet or */ \
     /* WStrGet; three pops: the character S[x] stored into R (the item below I) without the */ \
     /* items. GroupSize: 9. */ \
-    X(hStringChar)
+    X(hStringChar) \
+    /* push R (a character); the hStringChar group into R; y := R; pop: S[x] stored into y without */ \
+    /* R. GroupSize: 12. */ \
+    X(hStringCharInto)
 // clang-format on
 
 enum Handler : uint8_t {
@@ -737,7 +743,8 @@ private:
     // (hAssignInt64Direct, hWidenIntDirect, hInt64ExprDirect; hInt64ExprDirectTemp where the
     // result goes into an outer temporary).
     void ChooseInt64Directs();
-    // A string's character read by StrGet or WStrGet without the call's items (hStringChar).
+    // A string's character read by StrGet or WStrGet without the call's items (hStringChar), and
+    // into a variable without the item it is read into (hStringCharInto).
     void ChooseStringChars(const std::vector<bool>& barrier);
     // The last appends to a string temporary before it is stored and popped (hAppendRun).
     void ChooseAppendRuns(const std::vector<bool>& barrier);

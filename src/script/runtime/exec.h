@@ -501,13 +501,17 @@ private:
     // arguments where they are, a string assigned from a constant, text appended to a string.
     bool HostCallDirect(const decoded::Insn& first) const;
     bool LengthOfTop(const decoded::Insn& ref);
+    bool HostCallOnTop(const decoded::Insn& ref);
     bool AssignTextConstant(const decoded::Insn& insn) const;
     bool AppendToText(const decoded::Insn& insn) const;
     bool ShareTextConstant(void* s, uint8_t st, const void* c, uint8_t ct) const;
     bool PopText();
     bool MoveTextPop(const decoded::Insn& insn);
-    // hStringChar: false, nothing changed, where its instructions must run one by one.
+    // hStringChar, hStringCharInto: false, nothing changed, where their instructions must run one
+    // by one.
+    bool ReadStringChar(const decoded::Insn& first, uint8_t rc, void* r) const;
     bool StringChar(const decoded::Insn& first);
+    bool StringCharInto(const decoded::Insn& first);
     // hAppendRun: false, nothing changed, where its instructions must run one by one.
     bool AppendRun(const decoded::Insn& first);
     template <class S>

@@ -464,6 +464,9 @@ dispatch:
         CASE(hStringChar):
             if (!StringChar(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hStringCharInto):
+            if (!StringCharInto(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
         CASE(hAppendRun):
             if (!AppendRun(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
@@ -490,6 +493,9 @@ dispatch:
             NEXT(ip->GroupNext);
         CASE(hLengthOfTop):
             if (!LengthOfTop(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hHostCallOnTop):
+            if (!HostCallOnTop(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
 
         // ---- pushes and pops (run_decoded_stack.h)

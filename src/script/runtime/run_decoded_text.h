@@ -217,29 +217,16 @@ inline constexpr size_t kGrowthRoom = 16;
 
 }  // namespace decoded_text
 
-// push T; T := x; ... (an argument each, the last first); push a reference to where the result
-// goes; call R; pop; pop ...: a built-in string routine R (host_routines.h) run on its arguments
-// where they are, its result stored where the call stores it. The temporaries are never made.
-[[gnu::noinline]] inline bool TPSExec::HostCallDirect(const decoded::Insn& first) const {
+// The built-in string routine R (host_routines.h) run on its arguments `args` (`temps` the types of
+// the items the call takes them in), its result stored at `result` as the call stores it. False,
+// nothing changed, where the call must run as written (another type, a fault it reports).
+[[gnu::always_inline]] inline bool RunHostRoutine(HostRoutine routine, const TPSTypeRec* const* temps,
+                                                  const TPSOperandRef* args, const TPSOperandRef& result) {
     using namespace decoded_text;
-    const decoded::Insn* const at = &first;
-    const uint32_t n = (first.GroupSize - 3u) / 3u;
-    if (FCurrStackBase + int64_t{at[1].A.Base.Offset} != FStack.Count() ||
-        FStack.BytesInUse() + kHostCallBytes > TPSStack::kMaxBytes)
-        return false;
-    TPSOperandRef args[3], result;
-    const TPSTypeRec* temps[3] = {};
-    // Parameter k was pushed (n - 1 - k)th.
-    for (uint32_t k = 0; k < n; ++k) {
-        const decoded::Insn* push = at + 2 * (n - 1 - k);
-        temps[k] = push->Type;
-        if (!Resolve(push[1].B, true, args[k])) return false;
-    }
-    if (!Resolve(at[2 * n].A, true, result) || result.Temp) return false;
     const uint8_t rt = result.Type->FBaseType;
     const bool wideResult = IsWideText(rt);
     try {
-        switch (static_cast<HostRoutine>(at[2 * n + 1].Op)) {
+        switch (routine) {
             case HostRoutine::IntToStr: {
                 int64_t v = 0;
                 if ((rt != btString && !wideResult) || !ArgInteger(temps[0]->FBaseType, args[0], v)) return false;
@@ -305,6 +292,52 @@ inline constexpr size_t kGrowthRoom = 16;
         // Nothing changed: the call as written reports what went wrong.
         return false;
     }
+}
+
+// push T; T := x; ... (an argument each, the last first); push a reference to where the result
+// goes; call R; pop; pop ...: a built-in string routine R (host_routines.h) run on its arguments
+// where they are, its result stored where the call stores it. The temporaries are never made.
+[[gnu::noinline]] inline bool TPSExec::HostCallDirect(const decoded::Insn& first) const {
+    const decoded::Insn* const at = &first;
+    const uint32_t n = (first.GroupSize - 3u) / 3u;
+    if (FCurrStackBase + int64_t{at[1].A.Base.Offset} != FStack.Count() ||
+        FStack.BytesInUse() + decoded_text::kHostCallBytes > TPSStack::kMaxBytes)
+        return false;
+    TPSOperandRef args[3], result;
+    const TPSTypeRec* temps[3] = {};
+    // Parameter k was pushed (n - 1 - k)th.
+    for (uint32_t k = 0; k < n; ++k) {
+        const decoded::Insn* push = at + 2 * (n - 1 - k);
+        temps[k] = push->Type;
+        if (!Resolve(push[1].B, true, args[k])) return false;
+    }
+    if (!Resolve(at[2 * n].A, true, result) || result.Temp) return false;
+    return RunHostRoutine(static_cast<HostRoutine>(at[2 * n + 1].Op), temps, args, result);
+}
+
+// push a reference; call R; pop; pop ...: a built-in string routine R run on the items on top of
+// the stack (its arguments, made by what came before: a calculation, another call), its result
+// stored where the reference leads, then the items popped as the pops leave them. False, nothing
+// changed, where they must run one by one (items of another frame, a result in one of them).
+[[gnu::noinline]] inline bool TPSExec::HostCallOnTop(const decoded::Insn& ref) {
+    const auto routine = static_cast<HostRoutine>((&ref)[1].Op);
+    const uint32_t n = HostRoutineArity(routine);
+    if (int64_t{FStack.Count()} - n <= FCurrStackBase) return false;
+    TPSOperandRef args[3], result;
+    const TPSTypeRec* temps[3] = {};
+    // Parameter k was pushed (n - 1 - k)th: the first is the top item.
+    for (uint32_t k = 0; k < n; ++k) {
+        TPSVariant* const item = FStack.GetItem(FStack.Count() - 1 - static_cast<int32_t>(k));
+        if (!item->FType) return false;
+        temps[k] = item->FType;
+        args[k] = {item->Data(), item->FType, false};
+    }
+    if (!Resolve(ref.A, true, result) || result.Temp) return false;
+    for (uint32_t k = 0; k < n; ++k)
+        if (result.Data == args[k].Data) return false;
+    if (!RunHostRoutine(routine, temps, args, result)) return false;
+    for (uint32_t k = 0; k < n; ++k) FStack.Pop();
+    return true;
 }
 
 // push a reference to an Integer; call Length; pop; pop: Length of the item on top of the stack,
@@ -552,17 +585,15 @@ template <class S>
     return nullptr;
 }
 
-// hStringChar: S[x] stored into R as the call stores it: a UTF-16 string's unit as WStrGet gives
-// it, an Ansi string's character (or a UTF-16 one's below 0x80) as StrGet gives it. False, nothing
-// changed, where the instructions must run one by one (an index out of range, which they report;
-// another type).
-[[gnu::noinline]] inline bool TPSExec::StringChar(const decoded::Insn& first) {
+// hStringChar: S[x] stored at `r` (a character of type code `rc`) as the call stores it: a UTF-16
+// string's unit as WStrGet gives it, an Ansi string's character (or a UTF-16 one's below 0x80) as
+// StrGet gives it. False, nothing changed, where the instructions must run one by one (an index
+// out of range, which they report; another type).
+[[gnu::always_inline]] inline bool TPSExec::ReadStringChar(const decoded::Insn& first, uint8_t rc,
+                                                           void* r) const {
     const decoded::Insn& set = (&first)[1];
     const decoded::Insn& lead = (&first)[3];
     const auto routine = static_cast<HostRoutine>((&first)[5].Op);
-    // R is the top item: I's push would make the item above it.
-    if (FCurrStackBase + int64_t{set.A.Base.Offset} != FStack.Count()) return false;
-    TPSVariant* const r = FStack.Top();
     uint8_t xc = 0;
     const void* const x = NumberPlace(set.B, xc);
     int64_t v = 0;
@@ -572,13 +603,13 @@ template <class S>
         !decoded::FollowTarget(s.Data, s.Type))
         return false;
     const auto index = static_cast<int32_t>(v);
-    const uint8_t sc = s.Type->FBaseType, rc = r->FType->FBaseType;
+    const uint8_t sc = s.Type->FBaseType;
     if (sc == btString) {
         const std::string_view text = AnsiString::RawView(s.Data);
         if (routine != HostRoutine::StrGet || rc != btChar || index < 1 ||
             index > static_cast<int64_t>(text.size()))
             return false;
-        Store<char>(r->Data(), text[static_cast<size_t>(index - 1)]);
+        Store<char>(r, text[static_cast<size_t>(index - 1)]);
         return true;
     }
     if (sc != btUnicodeString && (sc != btWideString || routine != HostRoutine::WStrGet)) return false;
@@ -586,11 +617,40 @@ template <class S>
     if (index < 1 || index > static_cast<int64_t>(text.size())) return false;
     const char16_t unit = text[static_cast<size_t>(index - 1)];
     if (routine == HostRoutine::WStrGet && rc == btWideChar) {
-        Store<char16_t>(r->Data(), unit);
+        Store<char16_t>(r, unit);
         return true;
     }
     if (routine != HostRoutine::StrGet || rc != btChar || unit >= 0x80) return false;
-    Store<char>(r->Data(), static_cast<char>(unit));
+    Store<char>(r, static_cast<char>(unit));
+    return true;
+}
+
+// hStringChar: S[x] stored into R, the top item.
+[[gnu::noinline]] inline bool TPSExec::StringChar(const decoded::Insn& first) {
+    // R is the top item: I's push would make the item above it.
+    if (FCurrStackBase + int64_t{(&first)[1].A.Base.Offset} != FStack.Count()) return false;
+    TPSVariant* const r = FStack.Top();
+    return ReadStringChar(first, r->FType->FBaseType, r->Data());
+}
+
+// hStringCharInto: push R; S[x] into R (hStringChar); y := R; pop: S[x] stored in y at once, R, I
+// and P never made. y a character of R's type takes R's bytes; a Char y from a WideChar R its unit
+// below 0x80 (the same character in Windows-1252). False, nothing changed, otherwise.
+[[gnu::noinline]] inline bool TPSExec::StringCharInto(const decoded::Insn& first) {
+    const decoded::Insn& store = (&first)[10];
+    // R's push would make the item at the top; near the stack's limit the pushes run as written,
+    // which report the overflow.
+    if (FCurrStackBase + int64_t{(&first)[2].A.Base.Offset} != FStack.Count() + 1 ||
+        FStack.BytesInUse() + decoded_text::kHostCallBytes > TPSStack::kMaxBytes)
+        return false;
+    TPSOperandRef y;
+    if (!Resolve(store.A, true, y) || y.Temp) return false;
+    const uint8_t rc = first.Type->FBaseType, yc = y.Type->FBaseType;
+    if (yc == rc) return ReadStringChar((&first)[1], rc, y.Data);
+    char16_t unit = 0;
+    if (rc != btWideChar || yc != btChar || !ReadStringChar((&first)[1], rc, &unit) || unit >= 0x80)
+        return false;
+    Store<char>(y.Data, static_cast<char>(unit));
     return true;
 }
 

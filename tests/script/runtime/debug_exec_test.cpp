@@ -850,9 +850,11 @@ end.
 
 // The built-in string routines run in place of their calls: IntToStr, Copy, Pos and Length on
 // globals, locals, var parameters, constants and characters, results into variables and
-// temporaries, a string assigned from a constant and appended to; Unicode strings and a Variant
-// the general way, and Length of a Variant that holds no text fails (i = 4).
-constexpr const char* kStringRoutineScript = R"(var i, k, s: Integer; t: string; x: Double; u, w: string; v: Variant; a: array of Integer; us: UnicodeString; n: Int64;
+// temporaries, a string assigned from a constant and appended to; arguments worked out into the
+// call's items first (calculations, another routine's result); Unicode strings and a Variant the
+// general way, and Length of a Variant that holds no text fails (i = 4).
+constexpr const char* kStringRoutineScript =
+    R"(var i, k, s: Integer; t: string; x: Double; u, w: string; v: Variant; a: array of Integer; us: UnicodeString; n: Int64;
 procedure Words(m: Integer; var r: string);
 var p, q: string; c: Integer;
 begin
@@ -872,6 +874,8 @@ begin
     s := s + Pos('', u) + Pos('tem', u) * 10 + Length(a) + Length(v) + Pos('d', us) + Length(us);
     u := IntToStr(n + i) + Copy(u, -1, 2) + Copy(u, 7, 5) + Copy(u, 99, 1) + Copy(u, 1, 0);
     k := Length(u) + Pos(u, 'x') + Pos('8', u);
+    u := 'K' + IntToStr(i mod 3 * 7 + 1) + IntToStr(n * i) + IntToStr(-i * 100000) + Copy(u, i, i - 1);
+    s := s + Length(u) * 7 + Pos(Copy(u, 2, 1), u) * 3 + Pos(IntToStr(i * 3), Copy(u, 1, i + 4)) * 5;
     Words(i, t);
     if i = 4 then v := Null;
     k := Length(v);
@@ -2144,7 +2148,53 @@ TEST(DebugExecDecoded, StringRoutinesMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kStringRoutineScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "Length of a Null Variant fails when i is 4";
     EXPECT_EQ(whole.t, u"o|o |o 2|o 28|");
-    ExpectGroupedRunsAsEveryInstruction(kStringRoutineScript, whole, 23);
+    ExpectGroupedRunsAsEveryInstruction(kStringRoutineScript, whole, 25);
+}
+
+// Characters of strings read into variables: from a Unicode string into a Char (a unit below 0x80,
+// #0, and one above it, which converts the general way), into a WideChar, from an AnsiString into
+// an element, and into an element passed by reference. The index 0 fails in the last turn (i = 6).
+constexpr const char* kStringCharScript =
+    R"(var i, k, s: Integer; t: string; x: Double; u: string; a: AnsiString; c: Char; w: WideChar;
+  cs: array[0..3] of Char;
+procedure Take(var r: Char; const v: string; n: Integer);
+begin
+  r := v[n];
+end;
+begin
+  s := 0; t := ''; x := 0; u := 'ab' + #0 + #233 + 'z'; a := 'Ab' + #128;
+  for i := 1 to 6 do
+  begin
+    k := i mod 5 + 1;
+    c := u[k];
+    w := u[k];
+    k := i mod 3 + 1;
+    cs[i mod 4] := a[k];
+    Take(cs[(i + 1) mod 4], u, i mod 5 + 1);
+    s := s * 3 + Ord(c) + Ord(w) * 7 + Ord(cs[i mod 4]) * 11 + Ord(cs[(i + 1) mod 4]) * 13;
+    t := t + c;
+    k := 6 - i;
+    c := u[k];
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, CharactersReadIntoVariablesMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kStringCharScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "u[0] fails when i is 6";
+    const std::u16string u(u"ab\0\u00e9z", 5);
+    const std::string a = "Ab\x80";
+    int32_t s = 0;
+    std::u16string t;
+    for (int i = 1; i <= 6; ++i) {
+        const char16_t c = u[static_cast<size_t>(i % 5)];  // é is 233 in Windows-1252 too
+        const auto e = static_cast<unsigned char>(a[static_cast<size_t>(i % 3)]);
+        s = s * 3 + c + c * 7 + e * 11 + c * 13;
+        t += c;
+    }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.t, t);
+    ExpectGroupedRunsAsEveryInstruction(kStringCharScript, whole, 20);
 }
 
 // A run of the script on an executor without any line hook, and on one that sees every

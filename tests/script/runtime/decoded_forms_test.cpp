@@ -107,9 +107,12 @@ const FormCase kForms[] = {
      "IntToStr(8) + IntToStr(9) + IntToStr(10);"},
     {decoded::hMoveTextPop, "var s: string; i: Integer;", "", "s := 'a' + IntToStr(i);"},
     {decoded::hStringChar, "var s: string; c: Char; i: Integer;", "", "c := s[i];"},
+    {decoded::hStringCharInto, "var s: string; c: Char; i: Integer;", "", "c := s[i];"},
     {decoded::hAssignTextConstant, "var s: string;", "", "s := 'abc';"},
     {decoded::hHostCallDirect, "var s: string; i: Integer;", "", "i := Pos('a', s);"},
     {decoded::hLengthOfTop, "var s: string; i: Integer;", "", "i := Length(Copy(s, 2, 3));"},
+    {decoded::hHostCallOnTop, "var s: string; i: Integer;", "", "s := 'K' + IntToStr(i mod 5 * 2 + 1);"},
+    {decoded::hHostCallOnTop, "var s: string; i: Integer;", "", "i := Pos(Copy(s, 2, 3), s);"},
     {decoded::hTextRun, "var s: string; i: Integer;", "", "s := IntToStr(i) + ';' + IntToStr(i);"},
     // Calls.
     {decoded::hCallArgs, "function Twice(a: Integer): Integer; begin Result := a * 2; end;\nvar i: Integer;",
