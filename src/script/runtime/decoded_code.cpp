@@ -1352,24 +1352,25 @@ bool SettledField(const Insn& push, uint32_t& offset, const TPSTypeRec*& type) {
 }
 
 // Each settled path (SettledField) whose pointer the step right after it reads taken with that
-// step (FieldRealStep::kFieldOf); a path into the element the one before it found marked Again.
+// step (FieldRealStep::kFieldOf), any other settled path placed from its element
+// (FieldRealStep::kPlaceOf); a path into the element the one before it found marked Again.
 // Nothing but the group's own items changes before its last step, so the element stays where it was
 // found.
 std::vector<FieldRealStep> FuseSettledPaths(const std::vector<FieldRealStep>& steps) {
     std::vector<FieldRealStep> fused;
-    const Insn* found = nullptr;  // the push whose element the last kFieldOf found
+    const Insn* found = nullptr;  // the push whose element the last kFieldOf or kPlaceOf found
     for (size_t q = 0; q < steps.size(); ++q) {
         const FieldRealStep& path = steps[q];
         uint32_t offset = 0;
         const TPSTypeRec* type = nullptr;
-        if (path.How != FieldRealStep::kPath || q + 1 == steps.size() ||
-            steps[q + 1].How != FieldRealStep::kFromPointer || steps[q + 1].From != path.To ||
-            !SettledField(*path.At, offset, type)) {
+        if (path.How != FieldRealStep::kPath || !SettledField(*path.At, offset, type)) {
             fused.push_back(path);
             continue;
         }
-        FieldRealStep step = steps[++q];
-        step.How = FieldRealStep::kFieldOf;
+        const bool read = q + 1 < steps.size() && steps[q + 1].How == FieldRealStep::kFromPointer &&
+                          steps[q + 1].From == path.To;
+        FieldRealStep step = read ? steps[++q] : path;
+        step.How = read ? FieldRealStep::kFieldOf : FieldRealStep::kPlaceOf;
         step.Path = path.At;
         step.FieldType = type;
         step.Offset = offset;
@@ -1412,6 +1413,11 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         if (fInsns[end - 1].Code == hSetFlag && open(end + 1) && jump.Code == hJumpIfFlag && jump.Target) {
             insn.Fast = FieldCompareOnly(i, end, at) ? hFieldCompareJump : hFieldExprJump;
             insn.GroupNext = &jump;
+            if (const size_t from = fRealSteps.size();
+                insn.Fast == hFieldExprJump && FieldRealSteps(i, end, at)) {
+                insn.Fast = hFieldExprRealJump;
+                real.emplace_back(i, from);
+            }
         } else if (const size_t from = fRealSteps.size(); FieldRealSteps(i, end, at)) {
             insn.Fast = hFieldExprReal;
             real.emplace_back(i, from);
@@ -1424,8 +1430,8 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
 }
 
 bool Code::FieldRealSteps(size_t first, size_t end, int32_t at) {
-    // Items by depth: a pointer or a Double.
-    bool pointer[kMaxFieldExprDepth] = {};
+    // Items by depth: a pointer, a Double or a Boolean.
+    FieldRealStep::Role role[kMaxFieldExprDepth] = {};
     const TPSTypeRec* type[kMaxFieldExprDepth] = {};
     uint32_t depth = 0;
     std::vector<FieldRealStep> steps;
@@ -1433,14 +1439,17 @@ bool Code::FieldRealSteps(size_t first, size_t end, int32_t at) {
         const uint32_t d = static_cast<uint32_t>(o.Base.Offset) - static_cast<uint32_t>(at);
         return o.How == Shape::Stack && d < depth ? static_cast<int32_t>(d) : -1;
     };
+    const auto is = [&](int32_t d) { return d < 0 ? FieldRealStep::kOther : role[d]; };
     for (size_t k = first; k <= end;) {
         const Insn& x = fInsns[k];
         if (x.Code == hPushNew) {
             const uint8_t bt = x.Type->FBaseType;
-            if (bt != btPointer && bt != btDouble) return false;
-            pointer[depth] = bt == btPointer;
+            if (bt != btPointer && bt != btDouble && bt != btU8) return false;
+            role[depth] = bt == btPointer  ? FieldRealStep::kPointerItem
+                          : bt == btDouble ? FieldRealStep::kNumberItem
+                                           : FieldRealStep::kByteItem;
             type[depth] = x.Type;
-            if (pointer[depth]) {
+            if (bt == btPointer) {
                 FieldRealStep path;
                 path.How = FieldRealStep::kPath;
                 path.To = static_cast<uint8_t>(depth);
@@ -1456,30 +1465,46 @@ bool Code::FieldRealSteps(size_t first, size_t end, int32_t at) {
             ++k;
             continue;
         }
-        if (x.Code != hAssign && x.Code != hCalculate) return false;
-        const int32_t a = item(x.A), b = item(x.B);
-        const auto is = [&](int32_t d) {
-            return d < 0        ? FieldRealStep::kOther
-                   : pointer[d] ? FieldRealStep::kPointerItem
-                                : FieldRealStep::kNumberItem;
-        };
         FieldRealStep step;
         step.At = &x;
+        ++k;
+        if (x.Code == hSetFlag) {
+            // The flag from the first item, a Boolean (FieldExprEnd saw to it): the group's last step.
+            step.How = FieldRealStep::kFlag;
+            steps.push_back(step);
+            continue;
+        }
+        const bool compare = x.Code == hCompare;
+        if (x.Code != hAssign && x.Code != hCalculate && !compare) return false;
+        const int32_t a = item(x.A), b = item(x.B), c = compare ? item(x.C) : -1;
         step.ToIs = is(a);
         step.FromIs = is(b);
+        step.RightIs = is(c);
         if (a >= 0) step.To = static_cast<uint8_t>(a);
         if (b >= 0) {
             step.From = static_cast<uint8_t>(b);
             step.FromType = type[b];
         }
-        if (step.ToIs == FieldRealStep::kNumberItem)
-            step.How = b < 0        ? FieldRealStep::kFromOperand
-                       : pointer[b] ? FieldRealStep::kFromPointer
-                                    : FieldRealStep::kFromItem;
+        if (c >= 0) {
+            step.Right = static_cast<uint8_t>(c);
+            step.RightType = type[c];
+        }
+        if (step.ToIs == FieldRealStep::kNumberItem) {
+            if (compare) return false;
+            step.How = b < 0                                        ? FieldRealStep::kFromOperand
+                       : step.FromIs == FieldRealStep::kPointerItem ? FieldRealStep::kFromPointer
+                       : step.FromIs == FieldRealStep::kNumberItem  ? FieldRealStep::kFromItem
+                                                                    : FieldRealStep::kLast;
+            // A Double item from a Boolean one: the instructions one by one.
+            if (step.How == FieldRealStep::kLast) return false;
+        } else if (step.ToIs == FieldRealStep::kByteItem) {
+            step.How = compare ? FieldRealStep::kCompare : FieldRealStep::kIntoByte;
+        }
         steps.push_back(step);
-        ++k;
     }
-    if (steps.empty() || steps.back().How != FieldRealStep::kLast) return false;
+    if (steps.empty() ||
+        (steps.back().How != FieldRealStep::kLast && steps.back().How != FieldRealStep::kFlag))
+        return false;
     steps = FuseSettledPaths(steps);
     fRealSteps.insert(fRealSteps.end(), steps.begin(), steps.end());
     return true;

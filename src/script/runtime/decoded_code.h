@@ -216,10 +216,11 @@ struct Operand {
     /* first push also: A.Index the comparison's distance from it, B.Index and B.Base.Offset */ \
     /* those of the pushes of the pointers its left and right operands are (0: neither). */ \
     X(hFieldCompareJump) \
-    /* hFieldExpr without a comparison whose number items are all Double: the items held as */ \
-    /* Doubles, the steps laid out when decoded (FieldRealStep) and each computed as its quick */ \
-    /* form computes it. */ \
+    /* hFieldExpr whose number items are all Double and whose other items are Booleans: the */ \
+    /* items held as doubles and bytes, the steps laid out when decoded (FieldRealStep) and each */ \
+    /* computed as its quick form computes it. */ \
     X(hFieldExprReal) \
+    X(hFieldExprRealJump) /* hFieldExprReal setting the jump flag, then the jump on it (GroupNext) */ \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     /* push a reference to an Integer; call Length; pop; pop: the length of the item on top of the */ \
@@ -467,17 +468,26 @@ struct FieldRealStep {
         // (found again unless Again: the element the kFieldOf before it found), pointer item From
         // set there too (of type FieldType).
         kFieldOf,
+        // kPath where the path is such an element or field: pointer item To set Offset bytes into
+        // the element (found again unless Again), of type FieldType.
+        kPlaceOf,
+        kCompare,   // Boolean item To := At's B (item From where FromIs names it) cmp C (item Right)
+        kIntoByte,  // Boolean item To := or op= At's B (item From where FromIs names it)
+        kFlag,      // the jump flag set from Boolean item 0 as At (the setting of the flag) sets it
     };
-    // kLast: what its A or B is.
-    enum Role : uint8_t { kOther, kNumberItem, kPointerItem };
+    // kLast, kCompare, kIntoByte: what an operand is.
+    enum Role : uint8_t { kOther, kNumberItem, kPointerItem, kByteItem };
     Kind How = kLast;
     uint8_t To = 0;
     uint8_t From = 0;
     Role ToIs = kOther;    // kLast: A is item To (a pointer) or other
-    Role FromIs = kOther;  // kLast: B is item From or other
+    Role FromIs = kOther;  // kLast, kCompare, kIntoByte: B is item From or other
+    Role RightIs = kOther;  // kCompare and kLast of a comparison: C is item Right or other
+    uint8_t Right = 0;
     const Insn* At = nullptr;
-    const TPSTypeRec* FromType = nullptr;  // kLast from a number item: the item's type
-    const Insn* Path = nullptr;            // kFieldOf: the push of the pointer
+    const TPSTypeRec* FromType = nullptr;   // B an item of a number or a Boolean: the item's type
+    const TPSTypeRec* RightType = nullptr;  // C such an item: its type
+    const Insn* Path = nullptr;             // kFieldOf, kPlaceOf: the push of the pointer
     const TPSTypeRec* FieldType = nullptr;
     uint32_t Offset = 0;
     uint8_t Code = 0;

@@ -471,7 +471,7 @@ private:
     // done; false, nothing changed, where the instructions run one by one.
     bool FieldExpr(const decoded::Insn& push);
     bool FieldCompare(const decoded::Insn& push);
-    // hFieldExpr whose number items are all Double (hFieldExprReal), the same way.
+    // hFieldExpr whose number items are all Double and other items Booleans (hFieldExprReal), the same way.
     bool FieldExprReal(const decoded::Insn& push);
     // The Int64, Double and Extended forms of numbers computed aside (decoded_code.h); false,
     // changing nothing, where the general form must run.

@@ -452,6 +452,9 @@ dispatch:
         CASE(hFieldExprReal):
             if (!FieldExprReal(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
+        CASE(hFieldExprRealJump):
+            if (!FieldExprReal(*ip)) RUN_AS(ip->Code);
+            NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
         CASE(hFieldCompareJump):
             if (!FieldCompare(*ip)) RUN_AS(ip->Code);
             NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);

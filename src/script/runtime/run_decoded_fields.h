@@ -193,19 +193,39 @@ namespace tv::script {
     }
 }
 
-// hFieldExprReal: FieldExpr with every number item a Double held here as a double, run by the steps
-// decoding laid out (decoded::FieldRealStep): each step into a number item computed as AssignQuick
-// and CalculateQuick compute it for a Double, the last one (into a field or variable) by those
-// forms themselves. Where it cannot go on, nothing is changed, as with FieldExpr. Kept out of the
-// loop, whose other handlers it would crowd.
+// hFieldExprReal: FieldExpr with every number item a Double held here as a double and every other
+// item a Boolean held as a byte, run by the steps decoding laid out (decoded::FieldRealStep): each
+// step into an item computed as AssignQuick, CalculateQuick and CompareQuick compute it, the last
+// one (into a field or variable, or the setting of the jump flag) by those forms themselves. Where
+// it cannot go on, nothing is changed, as with FieldExpr. Kept out of the loop, whose other
+// handlers it would crowd.
 [[gnu::noinline]] inline bool TPSExec::FieldExprReal(const decoded::Insn& push) {
     using decoded::FieldRealStep;
     if (FCurrStackBase + int64_t{push.C.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.C.Index))
         return false;
     double value[decoded::kMaxFieldExprDepth] = {};
+    uint8_t byte[decoded::kMaxFieldExprDepth] = {};
     void* place[decoded::kMaxFieldExprDepth];
     const TPSTypeRec* type[decoded::kMaxFieldExprDepth];
-    void* element = nullptr;  // the element the last kFieldOf found
+    void* element = nullptr;  // the element the last kFieldOf or kPlaceOf found
+    // An operand of At: the item `d` it is as `role` says, or At's own operand `o` read the quick way.
+    const auto operand = [&](FieldRealStep::Role role, uint8_t d, const TPSTypeRec* itemType,
+                             const decoded::Operand& o, TPSOperandRef& r) __attribute__((always_inline)) {
+        switch (role) {
+            case FieldRealStep::kNumberItem:
+                r = {&value[d], itemType, false};
+                return true;
+            case FieldRealStep::kByteItem:
+                r = {&byte[d], itemType, false};
+                return true;
+            case FieldRealStep::kPointerItem:
+                r = {place[d], type[d], false};
+                return true;
+            case FieldRealStep::kOther:
+                break;
+        }
+        return Resolve(o, true, r);
+    };
     for (const FieldRealStep* s = push.RealSteps;; ++s) {
         const void* from = nullptr;
         uint8_t code = btDouble;
@@ -213,6 +233,46 @@ namespace tv::script {
             case FieldRealStep::kPath:
                 if (!PathPlace(s->At->A, s->At->B, place[s->To], type[s->To])) return false;
                 continue;
+            case FieldRealStep::kPlaceOf: {
+                const TPSTypeRec* elementType = nullptr;
+                if (!s->Again && !SelectDecoded(s->Path->A, element, elementType)) return false;
+                place[s->To] = static_cast<char*>(element) + s->Offset;
+                type[s->To] = s->FieldType;
+                continue;
+            }
+            case FieldRealStep::kCompare: {
+                const decoded::Insn& k = *s->At;
+                TPSOperandRef b, c;
+                bool result = false;
+                if (!operand(s->FromIs, s->From, s->FromType, k.B, b) ||
+                    !operand(s->RightIs, s->Right, s->RightType, k.C, c) || !CompareQuick(k.Op, b, c, result))
+                    return false;
+                byte[s->To] = result ? 1 : 0;
+                continue;
+            }
+            case FieldRealStep::kIntoByte: {
+                const decoded::Insn& k = *s->At;
+                uint8_t& to = byte[s->To];
+                // Two Booleans of the group: as AssignQuick copies a byte and quick::Calculate
+                // computes and, or and xor of two.
+                if (s->FromIs == FieldRealStep::kByteItem) {
+                    if (k.Opcode == opAssign) {
+                        to = byte[s->From];
+                        continue;
+                    }
+                    if (!quick::ByteLaneOp(k.Op, to, byte[s->From])) return false;
+                    continue;
+                }
+                TPSOperandRef b;
+                if (!operand(s->FromIs, s->From, s->FromType, k.B, b) ||
+                    !(k.Opcode == opAssign ? AssignQuick(&to, btU8, b) : CalculateQuick(k.Op, &to, btU8, b)))
+                    return false;
+                continue;
+            }
+            case FieldRealStep::kFlag:
+                // The first item, a Boolean, as hSetFlag reads it.
+                FJumpFlag = (byte[0] != 0) != (s->At->Op != 0);
+                return true;
             case FieldRealStep::kFromItem:
                 from = &value[s->From];
                 break;
@@ -250,16 +310,21 @@ namespace tv::script {
                     }
                 }
                 TPSOperandRef a, b;
-                if (s->FromIs == FieldRealStep::kPointerItem)
-                    b = {place[s->From], type[s->From], false};
-                else if (s->FromIs == FieldRealStep::kNumberItem)
-                    b = {&value[s->From], s->FromType, false};
-                else if (!Resolve(k.B, true, b))
-                    return false;
+                if (!operand(s->FromIs, s->From, s->FromType, k.B, b)) return false;
                 if (s->ToIs == FieldRealStep::kPointerItem)
                     a = {place[s->To], type[s->To], false};
                 else if (!Resolve(k.A, true, a) || a.Temp)
                     return false;
+                if (k.Opcode == opCompare) {
+                    // A Boolean given the outcome, as CompareGeneral stores it.
+                    TPSOperandRef c;
+                    bool result = false;
+                    if (a.Type->FBaseType != btU8 || !operand(s->RightIs, s->Right, s->RightType, k.C, c) ||
+                        !CompareQuick(k.Op, b, c, result))
+                        return false;
+                    Store<uint8_t>(a.Data, result ? 1 : 0);
+                    return true;
+                }
                 return k.Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
                                             : CalculateQuick(k.Op, a.Data, a.Type->FBaseType, b);
             }

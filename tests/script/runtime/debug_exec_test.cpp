@@ -1764,6 +1764,73 @@ TEST(DebugExecDecoded, DoubleFieldsComputedAndComparedMatchARunThatSeesEveryInst
     ExpectGroupedRunsAsEveryInstruction(kDoubleFieldScript, whole, 20);
 }
 
+// Conditions of Double and Boolean fields compared and joined by and, or and xor, with a Boolean
+// global among the operands, a sum computed aside, a field of another array; a Boolean global and
+// a Boolean field given such a condition's outcome. The last condition reads beyond the second
+// array in the last turn, after its first comparison.
+constexpr const char* kFieldConditionScript =
+    R"(type TBody = record X, V: Double; Hits: Integer; On: Boolean; end;
+var b: array of TBody; i, s: Integer; t: string; x: Double; c: array of TBody; k, lo: Integer; ok: Boolean;
+begin
+  SetLength(b, 3); SetLength(c, 2); s := 0; x := 0; t := ''; lo := 0; ok := True;
+  for i := 0 to 2 do begin b[i].X := i * 1.5; b[i].V := 1.25 - i; b[i].Hits := 0; b[i].On := i = 1; end;
+  for i := 0 to 1 do begin c[i].X := 1 - i; c[i].V := 0; end;
+  for k := 1 to 6 do
+  begin
+    t := t + 'q';
+    for i := 0 to 2 do
+    begin
+      b[i].X := b[i].X + b[i].V * 0.5;
+      if (b[i].X >= lo) and (b[i].X <= 3) then s := s + 1;
+      if (b[i].X > 1) xor (b[i].V < 0) then s := s + 10;
+      if b[i].On or (b[i].X + b[i].V > 2) then s := s + 100;
+      if (b[i].V <> 0) and ok then x := x + 1;
+      ok := (b[i].X < 2.5) or (b[i].V > 0);
+      b[i].On := b[i].X > 1;
+      if (b[i].X < lo) or (b[i].X > 3) then begin b[i].V := -b[i].V; b[i].Hits := b[i].Hits + 1; end;
+      if (k = 6) or (i < 2) then
+        if (c[0].X < b[i].X) and (c[i].V = 0) then s := s + 1000;
+      b[i].V := b[i].V - 0.25;
+    end;
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, FieldConditionsOfDoublesAndBooleansMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kFieldConditionScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "c[2] is beyond the array";
+    // The same in C++: every value is exact in binary.
+    double bx[3], bv[3];
+    bool on[3], ok = true;
+    const double cx0 = 1;
+    int32_t s = 0;
+    double x = 0;
+    for (int i = 0; i < 3; ++i) {
+        bx[i] = i * 1.5;
+        bv[i] = 1.25 - i;
+        on[i] = i == 1;
+    }
+    for (int k = 1; k <= 6; ++k)
+        for (int i = 0; i < 3; ++i) {
+            bx[i] += bv[i] * 0.5;
+            if (bx[i] >= 0 && bx[i] <= 3) s += 1;
+            if ((bx[i] > 1) != (bv[i] < 0)) s += 10;
+            if (on[i] || bx[i] + bv[i] > 2) s += 100;
+            if (bv[i] != 0 && ok) x += 1;
+            ok = bx[i] < 2.5 || bv[i] > 0;
+            on[i] = bx[i] > 1;
+            if (bx[i] < 0 || bx[i] > 3) bv[i] = -bv[i];
+            if (k == 6 && i == 2) break;                      // c[2] fails
+            if ((k == 6 || i < 2) && cx0 < bx[i]) s += 1000;  // c[i].V is 0
+            bv[i] -= 0.25;
+        }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.x, x);
+    EXPECT_EQ(whole.t, u"qqqqqq");
+    ExpectGroupedRunsAsEveryInstruction(kFieldConditionScript, whole, 21);
+}
+
 // Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
 // Double, Extended and Integer operands, sums of products stored, locals computed in place; in the
 // last call a local's sum divides by zero (the last comparison would too).

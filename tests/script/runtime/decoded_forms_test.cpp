@@ -93,6 +93,11 @@ const FormCase kForms[] = {
      "if r[i].Key = r[s].Key then s := 1;"},
     {decoded::hFieldExprReal, TV_ROW "var r: array of TRow; x: Double;", "var i: Integer;",
      "x := r[i].Price - x * 2.0;"},
+    // Comparisons of fields joined into a condition, and into a Boolean.
+    {decoded::hFieldExprRealJump, TV_ROW "var r: array of TRow; i, s: Integer;", "",
+     "if (r[i].Price < 0) or (r[i].Price > 2.5) then s := 1;"},
+    {decoded::hFieldExprReal, TV_ROW "var r: array of TRow; i: Integer; b: Boolean;", "",
+     "b := (r[i].Price < 0) and (r[i].Key > 2);"},
     {decoded::hFieldRun,
      "type TRow = record Key: Integer; Price: Double; end;\nvar r: array of TRow; i: Integer;", "",
      "r[i].Key := i; r[i].Price := 2.5;"},
