@@ -591,7 +591,9 @@ bool StepProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 template <bool Set>
 bool IncludeProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     const TPSValueRef set = Arg(s, -1), m = Arg(s, -2);
-    if (!set.TypeRec || set.TypeRec->FBaseType != btSet || !m.TypeRec || m.TypeRec->FBaseType != btU8)
+    // The element, of the set's element type: a byte-sized ordinal (an enumeration, a Byte, a Char).
+    if (!set.TypeRec || set.TypeRec->FBaseType != btSet || !m.TypeRec ||
+        (m.TypeRec->FBaseType != btU8 && m.TypeRec->FBaseType != btChar))
         return false;
     const uint32_t bit = Load<uint8_t>(m.Data);
     // An ordinal beyond the set's own size would write past its bytes.

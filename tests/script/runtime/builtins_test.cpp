@@ -17,7 +17,7 @@ struct Row {
 constexpr const char* kDeclarations =
     "type TPair = record A: LongInt; B: Byte; end;\n"
     "var s, t: string; a: AnsiString; w: WideString; b: Byte; i: Integer; i64: Int64; v: Variant;\n"
-    "    p: TPair; o: IUnknown; c: Char;\n";
+    "    p: TPair; o: IUnknown; c: Char; cs: set of Char;\n";
 
 TEST(Builtins, TheEdgeCasesOfTheLibrary) {
     const Row rows[] = {
@@ -66,6 +66,10 @@ TEST(Builtins, TheEdgeCasesOfTheLibrary) {
         {"Print(IntToStr(Low(i)) + ' ' + IntToStr(High(b)));", "-2147483648 255"},
         {"v := Null; Print(IntToStr(VarType(v)) + ' ' + IntToStr(VarType(Unassigned)));", "1 0"},
         {"if VarIsClear(Unassigned) and not VarIsNull(v) then Print('clear');", "clear"},
+        {"c := 'q'; Include(cs, c); Include(cs, 'z'); Exclude(cs, 'z'); if (c in cs) and not ('z' in cs) "
+         "then "
+         "Print('in');",
+         "in"},
     };
     for (const Row& r : rows) {
         std::ostringstream out;
