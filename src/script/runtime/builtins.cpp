@@ -764,6 +764,8 @@ HostRoutine KnownHostRoutine(TPSProcPtr p) {
     if (p == CopyProc) return HostRoutine::Copy;
     if (p == StrGetProc) return HostRoutine::StrGet;
     if (p == WStrGetProc) return HostRoutine::WStrGet;
+    if (p == IncludeProc<true>) return HostRoutine::Include;
+    if (p == IncludeProc<false>) return HostRoutine::Exclude;
     return HostRoutine::None;
 }
 

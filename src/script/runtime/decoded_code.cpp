@@ -739,6 +739,7 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
     }
     ChooseForSteps(barrier);
     ChooseFieldForms(barrier);
+    ChooseSetForms(barrier);
     ChooseHostCalls(barrier);
     ChooseIntegerPairs(barrier);
     // Where no longer sequence was found: a push with the assignment to the new item, and pops
@@ -1564,6 +1565,146 @@ bool Code::FieldCompareOnly(size_t first, size_t end, int32_t at) {
     push.B.Index = left;
     push.B.Base.Offset = static_cast<int32_t>(right);
     return true;
+}
+
+void Code::ChooseSetForms(const std::vector<bool>& barrier) {
+    const size_t n = fInsns.size();
+    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
+    std::vector<std::pair<size_t, size_t>> groups;  // hSetExpr: its push, its first step
+    for (size_t i = 0; i + 2 < n; ++i) {
+        Insn& insn = fInsns[i];
+        if (insn.Code != hPushNew || insn.Fast != hPushNew) continue;
+        // push m; m := x; push P; P := @s; call Include or Exclude; pop; pop.
+        if (i + 6 < n && (insn.Type->FBaseType == btU8 || insn.Type->FBaseType == btChar)) {
+            Insn& call = fInsns[i + 4];
+            const HostRoutine routine = KnownRoutine(call);
+            const Insn& set = fInsns[i + 1];
+            const Insn& pointer = fInsns[i + 2];
+            const Insn& lead = fInsns[i + 3];
+            const int32_t at = set.A.Base.Offset;
+            bool ok = (routine == HostRoutine::Include || routine == HostRoutine::Exclude) &&
+                      set.Code == hAssign && IsStackItemAt(set.A, at) && !UsesStackItem(set.B, at) &&
+                      pointer.Code == hPushNew && pointer.Type->FBaseType == btPointer &&
+                      lead.Code == hSetPointer && IsStackItemAt(lead.A, at + 1) &&
+                      (lead.B.How == Shape::Direct || lead.B.How == Shape::Stack) &&
+                      lead.B.Select == Selector::None && !UsesStackItem(lead.B, at) &&
+                      !UsesStackItem(lead.B, at + 1) && fInsns[i + 5].Code == hPop &&
+                      fInsns[i + 6].Code == hPop;
+            for (size_t q = i + 1; ok && q <= i + 6; ++q) ok = open(q);
+            if (ok) {
+                insn.Fast = hIncludeSet;
+                insn.GroupSize = 7;
+                insn.GroupNext = fInsns[i + 6].FastNext;
+                call.Op = routine == HostRoutine::Include ? 1 : 0;
+                continue;
+            }
+        }
+        uint32_t most = 0;
+        int32_t at = 0;
+        const size_t from = fSetSteps.size();
+        const size_t end = SetExprSteps(i, barrier, most, at);
+        if (end == 0) continue;
+        insn.Fast = hSetExpr;
+        insn.GroupSize = static_cast<uint8_t>(end + 1 - i);
+        insn.GroupNext = fInsns[end].FastNext;
+        const Insn& jump = fInsns[end + 1];
+        if (fInsns[end - 1].Code == hSetFlag && open(end + 1) && jump.Code == hJumpIfFlag && jump.Target) {
+            insn.Fast = hSetExprJump;
+            insn.GroupNext = &jump;
+        }
+        insn.C.Index = most;
+        insn.C.Base.Offset = at;
+        groups.emplace_back(i, from);
+        i = end;
+    }
+    // Each group's steps found once they all lie where they stay.
+    for (const auto& [i, from] : groups) fInsns[i].SetSteps = &fSetSteps[from];
+}
+
+size_t Code::SetExprSteps(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at) {
+    const size_t n = fInsns.size();
+    // The first instruction after the pushes the group begins with sets the last of them.
+    size_t set = first;
+    while (set < n && fInsns[set].Code == hPushNew) ++set;
+    if (set >= n || !IsPlainStackItem(fInsns[set].A)) return 0;
+    at = fInsns[set].A.Base.Offset - static_cast<int32_t>(set - first - 1);
+    // Whether an operand reads an item at or above the group's first (a variable index included).
+    const auto above = [at = at](const Operand& o) {
+        const auto from = [at](const Var& v) { return !v.Item && v.Offset >= at; };
+        return from(o.Base) || (o.Select == Selector::VariableIndex && from(o.IndexVar));
+    };
+    const TPSTypeRec* type[kMaxSetDepth] = {};
+    uint32_t depth = 0, bytes = 0;
+    bool sets = false, wrote = false;
+    std::vector<SetStep> steps;
+    most = 0;
+    for (size_t k = first; k < n && k + 1 - first <= kMaxChainGroup; ++k) {
+        const Insn& x = fInsns[k];
+        if ((k > first && barrier[x.Pos]) || (wrote && x.Code != hPop)) return 0;
+        if (x.Code == hPop) {
+            if (--depth > 0) continue;
+            if (!sets || !wrote) return 0;
+            fSetSteps.insert(fSetSteps.end(), steps.begin(), steps.end());
+            return k;
+        }
+        if (x.Code == hPushNew) {
+            const TPSTypeRec* t = x.Type;
+            const bool isSet = t->FBaseType == btSet && t->FRealSize <= kMaxSetBytes &&
+                               static_cast<const TPSTypeRec_Set*>(t)->FByteSize <= kMaxSetBytes;
+            if (depth == kMaxSetDepth || (!isSet && t->FBaseType != btU8)) return 0;
+            sets = sets || isSet;
+            type[depth++] = t;
+            bytes += x.PushBytes;
+            most = std::max(most, bytes);
+            continue;
+        }
+        SetStep step;
+        step.At = &x;
+        if (x.Code == hSetFlag) {
+            // The flag set from the first item, a Boolean, once every item above it is popped.
+            if (depth != 1 || type[0]->FBaseType != btU8 || !IsStackItemAt(x.A, at)) return 0;
+            step.How = SetStep::kFlag;
+            steps.push_back(step);
+            wrote = true;
+            continue;
+        }
+        const bool compare = x.Code == hCompare && x.Op <= cmpIn;
+        if ((x.Code != hAssign && x.Code != hCalculate && !compare) || x.A.Temp) return 0;
+        // The item an operand is, -1 for an operand of no item of the group, -2 for one reading
+        // the stack above the group's first item otherwise.
+        const auto item = [&](const Operand& o) {
+            for (uint32_t d = 0; d < depth; ++d)
+                if (IsStackItemAt(o, at + static_cast<int32_t>(d))) return static_cast<int32_t>(d);
+            return above(o) ? -2 : -1;
+        };
+        const int32_t a = item(x.A), b = item(x.B), c = compare ? item(x.C) : -1;
+        if (a == -2 || b == -2 || c == -2) return 0;
+        if (b >= 0) {
+            step.FromItem = true;
+            step.From = static_cast<uint8_t>(b);
+            step.FromType = type[b];
+        }
+        if (c >= 0) {
+            step.RightItem = true;
+            step.Right = static_cast<uint8_t>(c);
+            step.RightType = type[c];
+        }
+        if (a < 0) {
+            step.How = SetStep::kLast;
+            wrote = true;
+        } else {
+            step.To = static_cast<uint8_t>(a);
+            step.ToType = type[a];
+            const bool boolean = type[a]->FBaseType == btU8;
+            if (compare && !boolean) return 0;
+            step.How = compare             ? SetStep::kCompare
+                       : boolean           ? SetStep::kIntoByte
+                       : x.Code == hAssign ? SetStep::kAssign
+                                           : SetStep::kCalculate;
+        }
+        steps.push_back(step);
+    }
+    return 0;
 }
 
 void Code::ChooseFieldUse(size_t i, const std::vector<bool>& barrier) {

@@ -221,6 +221,18 @@ struct Operand {
     /* computed as its quick form computes it. */ \
     X(hFieldExprReal) \
     X(hFieldExprRealJump) /* hFieldExprReal setting the jump flag, then the jump on it (GroupNext) */ \
+    /* Sets computed aside (run_decoded_sets.h): from a push to the pop that balances it, pushes */ \
+    /* of sets (of at most kMaxSetBytes) and Booleans, a set among them, assignments and */ \
+    /* calculations into the sets, comparisons into the Booleans, one last assignment, calculation */ \
+    /* or comparison into anything else or the setting of the jump flag from a first item of a */ \
+    /* Boolean, pops. None of the items is made: the steps decoding laid out (SetStep) run on */ \
+    /* bytes held here. On the first push: C.Base.Offset the first item's place, C.Index the most */ \
+    /* bytes the items take at once. */ \
+    X(hSetExpr) \
+    X(hSetExprJump) /* hSetExpr setting the jump flag, then the jump on it (GroupNext) */ \
+    /* push m; m := x; push P; P := @s; call Include or Exclude; pop; pop: the bit of x in set s */ \
+    /* set or cleared in place (the call's Op: 1 for Include). */ \
+    X(hIncludeSet) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     /* push a reference to an Integer; call Length; pop; pop: the length of the item on top of the */ \
@@ -454,6 +466,32 @@ struct CaseTable {
                                       // else part, the end, or the first arm the table leaves out
 };
 
+// The most bytes a set held by hSetExpr takes (a set of Char), and the most items of the group.
+inline constexpr uint32_t kMaxSetBytes = 32;
+inline constexpr uint32_t kMaxSetDepth = 4;
+
+// One step of hSetExpr, as decoding lays the group out: the items by their depth in the group.
+struct SetStep {
+    enum Kind : uint8_t {
+        kAssign,     // set item To := At's B (item From where FromItem)
+        kCalculate,  // set item To op= At's B (item From where FromItem)
+        kCompare,    // Boolean item To := At's B cmp At's C (each an item where FromItem, RightItem)
+        kIntoByte,   // Boolean item To := or op= At's B (item From where FromItem)
+        kFlag,       // the jump flag set from Boolean item 0 as At (the setting of the flag) sets it
+        kLast,       // At into anything else, its operands items where FromItem, RightItem say
+    };
+    Kind How = kLast;
+    uint8_t To = 0;
+    uint8_t From = 0;
+    uint8_t Right = 0;
+    bool FromItem = false;
+    bool RightItem = false;
+    const Insn* At = nullptr;
+    const TPSTypeRec* ToType = nullptr;
+    const TPSTypeRec* FromType = nullptr;
+    const TPSTypeRec* RightType = nullptr;
+};
+
 // One step of hFieldExprReal, as decoding lays the group out: the items by their depth in the group.
 struct FieldRealStep {
     enum Kind : uint8_t {
@@ -640,6 +678,7 @@ struct Insn {
     union {
         TPSProcRec* Proc = nullptr;      // call: the procedure
         const FieldRealStep* RealSteps;  // the push of hFieldExprReal: its steps
+        const SetStep* SetSteps;         // the push of hSetExpr: its steps
         const CaseTable* Cases;          // hCaseJump: the table of its arms
         const IntTree* Tree;             // a push of hTempExprInt64 or hCompareFlagInt: nested
                                          // temporaries held in registers (IntTree)
@@ -722,6 +761,11 @@ private:
     // The steps of the hFieldExpr group from `first` to `end` (its first item at `at`) run as
     // hFieldExprReal, appended to fRealSteps; false, nothing appended, where the group is no such.
     bool FieldRealSteps(size_t first, size_t end, int32_t at);
+    // Sets computed aside (hSetExpr, hSetExprJump) and Include and Exclude in place (hIncludeSet).
+    void ChooseSetForms(const std::vector<bool>& barrier);
+    // The steps of the hSetExpr group from the push at `first`, appended to fSetSteps: its last
+    // instruction (the pop), 0 where it is no such group; `most` and `at` as FieldExprEnd gives them.
+    size_t SetExprSteps(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at);
     // The instructions of the real expression at `k` (hRealExprDirect) whose result goes into the
     // pointer at stack offset `at` and that reads nothing else of it, 0 where there is none such.
     size_t RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const;
@@ -797,6 +841,7 @@ private:
     uint32_t fGeneration;
     std::vector<Insn> fInsns;     // in code order, ended by an instruction run from the bytes
     std::vector<FieldRealStep> fRealSteps;  // of every hFieldExprReal group, one after another
+    std::vector<SetStep> fSetSteps;         // of every hSetExpr group, one after another
     std::vector<std::unique_ptr<CaseTable>> fCaseTables;  // of every hCaseJump
     std::vector<std::unique_ptr<IntTree>> fIntTrees;      // of every IntTree group
     std::vector<CallStep> fCallSteps;                     // of every hCallArgs group, one after another

@@ -473,6 +473,10 @@ private:
     bool FieldCompare(const decoded::Insn& push);
     // hFieldExpr whose number items are all Double and other items Booleans (hFieldExprReal), the same way.
     bool FieldExprReal(const decoded::Insn& push);
+    // Sets computed aside (hSetExpr), the same way; Include and Exclude in place (hIncludeSet): the
+    // instruction to go on with, nil where the instructions run one by one (run_decoded_sets.h).
+    bool SetExpr(const decoded::Insn& push);
+    const decoded::Insn* IncludeInSet(const decoded::Insn& push);
     // The Int64, Double and Extended forms of numbers computed aside (decoded_code.h); false,
     // changing nothing, where the general form must run.
     bool TempExprInt64(const decoded::Insn& push) const;

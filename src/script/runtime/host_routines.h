@@ -1,5 +1,5 @@
 #pragma once
-// Built-in string routines that decoded code runs in place of the call (run_decoded_host.h): which
+// Built-in routines that decoded code runs in place of the call (run_decoded_host.h): which
 // handler a host routine is bound to, and the text rules both ways of running them share.
 
 #include <algorithm>
@@ -12,8 +12,9 @@ namespace tv::script {
 
 // A built-in routine decoded code may run without its call: its arguments read where they are,
 // its result stored where the call would store it. StrGet and WStrGet (a string's character, the
-// string passed by reference) run as hStringChar, the others as hHostCallDirect.
-enum class HostRoutine : uint8_t { None, IntToStr, Length, Pos, Copy, StrGet, WStrGet };
+// string passed by reference) run as hStringChar, Include and Exclude (a set's bit) as hIncludeSet,
+// the others as hHostCallDirect.
+enum class HostRoutine : uint8_t { None, IntToStr, Length, Pos, Copy, StrGet, WStrGet, Include, Exclude };
 
 // The routine the handler `p` is, when it is one of them (builtins.cpp).
 HostRoutine KnownHostRoutine(TPSProcPtr p);

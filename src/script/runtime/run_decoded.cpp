@@ -25,6 +25,7 @@
 #include "script/runtime/run_decoded_operands.h"
 #include "script/runtime/run_decoded_read_length.h"
 #include "script/runtime/run_decoded_real.h"
+#include "script/runtime/run_decoded_sets.h"
 #include "script/runtime/run_decoded_setup.h"
 #include "script/runtime/run_decoded_stack.h"
 #include "script/runtime/run_decoded_text.h"
@@ -462,6 +463,17 @@ dispatch:
             // The jump on the flag the group set taken with it.
             if (!FieldExpr(*ip)) RUN_AS(ip->Code);
             NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
+
+        // ---- sets (run_decoded_sets.h)
+        CASE(hSetExpr):
+            if (!SetExpr(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hSetExprJump):
+            if (!SetExpr(*ip)) RUN_AS(ip->Code);
+            NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
+        CASE(hIncludeSet):
+            if (const Insn* next = IncludeInSet(*ip)) NEXT(next);
+            RUN_AS(ip->Code);
 
         // ---- strings (run_decoded_text.h)
         CASE(hStringChar):

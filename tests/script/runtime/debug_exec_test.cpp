@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -1829,6 +1831,70 @@ TEST(DebugExecDecoded, FieldConditionsOfDoublesAndBooleansMatchARunThatSeesEvery
     EXPECT_EQ(whole.x, x);
     EXPECT_EQ(whole.t, u"qqqqqq");
     ExpectGroupedRunsAsEveryInstruction(kFieldConditionScript, whole, 21);
+}
+
+// Sets of an enumeration and of Char computed aside, compared to decide a jump and into a
+// Boolean (the union, difference and intersection, with constants, a global and an element of an
+// array of sets), and bits of sets of both kinds included and excluded; the element read in the
+// last turn lies beyond its array.
+constexpr const char* kSetExprScript = R"(type TKind = (kA, kB, kC, kD, kE); TKinds = set of TKind;
+var seen: TKinds; i, s: Integer; t: string; x: Double; other: TKinds; cs, vowels: set of Char;
+  k: TKind; ok: Boolean; kinds: array of TKind; marks: array of TKinds;
+begin
+  seen := []; other := [kB, kD]; cs := ['x', 'q']; vowels := ['a', 'e', 'i', 'o', 'u']; s := 0; x := 0; t := '';
+  SetLength(kinds, 5); kinds[0] := kA; kinds[1] := kB; kinds[2] := kC; kinds[3] := kD; kinds[4] := kE;
+  SetLength(marks, 12);
+  for i := 0 to 12 do
+  begin
+    t := t + 's';
+    k := kinds[i mod 5];
+    if i mod 3 = 0 then Include(seen, k) else Exclude(seen, kinds[(i + 2) mod 5]);
+    if i = 6 then cs := cs + ['e', 'z'] else if i = 9 then cs := cs - vowels; Include(cs, Chr(Ord('b') + i));
+    if (seen * [kA, kB, kE]) = [kA, kB] then s := s + 1;
+    if (seen + other) = [kA, kB, kD] then s := s + 10;
+    if (cs - vowels) <> cs then s := s + 100;
+    ok := (seen - other) <> [kA, kC];
+    if ok then s := s + 1000;
+    if k in seen * other then s := s + 10000;
+    if (marks[i] + seen) * other = [kB] then x := x + 1;
+    marks[i] := seen;
+  end;
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, SetsComputedAndIncludedMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kSetExprScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "marks[12] is beyond the array";
+    // The same in C++, each set a mask of bits.
+    const auto bit = [](int k) { return 1u << k; };
+    const uint32_t other = bit(1) | bit(3);
+    uint32_t seen = 0;
+    std::set<char> cs = {'x', 'q'};
+    const std::set<char> vowels = {'a', 'e', 'i', 'o', 'u'};
+    int32_t s = 0;
+    double x = 0;
+    for (int i = 0; i <= 12; ++i) {
+        const int k = i % 5;
+        if (i % 3 == 0)
+            seen |= bit(k);
+        else
+            seen &= ~bit((i + 2) % 5);
+        if (i == 6) cs.insert({'e', 'z'});
+        if (i == 9) std::erase_if(cs, [&](char c) { return vowels.count(c) != 0; });
+        cs.insert(static_cast<char>('b' + i));
+        if ((seen & (bit(0) | bit(1) | bit(4))) == (bit(0) | bit(1))) s += 1;
+        if ((seen | other) == (bit(0) | bit(1) | bit(3))) s += 10;
+        if (std::any_of(cs.begin(), cs.end(), [&](char c) { return vowels.count(c) != 0; })) s += 100;
+        if ((seen & ~other) != (bit(0) | bit(2))) s += 1000;
+        if ((seen & other & bit(k)) != 0) s += 10000;
+        if (i == 12) break;                    // marks[12] fails
+        if ((seen & other) == bit(1)) x += 1;  // marks[i] is still empty
+    }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.x, x);
+    EXPECT_EQ(whole.t, u"sssssssssssss");
+    ExpectGroupedRunsAsEveryInstruction(kSetExprScript, whole, 20);
 }
 
 // Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
