@@ -203,8 +203,11 @@ namespace tv::script {
     using decoded::FieldRealStep;
     if (FCurrStackBase + int64_t{push.C.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.C.Index))
         return false;
+    // Items by depth: a number's double, or a Boolean's byte in the first byte of its double.
     double value[decoded::kMaxFieldExprDepth] = {};
-    uint8_t byte[decoded::kMaxFieldExprDepth] = {};
+    const auto byte = [&value](uint8_t d) __attribute__((always_inline))->uint8_t& {
+        return *reinterpret_cast<uint8_t*>(&value[d]);
+    };
     void* place[decoded::kMaxFieldExprDepth];
     const TPSTypeRec* type[decoded::kMaxFieldExprDepth];
     void* element = nullptr;  // the element the last kFieldOf or kPlaceOf found
@@ -216,7 +219,7 @@ namespace tv::script {
                 r = {&value[d], itemType, false};
                 return true;
             case FieldRealStep::kByteItem:
-                r = {&byte[d], itemType, false};
+                r = {&byte(d), itemType, false};
                 return true;
             case FieldRealStep::kPointerItem:
                 r = {place[d], type[d], false};
@@ -247,20 +250,20 @@ namespace tv::script {
                 if (!operand(s->FromIs, s->From, s->FromType, k.B, b) ||
                     !operand(s->RightIs, s->Right, s->RightType, k.C, c) || !CompareQuick(k.Op, b, c, result))
                     return false;
-                byte[s->To] = result ? 1 : 0;
+                byte(s->To) = result ? 1 : 0;
                 continue;
             }
             case FieldRealStep::kIntoByte: {
                 const decoded::Insn& k = *s->At;
-                uint8_t& to = byte[s->To];
+                uint8_t& to = byte(s->To);
                 // Two Booleans of the group: as AssignQuick copies a byte and quick::Calculate
                 // computes and, or and xor of two.
                 if (s->FromIs == FieldRealStep::kByteItem) {
                     if (k.Opcode == opAssign) {
-                        to = byte[s->From];
+                        to = byte(s->From);
                         continue;
                     }
-                    if (!quick::ByteLaneOp(k.Op, to, byte[s->From])) return false;
+                    if (!quick::ByteLaneOp(k.Op, to, byte(s->From))) return false;
                     continue;
                 }
                 TPSOperandRef b;
@@ -271,7 +274,7 @@ namespace tv::script {
             }
             case FieldRealStep::kFlag:
                 // The first item, a Boolean, as hSetFlag reads it.
-                FJumpFlag = (byte[0] != 0) != (s->At->Op != 0);
+                FJumpFlag = (byte(0) != 0) != (s->At->Op != 0);
                 return true;
             case FieldRealStep::kFromItem:
                 from = &value[s->From];
@@ -305,7 +308,7 @@ namespace tv::script {
                     uint8_t zt = 0;
                     void* const z = NumberPlace(k.A, zt);
                     if (z && zt == btDouble) {
-                        Store(z, Load<uint64_t>(&value[s->From]));
+                        std::memcpy(z, &value[s->From], sizeof(double));
                         return true;
                     }
                 }
