@@ -2518,6 +2518,7 @@ void Code::ChooseAppendRuns(const std::vector<bool>& barrier) {
         }
         if (pieces == 0) continue;
         Insn& insn = fInsns[first];
+        insn.PlainPops = static_cast<uint8_t>(store - first - pieces);
         insn.Fast = hAppendRun;
         insn.GroupSize = static_cast<uint8_t>(store + 2 - first);
         insn.GroupNext = fInsns[store + 1].FastNext;

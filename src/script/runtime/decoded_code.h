@@ -651,7 +651,8 @@ struct Insn {
     uint8_t GroupSize = 1;  // the instructions a Fast form of several runs
     bool HookHere = false;  // a filtered line hook runs at this position
     uint8_t PlainPops = 0;  // a call of a script procedure, a group of pops (hPopMany): what decoding
-                            // knows of the items its pops take (kPopsChecked ...)
+                            // knows of the items its pops take (kPopsChecked ...); the first append
+                            // of hAppendRun: the pops among its appends
     uint8_t Step = kStepOther;  // an instruction of a call's set-up (hCallArgs): kStepOther ...
     uint8_t Orders = 0;     // an Integer compare form: the orders its outcome holds for (OrdersOf); the
                             // push of hCompareFlagInt: those the flag is set for

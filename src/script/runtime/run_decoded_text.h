@@ -431,8 +431,8 @@ namespace decoded_text {
 
 }  // namespace decoded_text
 
-// s := 'text' for a string s: with room for appends (AssignWithRoom), or shared where the
-// procedure returns at once.
+// s := 'text' for a string s: with room for appends (AssignWithRoom; a character beginning a
+// UTF-16 s in line), or shared where the procedure returns at once.
 [[gnu::noinline]] inline bool TPSExec::AssignTextConstant(const decoded::Insn& insn) const {
     TPSOperandRef a;
     if (!Resolve(insn.A, true, a) || a.Temp) return false;
@@ -441,6 +441,16 @@ namespace decoded_text {
     // of its own but shares the characters (a string constant's, or a text of the character).
     if (insn.FastNext->Code == decoded::hReturn && ShareTextConstant(a.Data, dt, insn.B.Data, ct))
         return true;
+    if (ct == btChar && decoded_text::IsWideText(dt)) {
+        // A character (a bracket, a separator) beginning a UTF-16 text: its unit, nothing to widen.
+        const char16_t unit = decoded_text::WideOf(*static_cast<const char*>(insn.B.Data));
+        try {
+            UnicodeString::RawSet(a.Data, UnicodeString::WithRoom({&unit, 1}, decoded_text::kConstantRoom));
+        } catch (...) {
+            return false;  // nothing changed
+        }
+        return true;
+    }
     return decoded_text::AssignWithRoom(a.Data, dt, insn.B.Data, ct);
 }
 
@@ -656,22 +666,35 @@ template <class S>
 
 namespace decoded_text {
 
+// A piece of text an append run appends: characters where they lie (no value made, so that a list
+// of them needs no setting up).
+template <class Ch>
+struct Piece {
+    const Ch* Data;
+    size_t Size;
+    std::basic_string_view<Ch> View() const { return {Data, Size}; }
+};
+
 // The pieces appended to `text` one after another, each in place while its characters have room,
 // the rest into characters grown once (geometrically, as an append grows them). A piece may lie in
 // `text`'s own characters. Nothing changes when it raises (a length beyond the limit, no memory).
 template <class S>
-void AppendPieces(S& text, std::span<const typename S::View> pieces) {
+void AppendPieces(S& text, std::span<const Piece<typename S::View::value_type>> pieces) {
     const int32_t old = text.size();
     size_t k = 0;
-    while (k < pieces.size() && text.AppendInPlace(pieces[k])) ++k;
+    // A piece of one character (a bracket, a separator) is stored, not moved by a call.
+    const auto inPlace = [&text](const Piece<typename S::View::value_type>& piece) {
+        return piece.Size == 1 ? text.AppendInPlace({piece.Data, 1}) : text.AppendInPlace(piece.View());
+    };
+    while (k < pieces.size() && inPlace(pieces[k])) ++k;
     if (k == pieces.size()) return;
     size_t rest = 0;
-    for (size_t j = k; j < pieces.size(); ++j) rest += pieces[j].size();
+    for (size_t j = k; j < pieces.size(); ++j) rest += pieces[j].Size;
     try {
         // The pieces are copied before `text` lets its characters go: they may lie there.
         const size_t room = std::max<size_t>(rest + kGrowthRoom, static_cast<size_t>(text.size()) / 2);
         S grown = S::WithRoom(text.view(), static_cast<int32_t>(std::min<size_t>(room, INT32_MAX)));
-        for (size_t j = k; j < pieces.size(); ++j) grown.Append(pieces[j]);
+        for (size_t j = k; j < pieces.size(); ++j) grown.Append(pieces[j].View());
         text = std::move(grown);
     } catch (...) {
         text.SetLength(old);  // the pieces appended in place taken off again
@@ -690,7 +713,8 @@ bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store
     // The pieces (the appends' right operands) read where they are: strings of T's kind, and
     // characters; Windows-1252 text and characters widened for UTF-16 text, their units kept in
     // `wide` (a constant such as #13#10 is Windows-1252 text).
-    std::array<typename S::View, decoded::kMaxAppendPieces> pieces;
+    using Ch = typename S::View::value_type;
+    decoded_text::Piece<Ch> pieces[decoded::kMaxAppendPieces];
     std::array<char16_t, decoded_text::kWidenInPlace> wide;
     size_t widened = 0;
     size_t count = 0;
@@ -699,24 +723,29 @@ bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store
         TPSOperandRef y;
         if (!Resolve(k->B, true, y)) return false;
         const uint8_t code = y.Type->FBaseType;
-        typename S::View& piece = pieces[count];
+        decoded_text::Piece<Ch>& piece = pieces[count];
         if constexpr (std::is_same_v<S, AnsiString>) {
-            if (code == btString)
-                piece = AnsiString::RawView(y.Data);
-            else if (code == btChar)
+            if (code == btString) {
+                const std::string_view text = AnsiString::RawView(y.Data);
+                piece = {text.data(), text.size()};
+            } else if (code == btChar) {
                 piece = {static_cast<const char*>(y.Data), 1};
-            else
+            } else {
                 return false;
+            }
         } else if (decoded_text::IsWideText(code)) {
-            piece = UnicodeString::RawView(y.Data);
+            const std::u16string_view text = UnicodeString::RawView(y.Data);
+            piece = {text.data(), text.size()};
         } else if (code == btWideChar) {
             piece = {static_cast<const char16_t*>(y.Data), 1};
-        } else if (code == btChar || code == btString) {
-            const std::string_view ansi = code == btChar
-                                              ? std::string_view{static_cast<const char*>(y.Data), 1}
-                                              : AnsiString::RawView(y.Data);
+        } else if (code == btChar) {
+            if (widened == wide.size()) return false;
+            wide[widened] = decoded_text::WideOf(*static_cast<const char*>(y.Data));
+            piece = {wide.data() + widened++, 1};
+        } else if (code == btString) {
+            const std::string_view ansi = AnsiString::RawView(y.Data);
             if (ansi.size() > wide.size() - widened) return false;
-            piece = decoded_text::Widen(ansi, wide.data() + widened);
+            piece = {decoded_text::Widen(ansi, wide.data() + widened).data(), ansi.size()};
             widened += ansi.size();
         } else {
             return false;
@@ -727,14 +756,15 @@ bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store
     const bool shared = S::RawSame(t, s) && Borrowed<S>(t)->RefCount() == 2;
     if (shared) S::RawRelease(s);  // T holds the characters still
     try {
-        decoded_text::AppendPieces(*Borrowed<S>(t), std::span<const typename S::View>(pieces.data(), count));
+        decoded_text::AppendPieces(*Borrowed<S>(t), std::span<const decoded_text::Piece<Ch>>(pieces, count));
     } catch (...) {
         // Nothing changed: s takes its characters back, and the appends one by one record what
         // went wrong.
         if (shared) S::RawSet(s, S::RawGet(t));
         return false;
     }
-    for (int32_t p = 0; p < pops; ++p) FStack.Pop();
+    // The items were checked to be of this frame, none a return address: each pops as hPop pops it.
+    for (int32_t p = 0; p < pops; ++p) PopText();
     // T's characters pass to s (which held them, or lets its own go), T is left empty.
     if (!shared) S::RawRelease(s);
     std::memcpy(s, t, sizeof(void*));
@@ -748,10 +778,9 @@ bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store
     const int32_t at = first.A.Base.Offset;
     TPSVariant* const temp = FStack.ItemAt(FCurrStackBase, at);
     if (!temp) return false;
-    // The items the run pops lie above T, the top item once they are popped; none holds anything
-    // whose release could run code (an interface, a variant).
-    int32_t pops = 0;
-    for (const decoded::Insn* k = &first; k != &store; ++k) pops += k->Code == decoded::hPop ? 1 : 0;
+    // The items the run pops (counted when decoded) lie above T, the top item once they are
+    // popped; none holds anything whose release could run code (an interface, a variant).
+    const int32_t pops = first.PlainPops;
     if (int64_t{FStack.Count()} - 1 - pops != int64_t{FCurrStackBase} + at) return false;
     for (int32_t p = 0; p < pops; ++p) {
         const TPSVariant* const item = FStack.GetItem(FStack.Count() - 1 - p);
