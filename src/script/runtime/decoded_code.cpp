@@ -220,6 +220,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
            uint32_t generation)
     : fProc(proc), fGeneration(generation) {
     Decode(exec);
+    ReadFrameParts();
     const std::vector<uint32_t> heights = KnowStackTypes(exec.PointerType());
     const std::vector<bool> barrier = Group(hookPositions);
     ChooseIntegerForms();
@@ -435,17 +436,51 @@ void Code::Decode(const TPSExec& exec) {
 
 namespace {
 
+// The offset of part k of the exception frame that `push` sets up, as its operands give it (from
+// the end of the instruction, kFrameUnset for no such part).
+uint32_t FrameOffset(const uint8_t* data, const Insn& push, uint32_t k) {
+    uint32_t d = 0;
+    std::memcpy(&d, data + push.Pos + 1 + 4 * k, 4);
+    return d;
+}
+
 // Each position where a part of the exception frame that `push` sets up begins (f takes it as a
 // signed 64-bit position: one out of the code is not refused here).
 template <class F>
 void ForEachFramePart(const uint8_t* data, const Insn& push, F&& f) {
     if (push.End != push.Pos + kPushFrameLength) return;
-    for (uint32_t k = 0; k < 4; ++k) {
-        uint32_t d = 0;
-        std::memcpy(&d, data + push.Pos + 1 + 4 * k, 4);
-        if (d != TPSExceptionHandler::kFrameUnset) f(int64_t{push.End} + static_cast<int32_t>(d));
+    for (uint32_t k = 0; k < 4; ++k)
+        if (const uint32_t d = FrameOffset(data, push, k); d != TPSExceptionHandler::kFrameUnset)
+            f(int64_t{push.End} + static_cast<int32_t>(d));
+}
+
+}  // namespace
+
+void Code::ReadFrameParts() {
+    const auto* data = reinterpret_cast<const uint8_t*>(fProc.FData.data());
+    // Room for every frame at once: the instructions keep pointers to them.
+    fFrames.reserve(static_cast<size_t>(
+        std::count_if(fInsns.begin(), fInsns.end(), [](const Insn& i) { return i.Code == hPushFrame; })));
+    for (Insn& push : fInsns) {
+        if (push.Code != hPushFrame || push.End != push.Pos + kPushFrameLength) continue;
+        // As the push reads them: an offset from the end of the instruction, a part outside the
+        // code refused (the bytes report it).
+        uint32_t at[4];
+        bool inCode = true;
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint32_t d = FrameOffset(data, push, k);
+            at[k] = d;
+            if (d == TPSExceptionHandler::kFrameUnset) continue;
+            const int64_t part = int64_t{push.End} + static_cast<int32_t>(d);
+            inCode = inCode && part >= 0 && part < fProc.FLength;
+            at[k] = static_cast<uint32_t>(part);
+        }
+        if (!inCode) continue;
+        push.Frame = &fFrames.emplace_back(FrameParts{at[0], at[1], at[2], at[3]});
     }
 }
+
+namespace {
 
 size_t ElementPointerEnd(const std::vector<Insn>& insns, size_t i, const std::vector<bool>& barrier);
 

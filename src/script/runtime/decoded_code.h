@@ -614,6 +614,16 @@ struct IntTree {
     std::forward_list<Operand> Made;
 };
 
+// Where the parts of the exception frame an hPushFrame sets up begin (byte positions in the
+// procedure's code), each TPSExceptionHandler::kFrameUnset where the frame has no such part: read
+// from the instruction's operands and checked when decoded.
+struct FrameParts {
+    uint32_t Finally;
+    uint32_t Except;
+    uint32_t Finally2;
+    uint32_t EndOfBlock;
+};
+
 // One step of a call's set-up (hCallArgs) as decoding lays it out once the forms are chosen, so
 // that the call runs its pushes from a short list instead of from the instructions: the steps in
 // order (Insn::CallSteps of the group's first instruction), the last one kEnd.
@@ -684,6 +694,8 @@ struct Insn {
         const IntTree* Tree;             // a push of hTempExprInt64 or hCompareFlagInt: nested
                                          // temporaries held in registers (IntTree)
         const CallStep* CallSteps;       // the first instruction of hCallArgs: its set-up (CallStep)
+        const FrameParts* Frame;         // hPushFrame: its parts; nil where one lies outside the
+                                         // code (the bytes report it)
     };
 };
 
@@ -716,6 +728,8 @@ public:
 
 private:
     void Decode(const TPSExec& exec);
+    // The parts of every exception frame pushed (FrameParts, Insn::Frame), read once decoded.
+    void ReadFrameParts();
     // Operand::Known of the stack items the instructions read: the stack followed through the
     // code's pushes and pops, in code order and along its jumps. Gives back by instruction the
     // items above the base before it runs as far as this knows, UINT32_MAX where unknown.
@@ -846,6 +860,7 @@ private:
     std::vector<std::unique_ptr<CaseTable>> fCaseTables;  // of every hCaseJump
     std::vector<std::unique_ptr<IntTree>> fIntTrees;      // of every IntTree group
     std::vector<CallStep> fCallSteps;                     // of every hCallArgs group, one after another
+    std::vector<FrameParts> fFrames;                      // of every hPushFrame, one after another
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
 };
 

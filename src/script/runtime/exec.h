@@ -585,6 +585,8 @@ private:
     bool DoReturn(TPSStatus entryStatus);
     bool DoPopFrame(uint8_t sub);
     bool DoPushFrame();
+    // DoPushFrame for an hPushFrame whose parts were read when decoded (Insn::Frame).
+    void PushDecodedFrame(const decoded::FrameParts& parts);
     bool DoSetPointerCopy();
     void EnterProc(TPSInternalProcRec* p, uint32_t position) {
         FCurrProc = p;

@@ -638,7 +638,14 @@ dispatch:
             NEXT(next);
         }
         CASE(hPushFrame):
-        CASE(hPopFrame): {
+            if (const decoded::FrameParts* const parts = ip->Frame) {
+                PushDecodedFrame(*parts);
+                FCurrentPosition = ip->End;  // as after the bytes' operands
+                NEXT_CALLED(ip + 1);
+            }
+            goto frame_bytes;
+        CASE(hPopFrame):
+        frame_bytes: {
             // As from the bytes, without reading the opcode again: the frame's parts read after
             // it; where a part ends the run goes on wherever the frame says.
             SetCodeBytes();
@@ -650,6 +657,10 @@ dispatch:
             }
             if (FStatus != isRunning) return false;
             if (h == decoded::hPushFrame) NEXT_CALLED(ip + 1);
+            // A part ended goes on in the same procedure, unless an error went out of it: there
+            // at its instruction in the code in hand, as Resync would find it.
+            if (FCurrProc == &code->Proc() && code->Generation() == fDecodeGeneration)
+                if (const Insn* const next = code->At(FCurrentPosition)) NEXT_CALLED(next);
             RESUME(Resync(code));
         }
 #if !TV_DECODED_THREADED

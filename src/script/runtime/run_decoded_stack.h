@@ -99,4 +99,17 @@ namespace tv::script {
     return call;
 }
 
+// An exception frame pushed as DoPushFrame pushes it, its parts where decoding found them. Out of
+// the loop: a frame is pushed once for a whole try statement.
+[[gnu::noinline]] inline void TPSExec::PushDecodedFrame(const decoded::FrameParts& parts) {
+    TPSExceptionHandler& f = FExceptionStack.emplace_back();
+    f.CurrProc = FCurrProc;
+    f.BasePtr = FCurrStackBase;
+    f.StackSize = FStack.Count();
+    f.FinallyOffset = parts.Finally;
+    f.ExceptOffset = parts.Except;
+    f.Finally2Offset = parts.Finally2;
+    f.EndOfBlock = parts.EndOfBlock;
+}
+
 }  // namespace tv::script

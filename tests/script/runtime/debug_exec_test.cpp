@@ -2620,6 +2620,54 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
     }
 }
 
+// Exceptions in a loop, as jobs raise and handle them: try statements with finally and except
+// parts, errors raised one and two calls down, Break, Continue and Exit leaving a try statement
+// early, errors raised in a finally part and in an except part. FAIL is a case's statement (row
+// 11); each fails in the third turn, if at all.
+const std::string kFrameCaseScript = R"(var i, k, s: Integer; t: string; x: Double;
+function Fails(n: Integer): Integer; begin if n mod 3 = 0 then RaiseException(erCustomError, 'bad ' + IntToStr(n)); Result := n * 2; end;
+function Guarded(n: Integer): Integer; begin Result := 0; try try Result := Fails(n); if n = 4 then Exit; Result := Result + 1; finally x := x + 1; end; except Result := -Length(ExceptionParam); end; end;
+function Twice(n: Integer): Integer; begin Result := Fails(n) + Fails(n + 1); end;
+begin
+  s := 0; t := ''; x := 0;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, ExceptionFramesMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        uint32_t errorRow;  // 0: no error
+        int32_t s;          // the s the run leaves
+    } const cases[] = {
+        // Guarded(n) is 2n + 1, 2n for n = 4 (Exit), -Length('bad 3') for n = 3 and 6.
+        {"finally and except parts, an error one call down, Exit from the try part",
+         "s := s + Guarded(i) + Guarded(i + 3)", 0, 6 + (3 + 8) + (5 + 11) + (-5 - 5)},
+        {"errors two calls down handled in a loop, a finally part within",
+         "for k := 1 to 3 do try try s := s + Twice(i + k) finally s := s + 100 end except s := s + 1 end", 0,
+         966},
+        {"Break and Continue leaving a try statement with a finally part",
+         "for k := 1 to 4 do try if k = 2 then Continue; if k = 4 then Break; "
+         "s := s + k finally s := s + 10 end",
+         0, 6 + 3 * (1 + 3 + 40)},
+        {"an error no except part handles, after the finally part",
+         "try s := s + Fails(i) finally s := s + 100 end", 2, 6 + 2 + 4 + 3 * 100},
+        {"an error in a finally part", "try s := s + 1 finally s := s + 100 div (3 - i) end", 11,
+         6 + 3 + 50 + 100},
+        {"an error in an except part", "try s := s + Fails(i * 3) except s := s + 100 div (3 - i) end", 11,
+         6 + 50 + 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kFrameCaseScript.c_str(), c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, c.errorRow == 0) << whole.error;
+        EXPECT_EQ(whole.t, u"ccc") << "each case fails in the last turn, if at all";
+        EXPECT_EQ(whole.s, c.s);
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
+        EXPECT_EQ(PlainRun(script.c_str(), false), PlainRun(script.c_str(), true));
+    }
+}
+
 // Recursion with frames of many sizes (Down's locals grow by a word from one to the next): each
 // fills the stack's chunks up to another place, so that some call finds room in its chunk for its
 // arguments but not for its return address, or for neither. The outcome is that of a run that sees

@@ -364,7 +364,11 @@ TEST(Interpreter, BadInstructionsAreRecordedNeverIgnored) {
         {std::string("\x06\x00", 2), ErOutOfRange},   // a jump cut short
         {std::string("\x0B\x99\x00\x00\x00", 5), erInvalidType},
         {std::string("\x14\x00", 2), ErOutOfRange},  // no frame to pop
-        {std::string("\xFF", 1), ErOutOfRange},      // running past the end
+        // A frame whose finally part lies beyond the code, or whose except part lies before it.
+        {std::string("\x13\x40\x00\x00\x00", 5) + std::string(12, '\xFF') + "\x09", ErOutOfRange},
+        {std::string("\x13\xFF\xFF\xFF\xFF\xE0\xFF\xFF\xFF", 9) + std::string(8, '\xFF') + "\x09",
+         ErOutOfRange},
+        {std::string("\xFF", 1), ErOutOfRange},  // running past the end
     };
     for (const auto& bc : cases) {
         Program p;
