@@ -1,5 +1,6 @@
 #include "adk/adk_calls.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -72,6 +73,18 @@ template <size_t N>
 std::string FromAnsi(std::array<char, N>& buffer) {
     buffer[N - 1] = '\0';
     return Cp1252ToUtf8(buffer.data());
+}
+
+// The same into `value`, whose memory is used again: a text of ASCII alone, most of a company's,
+// is copied as it is.
+template <size_t N>
+void FromAnsi(std::array<char, N>& buffer, std::string& value) {
+    buffer[N - 1] = '\0';
+    const std::string_view ansi(buffer.data());
+    if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        value.assign(ansi);
+    else
+        value = Cp1252ToUtf8(ansi);
 }
 
 using TextBuffer = std::array<char, kTextSize + 1>;
@@ -261,7 +274,7 @@ AdkErrorRec AdkGetStr(const TAdkData& data, int field, std::string& value) {
     auto fn = Export<AdkGetStrFn>(TAdkExport::AdkGetStr);
     TextBuffer buffer{};
     AdkErrorRec err = Guarded("AdkGetStr", [&] { return fn(data.Ptr, field, buffer.data(), kTextSize); });
-    value = FromAnsi(buffer);
+    FromAnsi(buffer, value);
     return err;
 }
 

@@ -703,13 +703,36 @@ void TAdkDataSet::PostFetched(const std::function<void()>& fill) {
 
 void TAdkDataSet::FetchRow(const TAdkData& pData) {
     ControlsScope controls(*this);
-    for (int i = 0; i < FieldCount(); ++i) {
-        TField& field = Fields(i);
-        const int tag = field.Tag();
-        if (tag < 0 || (!FetchDataForAllFields && !field.Visible())) continue;
-        if (!GetAdkFieldOkToUse(table_, tag)) continue;
-        FetchField(pData, field);
+    int from = 0;
+    if (!FetchDataForAllFields) {
+        // Only visible fields are read: which they are is found once while the fields stay as they
+        // are, not by asking each of the table's fields for every record. Should reading one change
+        // the fields (a handler), the fields after it are gone through one by one.
+        const std::uint64_t version = FieldsVersion();
+        if (visibleVersion_ != version) {
+            visibleFields_.clear();
+            for (int i = 0; i < FieldCount(); ++i)
+                if (Fields(i).Visible()) visibleFields_.push_back(i);
+            visibleVersion_ = version;
+        }
+        from = FieldCount();
+        for (const int i : visibleFields_) {
+            FetchFieldAt(pData, i);
+            if (FieldsVersion() != version || FetchDataForAllFields) {
+                from = i + 1;
+                break;
+            }
+        }
     }
+    for (int i = from; i < FieldCount(); ++i) FetchFieldAt(pData, i);
+}
+
+void TAdkDataSet::FetchFieldAt(const TAdkData& pData, int position) {
+    TField& field = Fields(position);
+    const int tag = field.Tag();
+    if (tag < 0 || (!FetchDataForAllFields && !field.Visible())) return;
+    if (!GetAdkFieldOkToUse(table_, tag)) return;
+    FetchField(pData, field);
 }
 
 void TAdkDataSet::FetchField(const TAdkData& pData, TField& field) {
@@ -717,12 +740,15 @@ void TAdkDataSet::FetchField(const TAdkData& pData, TField& field) {
     switch (field.DataType()) {
         case TFieldType::ftString:
         case TFieldType::ftFixedChar: {
-            std::string text;
+            // The memory of the text read last is used again; taken out meanwhile, for a handler of
+            // the field may read another.
+            std::string text = std::move(fetchedText_);
             AdkErr = AdkGetStr(pData, tag, text);
             if (AdkErr.lRc != 0 || field.FieldName().starts_with(kUnnamedPrefix))
                 field.Clear();
             else
                 field.SetAsString(text);
+            fetchedText_ = std::move(text);
             break;
         }
         case TFieldType::ftBoolean: {
@@ -752,7 +778,10 @@ void TAdkDataSet::FetchField(const TAdkData& pData, TField& field) {
         default:
             return;  // integer fields are not read
     }
-    if (AdkErr.lRc != ADK_ERR_NOT_A_DATE && AdkErr.lRc != kIgnoredAlways1) HandleError();
+    // Most reads succeed or find no value: nothing to handle.
+    if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_NO_VALUE && AdkErr.lRc != ADK_ERR_NOT_A_DATE &&
+        AdkErr.lRc != kIgnoredAlways1)
+        HandleError();
 }
 
 bool TAdkDataSet::WalkStep(bool first, bool withRows) {

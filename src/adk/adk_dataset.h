@@ -5,6 +5,7 @@
 // to the kit. Fields are reached by kit field number (FieldByAdkIndex).
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -210,6 +211,9 @@ private:
     void AddFetchedRow(bool before, bool withRows);
     // Reads one field of the kit structure into the current row.
     void FetchField(const TAdkData& pData, TField& field);
+    // Reads the field at that position when a fetched row fills it: one with a kit field number,
+    // visible unless every field is read, and usable in this company.
+    void FetchFieldAt(const TAdkData& pData, int position);
     // Steps from the table's first record to its last, calling `atRecord` on each; the end of the
     // table ends the walk, any other kit error is handled.
     void WalkAllRecords(bool withRows, const std::function<void()>& atRecord);
@@ -245,6 +249,11 @@ private:
     TField* timeStampField_ = nullptr;
     // Kit field number → field position; -1 where the number has no field.
     std::array<int, 200> fieldIndex_{};
+    // The text of the field read last, its memory used again for the next.
+    std::string fetchedText_;
+    // The positions of the visible fields, as of the fields' version visibleVersion_.
+    std::vector<int> visibleFields_;
+    std::uint64_t visibleVersion_ = UINT64_MAX;
     bool childEnabled_ = false;
     bool creating_ = false;
     bool fetching_ = false;

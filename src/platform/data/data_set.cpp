@@ -105,6 +105,7 @@ TField& TDataSet::AddField(std::string name, TFieldType type, int size, bool req
     fields_.push_back(
         std::unique_ptr<TField>(new TField(this, std::move(name), type, FieldSize(type, size), required)));
     structureReady_ = false;
+    FieldsChanged();
     // Its name was checked above and it has no sub-fields yet: the index takes its name alone, so
     // a kit table's hundred fields are added without the index being made anew for each.
     const bool named = AddFieldName(fieldsByName_, *fields_.back());
@@ -122,6 +123,7 @@ TField& TDataSet::AddSubField(TField& parent, std::string name, TFieldType type,
     parent.subFields_.push_back(std::move(field));
     if (parent.DataType() == TFieldType::ftArray) parent.size_ = parent.SubFieldCount();
     structureReady_ = false;
+    FieldsChanged();
     const bool named = AddFieldName(fieldsByName_, *parent.subFields_.back());
     TV_DEBUG_CHECK(named, "a field added has a name no other field of its dataset has");
     return *parent.subFields_.back();
@@ -174,6 +176,7 @@ void TDataSet::ClearFields() {
     fieldsByName_.clear();
     fieldsFromDefs_ = false;
     structureReady_ = false;
+    FieldsChanged();
 }
 
 TField& TDataSet::Fields(int index) const {
@@ -261,6 +264,7 @@ void TDataSet::PrepareStructure() {
     editBuffer_.Reset(layout_);
     RebuildFieldNames();
     structureReady_ = true;
+    FieldsChanged();
 }
 
 void TDataSet::FreeRecords() {
@@ -367,6 +371,7 @@ void TDataSet::Close() {
         fieldsByName_.clear();
         fieldsFromDefs_ = false;
         structureReady_ = false;
+        FieldsChanged();
     }
     DoAfterClose();
 }
@@ -532,9 +537,19 @@ void TDataSet::Post() {
     DoAfterPost();
 }
 
+const std::vector<TField*>& TDataSet::RequiredFields() {
+    if (requiredVersion_ != fieldsVersion_) {
+        requiredFields_.clear();
+        for (TField* field : fieldsByNo_)
+            if (field->Required()) requiredFields_.push_back(field);
+        requiredVersion_ = fieldsVersion_;
+    }
+    return requiredFields_;
+}
+
 void TDataSet::InternalPost() {
-    for (TField* field : fieldsByNo_)
-        if (field->Required() && editBuffer_.IsNull(static_cast<size_t>(field->FieldNo() - 1)))
+    for (TField* field : RequiredFields())
+        if (editBuffer_.IsNull(static_cast<size_t>(field->FieldNo() - 1)))
             DatabaseError(kFieldRequired, {field->DisplayName()});
     CheckUniqueKeys(editRecord_);
     Record* stored;

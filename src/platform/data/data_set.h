@@ -116,6 +116,10 @@ public:
     // none yet), not fields of its own (AddField).
     bool DefaultFields() const { return fieldsFromDefs_ || fields_.empty(); }
     int FieldCount() const { return static_cast<int>(fields_.size()); }
+    // Changes whenever a field comes or goes, moves, is shown or hidden, or becomes required or not:
+    // what is made from the fields and kept (a list of the fields to fill) is made again when the
+    // version it was made at differs.
+    std::uint64_t FieldsVersion() const { return fieldsVersion_; }
     // The field at a position; EListError outside 0 .. FieldCount()-1.
     TField& Fields(int index) const;
     // Every field, sub-fields after their object field, depth first in Index order.
@@ -402,6 +406,10 @@ private:
     size_t NaturalInsertPosition(std::int64_t natural) const;
     void RenumberNatural();
     void RebuildFieldNames();
+    void FieldsChanged() { ++fieldsVersion_; }
+    // The required fields' record slots, in the order of the slots (made again when the fields
+    // changed): a post checks those, not every field.
+    const std::vector<TField*>& RequiredFields();
     // Makes the fields of a definition (with its sub-fields) under `parent`, or at the top.
     void MakeFields(const TFieldDef& def, TField* parent, std::vector<std::unique_ptr<TField>>& into);
 
@@ -418,6 +426,9 @@ private:
     bool fieldsFromDefs_ = false;  // fields made from the definitions go when the dataset closes
     bool structureReady_ = false;
     data_detail::RecordLayout layout_;
+    std::uint64_t fieldsVersion_ = 0;
+    std::vector<TField*> requiredFields_;
+    std::uint64_t requiredVersion_ = UINT64_MAX;
 
     // Storage: every record in the natural order, and by bookmark.
     std::vector<data_detail::Record*> natural_;

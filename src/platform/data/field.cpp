@@ -64,6 +64,7 @@ void TField::SetIndex(int index) {
     auto moved = std::move(fields[static_cast<size_t>(from)]);
     fields.erase(fields.begin() + from);
     fields.insert(fields.begin() + index, std::move(moved));
+    dataSet_->FieldsChanged();
     dataSet_->DataEvent(TDataEvent::deLayoutChange);
 }
 
@@ -138,7 +139,14 @@ void TField::SetDisplayLabel(std::string label) {
 void TField::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
+    dataSet_->FieldsChanged();
     LayoutChanged();
+}
+
+void TField::SetRequired(bool required) {
+    if (required == required_) return;
+    required_ = required;
+    dataSet_->FieldsChanged();
 }
 
 void TField::LayoutChanged() {

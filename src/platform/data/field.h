@@ -82,7 +82,7 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool Required() const { return required_; }
-    void SetRequired(bool required) { required_ = required; }
+    void SetRequired(bool required);
     // Numbers right, everything else left, as grids align them, until set.
     TAlignment Alignment() const;
     void SetAlignment(TAlignment alignment);

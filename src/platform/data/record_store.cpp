@@ -1,5 +1,7 @@
 #include "platform/data/record_store.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -32,15 +34,20 @@ Record* Allocate(size_t bytes) {
 void RecordLayout::Build(std::vector<TStorageKind> fieldKinds) {
     kinds = std::move(fieldKinds);
     bitmapBytes = (kinds.size() + 63) / 64 * 8;
+    textBits.assign(bitmapBytes, 0);
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] == TStorageKind::Text) textBits[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
 }
 
 void RecordBuffer::Reset(const RecordLayout& layout) {
     layout_ = &layout;
     const size_t n = layout.FieldCount();
-    null_.assign(n, 1);
-    slots_.resize(n);
+    // Every field's bit set, and none of the bits after the last field.
+    nulls_.assign(layout.bitmapBytes, 0);
+    std::fill_n(nulls_.begin(), n / 8, std::uint8_t{0xFF});
+    if (n % 8) nulls_[n / 8] = static_cast<std::uint8_t>((1u << (n % 8)) - 1);
+    slots_.assign(n, Slot{0});
     if (texts_.size() != n) texts_.resize(n);
-    for (auto& t : texts_) t.clear();
 }
 
 void RecordBuffer::Load(const RecordLayout& layout, const Record* record) {
@@ -50,7 +57,7 @@ void RecordBuffer::Load(const RecordLayout& layout, const Record* record) {
 }
 
 TValueView RecordBuffer::Read(size_t field) const {
-    if (null_[field]) return {};
+    if (IsNull(field)) return {};
     switch (layout_->kinds[field]) {
         case TStorageKind::Integer:
             return TValueView::FromInteger(slots_[field].integer);
@@ -74,12 +81,20 @@ void RecordBuffer::Set(size_t field, TStorageKind kind, const TValueView& value)
     }
 }
 
+// Calls `f` with the position of each text field that holds a value, in field order: a record of
+// many text fields of which a few are set visits those few.
+template <class F>
+void ForEachSetText(const RecordLayout& layout, const std::uint8_t* nulls, F&& f) {
+    for (size_t byte = 0; byte < layout.bitmapBytes; ++byte)
+        for (unsigned bits = layout.textBits[byte] & ~nulls[byte] & 0xFFu; bits != 0; bits &= bits - 1)
+            f(byte * 8 + static_cast<size_t>(std::countr_zero(bits)));
+}
+
 Record* PackRecord(const RecordLayout& layout, const RecordBuffer& buffer, std::uint64_t id,
                    std::int64_t natural) {
     const size_t n = layout.FieldCount();
     size_t textBytes = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (layout.kinds[i] == TStorageKind::Text && !buffer.null_[i]) textBytes += buffer.texts_[i].size();
+    ForEachSetText(layout, buffer.nulls_.data(), [&](size_t i) { textBytes += buffer.texts_[i].size(); });
     const size_t fixed = kHeaderBytes + layout.bitmapBytes + n * sizeof(Slot);
     const size_t total = fixed + textBytes;
     if (total > UINT32_MAX) throw std::bad_alloc();
@@ -88,27 +103,20 @@ Record* PackRecord(const RecordLayout& layout, const RecordBuffer& buffer, std::
     r->natural = natural;
     r->size = static_cast<std::uint32_t>(total);
     r->reserved = 0;
-    std::uint8_t* bits = Bitmap(r);
-    std::memset(bits, 0, layout.bitmapBytes);
+    // Null fields' and text fields' slots are 0 in the buffer: the slots go over whole, and each
+    // text set is placed after them.
+    std::copy_n(buffer.nulls_.begin(), layout.bitmapBytes, Bitmap(r));
     Slot* slots = Slots(layout, r);
+    std::copy_n(buffer.slots_.begin(), n, slots);
     char* text = reinterpret_cast<char*>(r) + fixed;
     std::uint32_t offset = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (buffer.null_[i]) {
-            bits[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
-            slots[i].integer = 0;
-            continue;
-        }
-        if (layout.kinds[i] == TStorageKind::Text) {
-            const std::string& s = buffer.texts_[i];
-            std::memcpy(text + offset, s.data(), s.size());
-            slots[i].text.offset = offset;
-            slots[i].text.length = static_cast<std::uint32_t>(s.size());
-            offset += static_cast<std::uint32_t>(s.size());
-        } else {
-            slots[i] = buffer.slots_[i];
-        }
-    }
+    ForEachSetText(layout, buffer.nulls_.data(), [&](size_t i) {
+        const std::string& s = buffer.texts_[i];
+        std::memcpy(text + offset, s.data(), s.size());
+        slots[i].text.offset = offset;
+        slots[i].text.length = static_cast<std::uint32_t>(s.size());
+        offset += static_cast<std::uint32_t>(s.size());
+    });
     return r;
 }
 

@@ -2,7 +2,8 @@
 // Compact record storage of the dataset. A stored record is one heap block: a header, a null
 // bit per field, one 8-byte slot per field (integer, float, or offset and length of a text) and the
 // text bytes. The edit buffer holds the record being edited or inserted in a form that reuses
-// its memory from record to record.
+// its memory from record to record: its null bits and slots lie as the stored record's do, so that
+// packing copies them whole and visits only the texts.
 
 #include "platform/data/field_type.h"
 #include "platform/data/value_view.h"
@@ -15,6 +16,7 @@ namespace tv::data_detail {
 
 struct RecordLayout {
     std::vector<TStorageKind> kinds;  // by physical field position
+    std::vector<std::uint8_t> textBits;  // a bit per text field, as the null bitmap lies
     size_t bitmapBytes = 0;
     size_t FieldCount() const { return kinds.size(); }
     void Build(std::vector<TStorageKind> fieldKinds);
@@ -36,24 +38,29 @@ union Slot {
     } text;
 };
 
-// The working copy of one record.
+// The working copy of one record. A null field's slot holds 0, as a stored one does, and so does a
+// text field's, filled in when the record is packed. The text of a null field is left as it was
+// (its memory kept for the next record): it is never read.
 class RecordBuffer {
 public:
     void Reset(const RecordLayout& layout);  // every field null
     void Load(const RecordLayout& layout, const Record* record);
     TValueView Read(size_t field) const;
-    bool IsNull(size_t field) const { return null_[field] != 0; }
-    void SetNull(size_t field) { null_[field] = 1; }
+    bool IsNull(size_t field) const { return (nulls_[field / 8] >> (field % 8)) & 1u; }
+    void SetNull(size_t field) {
+        nulls_[field / 8] |= Bit(field);
+        slots_[field].integer = 0;
+    }
     void SetInteger(size_t field, std::int64_t v) {
-        null_[field] = 0;
+        nulls_[field / 8] &= static_cast<std::uint8_t>(~Bit(field));
         slots_[field].integer = v;
     }
     void SetFloat(size_t field, double v) {
-        null_[field] = 0;
+        nulls_[field / 8] &= static_cast<std::uint8_t>(~Bit(field));
         slots_[field].number = v;
     }
     void SetText(size_t field, std::string_view v) {
-        null_[field] = 0;
+        nulls_[field / 8] &= static_cast<std::uint8_t>(~Bit(field));
         texts_[field].assign(v.data(), v.size());
     }
     // Stores a value of any kind into a field of storage `kind` without conversion checks; the
@@ -62,7 +69,8 @@ public:
 
 private:
     friend Record* PackRecord(const RecordLayout&, const RecordBuffer&, std::uint64_t, std::int64_t);
-    std::vector<std::uint8_t> null_;
+    static std::uint8_t Bit(size_t field) { return static_cast<std::uint8_t>(1u << (field % 8)); }
+    std::vector<std::uint8_t> nulls_;  // the stored record's null bitmap
     std::vector<Slot> slots_;
     std::vector<std::string> texts_;
     const RecordLayout* layout_ = nullptr;

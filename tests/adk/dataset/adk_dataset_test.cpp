@@ -145,6 +145,40 @@ TEST_F(AdkDataSetTest, AWalkReadsEachRecordAloneAndBoundControlsSeeOnlyWholeReco
     EXPECT_EQ(customers.FieldByAdkIndex(1).AsString(), "Cecilia Ek");
 }
 
+TEST_F(AdkDataSetTest, WhileOnlySomeFieldsAreReadTheFieldsShownAtEachReadAreRead) {
+    TAdkDataSet& customers = DataSet("AdkKunder", atKunder, asKundnr);
+    ASSERT_TRUE(customers.MakeOpen());
+    TField& name = customers.FieldByAdkIndex(1);
+    TField& city = customers.FieldByAdkIndex(7);
+    ASSERT_LT(name.Index(), city.Index());
+    {
+        TAdkDataSet::OnlyFieldsScope only(customers, {1});
+        ASSERT_TRUE(customers.ReadAloneInWalk(true, false));
+        EXPECT_EQ(customers.FieldByAdkIndex(0).AsString(), "1001");  // the key field as well
+        EXPECT_EQ(name.AsString(), "Åsa Öberg AB");
+        EXPECT_TRUE(city.IsNull());
+        // Fields shown or hidden between two reads count from the next read.
+        city.SetVisible(true);
+        name.SetVisible(false);
+        ASSERT_TRUE(customers.ReadAloneInWalk(false, false));
+        EXPECT_EQ(city.AsString(), "Umeå");
+        EXPECT_TRUE(name.IsNull());
+        // A field shown while a record is read, by a handler of a field read before it, is read
+        // with that record.
+        name.SetVisible(true);
+        city.SetVisible(false);
+        name.OnChange = [&](TField*) { city.SetVisible(true); };
+        ASSERT_TRUE(customers.ReadAloneInWalk(false, false));
+        name.OnChange = nullptr;
+        EXPECT_EQ(name.AsString(), "Cecilia Ek");
+        EXPECT_EQ(city.AsString(), "göteborg");
+    }
+    // Afterwards every field is read again.
+    ASSERT_TRUE(customers.AdkNavFind("1001", true, false));
+    EXPECT_EQ(customers.FieldByAdkIndex(1).AsString(), "Åsa Öberg AB");
+    EXPECT_EQ(customers.FieldByAdkIndex(7).AsString(), "Göteborg");
+}
+
 TEST_F(AdkDataSetTest, FindsByTheKeyOfTheSortOrder) {
     TAdkDataSet& articles = DataSet("ADKArtiklar", atArtiklar, asArtikelnr);
     ASSERT_TRUE(articles.MakeOpen());

@@ -252,6 +252,55 @@ TEST(Field, WritesNeedEditStateAndAWritableField) {
     }
 }
 
+// Each new record starts without values whatever the one before held, and a record keeps the
+// values set in it, over a record of more fields than a byte of null marks holds.
+TEST(Field, ARecordHoldsTheValuesSetInItAndNoOthers) {
+    TClientDataSet ds;
+    constexpr int kFields = 11;  // texts at the even places, integers at the odd ones
+    for (int i = 0; i < kFields; ++i)
+        ds.FieldDefs().Add("F" + std::to_string(i), i % 2 ? TFieldType::ftInteger : TFieldType::ftString, 10);
+    ds.CreateDataSet();
+    // The values set in each record, by field; nullptr: not set. "-" sets a value and clears it.
+    const std::vector<std::vector<const char*>> records = {
+        {"a", "1", "bb", "2", "ccc", "3", "d", "4", "e", "5", "f"},
+        {nullptr, nullptr, "x", nullptr, nullptr, nullptr, nullptr, nullptr, "y", nullptr, nullptr},
+        {"-", "-", "", "7", "-", nullptr, "åäö", nullptr, nullptr, "-", "z"},
+        {},
+    };
+    std::vector<std::string> expected;
+    for (const auto& values : records) {
+        ds.Append();
+        for (int i = 0; i < kFields; ++i) {
+            const char* value = i < int(values.size()) ? values[size_t(i)] : nullptr;
+            if (value && std::string_view(value) == "-") {
+                ds.Fields(i).SetAsString(i % 2 ? "9" : "gone");
+                ds.Fields(i).Clear();
+                value = nullptr;
+            } else if (value) {
+                ds.Fields(i).SetAsString(value);
+            }
+            expected.push_back(value ? value : "<null>");
+        }
+        ds.Post();
+    }
+    std::vector<std::string> stored;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        for (int i = 0; i < kFields; ++i)
+            stored.push_back(ds.Fields(i).IsNull() ? "<null>" : ds.Fields(i).AsString());
+    EXPECT_EQ(stored, expected);
+    // An edit that clears one text and sets another keeps the rest of the record.
+    ds.First();
+    ds.Edit();
+    ds.Fields(2).Clear();
+    ds.Fields(10).SetAsString("ny");
+    ds.Post();
+    std::vector<std::string> first;
+    for (int i = 0; i < kFields; ++i)
+        first.push_back(ds.Fields(i).IsNull() ? "<null>" : ds.Fields(i).AsString());
+    EXPECT_EQ(first,
+              (std::vector<std::string>{"a", "1", "<null>", "2", "ccc", "3", "d", "4", "e", "5", "ny"}));
+}
+
 TEST(Field, LookUpIgnoresLetterCaseAndReportsWhatIsMissing) {
     auto ds = NumberedTable(1);
     EXPECT_EQ(&ds->FieldByName("name"), &ds->FieldByName("Name"));

@@ -250,5 +250,32 @@ TEST(DataSetState, RequiredFieldsAndClosedDatasetsRefuse) {
     EXPECT_THROW(ds.Post(), EDatabaseError) << "post outside edit state";
 }
 
+TEST(DataSetState, APostChecksTheFieldsRequiredAtThatMoment) {
+    TClientDataSet ds;
+    ds.FieldDefs().Add("ID", TFieldType::ftInteger);
+    ds.FieldDefs().Add("NAME", TFieldType::ftString, 20);
+    ds.CreateDataSet();
+    TField& name = ds.FieldByName("NAME");
+    struct Step {
+        bool required;
+        const char* error;  // of a post without a name, or nullptr
+    };
+    const Step steps[] = {{false, nullptr}, {true, "Field 'NAME' must have a value"}, {false, nullptr}};
+    for (const Step& step : steps) {
+        name.SetRequired(step.required);
+        ds.Append();
+        ds.FieldByName("ID").SetAsInteger(1);
+        try {
+            ds.Post();
+            EXPECT_EQ(step.error, nullptr);
+        } catch (const EDatabaseError& e) {
+            ASSERT_NE(step.error, nullptr) << e.Message;
+            EXPECT_EQ(e.Message, step.error);
+            ds.Cancel();
+        }
+    }
+    EXPECT_EQ(ds.RecordCount(), 2);
+}
+
 }  // namespace
 }  // namespace tv
