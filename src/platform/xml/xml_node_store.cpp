@@ -84,21 +84,37 @@ void TXMLNodeStore::ForEachLiveNode(F&& f) {
 
 TXMLNodeStore::TRecentName& TXMLNodeStore::RecentSlot(std::string_view name) {
     // The texts of a writer's names often lie side by side a few bytes apart (strings in a
-    // vector): a multiplicative hash spreads them over the slots.
+    // vector): a multiplicative hash spreads them over pairs of slots. Two texts of a pair are
+    // both kept, so that names whose addresses meet in one place do not push each other out
+    // record after record.
     const uint64_t key = (uint64_t{reinterpret_cast<uintptr_t>(name.data())} << 8) ^ name.size();
-    return recentNames_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentNameBits)];
+    TRecentName* pair = &recentNames_[((key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentNameBits)) & ~size_t{1}];
+    const auto holds = [&](const TRecentName& slot) {
+        return slot.Name && slot.Text == name.data() && slot.Size == name.size();
+    };
+    // The first of the pair is the one asked for last: a text of the second moves up, a new one
+    // takes the first place and the older goes second.
+    if (holds(pair[1])) {
+        std::swap(pair[0], pair[1]);
+    } else if (!holds(pair[0])) {
+        pair[1] = pair[0];
+        pair[0] = {};
+    }
+    return pair[0];
 }
 
 const TXMLNodeStore::TName* TXMLNodeStore::InternName(std::string_view name) {
     TRecentName& recent = RecentSlot(name);
-    if (recent.Text == name.data() && recent.Size == name.size() && recent.Name->Text == name)
+    if (recent.Name && recent.Text == name.data() && recent.Size == name.size() && recent.Name->Text == name)
         return recent.Name;
     auto it = nameIndex_.find(name);
     if (it == nameIndex_.end()) {
         if (names_.size() == kMostNames) throw EXMLDocError(Format(kStoreFull, {kStoreNames}));
+        const bool ascii = std::all_of(name.begin(), name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         const TName& added =
-            names_.emplace_back(TName{std::string(name), static_cast<uint32_t>(names_.size())});
-        nameTexts_.push_back(&added.Text);
+            names_.emplace_back(TName{std::string(name), static_cast<uint32_t>(names_.size()), ascii});
+        namesByNumber_.push_back(&added);
         it = nameIndex_.emplace(added.Text, &added).first;
     }
     recent = {name.data(), name.size(), it->second};
@@ -110,9 +126,21 @@ const TXMLNodeStore::TName* TXMLNodeStore::InternXmlName(std::string_view name) 
     if (recent.IsXmlName && recent.Text == name.data() && recent.Size == name.size() &&
         recent.Name->Text == name)
         return recent.Name;
-    if (!IsXmlName(name)) return nullptr;
-    const TName* interned = InternName(name);
-    recent.IsXmlName = true;
+    // A name is checked once however its callers keep its text: a text not found in the slot of
+    // its address is found by its characters.
+    auto it = nameIndex_.find(name);
+    const TName* interned = it == nameIndex_.end() ? nullptr : it->second;
+    if (!interned || interned->XmlName == TXmlNameCheck::Unknown) {
+        if (!IsXmlName(name)) {
+            if (interned) interned->XmlName = TXmlNameCheck::No;
+            return nullptr;
+        }
+        interned = InternName(name);
+        interned->XmlName = TXmlNameCheck::Yes;
+    } else if (interned->XmlName == TXmlNameCheck::No) {
+        return nullptr;
+    }
+    recent = {name.data(), name.size(), interned, true};
     return interned;
 }
 

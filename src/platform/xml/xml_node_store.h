@@ -56,15 +56,20 @@ public:
 
     // A name of the document: its characters, and its number, which a node keeps in four bytes
     // instead of the name's address.
+    enum class TXmlNameCheck : uint8_t { Unknown, Yes, No };
     struct TName {
         std::string Text;
         uint32_t Number;
+        bool Ascii;  // every character ASCII: written as it is in any charset
+        // Whether it is an XML name: asked once, by the first InternXmlName of it.
+        mutable TXmlNameCheck XmlName = TXmlNameCheck::Unknown;
     };
     const TName* InternName(std::string_view name);
     // The same for a name of an element or attribute made in code: null when it is no XML name. A
     // writer names its records from the same few strings: each is checked once, not per node.
     const TName* InternXmlName(std::string_view name);
-    const std::string& NameText(uint32_t number) const { return *nameTexts_[number]; }
+    const std::string& NameText(uint32_t number) const { return namesByNumber_[number]->Text; }
+    bool NameIsAscii(uint32_t number) const { return namesByNumber_[number]->Ascii; }
     // A new node; a text or comment is named by its type (`name` null).
     TXMLNode* NewNode(TNodeType type, const TName* name);
     // Frees the node with everything below it (the node must already be out of its parent's list).
@@ -130,8 +135,8 @@ private:
     size_t usedInLastBlock_ = kNodesPerBlock;
     uint32_t freeNodes_ = TXmlNodeBlocks::kNoNode;  // linked through parent_
     std::deque<TName> names_;        // a deque: the names stay where they are as more come
+    std::vector<const TName*> namesByNumber_;
     std::unordered_map<std::string_view, const TName*, NameHash, NameEqual> nameIndex_;
-    std::vector<const std::string*> nameTexts_;  // by number
     // The names asked for lately, by where the caller keeps the text: a writer names its elements
     // from the same few strings record after record, so most are found without hashing.
     struct TRecentName {

@@ -9,6 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/xml/xml_error.h"
 #include "platform/xml/xml_messages.h"
+#include "platform/xml/xml_node_store.h"
 
 namespace tv {
 namespace {
@@ -79,6 +80,17 @@ void AppendEntity(std::string& out, char c) {
             break;  // tab, LF, CR
     }
 }
+
+}  // namespace
+
+// What the writer reads of a node beyond its public face.
+class TXmlWriterAccess {
+public:
+    // Whether the node's name is ASCII only, known once for each name of the document.
+    static bool AsciiName(const TXMLNode& node) { return node.Store().NameIsAscii(node.nameNumber_); }
+};
+
+namespace {
 
 class Writer {
 public:
@@ -168,7 +180,7 @@ private:
                 break;
         }
         out_ += '<';
-        Chars(node.NodeName(), kPlain, false);
+        Name(node);
         for (const auto& a : node.Attributes()) {
             out_ += ' ';
             Chars(*a.Name, kPlain, false);
@@ -209,7 +221,7 @@ private:
 
     void EndTag(const TXMLNode& node, bool layout) {
         out_ += "</";
-        Chars(node.NodeName(), kPlain, false);
+        Name(node);
         out_ += '>';
         LineEnd(layout);
     }
@@ -234,6 +246,15 @@ private:
     }
     void LineEnd(bool layout) {
         if (layout) out_ += kLineEnd;
+    }
+
+    // An element's name: as it is unless a character above ASCII goes into a charset of single
+    // bytes (a name holds no character that needs an entity).
+    void Name(const TXMLNode& node) {
+        if (!singleBytes_ || TXmlWriterAccess::AsciiName(node))
+            out_ += node.NodeName();
+        else
+            Chars(node.NodeName(), kPlain, false);
     }
 
     // Appends text with the escapes of `context`, in the output charset. Names, comments and

@@ -169,6 +169,30 @@ TEST(XmlWriter, ANameTheEncodingCannotCarryIsRefused) {
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<v>\r\n\t<\xE4\xB8\xAD/>\r\n</v>\r\n");
 }
 
+TEST(XmlWriter, ANameAboveAsciiIsWrittenInTheEncodingInStartAndEndTags) {
+    struct Case {
+        const char* encoding;
+        const char* expected;  // the lines after the declaration
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", "<v>\r\n\t<\xC5r>1</\xC5r>\r\n\t<\xC5r/>\r\n\t<Ar>2</Ar>\r\n</v>\r\n"},
+        {"windows-1252", "<v>\r\n\t<\xC5r>1</\xC5r>\r\n\t<\xC5r/>\r\n\t<Ar>2</Ar>\r\n</v>\r\n"},
+        {"UTF-8", "<v>\r\n\t<\xC3\x85r>1</\xC3\x85r>\r\n\t<\xC3\x85r/>\r\n\t<Ar>2</Ar>\r\n</v>\r\n"},
+    };
+    for (const Case& c : cases) {
+        TXMLDocument doc;
+        doc.SetActive(true);
+        doc.SetEncoding(c.encoding);
+        TXMLNode* root = doc.AddChild("v");
+        root->AddChild("År")->SetText("1");
+        root->AddChild("År");
+        root->AddChild("Ar")->SetText("2");
+        EXPECT_EQ(doc.SaveToBytes(),
+                  std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>\r\n" + c.expected)
+            << c.encoding;
+    }
+}
+
 TEST(XmlWriter, AnEncodingWeCannotWriteIsRefused) {
     TXMLDocument doc;
     doc.SetActive(true);
