@@ -71,7 +71,9 @@ static_assert(std::size(kRefusalRules) == static_cast<size_t>(TRefusedValue::Str
 void TRecordNodes::AddMappedFields(TXMLNode& record, std::string_view table, const TAdkDataSet& data,
                                    TRefusedValue refused) {
     const bool namesOthers = kRefusalRules[static_cast<int>(refused)].NamesOtherFailures;
-    for (const TMappedField& row : mapping_.Rows(table)) {
+    const std::vector<TMappedField>& rows = mapping_.Rows(table);
+    record.ReserveChildNodes(record.ChildCount() + rows.size());
+    for (const TMappedField& row : rows) {
         if (!namesOthers) {
             AddMappedField(record, row, data, refused);
             continue;

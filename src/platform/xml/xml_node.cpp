@@ -131,6 +131,11 @@ TXMLNode* TXMLNode::AddChild(std::string_view name) {
     return child;
 }
 
+void TXMLNode::ReserveChildNodes(size_t count) {
+    if (HoldsText() || count == 0) return;
+    Store().ReserveChildren(*this, count);
+}
+
 void TXMLNode::AppendChild(TXMLNode* element) {
     if (NodeType() != TNodeType::ntDocument) RequireElement(kAppendingChild);
     if (!element || element->NodeType() != TNodeType::ntElement || &element->Store() != &Store())
@@ -181,7 +186,7 @@ TXmlText TXMLNode::Text() const {
     if (NodeType() != TNodeType::ntElement && NodeType() != TNodeType::ntDocument)
         return AsXmlText(RawText());
     if (HasOwnText()) return AsXmlText(RawText());
-    if (!children_) return {};
+    if (ChildCount() == 0) return {};  // no children, or room for some (ReserveChildNodes)
     if (const TXMLNode* text = SingleTextChild()) return AsXmlText(text->RawText());
     throw EXMLDocError(Format(kNoSingleText, {NodeName()}));
 }

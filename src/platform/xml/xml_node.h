@@ -154,6 +154,9 @@ public:
 
     // Appends a new element; the name must be an XML name. The document node takes one element.
     TXMLNode* AddChild(std::string_view name);
+    // Room for `count` children in all, so that adding them one by one does not move the list
+    // again and again (a record's fields). Nothing for a node that holds a text.
+    void ReserveChildNodes(size_t count);
     // Appends an element created by the same document, moving it from where it was.
     void AppendChild(TXMLNode* element);
     // Removes and frees a child with its subtree; pointers into it become invalid.

@@ -159,6 +159,29 @@ TEST(XmlNode, TextIsEmptyWithoutChildrenTheSingleTextOrAnError) {
     EXPECT_EQ(r->FindNode("c")->ChildNode(0)->Text(), "n");  // a comment gives its own value
 }
 
+TEST(XmlNode, RoomForChildrenAddsNoneAndLeavesATextAsItIs) {
+    TXMLDocument doc;
+    doc.SetActive(true);
+    TXMLNode* r = doc.AddChild("r");
+    TXMLNode* empty = r->AddChild("empty");
+    empty->ReserveChildNodes(20);
+    EXPECT_EQ(empty->ChildCount(), 0u);
+    EXPECT_FALSE(empty->HasChildNodes());
+    EXPECT_EQ(empty->Text(), "");
+    EXPECT_FALSE(empty->IsTextElement());
+    TXMLNode* text = r->AddChild("text");
+    text->SetText("x");
+    text->ReserveChildNodes(5);
+    EXPECT_EQ(text->Text(), "x");
+    TXMLNode* list = r->AddChild("list");
+    list->ReserveChildNodes(2);
+    for (const char* name : {"a", "b", "c"}) list->AddChild(name);
+    EXPECT_EQ(test::Dump(doc), "#document{r{empty,text{\"x\"},list{a,b,c}}}");
+    EXPECT_EQ(doc.SaveToBytes(),
+              "<?xml version=\"1.0\"?>\r\n<r>\r\n\t<empty/>\r\n\t<text>x</text>\r\n\t<list>\r\n"
+              "\t\t<a/>\r\n\t\t<b/>\r\n\t\t<c/>\r\n\t</list>\r\n</r>\r\n");
+}
+
 TEST(XmlNode, SettingTextReplacesTheChildrenAndAnEmptyTextLeavesNone) {
     TXMLDocument doc;
     doc.LoadFromXML("<r><a>x<b/><!--c--></a></r>");
