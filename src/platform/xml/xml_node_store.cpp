@@ -176,7 +176,10 @@ TXMLNode* TXMLNodeStore::NewNode(TNodeType type, const TName* name) {
 }
 
 void TXMLNodeStore::FreeSubtree(TXMLNode* root) {
-    std::vector<uint32_t> pending{NumberOf(*root)};
+    // The list of nodes still to free keeps its memory from subtree to subtree (a record after
+    // record).
+    std::vector<uint32_t>& pending = freeing_;
+    pending.assign(1, NumberOf(*root));
     while (!pending.empty()) {
         const uint32_t number = pending.back();
         pending.pop_back();

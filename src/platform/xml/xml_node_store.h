@@ -134,6 +134,7 @@ private:
     TXmlNodeBlocks nodes_;
     size_t usedInLastBlock_ = kNodesPerBlock;
     uint32_t freeNodes_ = TXmlNodeBlocks::kNoNode;  // linked through parent_
+    std::vector<uint32_t> freeing_;                 // FreeSubtree's nodes to go
     std::deque<TName> names_;        // a deque: the names stay where they are as more come
     std::vector<const TName*> namesByNumber_;
     std::unordered_map<std::string_view, const TName*, NameHash, NameEqual> nameIndex_;
