@@ -1446,16 +1446,17 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
         insn.GroupNext = fInsns[end].FastNext;
         // A group that sets the jump flag, followed by the jump on it: the jump taken with it.
         const Insn& jump = fInsns[end + 1];
+        bool booleans = false;
         if (fInsns[end - 1].Code == hSetFlag && open(end + 1) && jump.Code == hJumpIfFlag && jump.Target) {
             insn.Fast = FieldCompareOnly(i, end, at) ? hFieldCompareJump : hFieldExprJump;
             insn.GroupNext = &jump;
             if (const size_t from = fRealSteps.size();
-                insn.Fast == hFieldExprJump && FieldRealSteps(i, end, at)) {
+                insn.Fast == hFieldExprJump && FieldRealSteps(i, end, at, booleans)) {
                 insn.Fast = hFieldExprRealJump;
                 real.emplace_back(i, from);
             }
-        } else if (const size_t from = fRealSteps.size(); FieldRealSteps(i, end, at)) {
-            insn.Fast = hFieldExprReal;
+        } else if (const size_t from = fRealSteps.size(); FieldRealSteps(i, end, at, booleans)) {
+            insn.Fast = booleans ? hFieldExprBool : hFieldExprReal;
             real.emplace_back(i, from);
         }
         insn.C.Index = most;
@@ -1465,7 +1466,7 @@ void Code::ChooseFieldForms(const std::vector<bool>& barrier) {
     for (const auto& [i, from] : real) fInsns[i].RealSteps = &fRealSteps[from];
 }
 
-bool Code::FieldRealSteps(size_t first, size_t end, int32_t at) {
+bool Code::FieldRealSteps(size_t first, size_t end, int32_t at, bool& booleans) {
     // Items by depth: a pointer, a Double or a Boolean.
     FieldRealStep::Role role[kMaxFieldExprDepth] = {};
     const TPSTypeRec* type[kMaxFieldExprDepth] = {};
@@ -1481,6 +1482,7 @@ bool Code::FieldRealSteps(size_t first, size_t end, int32_t at) {
         if (x.Code == hPushNew) {
             const uint8_t bt = x.Type->FBaseType;
             if (bt != btPointer && bt != btDouble && bt != btU8) return false;
+            booleans = booleans || bt == btU8;
             role[depth] = bt == btPointer  ? FieldRealStep::kPointerItem
                           : bt == btDouble ? FieldRealStep::kNumberItem
                                            : FieldRealStep::kByteItem;
@@ -1512,6 +1514,7 @@ bool Code::FieldRealSteps(size_t first, size_t end, int32_t at) {
         }
         const bool compare = x.Code == hCompare;
         if (x.Code != hAssign && x.Code != hCalculate && !compare) return false;
+        booleans = booleans || compare;
         const int32_t a = item(x.A), b = item(x.B), c = compare ? item(x.C) : -1;
         step.ToIs = is(a);
         step.FromIs = is(b);

@@ -220,7 +220,8 @@ struct Operand {
     /* items held as doubles and bytes, the steps laid out when decoded (FieldRealStep) and each */ \
     /* computed as its quick form computes it. */ \
     X(hFieldExprReal) \
-    X(hFieldExprRealJump) /* hFieldExprReal setting the jump flag, then the jump on it (GroupNext) */ \
+    X(hFieldExprBool) /* hFieldExprReal with Boolean items or comparisons */ \
+    X(hFieldExprRealJump) /* hFieldExprBool setting the jump flag, then the jump on it (GroupNext) */ \
     /* Sets computed aside (run_decoded_sets.h): from a push to the pop that balances it, pushes */ \
     /* of sets (of at most kMaxSetBytes) and Booleans, a set among them, assignments and */ \
     /* calculations into the sets, comparisons into the Booleans, one last assignment, calculation */ \
@@ -775,7 +776,8 @@ private:
     bool FieldCompareOnly(size_t first, size_t end, int32_t at);
     // The steps of the hFieldExpr group from `first` to `end` (its first item at `at`) run as
     // hFieldExprReal, appended to fRealSteps; false, nothing appended, where the group is no such.
-    bool FieldRealSteps(size_t first, size_t end, int32_t at);
+    // `booleans`: the group has Boolean items or comparisons (hFieldExprBool).
+    bool FieldRealSteps(size_t first, size_t end, int32_t at, bool& booleans);
     // Sets computed aside (hSetExpr, hSetExprJump) and Include and Exclude in place (hIncludeSet).
     void ChooseSetForms(const std::vector<bool>& barrier);
     // The steps of the hSetExpr group from the push at `first`, appended to fSetSteps: its last

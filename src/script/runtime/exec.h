@@ -471,7 +471,9 @@ private:
     // done; false, nothing changed, where the instructions run one by one.
     bool FieldExpr(const decoded::Insn& push);
     bool FieldCompare(const decoded::Insn& push);
-    // hFieldExpr whose number items are all Double and other items Booleans (hFieldExprReal), the same way.
+    // hFieldExpr whose number items are all Double (hFieldExprReal) and other items Booleans
+    // (Booleans: hFieldExprBool, hFieldExprRealJump), the same way.
+    template <bool Booleans>
     bool FieldExprReal(const decoded::Insn& push);
     // Sets computed aside (hSetExpr), the same way; Include and Exclude in place (hIncludeSet): the
     // instruction to go on with, nil where the instructions run one by one (run_decoded_sets.h).

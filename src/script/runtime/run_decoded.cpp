@@ -451,10 +451,13 @@ dispatch:
             if (!FieldExpr(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
         CASE(hFieldExprReal):
-            if (!FieldExprReal(*ip)) RUN_AS(ip->Code);
+            if (!FieldExprReal<false>(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hFieldExprBool):
+            if (!FieldExprReal<true>(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
         CASE(hFieldExprRealJump):
-            if (!FieldExprReal(*ip)) RUN_AS(ip->Code);
+            if (!FieldExprReal<true>(*ip)) RUN_AS(ip->Code);
             NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
         CASE(hFieldCompareJump):
             if (!FieldCompare(*ip)) RUN_AS(ip->Code);

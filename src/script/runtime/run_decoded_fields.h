@@ -197,8 +197,10 @@ namespace tv::script {
 // item a Boolean held as a byte, run by the steps decoding laid out (decoded::FieldRealStep): each
 // step into an item computed as AssignQuick, CalculateQuick and CompareQuick compute it, the last
 // one (into a field or variable, or the setting of the jump flag) by those forms themselves. Where
-// it cannot go on, nothing is changed, as with FieldExpr. Kept out of the loop, whose other
-// handlers it would crowd.
+// it cannot go on, nothing is changed, as with FieldExpr. The steps of Booleans are compiled only
+// where Booleans is set, so that a group of Doubles runs as lean a loop as before. Kept out of the
+// loop, whose other handlers it would crowd.
+template <bool Booleans>
 [[gnu::noinline]] inline bool TPSExec::FieldExprReal(const decoded::Insn& push) {
     using decoded::FieldRealStep;
     if (FCurrStackBase + int64_t{push.C.Base.Offset} != FStack.Count() || !FStack.FitsBytes(push.C.Index))
@@ -244,6 +246,7 @@ namespace tv::script {
                 continue;
             }
             case FieldRealStep::kCompare: {
+                if constexpr (!Booleans) return false;
                 const decoded::Insn& k = *s->At;
                 TPSOperandRef b, c;
                 bool result = false;
@@ -254,6 +257,7 @@ namespace tv::script {
                 continue;
             }
             case FieldRealStep::kIntoByte: {
+                if constexpr (!Booleans) return false;
                 const decoded::Insn& k = *s->At;
                 uint8_t& to = byte(s->To);
                 // Two Booleans of the group: as AssignQuick copies a byte and quick::Calculate
@@ -273,6 +277,7 @@ namespace tv::script {
                 continue;
             }
             case FieldRealStep::kFlag:
+                if constexpr (!Booleans) return false;
                 // The first item, a Boolean, as hSetFlag reads it.
                 FJumpFlag = (byte(0) != 0) != (s->At->Op != 0);
                 return true;
@@ -319,6 +324,7 @@ namespace tv::script {
                 else if (!Resolve(k.A, true, a) || a.Temp)
                     return false;
                 if (k.Opcode == opCompare) {
+                    if constexpr (!Booleans) return false;
                     // A Boolean given the outcome, as CompareGeneral stores it.
                     TPSOperandRef c;
                     bool result = false;

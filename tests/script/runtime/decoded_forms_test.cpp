@@ -96,7 +96,7 @@ const FormCase kForms[] = {
     // Comparisons of fields joined into a condition, and into a Boolean.
     {decoded::hFieldExprRealJump, TV_ROW "var r: array of TRow; i, s: Integer;", "",
      "if (r[i].Price < 0) or (r[i].Price > 2.5) then s := 1;"},
-    {decoded::hFieldExprReal, TV_ROW "var r: array of TRow; i: Integer; b: Boolean;", "",
+    {decoded::hFieldExprBool, TV_ROW "var r: array of TRow; i: Integer; b: Boolean;", "",
      "b := (r[i].Price < 0) and (r[i].Key > 2);"},
     // Sets computed aside, and a bit of a set included in place.
     {decoded::hSetExprJump, "type TKind = (kA, kB, kC);\nvar seen: set of TKind; s: Integer;", "",
