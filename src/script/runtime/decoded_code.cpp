@@ -3061,9 +3061,7 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         const Insn& x = fInsns[k];
         // Comparisons joined before a jump and Int64 expressions of globals have forms of their
         // own, which take their part of the group faster than the steps here.
-        if (barrier[x.Pos] || x.Fast == hCompareBoth || x.Fast == hInt64ExprDirect ||
-            x.Fast == hInt64ExprDirectTemp)
-            return nullptr;
+        if (barrier[x.Pos] || x.Fast == hCompareBoth || x.Fast == hInt64ExprDirect) return nullptr;
         IntTreeStep step;
         uint8_t dest = kNoRegister;
         switch (x.Code) {
@@ -3215,8 +3213,28 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
             step.How = IntTreeStep::kCheckedCompare;
             tree->Checked = true;
         }
+        // The first form of each kind, in the order of IntTreeStep::Kind; a calculation's and a
+        // comparison's operator added to it.
+        constexpr uint8_t kFirstForm[] = {IntTreeStep::kFormMove,    IntTreeStep::kFormCalc32,
+                                          IntTreeStep::kFormCalc64,  IntTreeStep::kFormByte,
+                                          IntTreeStep::kFormCompare, IntTreeStep::kFormUnary,
+                                          IntTreeStep::kFormChecked, IntTreeStep::kFormElement};
+        const bool byOperator = step.How == IntTreeStep::kCalculate32 ||
+                                step.How == IntTreeStep::kCalculate64 || step.How == IntTreeStep::kCompare;
+        step.Form = static_cast<uint8_t>(kFirstForm[step.How] + (byOperator ? step.Op : 0));
     }
     read(0);
+    // The loads in the order Run takes them: constants, stack items, the rest (none writes
+    // anything, so their order changes nothing).
+    const auto rank = [](const IntTreeLoad& l) {
+        return l.How == IntTreeLoad::kConstant ? 0 : l.How == IntTreeLoad::kStack ? 1 : 2;
+    };
+    std::stable_sort(tree->Loads.begin(), tree->Loads.end(),
+                     [&](const IntTreeLoad& a, const IntTreeLoad& b) { return rank(a) < rank(b); });
+    for (const IntTreeLoad& l : tree->Loads) {
+        tree->Constants += l.How == IntTreeLoad::kConstant;
+        tree->StackLoads += l.How == IntTreeLoad::kStack;
+    }
     return tree;
 }
 

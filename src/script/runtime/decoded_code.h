@@ -592,13 +592,29 @@ struct IntTreeStep {
         kCheckedCompare,  // Dest := X op Y, the pair's types known only when run (int_tree::Order)
         kElement,         // Dest := the element at position Y of the array loaded into X (kArray)
     };
+    // How int_tree::Run dispatches a step, its kind and operator in one (Form, laid out when
+    // decoded): a calculation on either lane and a comparison of numbers by their operator, the
+    // other kinds each by one form.
+    static constexpr uint8_t kFormMove = 0;
+    static constexpr uint8_t kFormCalc32 = 1;                           // + the operator (calcAdd ...)
+    static constexpr uint8_t kFormCalc64 = kFormCalc32 + calcXor + 1;   // + the operator
+    static constexpr uint8_t kFormCompare = kFormCalc64 + calcXor + 1;  // + the comparison
+    static constexpr uint8_t kFormByte = kFormCompare + cmpEqual + 1;
+    static constexpr uint8_t kFormUnary = kFormByte + 1;
+    static constexpr uint8_t kFormChecked = kFormUnary + 1;
+    static constexpr uint8_t kFormElement = kFormChecked + 1;
     Kind How = kMove;
     uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode
     uint8_t Dest = 0;      // the register written
     uint8_t X = 0, Y = 0;  // the registers read
+    uint8_t Form = kFormMove;
 };
 struct IntTree {
+    // The constants first (Constants of them), then the stack items (StackLoads), then the rest:
+    // each run by a loop of its own.
     std::vector<IntTreeLoad> Loads;
+    uint8_t Constants = 0;
+    uint8_t StackLoads = 0;
     std::vector<IntTreeStep> Steps;
     uint8_t RegCode[kIntTreeTemporaries] = {};  // the base type of each temporary
     uint8_t Registers = 0;       // the temporaries, each pushed once (r[0] the outermost); the loaded

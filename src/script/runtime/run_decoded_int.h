@@ -200,6 +200,17 @@ namespace int_tree {
     return (decoded::LaneBit(code) & load.Accept) != 0;
 }
 
+// d op= x on the lane of T with the operator Op (a step's form): false, d unchanged, where
+// quick::LaneOp faults.
+template <class T, uint8_t Op>
+[[gnu::always_inline]] inline bool LaneStep(int64_t& d, int64_t x) {
+    T v = static_cast<T>(d);
+    bool known = false;
+    if (quick::LaneOp<T>(Op, v, static_cast<T>(x), known) != ArithFault::None || !known) return false;
+    d = v;
+    return true;
+}
+
 // z := T0 or z op= T0 (the group's use) for the value `v` of T0, computed as Apply computes it;
 // false, z unchanged, where z is of a type that does not take it or the calculation faults.
 template <class Place>
@@ -238,84 +249,97 @@ template <class Place>
     uint32_t length[decoded::kIntTreeRegisters];  // of an array's register, its elements
     if (tree.Zeroed)
         for (uint8_t k = 0; k < tree.Registers; ++k) r[k] = 0;  // a new item's value is all zero bits
-    for (const decoded::IntTreeLoad& load : tree.Loads) {
-        int64_t& v = r[load.Reg];
-        uint8_t code = 0;
-        const void* p = nullptr;
-        switch (load.How) {
-            case decoded::IntTreeLoad::kConstant:
-                v = load.Value;
-                if (tree.Checked) c[load.Reg] = load.Code;
-                continue;
-            case decoded::IntTreeLoad::kGlobal:
-                v = load.Accept == decoded::kLaneS32   ? Load<int32_t>(load.Data)
-                    : load.Accept == decoded::kLaneS64 ? Load<int64_t>(load.Data)
-                                                       : int64_t{Load<uint8_t>(load.Data)};
-                if (tree.Checked) c[load.Reg] = load.Code;
-                continue;
-            case decoded::IntTreeLoad::kStack: {
-                TPSVariant* const item = stack.ItemAt(base, load.O->Base.Offset);
-                if (!item) return false;
-                if (item->FType->FBaseType == btS32 && (load.Accept & decoded::kLaneS32)) {
-                    v = Load<int32_t>(item->Data());
-                    if (tree.Checked) c[load.Reg] = btS32;
-                    continue;
-                }
-                p = StackItemPlace(stack, base, *load.O, code);
-                break;
-            }
-            case decoded::IntTreeLoad::kPlace:
-                p = place(*load.O, code);
-                break;
-            case decoded::IntTreeLoad::kArray:  // laid out off the path of the groups without arrays
-                [[unlikely]] if (!ArrayElements(stack, base, load, v, length[load.Reg], c[load.Reg])) {
-                    return false;
-                }
-                continue;
-        }
-        if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
-        LoadInteger(p, code, v);
-        if (tree.Checked) c[load.Reg] = code;
+    const decoded::IntTreeLoad* load = tree.Loads.data();
+    for (const decoded::IntTreeLoad* const end = load + tree.Constants; load != end; ++load) {
+        r[load->Reg] = load->Value;
+        c[load->Reg] = load->Code;
     }
-    for (const decoded::IntTreeStep& step : tree.Steps) {
+    for (const decoded::IntTreeLoad* const end = load + tree.StackLoads; load != end; ++load) {
+        int64_t& v = r[load->Reg];
+        TPSVariant* const item = stack.ItemAt(base, load->O->Base.Offset);
+        if (!item) return false;
+        if (item->FType->FBaseType == btS32 && (load->Accept & decoded::kLaneS32)) {
+            v = Load<int32_t>(item->Data());
+            c[load->Reg] = btS32;
+            continue;
+        }
+        uint8_t code = 0;
+        const void* const p = StackItemPlace(stack, base, *load->O, code);
+        if (!p || !(decoded::LaneBit(code) & load->Accept)) return false;
+        LoadInteger(p, code, v);
+        c[load->Reg] = code;
+    }
+    for (const decoded::IntTreeLoad* const end = tree.Loads.data() + tree.Loads.size(); load != end; ++load) {
+        int64_t& v = r[load->Reg];
+        uint8_t code = 0;
+        if (load->How == decoded::IntTreeLoad::kGlobal) {
+            v = load->Accept == decoded::kLaneS32   ? Load<int32_t>(load->Data)
+                : load->Accept == decoded::kLaneS64 ? Load<int64_t>(load->Data)
+                                                    : int64_t{Load<uint8_t>(load->Data)};
+            c[load->Reg] = load->Code;
+            continue;
+        }
+        if (load->How == decoded::IntTreeLoad::kArray) {
+            if (!ArrayElements(stack, base, *load, v, length[load->Reg], c[load->Reg])) return false;
+            continue;
+        }
+        const void* const p = place(*load->O, code);  // kPlace
+        if (!p || !(decoded::LaneBit(code) & load->Accept)) return false;
+        LoadInteger(p, code, v);
+        c[load->Reg] = code;
+    }
+    using Step = decoded::IntTreeStep;
+    for (const Step& step : tree.Steps) {
         int64_t& d = r[step.Dest];
         const int64_t x = r[step.X];
-        switch (step.How) {
-            case decoded::IntTreeStep::kMove:
+#define TV_INT_TREE_CALC(op)                            \
+    case Step::kFormCalc32 + op:                        \
+        if (!LaneStep<int32_t, op>(d, x)) return false; \
+        break;                                          \
+    case Step::kFormCalc64 + op:                        \
+        if (!LaneStep<int64_t, op>(d, x)) return false; \
+        break;
+#define TV_INT_TREE_COMPARE(op)                          \
+    case Step::kFormCompare + op:                        \
+        d = quick::OrderHolds(op, x, r[step.Y]) ? 1 : 0; \
+        break;
+        switch (step.Form) {
+            case Step::kFormMove:
                 d = x;
                 break;
-            case decoded::IntTreeStep::kCalculate32: {
-                int32_t v = static_cast<int32_t>(d);
-                if (!quick::LaneOp32(step.Op, v, static_cast<int32_t>(x))) return false;
-                d = v;
-                break;
-            }
-            case decoded::IntTreeStep::kCalculate64: {
-                bool known = false;
-                if (quick::LaneOp<int64_t>(step.Op, d, x, known) != ArithFault::None || !known) return false;
-                break;
-            }
-            case decoded::IntTreeStep::kCalculateByte:
+                TV_INT_TREE_CALC(calcAdd)
+                TV_INT_TREE_CALC(calcSubtract)
+                TV_INT_TREE_CALC(calcMultiply)
+                TV_INT_TREE_CALC(calcDivide)
+                TV_INT_TREE_CALC(calcModulo)
+                TV_INT_TREE_CALC(calcShl)
+                TV_INT_TREE_CALC(calcShr)
+                TV_INT_TREE_CALC(calcAnd)
+                TV_INT_TREE_CALC(calcOr)
+                TV_INT_TREE_CALC(calcXor)
+                TV_INT_TREE_COMPARE(cmpGreaterEqual)
+                TV_INT_TREE_COMPARE(cmpLessEqual)
+                TV_INT_TREE_COMPARE(cmpGreater)
+                TV_INT_TREE_COMPARE(cmpLess)
+                TV_INT_TREE_COMPARE(cmpNotEqual)
+                TV_INT_TREE_COMPARE(cmpEqual)
+            case Step::kFormByte:
                 quick::ByteLaneOp(step.Op, d, x);
                 break;
-            case decoded::IntTreeStep::kCompare:
-                d = quick::OrderHolds(step.Op, x, r[step.Y]) ? 1 : 0;
-                break;
-            case decoded::IntTreeStep::kUnary:
+            case Step::kFormUnary:
                 Unary(step.Op, tree.RegCode[step.Dest], d);
                 break;
-            case decoded::IntTreeStep::kElement:
-                [[unlikely]] {
-                    // The position's bits, as an index takes them.
-                    const uint32_t at = static_cast<uint32_t>(r[step.Y]);
-                    if (at >= length[step.X]) return false;
-                    const uint8_t code = c[step.X];
-                    const uint32_t size = code == btS64 ? 8 : code == btS32 ? 4 : 1;
-                    LoadInteger(reinterpret_cast<const char*>(x) + uint64_t{at} * size, code, d);
-                    c[step.Dest] = code;
-                    break;
-                }
-            case decoded::IntTreeStep::kCheckedCompare: {
+            case Step::kFormElement: {
+                // The position's bits, as an index takes them.
+                const uint32_t at = static_cast<uint32_t>(r[step.Y]);
+                if (at >= length[step.X]) return false;
+                const uint8_t code = c[step.X];
+                const uint32_t size = code == btS64 ? 8 : code == btS32 ? 4 : 1;
+                LoadInteger(reinterpret_cast<const char*>(x) + uint64_t{at} * size, code, d);
+                c[step.Dest] = code;
+                break;
+            }
+            case Step::kFormChecked: {
                 bool holds = false;
                 const auto code = [&](uint8_t k) {
                     return k < decoded::kIntTreeTemporaries ? tree.RegCode[k] : c[k];
@@ -324,7 +348,11 @@ template <class Place>
                 d = holds ? 1 : 0;
                 break;
             }
+            default:
+                return false;
         }
+#undef TV_INT_TREE_CALC
+#undef TV_INT_TREE_COMPARE
     }
     result = r[0];
     return !tree.Use || StoreUse(tree, place, result);

@@ -1307,6 +1307,10 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
          ""},
         {"a division by zero in an inner expression",
          "if i = 3 then k := 0; v := v + (w xor (w div k)); x := v", "divide by Zero"},
+        {"shifts past the width and products that wrap in inner expressions",
+         "w := w xor (w shl (i * 31)); v := v xor ((w shr (i + 61)) * (v - w)); "
+         "w := w - (v mod (w or 1)); x := v",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

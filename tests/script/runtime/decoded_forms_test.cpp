@@ -200,6 +200,8 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
         const char* procedure = "SHAPE";  // the procedure that holds the group
     } const cases[] = {
         {{decoded::hTempExprInt64, "", "var w: Int64;", "w := w xor (w shl 13);"}, false},
+        // Of globals: the whole statement, its inner expression of globals alone with it.
+        {{decoded::hTempExprInt64, "var w: Int64;", "", "w := w xor (w shl 13);"}, false},
         {{decoded::hTempExprInt64, "", "var w, v: Int64; i: Integer;", "v := v + (w and 255) * (i + 1);"},
          false},
         {{decoded::hCompareFlagInt, "type TNumbers = array of Integer;\nvar s: Integer;",
