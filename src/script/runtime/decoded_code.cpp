@@ -1227,6 +1227,8 @@ void Code::ChooseIntegerForms() {
                     insn.Fast = hAssignInt;
                 else if (CodeKnown(insn.A) == btS64 && !insn.A.Temp && MayBeNumberFor(insn.B, btS64))
                     insn.Fast = hAssignInt64;
+                else if (CodeKnown(insn.A) == btU8 && !insn.A.Temp && MayBeBoolean(insn.B))
+                    insn.Fast = hAssignBool;
                 else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
                     insn.Fast = hAssignReal;
                 break;
@@ -1236,6 +1238,8 @@ void Code::ChooseIntegerForms() {
                 else if ((insn.Op == calcAnd || insn.Op == calcOr || insn.Op == calcXor) &&
                          CodeKnown(insn.A) == btU8 && !insn.A.Temp && MayBeBoolean(insn.B))
                     insn.Fast = hCalculateBool;
+                else if (CodeKnown(insn.A) == btS64 && !insn.A.Temp && MayBeNumberFor(insn.B, btS64))
+                    insn.Fast = hCalculateInt64;
                 else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
                     insn.Fast = hCalculateReal;
                 break;

@@ -152,6 +152,8 @@ struct Operand {
     /* Double the common one, the other operands numbers, each read in place and computed as the */ \
     /* general forms compute them. Anything else runs the general form (IntegerGeneral). */ \
     X(hAssignInt64) /* an Int64 destination, an Integer or Int64 source */ \
+    X(hCalculateInt64) /* an Int64 destination, an Integer or Int64 right */ \
+    X(hAssignBool) /* a Boolean or byte assigned another */ \
     X(hCalculateBool) /* a Boolean or byte and-ed, or-ed or xor-ed with another */ \
     X(hAssignReal) \
     X(hCalculateReal) \
@@ -335,6 +337,7 @@ constexpr Handler IntegerGeneral(Handler h) {
     switch (h) {
         case hAssignInt:
         case hAssignInt64:
+        case hAssignBool:
         case hAssignInt64Direct:
         case hWidenIntDirect:
         case hAssignReal:
@@ -342,6 +345,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hCalculateInt:
         case hCalculatePopInt:
         case hCalculateBool:
+        case hCalculateInt64:
         case hCalculateReal:
             return hCalculate;
         case hCompareInt:

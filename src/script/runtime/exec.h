@@ -440,6 +440,8 @@ private:
     bool CompareInt(const decoded::Insn& insn, bool& result) const;
     bool CompareOrd(const decoded::Insn& insn, bool& result) const;
     bool AssignInt64(const decoded::Insn& insn) const;
+    bool CalculateInt64(const decoded::Insn& insn) const;
+    bool AssignBool(const decoded::Insn& insn) const;
     bool CalculateBool(const decoded::Insn& insn) const;
     bool IncrementInt(const decoded::Insn& insn, uint32_t delta) const;
     const decoded::Insn* CaseJump(const decoded::Insn& insn) const;

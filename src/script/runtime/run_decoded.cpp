@@ -316,6 +316,12 @@ dispatch:
         CASE(hAssignInt64):
             if (!AssignInt64(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT_ON();
+        CASE(hCalculateInt64):
+            if (!CalculateInt64(*ip)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT_ON();
+        CASE(hAssignBool):
+            if (!AssignBool(*ip)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT_ON();
         CASE(hCalculateBool):
             if (!CalculateBool(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT_ON();

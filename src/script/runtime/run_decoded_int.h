@@ -71,6 +71,30 @@ namespace tv::script {
     return true;
 }
 
+// x op= y with x an Int64 and y an Integer or Int64 (hCalculateInt64), as CalculateQuick computes
+// it; false, nothing changed, otherwise or where the calculation divides by zero or overflows.
+[[gnu::always_inline]] inline bool TPSExec::CalculateInt64(const decoded::Insn& insn) const {
+    uint8_t yc = 0;
+    int64_t v = 0;
+    void* const x = TypedPlace<btS64>(insn.A);
+    const void* const y = x ? NumberPlace(insn.B, yc) : nullptr;
+    if (!y || !LoadInt64(y, yc, v)) return false;
+    int64_t a = Load<int64_t>(x);
+    bool known = false;
+    if (quick::LaneOp<int64_t>(insn.Op, a, v, known) != ArithFault::None || !known) return false;
+    Store(x, a);
+    return true;
+}
+
+// x := y with x and y Booleans or bytes (hAssignBool), as AssignQuick copies them.
+[[gnu::always_inline]] inline bool TPSExec::AssignBool(const decoded::Insn& insn) const {
+    void* const x = TypedPlace<btU8>(insn.A);
+    const void* const y = x ? TypedPlace<btU8>(insn.B) : nullptr;
+    if (!y) return false;
+    Store(x, Load<uint8_t>(y));
+    return true;
+}
+
 // x op= y with x and y Booleans (hCalculateBool), as quick::Calculate: the bytes and-ed, or-ed or
 // xor-ed.
 [[gnu::always_inline]] inline bool TPSExec::CalculateBool(const decoded::Insn& insn) const {

@@ -1307,6 +1307,13 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
          ""},
         {"a division by zero in an inner expression",
          "if i = 3 then k := 0; v := v + (w xor (w div k)); x := v", "divide by Zero"},
+        // Calculations into an Int64 in place (hCalculateInt64).
+        {"Int64 calculations in place",
+         "v := v * 3; v := v xor w; v := v shl i; v := v - k; v := v + i; x := v", ""},
+        {"an Int64 divided in place by zero", "if i = 3 then k := 0; v := v div k; x := v", "divide by Zero"},
+        {"the least Int64 divided in place by -1",
+         "if i = 3 then begin v := -9223372036854775807 - 1; k := -1; end; v := v div k; x := v",
+         "Integer overflow"},
         {"shifts past the width and products that wrap in inner expressions",
          "w := w xor (w shl (i * 31)); v := v xor ((w shr (i + 61)) * (v - w)); "
          "w := w - (v mod (w or 1)); x := v",
@@ -1335,6 +1342,27 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
         RunLoopScript(WithStatement(kInt64DirectScript.c_str(), cases[0].statement).c_str(), false, 0, 0, 0)
             .x,
         static_cast<double>(v));
+}
+
+// Booleans, bytes and enumerations assigned one another in place (hAssignBool): globals, a
+// procedure's local and parameter, and a var parameter, which leads to its variable.
+const std::string kByteAssignScript = R"(type TDay = (Mon, Tue, Wed);
+var i, k, s: Integer; t: string; x: Double; f, g: Boolean; b, c: Byte; d, e: TDay;
+procedure Flip(var p: Boolean; q: Boolean); var l: Boolean; begin l := q; p := l; end;
+begin
+  s := 0; t := ''; x := 0; f := False; g := True; b := 7; c := 200; d := Mon; e := Wed;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, BooleansAndBytesAssignedMatchARunThatSeesEveryInstruction) {
+    const std::string script = WithStatement(
+        kByteAssignScript.c_str(),
+        "g := i < 2; Flip(f, g); b := c; d := e; if f then s := s + 10; if d = Wed then s := s + 100; "
+        "c := b + i; e := d; x := x + c + Ord(e)");
+    const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+    EXPECT_TRUE(whole.ok) << whole.error;
+    EXPECT_EQ(whole.s, 1 + 2 + 3 + 10 + 3 * 100);
+    EXPECT_EQ(whole.x, (201 + 2) + (203 + 2) + (206 + 2));
+    ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, 0);
 }
 
 // Inner expressions held in registers (decoded::IntTree) inside a function: locals, parameters and

@@ -62,6 +62,9 @@ const FormCase kForms[] = {
     {decoded::hForStepBoundInt, "var i, n, s: Integer;", "", "for i := 1 to n - 1 do s := s + i;"},
     // Int64 and reals.
     {decoded::hAssignInt64, "", "var w: Int64; i: Integer;", "w := i;"},
+    {decoded::hCalculateInt64, "", "var w: Int64; i: Integer;", "w := w * i;"},
+    {decoded::hCalculateInt64, "var w: Int64;", "", "w := w * 1099511628211;"},
+    {decoded::hAssignBool, "", "var a, b: Boolean;", "a := b;"},
     {decoded::hAssignInt64Direct, "var w, v: Int64;", "", "w := v;"},
     {decoded::hWidenIntDirect, "var w: Int64; i: Integer;", "", "w := i;"},
     {decoded::hTempExprInt64, "", "var w, v: Int64;", "w := v * 3 + w;"},
