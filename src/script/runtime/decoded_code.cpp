@@ -3228,6 +3228,20 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         step.Form = static_cast<uint8_t>(kFirstForm[step.How] + (byOperator ? step.Op : 0));
     }
     read(0);
+    // A move into a temporary and the calculation into it that follows it run as one step, its
+    // right the calculation's operand (read before the move: not the temporary itself).
+    for (size_t k = 0; k + 1 < tree->Steps.size(); ++k) {
+        IntTreeStep& move = tree->Steps[k];
+        const IntTreeStep& calc = tree->Steps[k + 1];
+        if (move.How != IntTreeStep::kMove || calc.Dest != move.Dest || calc.X == move.Dest ||
+            (calc.How != IntTreeStep::kCalculate32 && calc.How != IntTreeStep::kCalculate64))
+            continue;
+        const uint8_t first = calc.How == IntTreeStep::kCalculate32 ? IntTreeStep::kFormMoveCalc32
+                                                                    : IntTreeStep::kFormMoveCalc64;
+        move.Form = static_cast<uint8_t>(first + calc.Op);
+        move.Y = calc.X;
+        tree->Steps.erase(tree->Steps.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    }
     // The loads in the order Run takes them: constants, stack items, the rest (none writes
     // anything, so their order changes nothing).
     const auto rank = [](const IntTreeLoad& l) {

@@ -607,6 +607,10 @@ struct IntTreeStep {
     static constexpr uint8_t kFormUnary = kFormByte + 1;
     static constexpr uint8_t kFormChecked = kFormUnary + 1;
     static constexpr uint8_t kFormElement = kFormChecked + 1;
+    // Dest := X, then Dest op= Y (a move and the calculation into its temporary that follows it)
+    // as one step: + the operator.
+    static constexpr uint8_t kFormMoveCalc32 = kFormElement + 1;
+    static constexpr uint8_t kFormMoveCalc64 = kFormMoveCalc32 + calcXor + 1;
     Kind How = kMove;
     uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode
     uint8_t Dest = 0;      // the register written

@@ -235,6 +235,16 @@ template <class T, uint8_t Op>
     return true;
 }
 
+// d := x, then d op= y as LaneStep computes it: false, d unchanged, where it faults (the group
+// then runs one by one from its start, the move with it).
+template <class T, uint8_t Op>
+[[gnu::always_inline]] inline bool MoveLaneStep(int64_t& d, int64_t x, int64_t y) {
+    int64_t v = x;
+    if (!LaneStep<T, Op>(v, y)) return false;
+    d = v;
+    return true;
+}
+
 // z := T0 or z op= T0 (the group's use) for the value `v` of T0, computed as Apply computes it;
 // false, z unchanged, where z is of a type that does not take it or the calculation faults.
 template <class Place>
@@ -316,12 +326,18 @@ template <class Place>
     for (const Step& step : tree.Steps) {
         int64_t& d = r[step.Dest];
         const int64_t x = r[step.X];
-#define TV_INT_TREE_CALC(op)                            \
-    case Step::kFormCalc32 + op:                        \
-        if (!LaneStep<int32_t, op>(d, x)) return false; \
-        break;                                          \
-    case Step::kFormCalc64 + op:                        \
-        if (!LaneStep<int64_t, op>(d, x)) return false; \
+#define TV_INT_TREE_CALC(op)                                           \
+    case Step::kFormCalc32 + op:                                       \
+        if (!LaneStep<int32_t, op>(d, x)) return false;                \
+        break;                                                         \
+    case Step::kFormCalc64 + op:                                       \
+        if (!LaneStep<int64_t, op>(d, x)) return false;                \
+        break;                                                         \
+    case Step::kFormMoveCalc32 + op:                                   \
+        if (!MoveLaneStep<int32_t, op>(d, x, r[step.Y])) return false; \
+        break;                                                         \
+    case Step::kFormMoveCalc64 + op:                                   \
+        if (!MoveLaneStep<int64_t, op>(d, x, r[step.Y])) return false; \
         break;
 #define TV_INT_TREE_COMPARE(op)                          \
     case Step::kFormCompare + op:                        \
