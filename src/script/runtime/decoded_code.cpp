@@ -3242,6 +3242,29 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         move.Y = calc.X;
         tree->Steps.erase(tree->Steps.begin() + static_cast<std::ptrdiff_t>(k) + 1);
     }
+    // A temporary that a step writes whole and a move then copies into another, read by no other
+    // step (T1 := x < y; T0 := T1): the step writes the other at once.
+    const auto writesWhole = [](const IntTreeStep& step) {
+        return step.How == IntTreeStep::kMove || step.How == IntTreeStep::kCompare ||
+               step.How == IntTreeStep::kCheckedCompare || step.Form >= IntTreeStep::kFormMoveCalc32;
+    };
+    for (size_t k = 1; k < tree->Steps.size(); ++k) {
+        const IntTreeStep& move = tree->Steps[k];
+        IntTreeStep& before = tree->Steps[k - 1];
+        const uint8_t t = move.X;
+        if (move.Form != IntTreeStep::kFormMove || t == 0 || t >= kIntTreeTemporaries || before.Dest != t ||
+            !writesWhole(before))
+            continue;
+        bool readLater = false;
+        for (size_t q = k + 1; q < tree->Steps.size(); ++q) {
+            const IntTreeStep& later = tree->Steps[q];
+            readLater |= later.X == t || later.Y == t || later.Dest == t;
+        }
+        if (readLater) continue;
+        before.Dest = move.Dest;
+        tree->Steps.erase(tree->Steps.begin() + static_cast<std::ptrdiff_t>(k));
+        --k;
+    }
     // The loads in the order Run takes them: constants, stack items, the rest (none writes
     // anything, so their order changes nothing).
     const auto rank = [](const IntTreeLoad& l) {

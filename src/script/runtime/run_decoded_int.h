@@ -388,8 +388,8 @@ template <class Place>
                 d = holds ? 1 : 0;
                 break;
             }
-            default:
-                return false;
+            default:  // every step has one of the forms above (decoded::IntTreeAt)
+                __builtin_unreachable();
         }
 #undef TV_INT_TREE_CALC
 #undef TV_INT_TREE_COMPARE
