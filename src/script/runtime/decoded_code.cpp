@@ -3265,6 +3265,16 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         tree->Steps.erase(tree->Steps.begin() + static_cast<std::ptrdiff_t>(k));
         --k;
     }
+    if (tree->Use) tree->UseStore = IntTree::kUseFound;
+    if (tree->Use && tree->Use->Code == hAssign && tree->Use->A.How == Shape::Direct && !tree->Use->A.Temp) {
+        const uint8_t z = tree->Use->A.Type->FBaseType, t = tree->RegCode[0];
+        if (z == btS64 && (t == btS32 || t == btS64))
+            tree->UseStore = IntTree::kStoreInt64;
+        else if (z == btS32 && t == btS32)
+            tree->UseStore = IntTree::kStoreInt32;
+        else if (z == t && (z == btU8 || z == btChar))
+            tree->UseStore = IntTree::kStoreByte;
+    }
     // The loads in the order Run takes them: constants, stack items, the rest (none writes
     // anything, so their order changes nothing).
     const auto rank = [](const IntTreeLoad& l) {

@@ -637,6 +637,11 @@ struct IntTree {
     // The operands of loads no instruction names as a whole: the array variable and the position
     // of an element read through kArray and kElement.
     std::forward_list<Operand> Made;
+    // How the use stores T0, laid out when decoded: none (Jump); z := T0 into a global whose type
+    // takes T0 as it is (an Int64 from either lane, an Integer or a byte ordinal from its own
+    // type), stored at once; any other use as int_tree::StoreUse finds and computes it.
+    enum UseKind : uint8_t { kNoUse, kUseFound, kStoreInt64, kStoreInt32, kStoreByte };
+    UseKind UseStore = kNoUse;
 };
 
 // Where the parts of the exception frame an hPushFrame sets up begin (byte positions in the

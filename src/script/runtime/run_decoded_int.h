@@ -245,6 +245,17 @@ template <class T, uint8_t Op>
     return true;
 }
 
+// z := T0 into a global whose type takes T0's value `v` as it is (IntTree::UseStore).
+[[gnu::always_inline]] inline void StoreDirect(const decoded::IntTree& tree, int64_t v) {
+    void* const z = tree.Use->A.Data;
+    if (tree.UseStore == decoded::IntTree::kStoreInt64)
+        tv::script::Store(z, v);
+    else if (tree.UseStore == decoded::IntTree::kStoreInt32)
+        tv::script::Store(z, static_cast<int32_t>(v));
+    else
+        tv::script::Store(z, static_cast<uint8_t>(v));
+}
+
 // z := T0 or z op= T0 (the group's use) for the value `v` of T0, computed as Apply computes it;
 // false, z unchanged, where z is of a type that does not take it or the calculation faults.
 template <class Place>
@@ -395,7 +406,10 @@ template <class Place>
 #undef TV_INT_TREE_COMPARE
     }
     result = r[0];
-    return !tree.Use || StoreUse(tree, place, result);
+    if (tree.UseStore == decoded::IntTree::kNoUse) return true;
+    if (tree.UseStore == decoded::IntTree::kUseFound) return StoreUse(tree, place, result);
+    StoreDirect(tree, result);
+    return true;
 }
 
 }  // namespace int_tree

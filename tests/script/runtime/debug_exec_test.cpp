@@ -1365,6 +1365,22 @@ TEST(DebugExecDecoded, BooleansAndBytesAssignedMatchARunThatSeesEveryInstruction
     ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, 0);
 }
 
+// Inner expressions held in registers whose result is stored straight into a global of a type that
+// takes it as it is (decoded::IntTree::UseStore): a Byte, an Integer and a Boolean.
+TEST(DebugExecDecoded, InnerExpressionsStoredIntoGlobalsMatchARunThatSeesEveryInstruction) {
+    const std::string script =
+        WithStatement(kByteAssignScript.c_str(),
+                      "c := (b and 7) or (c xor i); k := (i + 1) * (s - 2); f := (i > 1) and not (c < b); "
+                      "if f then s := s + 10; x := x + c + k");
+    const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+    EXPECT_TRUE(whole.ok) << whole.error;
+    // c is 7 or (207 xor i) = 207 each turn (200 xor 1 the first); k is 2 * (1 - 2), 3 * (3 - 2)
+    // and 4 * (16 - 2); f holds in the second and third turns.
+    EXPECT_EQ(whole.s, 1 + 2 + 3 + 2 * 10);
+    EXPECT_EQ(whole.x, (207 - 2) + (207 + 3) + (207 + 56));
+    ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, 0);
+}
+
 // Inner expressions held in registers (decoded::IntTree) inside a function: locals, parameters and
 // elements of arrays passed to it, their types fixed when decoded where a temporary or a local
 // fixes them and checked when run where only the run tells (elements of two arrays compared, an
