@@ -34,7 +34,8 @@ struct TPSName {
     TNameIndexLink Link;
     void Set(std::string_view orgName) {
         OrgName.assign(orgName);
-        Name = AsciiUpperCase(orgName);
+        Name.assign(orgName);
+        AsciiUpperCaseInPlace(Name);
         NameHash = HashName(Name);
         Link.Renamed(NameHash);
     }
@@ -148,7 +149,8 @@ public:
     // The name changes through here only, which tells the type table's index.
     void SetName(std::string_view orgName) {
         OriginalName.assign(orgName);
-        Name = AsciiUpperCase(orgName);
+        Name.assign(orgName);
+        AsciiUpperCaseInPlace(Name);
         NameHash = HashName(Name);
         NameLink.Renamed(NameHash);
     }

@@ -72,11 +72,14 @@ void TPSCompileTimeClass::RegisterProperty(std::string_view name, std::string_vi
     item->Owner = this;
     item->Name.Set(name);
     item->AccessType = access;
-    std::string rest(typeText);
+    // The result type, then the index parameters' types, each word ended by a blank.
+    std::string_view rest = typeText;
     bool first = true;
     int index = 0;
     while (!rest.empty()) {
-        std::string word = TakeFirstWord(rest);
+        const size_t blank = rest.find(' ');
+        const std::string_view word = rest.substr(0, blank);
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
         if (word.empty()) continue;
         TPSType* t = owner_.FindType(word);
         if (!t) return;  // an unknown type drops the property

@@ -1,6 +1,5 @@
 #include "script/compiler/pascal_parser.h"
 
-#include <algorithm>
 #include <array>
 
 #include "script/common/names.h"
@@ -15,7 +14,7 @@ struct Keyword {
     TPSPasToken token;
 };
 
-// Sorted by spelling for the binary search.
+// Sorted by spelling: the keywords of one first letter stand together.
 constexpr std::array<Keyword, 65> kKeywords = {{
     {"AND", CSTII_and},
     {"ARRAY", CSTII_array},
@@ -94,23 +93,37 @@ constexpr bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Orders two words as the keyword table is sorted, byte by byte as unsigned values, a shorter word
-// before a longer one it begins. Every identifier of a script is looked up among the keywords, and
-// comparing the few bytes here costs less than a call into the library for each step.
-int CompareWords(std::string_view a, std::string_view b) {
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
+// For each letter, where the keywords beginning with it start in the table (one more entry: the
+// table's end). Every identifier of a script and of the host's declarations is looked up among the
+// keywords: only the few of its first letter are compared.
+static_assert(
+    [] {
+        for (size_t k = 1; k < kKeywords.size(); ++k)
+            if (kKeywords[k - 1].word[0] > kKeywords[k].word[0]) return false;
+        return true;
+    }(),
+    "keywords of one first letter stand together");
+
+constexpr std::array<uint8_t, 27> kFirstOfLetter = [] {
+    std::array<uint8_t, 27> first{};
+    size_t k = 0;
+    for (size_t letter = 0; letter < first.size(); ++letter) {
+        while (k < kKeywords.size() && static_cast<size_t>(kKeywords[k].word[0] - 'A') < letter) ++k;
+        first[letter] = static_cast<uint8_t>(k);
+    }
+    return first;
+}();
 
 }  // namespace
 
 TPSPasToken KeywordToken(std::string_view upperWord) {
     if (upperWord.size() < 2 || upperWord.size() > 14) return CSTI_Identifier;
-    auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), upperWord,
-                               [](const Keyword& k, std::string_view w) { return CompareWords(k.word, w) < 0; });
-    return it != kKeywords.end() && CompareWords(it->word, upperWord) == 0 ? it->token : CSTI_Identifier;
+    const char c = upperWord[0];
+    if (c < 'A' || c > 'Z') return CSTI_Identifier;
+    const size_t letter = static_cast<size_t>(c - 'A');
+    for (size_t k = kFirstOfLetter[letter]; k < kFirstOfLetter[letter + 1]; ++k)
+        if (kKeywords[k].word == upperWord) return kKeywords[k].token;
+    return CSTI_Identifier;
 }
 
 void TPSPascalParser::SetText(std::string_view text) {

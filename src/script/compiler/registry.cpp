@@ -5,6 +5,7 @@
 
 #include "script/compiler/expr_nodes.h"
 #include "script/compiler/pascal_compiler.h"
+#include "script/compiler/upper_name.h"
 
 namespace tv::script {
 
@@ -164,7 +165,8 @@ TPSType* TPSPascalCompiler::FindTypeUpper(std::string_view upperName) {
 
 TPSType* TPSPascalCompiler::FindType(std::string_view name) {
     if (!compiling_) return nullptr;
-    return FindTypeUpper(AsciiUpperCase(name));
+    const TUpperName upper(name);
+    return FindTypeUpper(upper.View());
 }
 
 std::string TPSPascalCompiler::MakeImportDecl(const TPSParametersDecl& decl) {
@@ -341,10 +343,10 @@ TPSCompileTimeClass* TPSPascalCompiler::AddClassN(TPSCompileTimeClass* inheritsF
 
 TPSCompileTimeClass* TPSPascalCompiler::FindClass(std::string_view className) {
     CheckInCompile();
-    std::string upper = AsciiUpperCase(className);
-    uint32_t hash = HashName(upper);
+    const TUpperName upper(className);
+    const uint32_t hash = HashName(upper.View());
     for (const auto& c : classes_)
-        if (c->ClassNameHash == hash && c->ClassName == upper) return c.get();
+        if (c->ClassNameHash == hash && c->ClassName == upper.View()) return c.get();
     return nullptr;
 }
 

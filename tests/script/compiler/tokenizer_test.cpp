@@ -214,7 +214,9 @@ TEST(Tokenizer, EveryKeywordOfTheTable) {
     };
     static_assert(std::size(table) == 65);
     for (const K& k : table) EXPECT_EQ(ScanAll(k.word).tokens[0].id, k.token) << k.word;
-    for (const char* notKeyword : {"a", "ands", "beginx", "string", "result", "break", "true", "succ"})
+    // Also words of first letters no keyword begins with, and words at the ends of a letter's run.
+    for (const char* notKeyword : {"a", "ands", "beginx", "string", "result", "break", "true", "succ", "halt",
+                                   "job", "key", "quit", "yes", "zz", "ab", "xo", "withx", "_and"})
         EXPECT_EQ(ScanAll(notKeyword).tokens[0].id, CSTI_Identifier) << notKeyword;
 }
 

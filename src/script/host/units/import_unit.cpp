@@ -26,6 +26,16 @@ std::string_view DeclaredName(std::string_view decl) {
 }
 
 void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) {
+    // A class's members follow one another: their class is looked up once for the run of them.
+    std::string_view ownerName;
+    TPSCompileTimeClass* ownerClass = nullptr;
+    auto owner = [&](std::string_view name) {
+        if (!ownerClass || name != ownerName) {
+            ownerClass = c.FindClass(name);
+            ownerName = name;
+        }
+        return ownerClass;
+    };
     for (const TImportRow& row : unit.Rows) {
         if (row.Streams && !streams) continue;
         switch (row.Kind) {
@@ -52,14 +62,13 @@ void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) 
                 break;
             case TRowKind::Method:
                 // A declaration naming a type unknown at this point is dropped, as the compiler does.
-                c.FindClass(row.Owner)->RegisterMethod(row.Text);
+                owner(row.Owner)->RegisterMethod(row.Text);
                 break;
             case TRowKind::Property:
-                c.FindClass(row.Owner)->RegisterProperty(row.Name, row.Text,
-                                                         static_cast<TPSPropType>(row.Value));
+                owner(row.Owner)->RegisterProperty(row.Name, row.Text, static_cast<TPSPropType>(row.Value));
                 break;
             case TRowKind::Default:
-                c.FindClass(row.Owner)->SetDefaultPropery(row.Name);
+                owner(row.Owner)->SetDefaultPropery(row.Name);
                 break;
             case TRowKind::Routine:
                 c.AddNativeFunction(row.Text);
