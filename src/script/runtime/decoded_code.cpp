@@ -1663,18 +1663,28 @@ void Code::ChooseSetForms(const std::vector<bool>& barrier) {
     for (const auto& [i, from] : groups) fInsns[i].SetSteps = &fSetSteps[from];
 }
 
+// Where a group of temporaries begins on the stack: the first instruction after the pushes the
+// group begins with sets the last of them. False where no such instruction follows the pushes.
+bool Code::GroupStackBase(size_t first, int32_t& at) const {
+    size_t set = first;
+    while (set < fInsns.size() && fInsns[set].Code == hPushNew) ++set;
+    if (set >= fInsns.size() || !IsPlainStackItem(fInsns[set].A)) return false;
+    at = fInsns[set].A.Base.Offset - static_cast<int32_t>(set - first - 1);
+    return true;
+}
+
+namespace {
+// Whether an operand reads a stack item at or above `at` (a variable index included).
+bool ReadsItemFrom(const Operand& o, int32_t at) {
+    const auto from = [at](const Var& v) { return !v.Item && v.Offset >= at; };
+    return from(o.Base) || (o.Select == Selector::VariableIndex && from(o.IndexVar));
+}
+}  // namespace
+
 size_t Code::SetExprSteps(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at) {
     const size_t n = fInsns.size();
-    // The first instruction after the pushes the group begins with sets the last of them.
-    size_t set = first;
-    while (set < n && fInsns[set].Code == hPushNew) ++set;
-    if (set >= n || !IsPlainStackItem(fInsns[set].A)) return 0;
-    at = fInsns[set].A.Base.Offset - static_cast<int32_t>(set - first - 1);
-    // Whether an operand reads an item at or above the group's first (a variable index included).
-    const auto above = [at = at](const Operand& o) {
-        const auto from = [at](const Var& v) { return !v.Item && v.Offset >= at; };
-        return from(o.Base) || (o.Select == Selector::VariableIndex && from(o.IndexVar));
-    };
+    if (!GroupStackBase(first, at)) return 0;
+    const auto above = [at = at](const Operand& o) { return ReadsItemFrom(o, at); };
     const TPSTypeRec* type[kMaxSetDepth] = {};
     uint32_t depth = 0, bytes = 0;
     bool sets = false, wrote = false;
@@ -1850,16 +1860,8 @@ size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32
     // pointer among them. Each push is set by the instruction after it (the pointer's steps leave it
     // where the path leads).
     const size_t n = fInsns.size();
-    // The first instruction after the pushes the group begins with sets the last of them.
-    size_t set = first;
-    while (set < n && fInsns[set].Code == hPushNew) ++set;
-    if (set >= n || !IsPlainStackItem(fInsns[set].A)) return 0;
-    at = fInsns[set].A.Base.Offset - static_cast<int32_t>(set - first - 1);
-    // Whether an operand reads an item at or above the group's first (a variable index included).
-    const auto above = [at](const Operand& o) {
-        const auto from = [at](const Var& v) { return !v.Item && v.Offset >= at; };
-        return from(o.Base) || (o.Select == Selector::VariableIndex && from(o.IndexVar));
-    };
+    if (!GroupStackBase(first, at)) return 0;
+    const auto above = [at = at](const Operand& o) { return ReadsItemFrom(o, at); };
     bool pointer[kMaxFieldExprDepth] = {};
     uint32_t depth = 0, bytes = 0;
     bool wrote = false, chains = false;

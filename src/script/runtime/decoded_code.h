@@ -812,6 +812,8 @@ private:
     // The steps of the hSetExpr group from the push at `first`, appended to fSetSteps: its last
     // instruction (the pop), 0 where it is no such group; `most` and `at` as FieldExprEnd gives them.
     size_t SetExprSteps(size_t first, const std::vector<bool>& barrier, uint32_t& most, int32_t& at);
+    // Where the group of temporaries beginning at `first` begins on the stack; false where none.
+    bool GroupStackBase(size_t first, int32_t& at) const;
     // The instructions of the real expression at `k` (hRealExprDirect) whose result goes into the
     // pointer at stack offset `at` and that reads nothing else of it, 0 where there is none such.
     size_t RealExprIntoPointer(size_t k, int32_t at, const std::vector<bool>& barrier) const;

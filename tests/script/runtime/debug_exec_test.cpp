@@ -2653,7 +2653,9 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
             }
             EXPECT_EQ(whole.s, s);
         }
-        if (c.s != 0) EXPECT_EQ(whole.s, c.s);
+        if (c.s != 0) {
+            EXPECT_EQ(whole.s, c.s);
+        }
         if (&c == &cases[std::size(cases) - 1]) {
             // Each step wraps: k + 2 - 5 + 3 is k even where k + 2 is beyond the greatest Integer.
             uint32_t s = 0;
