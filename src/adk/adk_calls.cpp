@@ -69,14 +69,8 @@ std::string Ansi(const std::string& utf8) {
     return Utf8ToCp1252(utf8);
 }
 
-template <size_t N>
-std::string FromAnsi(std::array<char, N>& buffer) {
-    buffer[N - 1] = '\0';
-    return Cp1252ToUtf8(buffer.data());
-}
-
-// The same into `value`, whose memory is used again: a text of ASCII alone, most of a company's,
-// is copied as it is.
+// A kit text read into `buffer`, into `value`, whose memory is used again: a text of ASCII alone,
+// most of a company's, is copied as it is.
 template <size_t N>
 void FromAnsi(std::array<char, N>& buffer, std::string& value) {
     buffer[N - 1] = '\0';
@@ -85,6 +79,13 @@ void FromAnsi(std::array<char, N>& buffer, std::string& value) {
         value.assign(ansi);
     else
         value = Cp1252ToUtf8(ansi);
+}
+
+template <size_t N>
+std::string FromAnsi(std::array<char, N>& buffer) {
+    std::string value;
+    FromAnsi(buffer, value);
+    return value;
 }
 
 using TextBuffer = std::array<char, kTextSize + 1>;

@@ -16,6 +16,11 @@
 namespace tv {
 namespace {
 
+// A kit call that succeeded or found no value leaves nothing to handle.
+bool NothingToHandle(int32_t rc) {
+    return rc == 0 || rc == ADK_ERR_NO_VALUE;
+}
+
 inline constexpr std::string_view kDatabaseNotAssigned = "Egenskapen AdkDatabase för \"%s\" har inget värde.";
 inline constexpr std::string_view kTableOpen = "%s: Du kan inte byta tabell när tabellen är öppen.";
 inline constexpr std::string_view kMakeOpenNotConnected =
@@ -445,7 +450,7 @@ TFieldNamesArray TAdkDataSet::FieldCaptions() const {
 
 bool TAdkDataSet::HandleError(TAdkRWDirection direction) {
     const AdkErrorRec err = AdkErr;
-    if (err.lRc == 0 || err.lRc == ADK_ERR_NO_VALUE) return false;
+    if (NothingToHandle(err.lRc)) return false;
     if (direction != rwWrite && database_) {
         const auto ignored = database_->IgnoredErrorsOnRead;
         const auto required = database_->RequiredActiveModules;
@@ -778,9 +783,8 @@ void TAdkDataSet::FetchField(const TAdkData& pData, TField& field) {
         default:
             return;  // integer fields are not read
     }
-    // Most reads succeed or find no value: nothing to handle.
-    if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_NO_VALUE && AdkErr.lRc != ADK_ERR_NOT_A_DATE &&
-        AdkErr.lRc != kIgnoredAlways1)
+    // Most reads succeed or find no value: no call to handle nothing.
+    if (!NothingToHandle(AdkErr.lRc) && AdkErr.lRc != ADK_ERR_NOT_A_DATE && AdkErr.lRc != kIgnoredAlways1)
         HandleError();
 }
 

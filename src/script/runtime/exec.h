@@ -439,6 +439,7 @@ private:
     bool CalculateInt(const decoded::Insn& insn) const;
     bool CompareInt(const decoded::Insn& insn, bool& result) const;
     bool CompareOrd(const decoded::Insn& insn, bool& result) const;
+    void* Int64Operands(const decoded::Insn& insn, int64_t& y) const;
     bool AssignInt64(const decoded::Insn& insn) const;
     bool CalculateInt64(const decoded::Insn& insn) const;
     bool AssignBool(const decoded::Insn& insn) const;

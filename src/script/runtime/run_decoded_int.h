@@ -60,13 +60,20 @@ namespace tv::script {
     return true;
 }
 
+// The Int64 that x := y or x op= y writes, y's value (an Integer widened) read into `y`; null where
+// x is no Int64 or y neither an Int64 nor an Integer.
+[[gnu::always_inline]] inline void* TPSExec::Int64Operands(const decoded::Insn& insn, int64_t& y) const {
+    uint8_t yc = 0;
+    void* const x = TypedPlace<btS64>(insn.A);
+    const void* const from = x ? NumberPlace(insn.B, yc) : nullptr;
+    return from && LoadInt64(from, yc, y) ? x : nullptr;
+}
+
 // x := y with x an Int64 (hAssignInt64), as AssignQuick: an Int64 copied, an Integer widened.
 [[gnu::always_inline]] inline bool TPSExec::AssignInt64(const decoded::Insn& insn) const {
-    uint8_t yc = 0;
     int64_t v = 0;
-    void* const x = TypedPlace<btS64>(insn.A);
-    const void* const y = x ? NumberPlace(insn.B, yc) : nullptr;
-    if (!y || !LoadInt64(y, yc, v)) return false;
+    void* const x = Int64Operands(insn, v);
+    if (!x) return false;
     Store(x, v);
     return true;
 }
@@ -74,11 +81,9 @@ namespace tv::script {
 // x op= y with x an Int64 and y an Integer or Int64 (hCalculateInt64), as CalculateQuick computes
 // it; false, nothing changed, otherwise or where the calculation divides by zero or overflows.
 [[gnu::always_inline]] inline bool TPSExec::CalculateInt64(const decoded::Insn& insn) const {
-    uint8_t yc = 0;
     int64_t v = 0;
-    void* const x = TypedPlace<btS64>(insn.A);
-    const void* const y = x ? NumberPlace(insn.B, yc) : nullptr;
-    if (!y || !LoadInt64(y, yc, v)) return false;
+    void* const x = Int64Operands(insn, v);
+    if (!x) return false;
     int64_t a = Load<int64_t>(x);
     bool known = false;
     if (quick::LaneOp<int64_t>(insn.Op, a, v, known) != ArithFault::None || !known) return false;
