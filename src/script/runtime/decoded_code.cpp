@@ -2926,6 +2926,72 @@ void Code::ChooseIntTrees(const std::vector<bool>& barrier, const std::vector<ui
     }
 }
 
+namespace {
+
+// The constant operand of a calculation on the lanes, of a move and calculation, and of a
+// comparison of numbers written into its step (the Imm forms), a constant on the left of a
+// comparison taken to its right; a constant's load dropped where no step reads its register then.
+void ImmediateConstants(IntTree& tree) {
+    const auto constantAt = [&tree](uint8_t r, int64_t& v) {
+        for (const IntTreeLoad& l : tree.Loads)
+            if (l.Reg == r && l.How == IntTreeLoad::kConstant) {
+                v = l.Value;
+                return true;
+            }
+        return false;
+    };
+    // x cmp y as y cmp' x.
+    const auto mirrored = [](uint8_t op) -> uint8_t {
+        switch (op) {
+            case cmpGreaterEqual:
+                return cmpLessEqual;
+            case cmpLessEqual:
+                return cmpGreaterEqual;
+            case cmpGreater:
+                return cmpLess;
+            case cmpLess:
+                return cmpGreater;
+            default:
+                return op;
+        }
+    };
+    using Step = IntTreeStep;
+    for (Step& step : tree.Steps) {
+        int64_t v = 0;
+        const bool calc = step.How == Step::kCalculate32 || step.How == Step::kCalculate64;
+        const bool moveCalc = step.How == Step::kMove && step.Form >= Step::kFormMoveCalc32 &&
+                              step.Form < Step::kFormMoveCalc64 + calcXor + 1;
+        if (calc && constantAt(step.X, v)) {
+            step.Form = static_cast<uint8_t>(
+                (step.How == Step::kCalculate32 ? Step::kFormCalcImm32 : Step::kFormCalcImm64) + step.Op);
+            step.X = step.Dest;
+        } else if (moveCalc && constantAt(step.Y, v)) {
+            step.Form = static_cast<uint8_t>(step.Form - Step::kFormMoveCalc32 + Step::kFormMoveCalcImm32);
+            step.Y = 0;
+        } else if (step.How == Step::kCompare && constantAt(step.Y, v)) {
+            step.Form = static_cast<uint8_t>(Step::kFormCompareImm + step.Op);
+            step.Y = 0;
+        } else if (step.How == Step::kCompare && constantAt(step.X, v)) {
+            step.Op = mirrored(step.Op);
+            step.Form = static_cast<uint8_t>(Step::kFormCompareImm + step.Op);
+            step.X = step.Y;
+            step.Y = 0;
+        } else {
+            continue;
+        }
+        step.Imm = v;
+    }
+    const auto unread = [&tree](const IntTreeLoad& l) {
+        if (l.How != IntTreeLoad::kConstant) return false;
+        for (const Step& step : tree.Steps)
+            if (step.X == l.Reg || step.Y == l.Reg) return false;
+        return true;
+    };
+    tree.Loads.erase(std::remove_if(tree.Loads.begin(), tree.Loads.end(), unread), tree.Loads.end());
+}
+
+}  // namespace
+
 std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::vector<bool>& barrier) const {
     // push T0 ...; then until T0 is popped: pushes and pops of further temporaries, and
     // assignments, calculations, comparisons and not/negate of temporaries from temporaries and
@@ -3230,6 +3296,32 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         step.Form = static_cast<uint8_t>(kFirstForm[step.How] + (byOperator ? step.Op : 0));
     }
     read(0);
+    // A move into a temporary that a calculation into it follows further on, the steps between
+    // neither reading nor writing the temporary nor writing what the move reads: the move taken
+    // down to the calculation (the registers hold the same values there), so that the two run as
+    // one step (below).
+    const auto reads = [](const IntTreeStep& s, uint8_t r) {
+        const bool y = s.How == IntTreeStep::kCompare || s.How == IntTreeStep::kCheckedCompare ||
+                       s.How == IntTreeStep::kElement;
+        const bool dest = s.How == IntTreeStep::kCalculate32 || s.How == IntTreeStep::kCalculate64 ||
+                          s.How == IntTreeStep::kCalculateByte || s.How == IntTreeStep::kUnary;
+        return s.X == r || (y && s.Y == r) || (dest && s.Dest == r);
+    };
+    for (size_t k = 0; k + 2 < tree->Steps.size(); ++k) {
+        const IntTreeStep move = tree->Steps[k];
+        if (move.How != IntTreeStep::kMove) continue;
+        size_t q = k + 1;
+        while (q < tree->Steps.size() && !reads(tree->Steps[q], move.Dest) &&
+               tree->Steps[q].Dest != move.Dest && tree->Steps[q].Dest != move.X)
+            ++q;
+        if (q == k + 1 || q == tree->Steps.size()) continue;
+        const IntTreeStep& calc = tree->Steps[q];
+        if (calc.Dest != move.Dest || calc.X == move.Dest ||
+            (calc.How != IntTreeStep::kCalculate32 && calc.How != IntTreeStep::kCalculate64))
+            continue;
+        tree->Steps.erase(tree->Steps.begin() + static_cast<std::ptrdiff_t>(k));
+        tree->Steps.insert(tree->Steps.begin() + static_cast<std::ptrdiff_t>(q) - 1, move);
+    }
     // A move into a temporary and the calculation into it that follows it run as one step, its
     // right the calculation's operand (read before the move: not the temporary itself).
     for (size_t k = 0; k + 1 < tree->Steps.size(); ++k) {
@@ -3267,6 +3359,7 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         tree->Steps.erase(tree->Steps.begin() + static_cast<std::ptrdiff_t>(k));
         --k;
     }
+    ImmediateConstants(*tree);
     if (tree->Use) tree->UseStore = IntTree::kUseFound;
     if (tree->Use && tree->Use->Code == hAssign && tree->Use->A.How == Shape::Direct && !tree->Use->A.Temp) {
         const uint8_t z = tree->Use->A.Type->FBaseType, t = tree->RegCode[0];

@@ -611,11 +611,20 @@ struct IntTreeStep {
     // as one step: + the operator.
     static constexpr uint8_t kFormMoveCalc32 = kFormElement + 1;
     static constexpr uint8_t kFormMoveCalc64 = kFormMoveCalc32 + calcXor + 1;
+    // The forms above whose operand is a constant, its value in Imm instead of a register loaded
+    // at each run: Dest op= Imm, Dest := X op Imm (the move with it), Dest := X cmp Imm; + the
+    // operator or comparison.
+    static constexpr uint8_t kFormCalcImm32 = kFormMoveCalc64 + calcXor + 1;
+    static constexpr uint8_t kFormCalcImm64 = kFormCalcImm32 + calcXor + 1;
+    static constexpr uint8_t kFormMoveCalcImm32 = kFormCalcImm64 + calcXor + 1;
+    static constexpr uint8_t kFormMoveCalcImm64 = kFormMoveCalcImm32 + calcXor + 1;
+    static constexpr uint8_t kFormCompareImm = kFormMoveCalcImm64 + calcXor + 1;
     Kind How = kMove;
     uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode
     uint8_t Dest = 0;      // the register written
     uint8_t X = 0, Y = 0;  // the registers read
     uint8_t Form = kFormMove;
+    int64_t Imm = 0;  // the constant operand of the Imm forms
 };
 struct IntTree {
     // The constants first (Constants of them), then the stack items (StackLoads), then the rest:

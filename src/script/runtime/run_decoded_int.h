@@ -354,10 +354,25 @@ template <class Place>
         break;                                                         \
     case Step::kFormMoveCalc64 + op:                                   \
         if (!MoveLaneStep<int64_t, op>(d, x, r[step.Y])) return false; \
+        break;                                                         \
+    case Step::kFormCalcImm32 + op:                                    \
+        if (!LaneStep<int32_t, op>(d, step.Imm)) return false;         \
+        break;                                                         \
+    case Step::kFormCalcImm64 + op:                                    \
+        if (!LaneStep<int64_t, op>(d, step.Imm)) return false;         \
+        break;                                                         \
+    case Step::kFormMoveCalcImm32 + op:                                \
+        if (!MoveLaneStep<int32_t, op>(d, x, step.Imm)) return false;  \
+        break;                                                         \
+    case Step::kFormMoveCalcImm64 + op:                                \
+        if (!MoveLaneStep<int64_t, op>(d, x, step.Imm)) return false;  \
         break;
 #define TV_INT_TREE_COMPARE(op)                          \
     case Step::kFormCompare + op:                        \
         d = quick::OrderHolds(op, x, r[step.Y]) ? 1 : 0; \
+        break;                                           \
+    case Step::kFormCompareImm + op:                     \
+        d = quick::OrderHolds(op, x, step.Imm) ? 1 : 0;  \
         break;
         switch (step.Form) {
             case Step::kFormMove:

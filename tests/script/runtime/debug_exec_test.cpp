@@ -1415,6 +1415,12 @@ TEST(DebugExecDecoded, InnerExpressionsInAFunctionMatchARunThatSeesEveryInstruct
         {"locals, parameters and elements", "x := x + Tree(a, b, i, w + i, 'c')", ""},
         {"a division by zero in an inner expression", "if i = 3 then k := 0; x := x + Tree(a, b, i, w, 'c')",
          "divide by Zero"},
+        // Constants read from the steps: on either side of a comparison, a shift past the width, a
+        // sum that wraps.
+        {"constants in the steps",
+         "if (3 < i) and (5 >= i * 2) then s := s + 1; w := w xor (w shl 70) xor (w shr 3); "
+         "k := k xor ((i + 2147483647) * 3); x := x + w + k + Tree(a, b, i, w, 'c')",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -201,10 +201,21 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
         FormCase shape;
         bool checked;                     // a comparison whose operands' types are known only when run
         const char* procedure = "SHAPE";  // the procedure that holds the group
+        // Where not 0: the steps and loads the group runs, a constant written into the step that
+        // reads it (no load) and a move run with a calculation into its temporary (one step).
+        size_t steps = 0, loads = 0;
     } const cases[] = {
-        {{decoded::hTempExprInt64, "", "var w: Int64;", "w := w xor (w shl 13);"}, false},
+        // w := w, then w shl 13 into a second temporary, then the first xor-ed with it: the move
+        // taken down to the xor and run with it, 13 written into the shift's step.
+        {{decoded::hTempExprInt64, "", "var w: Int64;", "w := w xor (w shl 13);"}, false, "SHAPE", 2, 1},
         // Of globals: the whole statement, its inner expression of globals alone with it.
-        {{decoded::hTempExprInt64, "var w: Int64;", "", "w := w xor (w shl 13);"}, false},
+        {{decoded::hTempExprInt64, "var w: Int64;", "", "w := w xor (w shl 13);"}, false, "SHAPE", 2, 1},
+        // A constant on the left of a comparison taken to its right.
+        {{decoded::hCompareFlagInt, "var i, k, s: Integer;", "", "if (3 < i) and (k * 2 > 5) then s := 1;"},
+         false,
+         "SHAPE",
+         0,
+         2},
         {{decoded::hTempExprInt64, "", "var w, v: Int64; i: Integer;", "v := v + (w and 255) * (i + 1);"},
          false},
         {{decoded::hCompareFlagInt, "type TNumbers = array of Integer;\nvar s: Integer;",
@@ -257,6 +268,10 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
                 if (!i.Tree || i.Code != decoded::hPushNew || i.Fast != c.form) return;
                 ++trees;
                 if (i.Tree->Checked != t.checked) types += " checked";
+                if (t.steps && i.Tree->Steps.size() != t.steps)
+                    types += " " + std::to_string(i.Tree->Steps.size()) + " steps";
+                if (t.loads && i.Tree->Loads.size() != t.loads)
+                    types += " " + std::to_string(i.Tree->Loads.size()) + " loads";
                 // An array's elements and a position may be of any type an element or index is.
                 std::set<uint8_t> free;
                 for (const decoded::IntTreeStep& step : i.Tree->Steps)
