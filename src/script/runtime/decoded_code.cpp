@@ -3377,10 +3377,33 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     };
     std::stable_sort(tree->Loads.begin(), tree->Loads.end(),
                      [&](const IntTreeLoad& a, const IntTreeLoad& b) { return rank(a) < rank(b); });
-    for (const IntTreeLoad& l : tree->Loads) {
-        tree->Constants += l.How == IntTreeLoad::kConstant;
-        tree->StackLoads += l.How == IntTreeLoad::kStack;
+    for (size_t k = 0; k < tree->Loads.size(); ++k) {
+        const IntTreeLoad& l = tree->Loads[k];
+        IntTreeStep& load = tree->Program.emplace_back();
+        load.Dest = l.Reg;
+        load.X = static_cast<uint8_t>(k);
+        switch (l.How) {
+            case IntTreeLoad::kConstant:
+                load.Form = IntTreeStep::kFormLoadConstant;
+                break;
+            case IntTreeLoad::kStack:
+                load.Form = IntTreeStep::kFormLoadStack;
+                break;
+            case IntTreeLoad::kGlobal:
+                load.Form = l.Accept == kLaneS32   ? IntTreeStep::kFormLoadGlobal32
+                            : l.Accept == kLaneS64 ? IntTreeStep::kFormLoadGlobal64
+                                                   : IntTreeStep::kFormLoadGlobalByte;
+                break;
+            case IntTreeLoad::kArray:
+                load.Form = IntTreeStep::kFormLoadArray;
+                break;
+            case IntTreeLoad::kPlace:
+                load.Form = IntTreeStep::kFormLoadPlace;
+                break;
+        }
     }
+    tree->Program.insert(tree->Program.end(), tree->Steps.begin(), tree->Steps.end());
+    tree->Program.emplace_back().Form = static_cast<uint8_t>(IntTreeStep::kFormEnd + tree->UseStore);
     return tree;
 }
 

@@ -619,6 +619,19 @@ struct IntTreeStep {
     static constexpr uint8_t kFormMoveCalcImm32 = kFormCalcImm64 + calcXor + 1;
     static constexpr uint8_t kFormMoveCalcImm64 = kFormMoveCalcImm32 + calcXor + 1;
     static constexpr uint8_t kFormCompareImm = kFormMoveCalcImm64 + calcXor + 1;
+    // The loads of IntTree::Program, each filling register Dest from IntTree::Loads[X]: a constant,
+    // a stack item, a global of an Integer, an Int64 or a one-byte type, an array, a field or
+    // element.
+    static constexpr uint8_t kFormLoadConstant = kFormCompareImm + cmpEqual + 1;
+    static constexpr uint8_t kFormLoadStack = kFormLoadConstant + 1;
+    static constexpr uint8_t kFormLoadGlobal32 = kFormLoadStack + 1;
+    static constexpr uint8_t kFormLoadGlobal64 = kFormLoadGlobal32 + 1;
+    static constexpr uint8_t kFormLoadGlobalByte = kFormLoadGlobal64 + 1;
+    static constexpr uint8_t kFormLoadArray = kFormLoadGlobalByte + 1;
+    static constexpr uint8_t kFormLoadPlace = kFormLoadArray + 1;
+    // The last of IntTree::Program: the result used as IntTree::UseStore says (+ the UseKind).
+    static constexpr uint8_t kFormEnd = kFormLoadPlace + 1;
+    static constexpr uint8_t kFormCount = kFormEnd + 5;
     Kind How = kMove;
     uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode
     uint8_t Dest = 0;      // the register written
@@ -627,12 +640,11 @@ struct IntTreeStep {
     int64_t Imm = 0;  // the constant operand of the Imm forms
 };
 struct IntTree {
-    // The constants first (Constants of them), then the stack items (StackLoads), then the rest:
-    // each run by a loop of its own.
     std::vector<IntTreeLoad> Loads;
-    uint8_t Constants = 0;
-    uint8_t StackLoads = 0;
     std::vector<IntTreeStep> Steps;
+    // What int_tree::Run runs, laid out when decoded: a step for each load (the constants, then the
+    // stack items, then the rest), the Steps, and a kFormEnd step for the use.
+    std::vector<IntTreeStep> Program;
     uint8_t RegCode[kIntTreeTemporaries] = {};  // the base type of each temporary
     uint8_t Registers = 0;       // the temporaries, each pushed once (r[0] the outermost); the loaded
                                  // values follow from kIntTreeTemporaries on

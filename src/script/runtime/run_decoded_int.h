@@ -250,17 +250,6 @@ template <class T, uint8_t Op>
     return true;
 }
 
-// z := T0 into a global whose type takes T0's value `v` as it is (IntTree::UseStore).
-[[gnu::always_inline]] inline void StoreDirect(const decoded::IntTree& tree, int64_t v) {
-    void* const z = tree.Use->A.Data;
-    if (tree.UseStore == decoded::IntTree::kStoreInt64)
-        tv::script::Store(z, v);
-    else if (tree.UseStore == decoded::IntTree::kStoreInt32)
-        tv::script::Store(z, static_cast<int32_t>(v));
-    else
-        tv::script::Store(z, static_cast<uint8_t>(v));
-}
-
 // z := T0 or z op= T0 (the group's use) for the value `v` of T0, computed as Apply computes it;
 // false, z unchanged, where z is of a type that does not take it or the calculation faults.
 template <class Place>
@@ -281,16 +270,46 @@ template <class Place>
     return true;
 }
 
+// The operators of a calculation and of a comparison in the order of their values (the forms of
+// a step add them to the form of their kind): X(name, operator) for each.
+// clang-format off
+#define TV_INT_TREE_CALC_OPS(X, name)                                                      \
+    X(name, calcAdd) X(name, calcSubtract) X(name, calcMultiply) X(name, calcDivide)       \
+    X(name, calcModulo) X(name, calcShl) X(name, calcShr) X(name, calcAnd) X(name, calcOr) \
+    X(name, calcXor)
+#define TV_INT_TREE_COMPARE_OPS(X, name)                                          \
+    X(name, cmpGreaterEqual) X(name, cmpLessEqual) X(name, cmpGreater) X(name, cmpLess) \
+    X(name, cmpNotEqual) X(name, cmpEqual)
+// clang-format on
+
+// Whether `ops` are 0, 1, 2 ... in order.
+template <size_t N>
+constexpr bool InOrder(const uint8_t (&ops)[N]) {
+    for (size_t k = 0; k < N; ++k)
+        if (ops[k] != k) return false;
+    return true;
+}
+#define TV_INT_TREE_OP_VALUE(name, op) op,
+constexpr uint8_t kCalcOps[] = {TV_INT_TREE_CALC_OPS(TV_INT_TREE_OP_VALUE, _)};
+constexpr uint8_t kCompareOps[] = {TV_INT_TREE_COMPARE_OPS(TV_INT_TREE_OP_VALUE, _)};
+#undef TV_INT_TREE_OP_VALUE
+static_assert(InOrder(kCalcOps) && std::size(kCalcOps) == calcXor + 1);
+static_assert(InOrder(kCompareOps) && std::size(kCompareOps) == cmpEqual + 1);
+
 // The group of `push` (its Tree) computed in registers, operands found through `place`
 // (NumberPlace): true with the value of the outermost temporary in `result`, stored by the use
 // where the group has one; false, nothing changed, where the stack is not as decoding saw it or
 // has no room for the temporaries, an operand is of a type the steps do not take, or a step
-// faults: the instructions then run one by one and record what they record. The values read from
-// outside the temporaries are loaded first, each checked once against the types decoding let it
-// have; the steps then compute on registers.
+// faults: the instructions then run one by one and record what they record. The tree's Program
+// runs: the values read from outside the temporaries loaded first, each checked once against the
+// types decoding let it have; the steps then compute on registers; its end uses the result. Each
+// step goes on to the next through a table of labels by its form where the compiler takes the
+// address of a label (one jump each, no loop), elsewhere through a switch.
 template <class Place>
 [[gnu::noinline]] bool Run(const decoded::Insn& push, const TPSStack& stack, int32_t base, Place&& place,
                            int64_t& result) {
+    using Step = decoded::IntTreeStep;
+    using TreeLoad = decoded::IntTreeLoad;
     const decoded::IntTree& tree = *push.Tree;
     if (!NextItemAt(stack, base, tree.Offset) || !stack.FitsBytes(tree.Bytes)) return false;
     int64_t r[decoded::kIntTreeRegisters];
@@ -299,138 +318,204 @@ template <class Place>
     uint32_t length[decoded::kIntTreeRegisters];  // of an array's register, its elements
     if (tree.Zeroed)
         for (uint8_t k = 0; k < tree.Registers; ++k) r[k] = 0;  // a new item's value is all zero bits
-    const decoded::IntTreeLoad* load = tree.Loads.data();
-    for (const decoded::IntTreeLoad* const end = load + tree.Constants; load != end; ++load) {
-        r[load->Reg] = load->Value;
-        c[load->Reg] = load->Code;
-    }
-    for (const decoded::IntTreeLoad* const end = load + tree.StackLoads; load != end; ++load) {
-        int64_t& v = r[load->Reg];
-        TPSVariant* const item = stack.ItemAt(base, load->O->Base.Offset);
-        if (!item) return false;
-        if (item->FType->FBaseType == btS32 && (load->Accept & decoded::kLaneS32)) {
-            v = Load<int32_t>(item->Data());
-            c[load->Reg] = btS32;
-            continue;
+    const Step* step = tree.Program.data();
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+#define TV_STEP(form, label) L_##label
+#define TV_NEXT_STEP()             \
+    do {                           \
+        ++step;                    \
+        goto* kLabels[step->Form]; \
+    } while (0)
+#define TV_LABEL(name, op) &&L_##name##_##op,
+    static const void* const kLabels[] = {
+        &&L_Move,
+        TV_INT_TREE_CALC_OPS(TV_LABEL, Calc32) TV_INT_TREE_CALC_OPS(TV_LABEL, Calc64)
+                TV_INT_TREE_COMPARE_OPS(TV_LABEL, Compare) &&
+            L_Byte,
+        &&L_Unary,
+        &&L_Checked,
+        &&L_Element,
+        TV_INT_TREE_CALC_OPS(TV_LABEL, MoveCalc32) TV_INT_TREE_CALC_OPS(TV_LABEL, MoveCalc64)
+                TV_INT_TREE_CALC_OPS(TV_LABEL, CalcImm32) TV_INT_TREE_CALC_OPS(TV_LABEL, CalcImm64)
+                    TV_INT_TREE_CALC_OPS(TV_LABEL, MoveCalcImm32) TV_INT_TREE_CALC_OPS(
+                        TV_LABEL, MoveCalcImm64) TV_INT_TREE_COMPARE_OPS(TV_LABEL, CompareImm) &&
+            L_LoadConstant,
+        &&L_LoadStack,
+        &&L_LoadGlobal32,
+        &&L_LoadGlobal64,
+        &&L_LoadGlobalByte,
+        &&L_LoadArray,
+        &&L_LoadPlace,
+        &&L_EndNoUse,
+        &&L_EndUseFound,
+        &&L_EndStoreInt64,
+        &&L_EndStoreInt32,
+        &&L_EndStoreByte,
+    };
+#undef TV_LABEL
+    static_assert(std::size(kLabels) == Step::kFormCount);
+    goto* kLabels[step->Form];
+    {
+#else
+#define TV_STEP(form, label) case form
+#define TV_NEXT_STEP() \
+    do {               \
+        ++step;        \
+        goto dispatch; \
+    } while (0)
+dispatch:
+    switch (step->Form) {
+#endif
+        // ---- the loads
+        TV_STEP(Step::kFormLoadConstant, LoadConstant) : {
+            const TreeLoad& load = tree.Loads[step->X];
+            r[step->Dest] = load.Value;
+            c[step->Dest] = load.Code;
+            TV_NEXT_STEP();
         }
-        uint8_t code = 0;
-        const void* const p = StackItemPlace(stack, base, *load->O, code);
-        if (!p || !(decoded::LaneBit(code) & load->Accept)) return false;
-        LoadInteger(p, code, v);
-        c[load->Reg] = code;
-    }
-    for (const decoded::IntTreeLoad* const end = tree.Loads.data() + tree.Loads.size(); load != end; ++load) {
-        int64_t& v = r[load->Reg];
-        uint8_t code = 0;
-        if (load->How == decoded::IntTreeLoad::kGlobal) {
-            v = load->Accept == decoded::kLaneS32   ? Load<int32_t>(load->Data)
-                : load->Accept == decoded::kLaneS64 ? Load<int64_t>(load->Data)
-                                                    : int64_t{Load<uint8_t>(load->Data)};
-            c[load->Reg] = load->Code;
-            continue;
-        }
-        if (load->How == decoded::IntTreeLoad::kArray) {
-            if (!ArrayElements(stack, base, *load, v, length[load->Reg], c[load->Reg])) return false;
-            continue;
-        }
-        const void* const p = place(*load->O, code);  // kPlace
-        if (!p || !(decoded::LaneBit(code) & load->Accept)) return false;
-        LoadInteger(p, code, v);
-        c[load->Reg] = code;
-    }
-    using Step = decoded::IntTreeStep;
-    for (const Step& step : tree.Steps) {
-        int64_t& d = r[step.Dest];
-        const int64_t x = r[step.X];
-#define TV_INT_TREE_CALC(op)                                           \
-    case Step::kFormCalc32 + op:                                       \
-        if (!LaneStep<int32_t, op>(d, x)) return false;                \
-        break;                                                         \
-    case Step::kFormCalc64 + op:                                       \
-        if (!LaneStep<int64_t, op>(d, x)) return false;                \
-        break;                                                         \
-    case Step::kFormMoveCalc32 + op:                                   \
-        if (!MoveLaneStep<int32_t, op>(d, x, r[step.Y])) return false; \
-        break;                                                         \
-    case Step::kFormMoveCalc64 + op:                                   \
-        if (!MoveLaneStep<int64_t, op>(d, x, r[step.Y])) return false; \
-        break;                                                         \
-    case Step::kFormCalcImm32 + op:                                    \
-        if (!LaneStep<int32_t, op>(d, step.Imm)) return false;         \
-        break;                                                         \
-    case Step::kFormCalcImm64 + op:                                    \
-        if (!LaneStep<int64_t, op>(d, step.Imm)) return false;         \
-        break;                                                         \
-    case Step::kFormMoveCalcImm32 + op:                                \
-        if (!MoveLaneStep<int32_t, op>(d, x, step.Imm)) return false;  \
-        break;                                                         \
-    case Step::kFormMoveCalcImm64 + op:                                \
-        if (!MoveLaneStep<int64_t, op>(d, x, step.Imm)) return false;  \
-        break;
-#define TV_INT_TREE_COMPARE(op)                          \
-    case Step::kFormCompare + op:                        \
-        d = quick::OrderHolds(op, x, r[step.Y]) ? 1 : 0; \
-        break;                                           \
-    case Step::kFormCompareImm + op:                     \
-        d = quick::OrderHolds(op, x, step.Imm) ? 1 : 0;  \
-        break;
-        switch (step.Form) {
-            case Step::kFormMove:
-                d = x;
-                break;
-                TV_INT_TREE_CALC(calcAdd)
-                TV_INT_TREE_CALC(calcSubtract)
-                TV_INT_TREE_CALC(calcMultiply)
-                TV_INT_TREE_CALC(calcDivide)
-                TV_INT_TREE_CALC(calcModulo)
-                TV_INT_TREE_CALC(calcShl)
-                TV_INT_TREE_CALC(calcShr)
-                TV_INT_TREE_CALC(calcAnd)
-                TV_INT_TREE_CALC(calcOr)
-                TV_INT_TREE_CALC(calcXor)
-                TV_INT_TREE_COMPARE(cmpGreaterEqual)
-                TV_INT_TREE_COMPARE(cmpLessEqual)
-                TV_INT_TREE_COMPARE(cmpGreater)
-                TV_INT_TREE_COMPARE(cmpLess)
-                TV_INT_TREE_COMPARE(cmpNotEqual)
-                TV_INT_TREE_COMPARE(cmpEqual)
-            case Step::kFormByte:
-                quick::ByteLaneOp(step.Op, d, x);
-                break;
-            case Step::kFormUnary:
-                Unary(step.Op, tree.RegCode[step.Dest], d);
-                break;
-            case Step::kFormElement: {
-                // The position's bits, as an index takes them.
-                const uint32_t at = static_cast<uint32_t>(r[step.Y]);
-                if (at >= length[step.X]) return false;
-                const uint8_t code = c[step.X];
-                const uint32_t size = code == btS64 ? 8 : code == btS32 ? 4 : 1;
-                LoadInteger(reinterpret_cast<const char*>(x) + uint64_t{at} * size, code, d);
-                c[step.Dest] = code;
-                break;
+        TV_STEP(Step::kFormLoadStack, LoadStack) : {
+            const TreeLoad& load = tree.Loads[step->X];
+            TPSVariant* const item = stack.ItemAt(base, load.O->Base.Offset);
+            if (!item) return false;
+            if (item->FType->FBaseType == btS32 && (load.Accept & decoded::kLaneS32)) {
+                r[step->Dest] = Load<int32_t>(item->Data());
+                c[step->Dest] = btS32;
+                TV_NEXT_STEP();
             }
-            case Step::kFormChecked: {
-                bool holds = false;
-                const auto code = [&](uint8_t k) {
-                    return k < decoded::kIntTreeTemporaries ? tree.RegCode[k] : c[k];
-                };
-                if (!Order(step.Op, code(step.X), x, code(step.Y), r[step.Y], holds)) return false;
-                d = holds ? 1 : 0;
-                break;
-            }
-            default:  // every step has one of the forms above (decoded::IntTreeAt)
-                __builtin_unreachable();
+            uint8_t code = 0;
+            const void* const p = StackItemPlace(stack, base, *load.O, code);
+            if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
+            LoadInteger(p, code, r[step->Dest]);
+            c[step->Dest] = code;
+            TV_NEXT_STEP();
         }
+        TV_STEP(Step::kFormLoadGlobal32, LoadGlobal32) : {
+            const TreeLoad& load = tree.Loads[step->X];
+            r[step->Dest] = Load<int32_t>(load.Data);
+            c[step->Dest] = load.Code;
+            TV_NEXT_STEP();
+        }
+        TV_STEP(Step::kFormLoadGlobal64, LoadGlobal64) : {
+            const TreeLoad& load = tree.Loads[step->X];
+            r[step->Dest] = Load<int64_t>(load.Data);
+            c[step->Dest] = load.Code;
+            TV_NEXT_STEP();
+        }
+        TV_STEP(Step::kFormLoadGlobalByte, LoadGlobalByte) : {
+            const TreeLoad& load = tree.Loads[step->X];
+            r[step->Dest] = Load<uint8_t>(load.Data);
+            c[step->Dest] = load.Code;
+            TV_NEXT_STEP();
+        }
+        TV_STEP(Step::kFormLoadArray, LoadArray) : {
+            if (!ArrayElements(stack, base, tree.Loads[step->X], r[step->Dest], length[step->Dest],
+                               c[step->Dest]))
+                return false;
+            TV_NEXT_STEP();
+        }
+        TV_STEP(Step::kFormLoadPlace, LoadPlace) : {
+            uint8_t code = 0;
+            const TreeLoad& load = tree.Loads[step->X];
+            const void* const p = place(*load.O, code);
+            if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
+            LoadInteger(p, code, r[step->Dest]);
+            c[step->Dest] = code;
+            TV_NEXT_STEP();
+        }
+
+        // ---- the steps
+        TV_STEP(Step::kFormMove, Move) : r[step->Dest] = r[step->X];
+        TV_NEXT_STEP();
+#define TV_INT_TREE_CALC(name, op)                                                             \
+    TV_STEP(Step::kFormCalc32 + op, Calc32_##op)                                               \
+        : if (!LaneStep<int32_t, op>(r[step->Dest], r[step->X])) return false;                 \
+    TV_NEXT_STEP();                                                                            \
+    TV_STEP(Step::kFormCalc64 + op, Calc64_##op)                                               \
+        : if (!LaneStep<int64_t, op>(r[step->Dest], r[step->X])) return false;                 \
+    TV_NEXT_STEP();                                                                            \
+    TV_STEP(Step::kFormMoveCalc32 + op, MoveCalc32_##op)                                       \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], r[step->Y])) return false; \
+    TV_NEXT_STEP();                                                                            \
+    TV_STEP(Step::kFormMoveCalc64 + op, MoveCalc64_##op)                                       \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], r[step->Y])) return false; \
+    TV_NEXT_STEP();                                                                            \
+    TV_STEP(Step::kFormCalcImm32 + op, CalcImm32_##op)                                         \
+        : if (!LaneStep<int32_t, op>(r[step->Dest], step->Imm)) return false;                  \
+    TV_NEXT_STEP();                                                                            \
+    TV_STEP(Step::kFormCalcImm64 + op, CalcImm64_##op)                                         \
+        : if (!LaneStep<int64_t, op>(r[step->Dest], step->Imm)) return false;                  \
+    TV_NEXT_STEP();                                                                            \
+    TV_STEP(Step::kFormMoveCalcImm32 + op, MoveCalcImm32_##op)                                 \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], step->Imm)) return false;  \
+    TV_NEXT_STEP();                                                                            \
+    TV_STEP(Step::kFormMoveCalcImm64 + op, MoveCalcImm64_##op)                                 \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], step->Imm)) return false;  \
+    TV_NEXT_STEP();
+#define TV_INT_TREE_COMPARE(name, op)                                            \
+    TV_STEP(Step::kFormCompare + op, Compare_##op)                               \
+        : r[step->Dest] = quick::OrderHolds(op, r[step->X], r[step->Y]) ? 1 : 0; \
+    TV_NEXT_STEP();                                                              \
+    TV_STEP(Step::kFormCompareImm + op, CompareImm_##op)                         \
+        : r[step->Dest] = quick::OrderHolds(op, r[step->X], step->Imm) ? 1 : 0;  \
+    TV_NEXT_STEP();
+        TV_INT_TREE_CALC_OPS(TV_INT_TREE_CALC, _)
+        TV_INT_TREE_COMPARE_OPS(TV_INT_TREE_COMPARE, _)
 #undef TV_INT_TREE_CALC
 #undef TV_INT_TREE_COMPARE
+        TV_STEP(Step::kFormByte, Byte) : quick::ByteLaneOp(step->Op, r[step->Dest], r[step->X]);
+        TV_NEXT_STEP();
+        TV_STEP(Step::kFormUnary, Unary) : Unary(step->Op, tree.RegCode[step->Dest], r[step->Dest]);
+        TV_NEXT_STEP();
+        TV_STEP(Step::kFormElement, Element) : {
+            // The position's bits, as an index takes them.
+            const uint32_t at = static_cast<uint32_t>(r[step->Y]);
+            if (at >= length[step->X]) return false;
+            const uint8_t code = c[step->X];
+            const uint32_t size = code == btS64 ? 8 : code == btS32 ? 4 : 1;
+            LoadInteger(reinterpret_cast<const char*>(r[step->X]) + uint64_t{at} * size, code, r[step->Dest]);
+            c[step->Dest] = code;
+            TV_NEXT_STEP();
+        }
+        TV_STEP(Step::kFormChecked, Checked) : {
+            bool holds = false;
+            const auto code = [&](uint8_t k) {
+                return k < decoded::kIntTreeTemporaries ? tree.RegCode[k] : c[k];
+            };
+            if (!Order(step->Op, code(step->X), r[step->X], code(step->Y), r[step->Y], holds)) return false;
+            r[step->Dest] = holds ? 1 : 0;
+            TV_NEXT_STEP();
+        }
+
+        // ---- the end: the use (IntTree::UseStore)
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kNoUse, EndNoUse) : result = r[0];
+        return true;
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kUseFound, EndUseFound) : result = r[0];
+        return StoreUse(tree, place, result);
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreInt64, EndStoreInt64) : result = r[0];
+        tv::script::Store(tree.Use->A.Data, result);
+        return true;
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreInt32, EndStoreInt32) : result = r[0];
+        tv::script::Store(tree.Use->A.Data, static_cast<int32_t>(result));
+        return true;
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreByte, EndStoreByte) : result = r[0];
+        tv::script::Store(tree.Use->A.Data, static_cast<uint8_t>(result));
+        return true;
+#if !(defined(__GNUC__) || defined(__clang__))
+        default:  // every step has one of the forms above (decoded::IntTreeAt)
+            return false;
+#endif
     }
-    result = r[0];
-    if (tree.UseStore == decoded::IntTree::kNoUse) return true;
-    if (tree.UseStore == decoded::IntTree::kUseFound) return StoreUse(tree, place, result);
-    StoreDirect(tree, result);
-    return true;
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#undef TV_STEP
+#undef TV_NEXT_STEP
 }
+
+#undef TV_INT_TREE_CALC_OPS
+#undef TV_INT_TREE_COMPARE_OPS
 
 }  // namespace int_tree
 
