@@ -568,20 +568,34 @@ void TStringList::DropKeys() {
 }
 
 bool TStringList::Find(std::string_view s, int& index) const {
-    const std::string key = keyed_ ? SwedishSortKey(s) : std::string();
+    // The sought text's key, on the stack where the text is short: a look-up makes no string.
+    char shortKey[64];
+    std::string longKey;
+    std::string_view key;
+    if (keyed_) {
+        char* room = shortKey;
+        if (s.size() >= sizeof shortKey) {
+            longKey.resize(s.size() + 1);
+            room = longKey.data();
+        }
+        if (SwedishSortKeyInto(s, room)) key = {room, s.size() + 1};
+    }
     const uint64_t head = SwedishKeyHead(key);
     bool found = false;
     int low = 0, high = GetCount() - 1;
     while (low <= high) {
-        int mid = low + (high - low) / 2;
+        // Both are at least 0: their sum fits an unsigned.
+        const int mid = static_cast<int>((static_cast<unsigned>(low) + static_cast<unsigned>(high)) / 2);
         const auto at = static_cast<size_t>(mid);
+        // A head is 0 for a text without a key; `head` is 0 also where the list keeps no keys.
+        const uint64_t lineHead = head != 0 ? heads_[at] : 0;
         int c = 0;
-        if (!keyed_)
-            c = CompareStrings(items_[at].String, s);
-        else if (const uint64_t lineHead = heads_[at]; lineHead != head && lineHead != 0 && head != 0)
+        if (lineHead != 0 && lineHead != head)
             c = lineHead < head ? -1 : 1;  // both keyed, the heads decide
-        else
+        else if (keyed_)
             c = SwedishCompareKeyed(items_[at].String, keys_[at], s, key, caseSensitive_);
+        else
+            c = CompareStrings(items_[at].String, s);
         if (c < 0) {
             low = mid + 1;
         } else {

@@ -47,7 +47,8 @@ int Collate(const UCollator* c, const char* a, size_t na, const char* b, size_t 
 // every byte beyond ASCII, which send a comparison to the collator itself.
 using Places = std::array<uint8_t, 256>;
 
-Places MakePlaces(const UCollator* c) {
+// Out of line: built once, and AsciiPlaces, asked for every key, stays a check of its guard.
+[[gnu::cold, gnu::noinline]] Places MakePlaces(const UCollator* c) {
     Places places{};
     if (!c) return places;
     std::vector<char> chars;
@@ -113,17 +114,23 @@ int SwedishCompareStr(std::string_view a, std::string_view b) {
     return SwedishCompare(a, b, AnsiCompareStr);
 }
 
-std::string SwedishSortKey(std::string_view text) {
+bool SwedishSortKeyInto(std::string_view text, char* key) {
     // Texts of placed characters alone compare as SwedishCompare's loop compares them: the first
     // place that differs decides (no character beyond ASCII follows to change it), else the
     // shorter text comes first, else the places are all equal and `same` decides.
     const Places& places = AsciiPlaces();
-    std::string key(text.size() + 1, kKeyMarker);
+    key[0] = kKeyMarker;
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t place = places[static_cast<unsigned char>(text[i])];
-        if (place == 0) return {};
+        if (place == 0) return false;
         key[i + 1] = static_cast<char>(place);
     }
+    return true;
+}
+
+std::string SwedishSortKey(std::string_view text) {
+    std::string key(text.size() + 1, kKeyMarker);
+    if (!SwedishSortKeyInto(text, key.data())) return {};
     return key;
 }
 

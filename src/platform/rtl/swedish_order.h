@@ -27,6 +27,9 @@ int SwedishCompareStr(std::string_view a, std::string_view b);
 // comparison; equal keys leave the order to AnsiCompareText or AnsiCompareStr. Empty for any other
 // text: SwedishCompareKeyed then compares the texts themselves.
 std::string SwedishSortKey(std::string_view text);
+// SwedishSortKey written into `key` (room for text.size() + 1 bytes), for a key that lives on the
+// caller's stack; false where the text has no key (the bytes written then mean nothing).
+bool SwedishSortKeyInto(std::string_view text, char* key);
 // The first eight bytes of a key as a number, the first byte highest, the bytes a shorter key
 // lacks zero; 0 for no key. A key holds no zero byte, so two keys' heads that differ order them as
 // the keys; equal heads leave it to the rest of the keys.

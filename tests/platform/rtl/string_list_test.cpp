@@ -381,6 +381,11 @@ TEST(StringList, FindAfterEachChangeOfASortedList) {
         {"add", [](TStringList& l) { l.Add("bb"); }},
         {"add beyond ASCII", [](TStringList& l) { l.Add("Ärlig"); }},
         {"add with a control character", [](TStringList& l) { l.Add("c\x01"); }},
+        // Texts of 63 characters and longer: a sought key of 64 bytes and more lies in a string.
+        {"add long lines that differ past their heads",
+         [](TStringList& l) {
+             l.Add(std::string(63, 'm')), l.Add(std::string(64, 'm') + "b"), l.Add(std::string(80, 'M'));
+         }},
         {"delete", [](TStringList& l) { l.Delete(1); }},
         {"exchange", [](TStringList& l) { l.Exchange(0, 4); }},
         {"case-sensitive", [](TStringList& l) { l.SetCaseSensitive(true); }},
