@@ -3387,7 +3387,10 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 load.Form = IntTreeStep::kFormLoadConstant;
                 break;
             case IntTreeLoad::kStack:
+                // The item's offset and the types it may have read from the step.
                 load.Form = IntTreeStep::kFormLoadStack;
+                load.Imm = l.O->Base.Offset;
+                load.Op = l.Accept;
                 break;
             case IntTreeLoad::kGlobal:
                 load.Form = l.Accept == kLaneS32   ? IntTreeStep::kFormLoadGlobal32

@@ -633,11 +633,11 @@ struct IntTreeStep {
     static constexpr uint8_t kFormEnd = kFormLoadPlace + 1;
     static constexpr uint8_t kFormCount = kFormEnd + 5;
     Kind How = kMove;
-    uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode
+    uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode; kFormLoadStack: the Accept
     uint8_t Dest = 0;      // the register written
     uint8_t X = 0, Y = 0;  // the registers read
     uint8_t Form = kFormMove;
-    int64_t Imm = 0;  // the constant operand of the Imm forms
+    int64_t Imm = 0;  // the constant operand of the Imm forms; kFormLoadStack: the item's offset
 };
 struct IntTree {
     std::vector<IntTreeLoad> Loads;

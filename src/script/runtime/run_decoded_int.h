@@ -376,14 +376,14 @@ dispatch:
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormLoadStack, LoadStack) : {
-            const TreeLoad& load = tree.Loads[step->X];
-            TPSVariant* const item = stack.ItemAt(base, load.O->Base.Offset);
+            TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));
             if (!item) return false;
-            if (item->FType->FBaseType == btS32 && (load.Accept & decoded::kLaneS32)) {
+            if (item->FType->FBaseType == btS32 && (step->Op & decoded::kLaneS32)) {
                 r[step->Dest] = Load<int32_t>(item->Data());
                 c[step->Dest] = btS32;
                 TV_NEXT_STEP();
             }
+            const TreeLoad& load = tree.Loads[step->X];
             uint8_t code = 0;
             const void* const p = StackItemPlace(stack, base, *load.O, code);
             if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
