@@ -5,6 +5,7 @@
 
 #include "core/string_utils.h"
 #include "platform/data/client_data_set.h"
+#include "platform/rtl/char_set_find.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
@@ -78,8 +79,8 @@ std::string EncodeTextCell(std::string_view text, char separator) {
     return cell;
 }
 
+// The value of a text cell that holds escapes ("\x" and two hex digits).
 std::string DecodeTextCell(std::string_view cell, char separator) {
-    if (cell.find("\\x") == std::string_view::npos) return std::string(cell);
     std::string text;
     text.reserve(cell.size());
     for (size_t i = 0; i < cell.size(); ++i) {
@@ -150,9 +151,9 @@ void SetFieldFromCell(TField& field, std::string_view cell, char separator) {
     if (cell.empty()) return field.Clear();
     if (IsMemoType(field.DataType()))
         field.SetAsString(DecodeMemoCell(cell, separator));
-    else if (IsStringType(field.DataType()))
+    else if (IsStringType(field.DataType()) && cell.find("\\x") != std::string_view::npos)
         field.SetAsString(DecodeTextCell(cell, separator));
-    else
+    else  // a text without escapes is its own value
         field.SetAsString(cell);
 }
 
@@ -309,9 +310,31 @@ TDataSet* CreateStringDataSet(TDataSet* dataSet, std::string_view firstLine, cha
     return &target;
 }
 
-bool LoadDataSetFromStrings(TDataSet* dataSet, const TStrings& lines, char separator, bool header) {
-    if (lines.Count() == 0) return false;
-    const std::string first = lines.Strings(0);
+namespace {
+
+// The lines of a text as a string list's SetText makes them: ended by CR, LF or CR LF, no line
+// after the last line end.
+std::vector<std::string_view> TextLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = FindFirstOf<'\r', '\n'>(text, pos);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r') ++pos;
+        if (pos < text.size() && text[pos] == '\n') ++pos;
+    }
+    return lines;
+}
+
+// LoadDataSetFromStrings over `count` lines; `lineAt(n, storage)` gives line n, kept in `storage`
+// where it needs a place of its own.
+template <class LineAt>
+bool LoadDataSetFromLines(TDataSet* dataSet, int count, const LineAt& lineAt, char separator, bool header) {
+    if (count == 0) return false;
+    std::string firstStorage;
+    const std::string_view first = lineAt(0, firstStorage);
     // The fields each column sets; an empty entry skips the column.
     std::vector<std::vector<TField*>> columns;
     if (!dataSet || IsClosedClientDataSet(*dataSet)) {
@@ -340,9 +363,9 @@ bool LoadDataSetFromStrings(TDataSet* dataSet, const TStrings& lines, char separ
 
     ValueErrors errors;
     std::vector<std::string_view> cells;
-    for (int n = header ? 1 : 0; n < lines.Count(); ++n) {
-        const std::string line = lines.Strings(n);
-        SplitLineInto(line, separator, cells);
+    std::string storage;
+    for (int n = header ? 1 : 0; n < count; ++n) {
+        SplitLineInto(lineAt(n, storage), separator, cells);
         dataSet->Append();
         for (size_t c = 0; c < columns.size(); ++c)
             for (TField* field : columns[c]) {
@@ -368,11 +391,25 @@ bool LoadDataSetFromStrings(TDataSet* dataSet, const TStrings& lines, char separ
     return true;
 }
 
+}  // namespace
+
+bool LoadDataSetFromStrings(TDataSet* dataSet, const TStrings& lines, char separator, bool header) {
+    const auto lineAt = [&lines](int n, std::string& storage) -> std::string_view {
+        storage = lines.Strings(n);
+        return storage;
+    };
+    return LoadDataSetFromLines(dataSet, lines.Count(), lineAt, separator, header);
+}
+
+bool LoadDataSetFromTextLines(TDataSet* dataSet, std::string_view text, char separator, bool header) {
+    const std::vector<std::string_view> lines = TextLines(text);
+    const auto lineAt = [&lines](int n, std::string&) { return lines[static_cast<size_t>(n)]; };
+    return LoadDataSetFromLines(dataSet, static_cast<int>(lines.size()), lineAt, separator, header);
+}
+
 bool LoadDataSetFromText(TDataSet* dataSet, std::string_view fileName, char separator, bool header) {
     if (!FileExists(fileName)) return false;
-    TStringList lines;
-    lines.SetText(ReadTextFile(fileName));
-    return LoadDataSetFromStrings(dataSet, lines, separator, header);
+    return LoadDataSetFromTextLines(dataSet, ReadTextFile(fileName), separator, header);
 }
 
 // ---------------------------------------------------------------- INI form

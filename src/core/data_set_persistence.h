@@ -62,6 +62,8 @@ bool SaveDataSetToText(TDataSet& dataSet, std::string_view fileName, char separa
 // skipped; the first empty title ends the list) and is not data; without it the columns are the
 // fields in order and the first line is data too. False, with nothing changed, for no lines.
 bool LoadDataSetFromStrings(TDataSet* dataSet, const TStrings& lines, char separator, bool header);
+// The same for the lines of a text (ended by CR, LF or CR LF, as a string list takes them).
+bool LoadDataSetFromTextLines(TDataSet* dataSet, std::string_view text, char separator, bool header);
 // The same for a file's lines; false for a missing or empty file.
 bool LoadDataSetFromText(TDataSet* dataSet, std::string_view fileName, char separator, bool header);
 

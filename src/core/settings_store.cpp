@@ -19,7 +19,6 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
-#include "platform/rtl/string_list.h"
 #include "platform/rtl/text_compare.h"
 #include "platform/rtl/text_file.h"
 
@@ -268,9 +267,7 @@ bool LoadCheckedFieldDefinitions(TClientDataSet& definitions, const std::string&
     if (!FileExists(fileName)) return false;
     const std::string text = ReadTextFile(fileName);
     CheckFieldDefinitions(fileName, text);
-    TStringList lines;
-    lines.SetText(text);
-    return LoadDataSetFromStrings(&definitions, lines, kTextTableSeparator, false) && !definitions.IsEmpty();
+    return LoadDataSetFromTextLines(&definitions, text, kTextTableSeparator, false) && !definitions.IsEmpty();
 }
 
 }  // namespace

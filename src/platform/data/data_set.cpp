@@ -89,7 +89,8 @@ void AppendFieldList(TField& field, std::vector<TField*>& list) {
 
 // The name index's entry of one field, by its folded full name; false when the name was there.
 bool AddFieldName(std::unordered_map<std::string, TField*>& byName, TField& field) {
-    return byName.emplace(FoldFieldText(field.FullName()), &field).second;
+    const TField* parent = field.ParentField();
+    return byName.emplace(FoldFieldText(parent ? field.FullName() : field.FieldName()), &field).second;
 }
 
 }  // namespace

@@ -221,7 +221,9 @@ void TField::SetText(std::string_view text) {
 void TField::SetAsString(std::string_view text) {
     dataSet_->CheckFieldWritable(*this);
     std::string scratch;
-    Write(TextToStorage(*this, text, scratch));
+    // The text outlives the write; a validation handler, which may change the record the text
+    // was read from, is given a copy.
+    Write(OnValidate ? TextToStorage(*this, text, scratch) : TextToStorageInPlace(*this, text));
 }
 
 void TField::WriteText(std::string_view text) {

@@ -93,15 +93,17 @@ std::string StorageToText(const TField& field, const TValueView& value) {
 }
 
 TValueView TextToStorage(const TField& field, std::string_view text, std::string& scratch) {
+    const TValueView value = TextToStorageInPlace(field, text);
+    if (value.kind != TValueView::Kind::Text) return value;
+    scratch.assign(value.text);
+    return TValueView::FromText(scratch);
+}
+
+TValueView TextToStorageInPlace(const TField& field, std::string_view text) {
     const TFieldType type = field.DataType();
-    if (IsStringType(type)) {
-        scratch.assign(text.substr(0, Utf8PrefixBytes(text, static_cast<size_t>(field.Size()))));
-        return TValueView::FromText(scratch);
-    }
-    if (IsMemoType(type)) {
-        scratch.assign(text);
-        return TValueView::FromText(scratch);
-    }
+    if (IsStringType(type))
+        return TValueView::FromText(text.substr(0, Utf8PrefixBytes(text, static_cast<size_t>(field.Size()))));
+    if (IsMemoType(type)) return TValueView::FromText(text);
     if (text.empty()) return {};
     const TFormatSettings& settings = SettingsOf(field);
     switch (type) {

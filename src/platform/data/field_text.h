@@ -18,6 +18,9 @@ std::string StorageToText(const TField& field, const TValueView& value);
 // A text read into a stored value of the field's type; a text value points into `scratch`.
 // Empty text gives no value except for strings; strings are cut to the field's size.
 TValueView TextToStorage(const TField& field, std::string_view text, std::string& scratch);
+// The same, but a string or memo value points into `text` itself (cut to a string's size): for a
+// caller whose text outlives the value's use, so that it is not copied first.
+TValueView TextToStorageInPlace(const TField& field, std::string_view text);
 // A number converted to the field's type (range-checked; a text field takes its text).
 TValueView IntegerToStorage(const TField& field, std::int64_t value, std::string& scratch);
 TValueView FloatToStorage(const TField& field, double value, std::string& scratch);

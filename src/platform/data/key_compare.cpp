@@ -31,9 +31,17 @@ bool StartsWithFieldText(std::string_view text, std::string_view prefix, bool ca
 }
 
 std::string FoldFieldText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // ASCII letters are folded in place in a copy; from the first character above ASCII on, the
+    // rest is decoded and folded character by character.
+    std::string out(text);
     size_t i = 0;
+    for (; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 0x80) break;
+        if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
+    }
+    if (i == out.size()) return out;
+    out.resize(i);
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {

@@ -155,6 +155,36 @@ TEST(TextTable, AClosedDataSetTakesItsFieldsFromTheFirstLine) {
     EXPECT_EQ(spare->FieldCount(), 2);
 }
 
+TEST(TextTable, LinesEndAtACarriageReturnALineFeedOrBoth) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"CR LF", "a;1\r\nb;2\r\n", {"a", "b"}},
+        {"LF", "a;1\nb;2\n", {"a", "b"}},
+        {"CR", "a;1\rb;2\r", {"a", "b"}},
+        {"mixed, none after the last", "a;1\r\nb;2\nc;3\rd;4", {"a", "b", "c", "d"}},
+        {"an empty line is an empty record", "a;1\n\nb;2\r\n\r\n", {"a", "<null>", "b", "<null>"}},
+        {"LF CR ends two lines", "a;1\n\rb;2", {"a", "<null>", "b"}},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        dir.Write("lines.txt", c.text);
+        auto fromFile = MakeTable({{"NAME", TFieldType::ftString, 10}, {"N", TFieldType::ftInteger, 0}});
+        ASSERT_TRUE(LoadDataSetFromText(fromFile.get(), dir.Path("lines.txt"), ';', false)) << c.name;
+        EXPECT_EQ(Column(*fromFile, "NAME"), c.names) << c.name;
+        // A file's lines are the lines a string list makes of its text.
+        TStringList lines;
+        lines.SetText(c.text);
+        auto fromList = MakeTable({{"NAME", TFieldType::ftString, 10}, {"N", TFieldType::ftInteger, 0}});
+        ASSERT_TRUE(LoadDataSetFromStrings(fromList.get(), lines, ';', false)) << c.name;
+        EXPECT_EQ(Column(*fromList, "NAME"), c.names) << c.name;
+        EXPECT_EQ(Column(*fromList, "N"), Column(*fromFile, "N")) << c.name;
+    }
+}
+
 TEST(TextTable, ReadsByByteOrderMarkAndWritesWindows1252) {
     struct Case {
         const char* name;

@@ -233,6 +233,49 @@ TEST(Field, ValidateSeesTheNewValueAndMayRefuseItChangeFollowsTheStore) {
     EXPECT_EQ(seen, (std::vector<std::string>{"validate good", "change good", "validate bad"}));
 }
 
+TEST(Field, ATextReadFromTheRecordBeingEditedIsStoredAsItWas) {
+    auto ds = std::make_unique<TClientDataSet>();
+    ds->FieldDefs().Add("A", TFieldType::ftString, 100);
+    ds->FieldDefs().Add("B", TFieldType::ftString, 100);
+    ds->FieldDefs().Add("C", TFieldType::ftString, 5);
+    ds->CreateDataSet();
+    ds->Append();
+    TField& a = ds->FieldByName("A");
+    TField& b = ds->FieldByName("B");
+    TField& c = ds->FieldByName("C");
+    a.SetAsString("a text longer than a short one");
+    // Another field's value, the field's own value, a part of it that overlaps it, cut to a size.
+    b.SetAsString(a.ValueView().text);
+    a.SetAsString(a.ValueView().text.substr(2));
+    c.SetAsString(b.ValueView().text);
+    EXPECT_EQ(b.AsString(), "a text longer than a short one");
+    EXPECT_EQ(a.AsString(), "text longer than a short one");
+    EXPECT_EQ(c.AsString(), "a tex");
+    // A validation handler that changes the field the text was read from: the text given is stored.
+    b.OnValidate = [&a](TField*) { a.SetAsString(std::string(90, 'x')); };
+    b.SetAsString(a.ValueView().text);
+    EXPECT_EQ(b.AsString(), "text longer than a short one");
+    EXPECT_EQ(a.AsString(), std::string(90, 'x'));
+    ds->Post();
+    EXPECT_EQ(b.AsString(), "text longer than a short one");
+}
+
+TEST(Field, NamesAreFoundInAnyLetterCaseOfTheirLetters) {
+    TClientDataSet ds;
+    for (const char* name : {"Ort", "StadÅr", "ÅÄÖ", "Namn2Ö", "Ärende"})
+        ds.FieldDefs().Add(name, TFieldType::ftString, 5);
+    ds.CreateDataSet();
+    const std::pair<const char*, const char*> found[] = {{"ORT", "Ort"},       {"stadår", "StadÅr"},
+                                                         {"STADÅR", "StadÅr"}, {"åäö", "ÅÄÖ"},
+                                                         {"NAMN2ö", "Namn2Ö"}, {"äRENDE", "Ärende"}};
+    for (const auto& [asked, name] : found) {
+        ASSERT_NE(ds.FindField(asked), nullptr) << asked;
+        EXPECT_EQ(ds.FindField(asked)->FieldName(), name) << asked;
+    }
+    EXPECT_EQ(ds.FindField("Stad"), nullptr);
+    EXPECT_EQ(ds.FindField("StadArX"), nullptr);
+}
+
 TEST(Field, WritesNeedEditStateAndAWritableField) {
     auto ds = NumberedTable(1);
     TField& name = ds->FieldByName("NAME");
