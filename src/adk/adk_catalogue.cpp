@@ -537,22 +537,21 @@ int GetAdkSortOrderIndex(TAdkSortOrder order) {
 
 namespace {
 
-std::vector<TAdkSortOrder> MakeValidSortOrders(TAdkTable table) {
-    std::vector<TAdkSortOrder> orders;
-    for (const auto& e : kValidOrders)
-        if (e.table == table)
-            for (int o = e.first; o <= e.last; ++o) orders.push_back(static_cast<TAdkSortOrder>(o));
-    bool hasTimestamp = std::find(orders.begin(), orders.end(), asTidstampel) != orders.end();
-    if (!orders.empty() && !hasTimestamp && !Lists(kNoTimestampOrder, table)) orders.push_back(asTidstampel);
-    return orders;
-}
-
-// The valid orders of every table, made once: a find asks for them record after record.
+// The valid orders of every table, made once in one pass over the table of orders (a table's
+// orders in their order there): a find asks for them record after record.
 const std::vector<TAdkSortOrder>& ValidSortOrdersOf(TAdkTable table) {
     static const auto kOrders = [] {
         std::array<std::vector<TAdkSortOrder>, atInstallningar3 + 1> orders;
-        for (int t = atIngen; t <= atInstallningar3; ++t)
-            orders[t] = MakeValidSortOrders(static_cast<TAdkTable>(t));
+        for (const auto& e : kValidOrders)
+            if (e.table >= atIngen && e.table <= atInstallningar3)
+                for (int o = e.first; o <= e.last; ++o)
+                    orders[e.table].push_back(static_cast<TAdkSortOrder>(o));
+        for (int t = atIngen; t <= atInstallningar3; ++t) {
+            auto& list = orders[t];
+            const bool hasTimestamp = std::find(list.begin(), list.end(), asTidstampel) != list.end();
+            if (!list.empty() && !hasTimestamp && !Lists(kNoTimestampOrder, static_cast<TAdkTable>(t)))
+                list.push_back(asTidstampel);
+        }
         return orders;
     }();
     static const std::vector<TAdkSortOrder> kNone;

@@ -33,7 +33,7 @@ void CheckFieldDefinitions(std::string_view fileName, std::string_view text) {
         const size_t second = row.find(kSeparator, first + 1);
         const size_t third = row.find(kSeparator, second + 1);
         if (first == 0) Raise(fileName, line, std::string(kNoTableName));
-        const std::string number(row.substr(second + 1, third - second - 1));
+        const std::string_view number = row.substr(second + 1, third - second - 1);
         int32_t value = 0;
         if (!TryStrToInt(number, value)) Raise(fileName, line, Format(kNoFieldNumber, {number}));
         if (third + 1 == row.size()) Raise(fileName, line, std::string(kNoElementName));

@@ -14,9 +14,15 @@ int DefinedSize(TFieldType type, int size) {
     return IsStringType(type) || IsMemoType(type) ? size : 0;
 }
 
+// Folding makes no ASCII character of another one, so a name of ASCII characters is the same as
+// another only when that one has as many bytes: most names are passed over without comparing their
+// letters.
 int IndexOfName(const std::vector<TFieldDef>& defs, std::string_view name) {
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     for (size_t i = 0; i < defs.size(); ++i)
-        if (SameFieldText(defs[i].Name, name)) return static_cast<int>(i);
+        if ((!ascii || defs[i].Name.size() == name.size()) && SameFieldText(defs[i].Name, name))
+            return static_cast<int>(i);
     return -1;
 }
 }  // namespace

@@ -264,6 +264,11 @@ TEST(Field, NamesAreFoundInAnyLetterCaseOfTheirLetters) {
     TClientDataSet ds;
     for (const char* name : {"Ort", "StadÅr", "ÅÄÖ", "Namn2Ö", "Ärende"})
         ds.FieldDefs().Add(name, TFieldType::ftString, 5);
+    // A name given again in another letter case is refused; one letter more or less is another name.
+    for (const char* again : {"ORT", "stadår", "åäÖ", "NAMN2ö"})
+        EXPECT_THROW(ds.FieldDefs().Add(again, TFieldType::ftString, 5), EDatabaseError) << again;
+    ds.FieldDefs().Add("Orte", TFieldType::ftString, 5);
+    ds.FieldDefs().Add("Ärend", TFieldType::ftString, 5);
     ds.CreateDataSet();
     const std::pair<const char*, const char*> found[] = {{"ORT", "Ort"},       {"stadår", "StadÅr"},
                                                          {"STADÅR", "StadÅr"}, {"åäö", "ÅÄÖ"},
