@@ -317,6 +317,13 @@ template <bool Booleans>
                         return true;
                     }
                 }
+                // A number item stored into a Double field or element, as AssignQuick copies a
+                // Double.
+                if (s->FromIs == FieldRealStep::kNumberItem && s->ToIs == FieldRealStep::kPointerItem &&
+                    k.Opcode == opAssign && type[s->To]->FBaseType == btDouble) {
+                    std::memcpy(place[s->To], &value[s->From], sizeof(double));
+                    return true;
+                }
                 TPSOperandRef a, b;
                 if (!operand(s->FromIs, s->From, s->FromType, k.B, b)) return false;
                 if (s->ToIs == FieldRealStep::kPointerItem)

@@ -33,12 +33,27 @@ namespace {
 
 [[gnu::always_inline]] inline bool CalculateRealValue(uint8_t op, void* x, uint8_t xc, const void* y,
                                                       uint8_t yc) {
+    // Two Doubles, the most common: computed as CalculateRealBy computes it, without its look at
+    // each type.
+    if (xc == btDouble && yc == btDouble) {
+        long double r = Load<double>(x);
+        double narrowed = 0;
+        if (!quick::RealLaneOp(op, r, Load<double>(y)) || !quick::NarrowQuick(r, narrowed)) return false;
+        Store(x, narrowed);
+        return true;
+    }
     long double v = 0;
     return quick::IsFloatCode(xc) && quick::LoadReal(y, yc, v) && quick::CalculateRealBy(op, x, xc, v);
 }
 
 [[gnu::always_inline]] inline bool CompareRealValues(uint8_t op, const void* x, uint8_t xc, const void* y,
                                                      uint8_t yc, bool& result) {
+    // A Double against a Double or an Integer, the most common: each is exactly the real it stands for.
+    if (xc == btDouble && (yc == btDouble || yc == btS32)) {
+        const double b = yc == btDouble ? Load<double>(y) : Load<int32_t>(y);
+        result = quick::OrderHolds(op, Load<double>(x), b);
+        return true;
+    }
     long double a = 0, b = 0;
     if (!quick::IsFloatCode(xc) || !quick::LoadReal(x, xc, a) || !quick::LoadReal(y, yc, b)) return false;
     result = quick::OrderHolds(op, a, b);

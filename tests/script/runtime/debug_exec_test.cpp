@@ -829,6 +829,37 @@ begin
 end.
 )";
 
+// Two Doubles of a procedure computed in place and compared, one a var parameter: a sum whose
+// extended-precision rounding differs from a Double's (1 + (2^-53 + 2^-78) is 1 in extended
+// precision, 1 + 2^-52 in a Double), a Double against an Integer and against a Double; the
+// statement put in place of FAIL fails in the last turn (n = 4).
+constexpr const char* kDoublePairScript = R"(var i, k, s: Integer; t: string; x: Double;
+procedure Pair(var acc: Double; n: Integer);
+var a, b, h, z: Double;
+begin
+  a := 1; b := 1 / 9007199254740992; b := b + b / 33554432;
+  a := a + b;
+  if a = 1 then s := s + 100;
+  if a < n then s := s + 10;
+  if b < a then s := s + 1000;
+  h := 1e100; if n = 4 then h := 1e300;
+  z := 4 - n;
+  acc := acc + a;
+  FAIL;
+  acc := acc - a;
+  s := s + n;
+end;
+begin
+  s := 0; t := ''; x := 0.5;
+  for i := 1 to 4 do
+  begin
+    Pair(x, i);
+    t := t + 'p';
+  end;
+  Print(t);
+end.
+)";
+
 // The same on locals and a var parameter whose square goes beyond the range of a Double (n = 3).
 constexpr const char* kRealOverflowScript = R"(var i, k, s: Integer; t: string; x: Double; f: Double;
 procedure Grow(var acc: Double; g: Double);
@@ -2104,6 +2135,35 @@ TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
             EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
         }
         ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.fails ? 14 : 0);
+    }
+}
+
+TEST(DebugExecDecoded, DoublesComputedInPlaceMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* fail;
+        bool divides;  // a := a / z: else h := h * h, which changes nothing before it overflows
+        const char* error;
+        uint32_t row;  // in these runs the FPU reports a quotient by zero at the next statement
+    };
+    for (const Case c :
+         {Case{"a := a / z", true, "divide by Zero", 14}, Case{"h := h * h", false, "Math error", 13}}) {
+        SCOPED_TRACE(c.fail);
+        const std::string script = WithStatement(kDoublePairScript, c.fail);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_FALSE(whole.ok) << "a quotient by zero or a square beyond a Double in the last turn";
+        EXPECT_EQ(whole.error, c.error);
+        EXPECT_EQ(whole.t, u"ppp");
+        EXPECT_EQ(whole.s, 1101 + 1112 + 1113 + 1110)
+            << "1 + (2^-53 + 2^-78) rounds to 1 in extended precision";
+        double x = 0.5;
+        for (int n = 1; n <= 4; ++n) {
+            x = static_cast<double>(x + 1.0L);
+            if (n == 4) break;
+            const double a = c.divides ? static_cast<double>(1.0L / (4 - n)) : 1.0;
+            x = static_cast<double>(x - static_cast<long double>(a));
+        }
+        EXPECT_EQ(whole.x, x);
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.row);
     }
 }
 
