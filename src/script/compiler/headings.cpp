@@ -219,4 +219,15 @@ bool TPSPascalCompiler::ParseMethodDecl(std::string_view declText, std::string_v
     return ParseFullHeading(p, className, out, orgName, isConstructor);
 }
 
+bool TPSPascalCompiler::ParseMethodDeclAsOf(std::string_view decl, std::string_view className,
+                                            size_t typeCount, TPSParametersDecl& out, std::string& orgName) {
+    struct Restore {
+        size_t& known;
+        size_t before;
+        ~Restore() { known = before; }
+    } restore{typesKnown_, typesKnown_};
+    typesKnown_ = typeCount;
+    return ParseMethodDecl(decl, className, out, orgName);
+}
+
 }  // namespace tv::script

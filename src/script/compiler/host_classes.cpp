@@ -1,7 +1,9 @@
 #include "script/compiler/host_classes.h"
 
+#include "platform/rtl/debug_check.h"
 #include "script/common/byte_io.h"
 #include "script/compiler/pascal_compiler.h"
+#include "script/compiler/plain_heading.h"
 
 namespace tv::script {
 
@@ -64,6 +66,30 @@ bool TPSCompileTimeClass::RegisterMethod(std::string_view decl) {
     item->Name.Set(orgName);
     ClassItems.push_back(std::move(item));
     return true;
+}
+
+bool TPSCompileTimeClass::RegisterMethodLater(std::string_view decl) {
+    TPlainHeading heading;
+    if (!ReadPlainHeading(decl, heading)) return RegisterMethod(decl);
+    for (size_t i = 0; i < heading.TypeNameCount; ++i)
+        if (!owner_.FindType(heading.TypeNames[i])) return RegisterMethod(decl);  // refused as it refuses
+    auto item = std::make_unique<TPSNativeClassItem>(
+        heading.Kind == CSTII_constructor ? TPSClassItemKind::Constructor : TPSClassItemKind::Method);
+    item->Owner = this;
+    item->Name.Set(heading.Name);
+    item->PendingHeading = decl;
+    item->TypesKnown = static_cast<uint32_t>(owner_.GetTypeCount());
+    ClassItems.push_back(std::move(item));
+    return true;
+}
+
+void TPSCompileTimeClass::ParsePendingHeading(TPSNativeClassItem& item) {
+    if (item.PendingHeading.empty()) return;
+    std::string orgName;
+    [[maybe_unused]] const bool parsed =
+        owner_.ParseMethodDeclAsOf(item.PendingHeading, ClassName, item.TypesKnown, item.Decl, orgName);
+    TV_DEBUG_CHECK(parsed, "a plain heading whose types were known at its registration parses against them");
+    item.PendingHeading = {};
 }
 
 void TPSCompileTimeClass::RegisterProperty(std::string_view name, std::string_view typeText,
@@ -148,6 +174,8 @@ std::string TPSCompileTimeClass::MemberDecl(const TPSNativeClassItem& item, bool
 
 bool TPSCompileTimeClass::Func_Call(TPSNativeClassItem& item, int32_t& procNo) {
     if (item.MethodNo < 0) {
+        // The member may be an ancestor's: its own class parses its heading.
+        item.Owner->ParsePendingHeading(item);
         std::string decl = MemberDecl(item, false) + '\0' + ParamBytes(item.Decl);
         item.MethodNo = owner_.AddMemberProc(item.Decl, std::move(decl));
     }

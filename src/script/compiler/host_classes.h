@@ -33,6 +33,10 @@ public:
     TPSName Name;
     TPSParametersDecl Decl;   // a property: its type as result, one parameter per index
     int32_t MethodNo = -1;    // methods and constructors: the procedure, once called
+    // A method whose heading is parsed when first called (RegisterMethodLater): the heading, and how
+    // many types the compiler knew when it was registered. Empty once parsed.
+    std::string_view PendingHeading;
+    uint32_t TypesKnown = 0;
     int32_t ReadProcNo = -1;  // properties
     int32_t WriteProcNo = -1;
     TPSPropType AccessType = iptRW;
@@ -45,6 +49,11 @@ public:
     // Parses a "procedure", "function" or "constructor" heading; false (and nothing registered)
     // when it does not parse against the types known now.
     bool RegisterMethod(std::string_view decl);
+    // The same for a heading whose text lasts until the compile ends (a host's table): a plain
+    // heading (plain_heading.h) whose types are all known is parsed only when a script first calls
+    // the method, against the types known now; another is parsed at once. Most registered methods
+    // are never called by a given script.
+    bool RegisterMethodLater(std::string_view decl);
     // `typeText`: the property's type, then one type per index parameter, separated by blanks. An
     // unknown type name drops the property silently.
     void RegisterProperty(std::string_view name, std::string_view typeText, TPSPropType access);
@@ -84,6 +93,8 @@ public:
 
 private:
     TPSNativeClassItem* FindOwn(std::string_view upperName, bool (*accept)(const TPSNativeClassItem&));
+    // Parses the heading of a member registered with RegisterMethodLater, once.
+    void ParsePendingHeading(TPSNativeClassItem& item);
     std::string MemberDecl(const TPSNativeClassItem& item, bool write) const;
 
     TPSClassType* type_;

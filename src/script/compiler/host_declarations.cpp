@@ -123,7 +123,8 @@ bool THostDeclarations::Register(TPSPascalCompiler& c, std::string_view unitName
                 if (!cls) Fail(l.number, "default outside a class");
                 cls->SetDefaultPropery(std::string(Word(rest)));
             } else if (cls) {
-                if (!cls->RegisterMethod(rest) && dropped) dropped->push_back(name + "." + std::string(rest));
+                if (!cls->RegisterMethodLater(rest) && dropped)
+                    dropped->push_back(name + "." + std::string(rest));
             } else if (!intf->RegisterMethod(rest, cdStdCall) && dropped) {
                 dropped->push_back(name + "." + std::string(rest));
             }

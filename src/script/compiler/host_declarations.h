@@ -28,6 +28,8 @@ public:
     static THostDeclarations ParseFiles(const std::vector<std::string>& paths);
 
     // Registers the lines of `unitName` (upper case); false when the text declares no such unit.
+    // A class method's heading is read from these declarations when a script first calls it: they
+    // must last until the compile ends.
     // Methods and properties the compiler drops (unknown types) are appended to `dropped` as
     // "CLASS.MEMBER". Registration exceptions pass through.
     bool Register(TPSPascalCompiler& compiler, std::string_view unitName,

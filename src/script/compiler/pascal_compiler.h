@@ -142,6 +142,10 @@ public:
     // With `parser` the heading is read from it at its current token, else from `decl`.
     bool ParseMethodDecl(std::string_view decl, std::string_view className, TPSParametersDecl& out,
                          std::string& orgName, TPSPascalParser* parser = nullptr);
+    // As ParseMethodDecl, with only the first `typeCount` types known: a heading parsed later than
+    // it was registered names the types it named then, not those a later registration made.
+    bool ParseMethodDeclAsOf(std::string_view decl, std::string_view className, size_t typeCount,
+                             TPSParametersDecl& out, std::string& orgName);
     // Appends a host routine for a class or interface member: no name, the given declaration and
     // import declaration; answers its procedure number.
     int32_t AddMemberProc(const TPSParametersDecl& decl, std::string importDecl);
@@ -455,6 +459,8 @@ private:
     size_t openForwards_ = 0;
     // Indexes of the tables searched by name (name_index.h), emptied with them.
     TNameIndex typeIndex_, procIndex_, regProcIndex_, constIndex_, varIndex_;
+    // FindTypeUpper sees the types below this number only (ParseMethodDeclAsOf).
+    size_t typesKnown_ = SIZE_MAX;
 
     TPSType* anyString_ = nullptr;
     TPSType* anyMethod_ = nullptr;

@@ -103,6 +103,13 @@ static_assert(
         return true;
     }(),
     "keywords of one first letter stand together");
+static_assert(
+    [] {
+        for (const auto& k : kKeywords)
+            if (k.word.size() > kLongestKeyword) return false;
+        return true;
+    }(),
+    "no keyword is longer than kLongestKeyword");
 
 constexpr std::array<uint8_t, 27> kFirstOfLetter = [] {
     std::array<uint8_t, 27> first{};
@@ -117,7 +124,7 @@ constexpr std::array<uint8_t, 27> kFirstOfLetter = [] {
 }  // namespace
 
 TPSPasToken KeywordToken(std::string_view upperWord) {
-    if (upperWord.size() < 2 || upperWord.size() > 14) return CSTI_Identifier;
+    if (upperWord.size() < 2 || upperWord.size() > kLongestKeyword) return CSTI_Identifier;
     const char c = upperWord[0];
     if (c < 'A' || c > 'Z') return CSTI_Identifier;
     const size_t letter = static_cast<size_t>(c - 'A');

@@ -155,5 +155,7 @@ private:
 
 // The keyword token of an upper-case word, or CSTI_Identifier.
 TPSPasToken KeywordToken(std::string_view upperWord);
+// No keyword is longer: a longer word is an identifier.
+constexpr size_t kLongestKeyword = 14;
 
 }  // namespace tv::script

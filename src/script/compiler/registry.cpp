@@ -158,7 +158,7 @@ TPSType* TPSPascalCompiler::FindTypeUpper(std::string_view upperName) {
     });
     const int64_t i = typeIndex_.Last(hash, [&](uint32_t at) {
         const TPSType* t = types_[at].get();
-        return t->NameHash == hash && t->Name == upperName;
+        return at < typesKnown_ && t->NameHash == hash && t->Name == upperName;
     });
     return i < 0 ? nullptr : Unlink(types_[static_cast<size_t>(i)].get());
 }

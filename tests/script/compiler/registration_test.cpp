@@ -196,6 +196,113 @@ TEST(Registration, ClassMembers) {
     EXPECT_TRUE(r.ok) << r.AllMessages();
 }
 
+// What a member's heading declares: its parameters (names, mode, type, place) and result.
+std::string Described(const TPSParametersDecl& decl) {
+    std::string s;
+    for (const TPSParameterDecl& p : decl.Params)
+        s += p.OrgName + "/" + p.Name + " " + std::to_string(p.Mode) + " " +
+             (p.aType ? p.aType->Name : "any") + " @" + std::to_string(p.DeclarePos) + ":" +
+             std::to_string(p.DeclareRow) + ":" + std::to_string(p.DeclareCol) + "; ";
+    return s + "-> " + (decl.Result ? decl.Result->Name : "none");
+}
+
+// Registers every heading on the class TThing, eagerly or to be parsed later, and calls each member
+// that registered through the descendant TSub: "refused" or what the member's heading declares.
+std::vector<std::string> RegisteredAndCalled(const std::vector<std::string>& headings, bool later,
+                                             std::string& messages) {
+    std::vector<std::string> seen;
+    CompileResult r = InUses([&](TPSPascalCompiler& c) {
+        TPSCompileTimeClass* thing = c.AddClassN(nullptr, "TThing");
+        TPSCompileTimeClass* sub = c.AddClassN(thing, "TSub");
+        for (const std::string& heading : headings) {
+            const size_t before = thing->Count();
+            const bool registered =
+                later ? thing->RegisterMethodLater(heading) : thing->RegisterMethod(heading);
+            if (!registered || thing->Count() == before) {
+                seen.push_back(registered || thing->Count() != before ? "inconsistent" : "refused");
+                continue;
+            }
+            TPSNativeClassItem& item = *thing->ClassItems.back();
+            int32_t procNo = -1;
+            EXPECT_EQ(sub->Func_Find(item.Name.Name), &item) << heading;
+            sub->Func_Call(item, procNo);
+            seen.push_back(item.Name.OrgName + " " + std::to_string(static_cast<int>(item.Kind)) + ": " +
+                           Described(item.Decl));
+        }
+    });
+    messages = r.AllMessages();
+    return seen;
+}
+
+TEST(Registration, AHeadingParsedWhenFirstCalledDeclaresWhatItDeclaresParsedAtOnce) {
+    // Plain headings, parsed when called; the others (open arrays, untyped parameters, comments
+    // where the parser reads on, keywords for names) are parsed at once; unknown types refuse both.
+    const std::vector<std::string> headings = {
+        "procedure Run;",
+        "procedure Run",
+        "function Get(Index: Integer): string; virtual;",
+        "function Get ( const A, B: Integer; var C: string; out D: Byte ) : Boolean",
+        "procedure Put(\r\n  A: Integer;\r\n  var B: TThing);",
+        "procedure Empty();",
+        "constructor Create(Owner: TThing);",
+        "constructor Make;",
+        "function Next: TSub; overload; {not read}",
+        "procedure Open(A: array of Integer);",
+        "procedure Fill(A: array of const);",
+        "procedure Any(const A);",
+        "procedure Commented {a comment} (A: Integer);",
+        "procedure Commented (* a comment *) (A: Integer);",
+        "procedure Commented // a comment\n(A: Integer);",
+        "procedure Late {a comment} (A: TNoSuchType);",
+        "function Bad(X: TNoSuchType): Integer;",
+        "function Bad: TNoSuchType;",
+        "procedure Bad(A: Integer; B: TNoSuchType);",
+        "procedure Bad(begin: Integer);",
+        "procedure Bad(A: begin);",
+        "procedure Bad(A: Integer",
+        "procedure Bad(A, : Integer);",
+        "procedure Trailing(A: Integer) extra",
+        "function Bad(A: Integer);",
+        "function Bad(A: Integer): 'text';",
+        "procedure Many(A: Integer; B: Byte; C: Char; D: Word; E: Integer; F: Byte; G: Char; H: Word; "
+        "I: Integer; J: Byte; K: Char; L: Word; M: Integer; N: Byte; O: Char; P: Word; Q: Integer);",
+        "property Nope: Integer;",
+        "destructor Destroy;",
+        "procedure 1Bad;",
+        "procédure Bad;",
+    };
+    std::string atOnceMessages, laterMessages;
+    const std::vector<std::string> atOnce = RegisteredAndCalled(headings, false, atOnceMessages);
+    const std::vector<std::string> later = RegisteredAndCalled(headings, true, laterMessages);
+    ASSERT_EQ(atOnce.size(), headings.size());
+    ASSERT_EQ(later.size(), headings.size());
+    for (size_t i = 0; i < headings.size(); ++i) EXPECT_EQ(later[i], atOnce[i]) << headings[i];
+    EXPECT_EQ(laterMessages, atOnceMessages);
+    EXPECT_EQ(atOnce[2], "Get 0: Index/INDEX 0 LONGINT @13:1:14; -> STRING");
+    EXPECT_EQ(atOnce[6], "Create 1: Owner/OWNER 0 TTHING @19:1:20; -> TTHING");
+    EXPECT_EQ(atOnce[11], "refused");
+    EXPECT_EQ(atOnce[14], "Commented 0: A/A 0 LONGINT @34:2:2; -> none");
+    EXPECT_EQ(atOnce[15], "refused");
+}
+
+TEST(Registration, AHeadingParsedWhenFirstCalledNamesTheTypesKnownWhenItWasRegistered) {
+    CompileResult r = InUses([](TPSPascalCompiler& c) {
+        TPSType* first = c.AddTypeS("TValue", "(vOne, vTwo)");
+        TPSCompileTimeClass* cl = c.AddClassN(nullptr, "TThing");
+        ASSERT_TRUE(cl->RegisterMethodLater("function Get(A: TValue): TValue;"));
+        TPSType* second = c.AddTypeS("TValue", "(wOne, wTwo)");
+        TPSNativeClassItem* get = cl->Func_Find("GET");
+        ASSERT_NE(get, nullptr);
+        int32_t procNo = -1;
+        cl->Func_Call(*get, procNo);
+        ASSERT_EQ(get->Decl.Params.size(), 1u);
+        EXPECT_EQ(get->Decl.Params[0].aType, first);
+        EXPECT_EQ(get->Decl.Result, first);
+        EXPECT_EQ(c.FindType("TValue"), second);  // a look-up after the parse sees every type again
+    });
+    EXPECT_TRUE(r.ok) << r.AllMessages();
+}
+
 TEST(Registration, ConstantSetters) {
     CompileResult r = InUses([](TPSPascalCompiler& c) {
         TPSConstant* ch = c.AddConstantN("CH", "Char");

@@ -61,8 +61,9 @@ void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) 
                 c.AddClassN(row.Text.empty() ? nullptr : c.FindClass(row.Text), row.Name);
                 break;
             case TRowKind::Method:
-                // A declaration naming a type unknown at this point is dropped, as the compiler does.
-                owner(row.Owner)->RegisterMethod(row.Text);
+                // A declaration naming a type unknown at this point is dropped, as the compiler does;
+                // the table's text lasts, so the heading is parsed only if a script calls the method.
+                owner(row.Owner)->RegisterMethodLater(row.Text);
                 break;
             case TRowKind::Property:
                 owner(row.Owner)->RegisterProperty(row.Name, row.Text, static_cast<TPSPropType>(row.Value));

@@ -1,0 +1,119 @@
+#include "script/compiler/plain_heading.h"
+
+#include <cstdint>
+
+namespace tv::script {
+
+namespace {
+
+// What each byte is to the scanner: a word's first character, a later one, a blank, or other.
+enum TCharKind : uint8_t { kOther, kLetter, kDigit, kBlank };
+constexpr std::array<TCharKind, 256> kCharKinds = [] {
+    std::array<TCharKind, 256> kinds{};
+    for (int c = 'a'; c <= 'z'; ++c) kinds[c] = kLetter;
+    for (int c = 'A'; c <= 'Z'; ++c) kinds[c] = kLetter;
+    kinds['_'] = kLetter;
+    for (int c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
+    for (char c : {' ', '\t', '\r', '\n'}) kinds[static_cast<uint8_t>(c)] = kBlank;
+    return kinds;
+}();
+TCharKind KindOf(char c) {
+    return kCharKinds[static_cast<uint8_t>(c)];
+}
+
+// Reads the text word by word and sign by sign as the parser's scanner would.
+class TPlainReader {
+public:
+    explicit TPlainReader(std::string_view text) : text_(text) {}
+
+    // The next word (empty when the next thing is not a word).
+    std::string_view Word() {
+        SkipBlanks();
+        const size_t start = at_;
+        if (at_ < text_.size() && KindOf(text_[at_]) == kLetter)
+            while (at_ < text_.size() && (KindOf(text_[at_]) == kLetter || KindOf(text_[at_]) == kDigit))
+                ++at_;
+        return text_.substr(start, at_ - start);
+    }
+    // The next word when it is an identifier, not a keyword.
+    std::string_view Identifier() {
+        const std::string_view w = Word();
+        return !w.empty() && KeywordOf(w) == CSTI_Identifier ? w : std::string_view();
+    }
+    // Takes the sign when it comes next ("(" only when it does not open a comment).
+    bool Sign(char sign) {
+        if (CommentNext()) return false;
+        if (at_ >= text_.size() || text_[at_] != sign) return false;
+        ++at_;
+        return true;
+    }
+    // A comment comes next: the parser would read on after it.
+    bool CommentNext() {
+        SkipBlanks();
+        const std::string_view rest = text_.substr(at_);
+        return rest.starts_with('{') || rest.starts_with("(*") || rest.starts_with("//");
+    }
+    // The keyword the next word is (CSTI_Identifier for another word), the word left unread unless
+    // it is one of the two or three keywords asked for.
+    TPSPasToken TakeKeyword(std::initializer_list<TPSPasToken> wanted) {
+        const size_t at = at_;
+        const std::string_view w = Word();
+        const TPSPasToken t = w.empty() ? CSTI_EOF : KeywordOf(w);
+        for (TPSPasToken k : wanted)
+            if (t == k) return t;
+        at_ = at;
+        return CSTI_Identifier;
+    }
+
+    static TPSPasToken KeywordOf(std::string_view word) {
+        if (word.size() > kLongestKeyword) return CSTI_Identifier;
+        char upper[kLongestKeyword];
+        for (size_t i = 0; i < word.size(); ++i)
+            upper[i] = word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 32) : word[i];
+        return KeywordToken({upper, word.size()});
+    }
+
+private:
+    void SkipBlanks() {
+        while (at_ < text_.size() && KindOf(text_[at_]) == kBlank) ++at_;
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+bool ReadPlainHeading(std::string_view text, TPlainHeading& out) {
+    TPlainReader r(text);
+    out = {};
+    out.Kind = TPlainReader::KeywordOf(r.Word());
+    if (out.Kind != CSTII_procedure && out.Kind != CSTII_function && out.Kind != CSTII_constructor)
+        return false;
+    out.Name = r.Identifier();
+    // The parser reads one token past the name, over any comment: a procedure's parameters may
+    // follow one.
+    if (out.Name.empty() || r.CommentNext()) return false;
+    auto typeName = [&]() {
+        const std::string_view t = r.Identifier();
+        if (t.empty() || out.TypeNameCount == TPlainHeading::kMaxTypeNames) return false;
+        out.TypeNames[out.TypeNameCount++] = t;
+        return true;
+    };
+    if (r.Sign('(') && !r.Sign(')')) {
+        for (;;) {
+            r.TakeKeyword({CSTII_const, CSTII_var, CSTII_out});
+            do {
+                if (r.Identifier().empty()) return false;
+            } while (r.Sign(','));
+            if (!r.Sign(':') || !typeName()) return false;
+            if (r.Sign(';')) continue;
+            if (!r.Sign(')')) return false;
+            break;
+        }
+    }
+    if (out.Kind != CSTII_function) return true;
+    return r.Sign(':') && typeName();
+}
+
+}  // namespace tv::script
