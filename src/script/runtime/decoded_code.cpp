@@ -1243,6 +1243,13 @@ void Code::ChooseIntegerForms() {
                 else if (IsRealVariable(insn.A) && MayBeRealOperand(insn.B))
                     insn.Fast = hCalculateReal;
                 break;
+            case hUnary:
+                if (CodeKnown(insn.A) == btU8 && !insn.A.Temp) insn.Fast = hUnaryByte;
+                break;
+            case hJumpIfZero:
+            case hJumpIfNotZero:
+                if (CodeKnown(insn.A) == btU8) insn.Fast = hJumpIfByte;
+                break;
             case hCompare:
             case hCompareJump:
                 if (insn.Op > cmpEqual || !MayBeBooleanVariable(insn.A)) break;

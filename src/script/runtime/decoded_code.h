@@ -155,6 +155,8 @@ struct Operand {
     X(hCalculateInt64) /* an Int64 destination, an Integer or Int64 right */ \
     X(hAssignBool) /* a Boolean or byte assigned another */ \
     X(hCalculateBool) /* a Boolean or byte and-ed, or-ed or xor-ed with another */ \
+    X(hUnaryByte) /* not, negate or bitwise not of a Boolean or byte in place (the opcode says) */ \
+    X(hJumpIfByte) /* a jump on a Boolean or byte: if zero or if not zero, as Code says */ \
     X(hAssignReal) \
     X(hCalculateReal) \
     X(hCompareReal) \

@@ -325,6 +325,16 @@ dispatch:
         CASE(hCalculateBool):
             if (!CalculateBool(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT_ON();
+        CASE(hUnaryByte):
+            if (void* const x = TypedPlace<btU8>(ip->A)) {
+                Store(x, quick::UnaryValue(ip->Opcode, Load<uint8_t>(x)));
+                NEXT_ON();
+            }
+            RUN_AS(ip->Code);
+        CASE(hJumpIfByte):
+            if (const void* const x = TypedPlace<btU8>(ip->A))
+                NEXT((Load<uint8_t>(x) != 0) == (ip->Code == decoded::hJumpIfNotZero) ? ip->Target : ip + 1);
+            RUN_AS(ip->Code);
         CASE(hIncrementInt):
         CASE(hDecrementInt):
             if (!IncrementInt(*ip, h == decoded::hIncrementInt ? 1u : 0xFFFFFFFFu)) RUN_AS(decoded::IntegerGeneral(h));

@@ -1396,6 +1396,21 @@ TEST(DebugExecDecoded, BooleansAndBytesAssignedMatchARunThatSeesEveryInstruction
     ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, 0);
 }
 
+// Booleans and bytes turned in place (hUnaryByte: not, bitwise not, negate) and jumped on
+// (hJumpIfByte): globals and the temporary of a loop's condition.
+TEST(DebugExecDecoded, BooleansAndBytesTurnedAndJumpedOnMatchARunThatSeesEveryInstruction) {
+    const std::string script =
+        WithStatement(kByteAssignScript.c_str(),
+                      "g := not g; b := not b; c := -c; while (not f) and (k < i * 2) do "
+                      "k := k + 1; f := not (g or f); x := x + b + c + k + Ord(f)");
+    const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+    EXPECT_TRUE(whole.ok) << whole.error;
+    // g: False, True, False; f: True, False, True (the loop runs in the first and third turns: k
+    // 2, then 6); b: 248, 7, 248; c: 56, 200, 56.
+    EXPECT_EQ(whole.x, (248 + 56 + 2 + 1) + (7 + 200 + 2 + 0) + (248 + 56 + 6 + 1));
+    ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, 0);
+}
+
 // Inner expressions held in registers whose result is stored straight into a global of a type that
 // takes it as it is (decoded::IntTree::UseStore): a Byte, an Integer and a Boolean.
 TEST(DebugExecDecoded, InnerExpressionsStoredIntoGlobalsMatchARunThatSeesEveryInstruction) {

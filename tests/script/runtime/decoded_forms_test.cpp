@@ -65,6 +65,11 @@ const FormCase kForms[] = {
     {decoded::hCalculateInt64, "", "var w: Int64; i: Integer;", "w := w * i;"},
     {decoded::hCalculateInt64, "var w: Int64;", "", "w := w * 1099511628211;"},
     {decoded::hAssignBool, "", "var a, b: Boolean;", "a := b;"},
+    // A loop's condition: its Boolean temporary turned, then jumped on.
+    {decoded::hUnaryByte, "", "var done: Boolean; i: Integer;",
+     "while (not done) and (i < 3) do i := i + 1;"},
+    {decoded::hJumpIfByte, "", "var done: Boolean; i: Integer;",
+     "while (not done) and (i < 3) do i := i + 1;"},
     {decoded::hAssignInt64Direct, "var w, v: Int64;", "", "w := v;"},
     {decoded::hWidenIntDirect, "var w: Int64; i: Integer;", "", "w := i;"},
     {decoded::hTempExprInt64, "", "var w, v: Int64;", "w := v * 3 + w;"},
