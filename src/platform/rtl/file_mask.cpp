@@ -40,6 +40,9 @@ bool MatchesWildcards(const std::vector<char32_t>& name, const std::vector<char3
 }  // namespace
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
+    // Every name matches "*": a folder listed whole, as a look-up of a name in any letter case
+    // lists it, has no name to fold.
+    if (mask == "*") return true;
     const auto foldedName = FoldedChars(name);
     if (MatchesWildcards(foldedName, FoldedChars(mask))) return true;
     // A trailing ".*" may match nothing at all, dot included.

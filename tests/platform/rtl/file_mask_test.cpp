@@ -17,6 +17,8 @@ constexpr MaskCase kMaskCases[] = {
     {"*.*", "readme", true},  // "*.*" also matches names without a dot
     {"*.*", ".hidden", true},
     {"*", "a.b.c", true},
+    {"*", ".hidden", true},
+    {"*", "\xC3\x85r \xFF.txt", true},  // a letter beyond ASCII and a byte that is no UTF-8
     {"xformed*.*", "XFORMED_a", true},  // case-insensitive, and ".*" may match nothing
     {"xformed*.*", "xformed_a.xml", true},
     {"xformed*.*", "formed_a", false},
