@@ -9,6 +9,7 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -317,6 +318,10 @@ protected:
         for (const std::string& folder : {Root("export/obehandlade"), Root()})
             ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
         auto child = TChildProcess::Start(Program(), {"/runscript", script_}, dir.Path("start"));
+        // The last files go in place a few milliseconds before the job ends: on a machine loaded
+        // beyond its cores the watcher could wake only after the end. The job runs at the lowest
+        // priority, so the watcher, waking every millisecond, is let in first.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(child.Pid()), 19);
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
         int status = -1;
         while (std::chrono::steady_clock::now() < until) {
