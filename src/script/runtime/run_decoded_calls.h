@@ -239,10 +239,12 @@ namespace tv::script {
     // The procedure's own items; popping them again on the full way changes nothing. Most
     // procedures have popped them already: the return address is found on top as the load looks
     // for it.
-    if (FStack.Count() != base + 1) [[unlikely]]
+    if (FStack.Count() != base + 1) [[unlikely]] {
         FStack.PopTo(base + 1);
+        if (FStack.Count() != base + 1) return false;
+    }
     ReturnAddressValue r;
-    if (!FStack.LoadReturnAddress(base, FReturnAddressType.get(), r)) return false;
+    if (!FStack.LoadTopReturnAddress(static_cast<uint32_t>(base), FReturnAddressType.get(), r)) return false;
     uint32_t pops = 1;  // the return address
     if (const decoded::Insn* const call = r.Call) [[likely]] {
         // Made by the decoded call, its code still the procedure's: the caller's pops there (Op)
@@ -253,13 +255,15 @@ namespace tv::script {
         code = r.Proc->Decoded.get();
         ip = call + 1;
         const int32_t n = call->Op;
-        uint32_t plain = 1;
         if (popsToo && base - n > r.StackBase) {
             pops += static_cast<uint32_t>(n);
             ip = call->Target;
-            if (PopsArePlain(call->PlainPops, base - 1)) plain = pops;
+            if (!PopsArePlain(call->PlainPops, base - 1)) {
+                FStack.PopMany(pops, 1);
+                return true;
+            }
         }
-        FStack.PopMany(pops, plain);
+        FStack.PopPlain(pops);
         return true;
     }
     if (!r.Proc) return false;

@@ -171,7 +171,13 @@ public:
     // them would wait until all are done.
     [[gnu::always_inline]] bool LoadReturnAddress(int32_t index, const TPSTypeRec* t, ReturnAddressValue& r) const {
         if (index < 0 || static_cast<uint32_t>(index) + 1 != fCount) return false;
-        const TPSVariant* const item = fEntries[index];
+        return LoadTopReturnAddress(static_cast<uint32_t>(index), t, r);
+    }
+    // LoadReturnAddress where the caller found item `top` to be the top one.
+    [[gnu::always_inline]] bool LoadTopReturnAddress(uint32_t top, const TPSTypeRec* t,
+                                                     ReturnAddressValue& r) const {
+        TV_DEBUG_CHECK(top + 1 == fCount, "a return address is read as the top item");
+        const TPSVariant* const item = fEntries[top];
         if (item->FType != t) return false;
         const char* const d = reinterpret_cast<const char*>(item) + sizeof(TPSVariant);
         std::memcpy(&r.Proc, d + offsetof(ReturnAddressValue, Proc), sizeof r.Proc);
@@ -235,6 +241,19 @@ public:
             const TPSTypeRec* t = item->FType;
             if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
         }
+    }
+    // PopMany(n, n): the top n items hold nothing to finalize (a call's return address and the
+    // caller's plain arguments), released at once.
+    [[gnu::always_inline]] void PopPlain(uint32_t n) {
+        const uint32_t to = fCount - n;
+        if (to < fBinding.Watch) [[unlikely]]
+            Unbind();
+        if (to < fFirst) [[unlikely]] {
+            PopDownTo(static_cast<int32_t>(to));
+            return;
+        }
+        fTop = reinterpret_cast<char*>(fEntries[to]);
+        fCount = to;
     }
     // Pops down to `count` items.
     void PopTo(int32_t count) {

@@ -198,6 +198,23 @@ TEST(Stack, PoppingSeveralAtOnceEndsRightAroundTheStartOfAChunk) {
     }
 }
 
+TEST(Stack, APlainPopOfSeveralEndsRightAroundTheStartOfAChunk) {
+    // A return's pops of items that hold nothing to finalize: the storage and the count go back as
+    // far, also into the chunk below.
+    auto s32 = Plain(btS32);
+    constexpr int32_t kPerChunk = 4096;
+    constexpr int32_t kPushed = kPerChunk + 3;
+    for (const int32_t to : {kPerChunk - 1, kPerChunk, kPerChunk + 1}) {
+        TPSStack st;
+        std::vector<TPSVariant*> items;
+        for (int32_t i = 0; i < kPushed; ++i) items.push_back(st.PushType(s32.get()));
+        st.PopPlain(static_cast<uint32_t>(kPushed - to));
+        EXPECT_EQ(st.Count(), to);
+        EXPECT_EQ(st.BytesInUse(), size_t{16} * to) << to;
+        EXPECT_EQ(st.PushType(s32.get()), items[to]) << to;
+    }
+}
+
 TEST(Stack, RunawayGrowthStopsAtTheLimit) {
     TPSStack st;
     EXPECT_THROW(
