@@ -1019,6 +1019,8 @@ void Code::LayOutCallSteps() {
                 ip += ip->Op;
             } else if (ip->Step == kStepPushReference) {
                 s.How = CallStep::kReference;
+                s.OnStack = ip->A.How == Shape::Stack;
+                s.Offset = ip->A.Base.Offset;
             } else if (ip->Step == kStepPushCopy) {
                 const bool element = ip->Type->FBaseType == btS32 && ip[1].B.How == Shape::Element;
                 s.How = element ? CallStep::kElement : CallStep::kCopy;

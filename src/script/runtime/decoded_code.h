@@ -687,7 +687,8 @@ struct CallStep {
         kSum,        // a new Integer holding its operand's value plus Sum (every step after the
                      // assignment folded): a stack item at Offset (OnStack), else an Integer at Data
         kValue,      // a new Integer given its value by steps still to run (Insn::Op of Push)
-        kReference,  // a reference to the variable Push names (its A)
+        kReference,  // a reference to the variable Push names (its A): a stack item at Offset
+                     // (OnStack), else found as Resolve finds it
         kCopy,       // a new item of Type (Bytes) holding what the assignment after Push writes
         kElement,    // kCopy of an Integer from a field or element: its value read in place when
                      // that is an Integer

@@ -95,9 +95,18 @@ namespace tv::script {
         } else if (how == CallStep::kNew) {
             pushes.PushSized(s->Type, s->Bytes);
         } else if (how == CallStep::kReference) {
+            // A local or parameter (followed to its target, as Resolve follows it) most often.
             TPSOperandRef a;
-            if (!Resolve(s->Push->A, true, a)) [[unlikely]]
+            if (s->OnStack) {
+                TPSVariant* const item = FStack.ItemAt(FCurrStackBase, s->Offset);
+                if (!item) [[unlikely]]
+                    break;
+                a = {item->Data(), item->FType, false};
+                if (!FollowPointer(a)) [[unlikely]]
+                    break;
+            } else if (!Resolve(s->Push->A, true, a)) [[unlikely]] {
                 break;
+            }
             pushes.PushReference(s->Type, a.Data, a.Type);
         } else if (how == CallStep::kValue) {
             int32_t v = 0;

@@ -1016,7 +1016,7 @@ function Add(a, c: Integer): Integer; begin Result := a + c; end;
 function Sum3(a, c, d: Integer): Integer; begin Result := Add(a, c) + Add(c, d) - Add(a, d * 2); end;
 function Small(a: Byte): Byte; begin Result := Add(a, 1); end;
 function Wide(a: Int64): Int64; begin Result := a * 2 + 1; end;
-procedure Bump(var n: Integer; d: Integer); begin n := n + Add(n mod 7, d); end; procedure Step(var n: Integer); begin n := Add(n + 3, n) + Add(2, n - 1); end;
+procedure Bump(var n: Integer; d: Integer); begin n := n + Add(n mod 7, d); end; procedure Step(var n: Integer); begin n := Add(n + 3, n) + Add(2, n - 1); end; function Pass(a: Integer): Integer; begin Result := Add(a, 2); end; procedure BumpOn(var n: Integer; d: Integer); begin Bump(n, d); end;
 function Deep(n: Integer): Integer; var a: array[0..9999] of Integer; begin if n = 0 then Result := 0 else Result := 1 + Deep(n - 1); end; function Down(n: Integer): Integer; var a: array[0..59] of Integer; begin if n = 0 then Result := 0 else Result := Down(n - 1) + 1; end;
 function Quot(a, c: Integer): Integer; begin Result := a div c; end;
 function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end; function Mix(a: Double; f: Boolean; c: Char; e: Extended; g: Single): Double; begin if f then Result := a / 4 + Ord(c) + e + g else Result := a - e; end; procedure Acc(var r: Double; a: Double); begin r := r + Mix(r, True, 'a', a, a); end; function Part(a: Double; n: Int64; f: Boolean; c: Char): Int64; begin if f then Result := Trunc(a) div n else Result := Ord(c); end; function DownReal(a: Double; n: Integer): Double; var q: array[0..59] of Integer; begin if n = 0 then Result := a else Result := DownReal(a, n - 1) + 1; end; function DeepReal(a: Double; n: Integer): Double; var q: array[0..9999] of Integer; begin if n = 0 then Result := a else Result := DeepReal(a, n - 1) + 1; end;
@@ -2693,6 +2693,9 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
         {"Byte arguments and results", "b := b + Small(b); s := s + b + Small(i + 250)", 0},
         {"Int64 arguments and results", "w := w + Wide(w + i); s := s + w", 0},
         {"var parameters", "Bump(s, i); Bump(k, s mod 5 + 1)", 0},
+        // Pass hands its own Result on, BumpOn its var parameter: references to what they refer to.
+        {"a function's result and a var parameter passed on as they are",
+         "s := s + Pass(i + s); BumpOn(s, i)", 0},
         // Each turn adds i to s, then Step makes s into (s + 3 + s) + (2 + s - 1).
         {"Integer arguments read through var parameters, with constants added and alone", "Step(s); Step(k)",
          0, 106},
