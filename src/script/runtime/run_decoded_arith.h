@@ -339,7 +339,7 @@ template <class T>
                                                 const decoded::Insn* use, T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
     for (; step != use; ++step) {
-        if (const void* const d = BoundPlace(stack, base, step->B)) {
+        if (const void* const d = BoundPlace(stack, base, step->B)) [[likely]] {
             RealStepAt(step->Op, d, acc);
             continue;
         }
@@ -446,7 +446,7 @@ template <class T>
 [[gnu::always_inline]] inline bool RealCopy(const TPSStack& stack, int32_t base, const decoded::Insn& copy,
                                             T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-    if (const void* const d = BoundPlace(stack, base, copy.B)) {
+    if (const void* const d = BoundPlace(stack, base, copy.B)) [[likely]] {
         acc = Load<double>(d);
         return true;
     }
@@ -547,7 +547,7 @@ template <class T>
             if (!InnerReal(stack, base, *step, y)) return false;
             op = step[step->GroupSize - 2].Op;
             step += step->GroupSize;
-        } else if (const void* const d = BoundPlace(stack, base, step->B)) {
+        } else if (const void* const d = BoundPlace(stack, base, step->B)) [[likely]] {
             RealStepAt(step->Op, d, acc);
             ++step;
             continue;
