@@ -2158,7 +2158,9 @@ TEST(DebugExecDecoded, DoublesComputedInPlaceMatchARunThatSeesEveryInstruction) 
         const char* fail;
         bool divides;  // a := a / z: else h := h * h, which changes nothing before it overflows
         const char* error;
-        uint32_t row;  // in these runs the FPU reports a quotient by zero at the next statement
+        // The row of the exception's position as recorded: a quotient by zero is recorded once its
+        // instruction is read, where the next statement starts (a job's report takes the byte before).
+        uint32_t row;
     };
     for (const Case c :
          {Case{"a := a / z", true, "divide by Zero", 14}, Case{"h := h * h", false, "Math error", 13}}) {
