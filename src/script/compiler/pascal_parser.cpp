@@ -83,12 +83,6 @@ constexpr std::array<Keyword, 65> kKeywords = {{
     {"XOR", CSTII_xor},
 }};
 
-constexpr bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-constexpr bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 constexpr bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }

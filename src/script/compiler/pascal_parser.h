@@ -153,6 +153,14 @@ private:
     std::string originalToken_;
 };
 
+// A character a word begins with, and a digit (a word's later characters are either).
+constexpr bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // The keyword token of an upper-case word, or CSTI_Identifier.
 TPSPasToken KeywordToken(std::string_view upperWord);
 // No keyword is longer: a longer word is an identifier.

@@ -1,24 +1,12 @@
 #include "script/compiler/plain_heading.h"
 
-#include <cstdint>
-
 namespace tv::script {
 
 namespace {
 
-// What each byte is to the scanner: a word's first character, a later one, a blank, or other.
-enum TCharKind : uint8_t { kOther, kLetter, kDigit, kBlank };
-constexpr std::array<TCharKind, 256> kCharKinds = [] {
-    std::array<TCharKind, 256> kinds{};
-    for (int c = 'a'; c <= 'z'; ++c) kinds[c] = kLetter;
-    for (int c = 'A'; c <= 'Z'; ++c) kinds[c] = kLetter;
-    kinds['_'] = kLetter;
-    for (int c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
-    for (char c : {' ', '\t', '\r', '\n'}) kinds[static_cast<uint8_t>(c)] = kBlank;
-    return kinds;
-}();
-TCharKind KindOf(char c) {
-    return kCharKinds[static_cast<uint8_t>(c)];
+// The blanks the reader steps over; any other character ends a word or is a sign it reads.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // Reads the text word by word and sign by sign as the parser's scanner would.
@@ -30,9 +18,8 @@ public:
     std::string_view Word() {
         SkipBlanks();
         const size_t start = at_;
-        if (at_ < text_.size() && KindOf(text_[at_]) == kLetter)
-            while (at_ < text_.size() && (KindOf(text_[at_]) == kLetter || KindOf(text_[at_]) == kDigit))
-                ++at_;
+        if (at_ < text_.size() && IsLetter(text_[at_]))
+            while (at_ < text_.size() && (IsLetter(text_[at_]) || IsDigit(text_[at_]))) ++at_;
         return text_.substr(start, at_ - start);
     }
     // The next word when it is an identifier, not a keyword.
@@ -75,7 +62,7 @@ public:
 
 private:
     void SkipBlanks() {
-        while (at_ < text_.size() && KindOf(text_[at_]) == kBlank) ++at_;
+        while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
     }
 
     std::string_view text_;
