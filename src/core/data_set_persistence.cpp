@@ -5,7 +5,6 @@
 
 #include "core/string_utils.h"
 #include "platform/data/client_data_set.h"
-#include "platform/rtl/char_set_find.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
@@ -13,6 +12,7 @@
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/text_compare.h"
 #include "platform/rtl/text_file.h"
+#include "platform/rtl/text_lines.h"
 
 namespace tv {
 namespace {
@@ -312,19 +312,10 @@ TDataSet* CreateStringDataSet(TDataSet* dataSet, std::string_view firstLine, cha
 
 namespace {
 
-// The lines of a text as a string list's SetText makes them: ended by CR, LF or CR LF, no line
-// after the last line end.
+// The lines of a text as a string list takes them.
 std::vector<std::string_view> TextLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = FindFirstOf<'\r', '\n'>(text, pos);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r') ++pos;
-        if (pos < text.size() && text[pos] == '\n') ++pos;
-    }
+    ForEachTextLine(text, [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/rtl/string_list.h"
 
-#include "platform/rtl/char_set_find.h"
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/swedish_order.h"
 #include "platform/rtl/text_compare.h"
+#include "platform/rtl/text_lines.h"
 
 #include <algorithm>
 #include <numeric>
@@ -179,15 +179,7 @@ void TStrings::SetTextStr(std::string_view text) {
     BeginUpdate();
     try {
         Clear();
-        size_t pos = 0;
-        while (pos < text.size()) {
-            size_t end = FindFirstOf<'\r', '\n'>(text, pos);
-            if (end == std::string_view::npos) end = text.size();
-            Add(text.substr(pos, end - pos));
-            pos = end;
-            if (pos < text.size() && text[pos] == '\r') ++pos;
-            if (pos < text.size() && text[pos] == '\n') ++pos;
-        }
+        ForEachTextLine(text, [this](std::string_view line) { Add(line); });
     } catch (...) {
         EndUpdate();
         throw;
