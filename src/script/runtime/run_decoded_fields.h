@@ -104,7 +104,8 @@ namespace tv::script {
 // x := y; x := x op z with x an Integer element or field and y, z Integers: true when both are
 // done. False with `assigned` when x := y is done and the calculation must run on its own, false
 // without it when nothing changed.
-[[gnu::always_inline]] inline bool TPSExec::ElementAssignCalcInt(const decoded::Insn& assign, bool& assigned) const {
+[[gnu::always_inline]] inline bool TPSExec::ElementAssignCalcInt(const decoded::Insn& assign,
+                                                                 bool& assigned) const {
     const decoded::Insn& calc = (&assign)[1];
     assigned = false;
     void* x = nullptr;
@@ -231,126 +232,11 @@ template <bool Booleans>
         }
         return Resolve(o, true, r);
     };
-    for (const FieldRealStep* s = push.RealSteps;; ++s) {
-        const void* from = nullptr;
-        uint8_t code = btDouble;
-        switch (s->How) {
-            case FieldRealStep::kPath:
-                if (!PathPlace(s->At->A, s->At->B, place[s->To], type[s->To])) return false;
-                continue;
-            case FieldRealStep::kPlaceOf: {
-                const TPSTypeRec* elementType = nullptr;
-                if (!s->Again && !SelectDecoded(s->Path->A, element, elementType)) return false;
-                place[s->To] = static_cast<char*>(element) + s->Offset;
-                type[s->To] = s->FieldType;
-                continue;
-            }
-            case FieldRealStep::kCompare: {
-                if constexpr (!Booleans) return false;
-                const decoded::Insn& k = *s->At;
-                TPSOperandRef b, c;
-                bool result = false;
-                if (!operand(s->FromIs, s->From, s->FromType, k.B, b) ||
-                    !operand(s->RightIs, s->Right, s->RightType, k.C, c) || !CompareQuick(k.Op, b, c, result))
-                    return false;
-                byte(s->To) = result ? 1 : 0;
-                continue;
-            }
-            case FieldRealStep::kIntoByte: {
-                if constexpr (!Booleans) return false;
-                const decoded::Insn& k = *s->At;
-                uint8_t& to = byte(s->To);
-                // Two Booleans of the group: as AssignQuick copies a byte and quick::Calculate
-                // computes and, or and xor of two.
-                if (s->FromIs == FieldRealStep::kByteItem) {
-                    if (k.Opcode == opAssign) {
-                        to = byte(s->From);
-                        continue;
-                    }
-                    if (!quick::ByteLaneOp(k.Op, to, byte(s->From))) return false;
-                    continue;
-                }
-                TPSOperandRef b;
-                if (!operand(s->FromIs, s->From, s->FromType, k.B, b) ||
-                    !(k.Opcode == opAssign ? AssignQuick(&to, btU8, b) : CalculateQuick(k.Op, &to, btU8, b)))
-                    return false;
-                continue;
-            }
-            case FieldRealStep::kFlag:
-                if constexpr (!Booleans) return false;
-                // The first item, a Boolean, as hSetFlag reads it.
-                FJumpFlag = (byte(0) != 0) != (s->At->Op != 0);
-                return true;
-            case FieldRealStep::kFromItem:
-                from = &value[s->From];
-                break;
-            case FieldRealStep::kFromPointer:
-                from = place[s->From];
-                code = type[s->From]->FBaseType;
-                break;
-            case FieldRealStep::kFieldOf: {
-                const TPSTypeRec* elementType = nullptr;
-                if (!s->Again && !SelectDecoded(s->Path->A, element, elementType)) return false;
-                from = place[s->From] = static_cast<char*>(element) + s->Offset;
-                type[s->From] = s->FieldType;
-                code = s->Code;
-                break;
-            }
-            case FieldRealStep::kFromOperand: {
-                TPSOperandRef b;
-                if (!Resolve(s->At->B, true, b)) return false;
-                from = b.Data;
-                code = b.Type->FBaseType;
-                break;
-            }
-            case FieldRealStep::kLast: {
-                const decoded::Insn& k = *s->At;
-                // The common end, a number item stored into a Double variable: as AssignQuick
-                // copies a Double.
-                if (s->FromIs == FieldRealStep::kNumberItem && s->ToIs == FieldRealStep::kOther &&
-                    k.Opcode == opAssign && !k.A.Temp &&
-                    (k.A.How == decoded::Shape::Direct || k.A.How == decoded::Shape::Stack)) {
-                    uint8_t zt = 0;
-                    void* const z = NumberPlace(k.A, zt);
-                    if (z && zt == btDouble) {
-                        std::memcpy(z, &value[s->From], sizeof(double));
-                        return true;
-                    }
-                }
-                // A number item stored into a Double field or element, as AssignQuick copies a
-                // Double.
-                if (s->FromIs == FieldRealStep::kNumberItem && s->ToIs == FieldRealStep::kPointerItem &&
-                    k.Opcode == opAssign && type[s->To]->FBaseType == btDouble) {
-                    std::memcpy(place[s->To], &value[s->From], sizeof(double));
-                    return true;
-                }
-                TPSOperandRef a, b;
-                if (!operand(s->FromIs, s->From, s->FromType, k.B, b)) return false;
-                if (s->ToIs == FieldRealStep::kPointerItem)
-                    a = {place[s->To], type[s->To], false};
-                else if (!Resolve(k.A, true, a) || a.Temp)
-                    return false;
-                if (k.Opcode == opCompare) {
-                    if constexpr (!Booleans) return false;
-                    // A Boolean given the outcome, as CompareGeneral stores it.
-                    TPSOperandRef c;
-                    bool result = false;
-                    if (a.Type->FBaseType != btU8 || !operand(s->RightIs, s->Right, s->RightType, k.C, c) ||
-                        !CompareQuick(k.Op, b, c, result))
-                        return false;
-                    Store<uint8_t>(a.Data, result ? 1 : 0);
-                    return true;
-                }
-                return k.Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
-                                            : CalculateQuick(k.Op, a.Data, a.Type->FBaseType, b);
-            }
-        }
-        // Into a number item, a Double.
-        double& to = value[s->To];
-        if (s->At->Opcode == opAssign) {
-            if (!AssignRealValue(&to, btDouble, from, code)) return false;
-            continue;
-        }
+    // Into a number item, a Double: to := or op= the value of type `code` at `from`.
+    const auto intoNumber = [&value](const FieldRealStep& step, const void* from, uint8_t code)
+        __attribute__((always_inline)) {
+        double& to = value[step.To];
+        if (step.At->Opcode == opAssign) return AssignRealValue(&to, btDouble, from, code);
         long double y = 0;
         if (code == btDouble)
             y = Load<double>(from);
@@ -360,14 +246,158 @@ template <bool Booleans>
             return false;
         // A result within a Double's range is finite and came from no division by zero: it is
         // stored at once; anything else is checked as CalculateRealBy checks it.
-        const double narrowed = static_cast<double>(decoded_arith::RealOp(s->At->Op, to, y));
-        if (s->At->Op <= calcDivide && IsFiniteNarrow(narrowed)) [[likely]] {
+        const double narrowed = static_cast<double>(decoded_arith::RealOp(step.At->Op, to, y));
+        if (step.At->Op <= calcDivide && IsFiniteNarrow(narrowed)) [[likely]] {
             to = narrowed;
-            continue;
+            return true;
         }
         long double checked = to;
-        if (!quick::RealLaneOp(s->At->Op, checked, y) || !quick::NarrowQuick(checked, to)) return false;
+        return quick::RealLaneOp(step.At->Op, checked, y) && quick::NarrowQuick(checked, to);
+    };
+    // Each step goes on to the next through a table of labels by its kind where the compiler takes
+    // the address of a label: one jump a step, where a loop took the switch's jump and one back (the
+    // processor fetches code only up to the next taken jump in a cycle). Elsewhere a switch.
+    const FieldRealStep* s = push.RealSteps;
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+    static const void* const kLabels[] = {&&L_kPath,     &&L_kFromItem, &&L_kFromPointer, &&L_kFromOperand,
+                                          &&L_kLast,     &&L_kFieldOf,  &&L_kPlaceOf,     &&L_kCompare,
+                                          &&L_kIntoByte, &&L_kFlag};
+    static_assert(std::size(kLabels) == FieldRealStep::kFlag + 1);
+#define TV_FIELD_STEP(kind) L_##kind
+#define TV_FIELD_NEXT()        \
+    do {                       \
+        ++s;                   \
+        goto* kLabels[s->How]; \
+    } while (0)
+    goto* kLabels[s->How];
+    {
+#else
+#define TV_FIELD_STEP(kind) case FieldRealStep::kind
+#define TV_FIELD_NEXT() \
+    do {                \
+        ++s;            \
+        goto dispatch;  \
+    } while (0)
+dispatch:
+    switch (s->How) {
+#endif
+        TV_FIELD_STEP(kPath) : if (!PathPlace(s->At->A, s->At->B, place[s->To], type[s->To])) return false;
+        TV_FIELD_NEXT();
+        TV_FIELD_STEP(kPlaceOf) : {
+            const TPSTypeRec* elementType = nullptr;
+            if (!s->Again && !SelectDecoded(s->Path->A, element, elementType)) return false;
+            place[s->To] = static_cast<char*>(element) + s->Offset;
+            type[s->To] = s->FieldType;
+            TV_FIELD_NEXT();
+        }
+        TV_FIELD_STEP(kCompare) : {
+            if constexpr (!Booleans) return false;
+            const decoded::Insn& k = *s->At;
+            TPSOperandRef b, c;
+            bool result = false;
+            if (!operand(s->FromIs, s->From, s->FromType, k.B, b) ||
+                !operand(s->RightIs, s->Right, s->RightType, k.C, c) || !CompareQuick(k.Op, b, c, result))
+                return false;
+            byte(s->To) = result ? 1 : 0;
+            TV_FIELD_NEXT();
+        }
+        TV_FIELD_STEP(kIntoByte) : {
+            if constexpr (!Booleans) return false;
+            const decoded::Insn& k = *s->At;
+            uint8_t& to = byte(s->To);
+            // Two Booleans of the group: as AssignQuick copies a byte and quick::Calculate
+            // computes and, or and xor of two.
+            if (s->FromIs == FieldRealStep::kByteItem) {
+                if (k.Opcode == opAssign) {
+                    to = byte(s->From);
+                    TV_FIELD_NEXT();
+                }
+                if (!quick::ByteLaneOp(k.Op, to, byte(s->From))) return false;
+                TV_FIELD_NEXT();
+            }
+            TPSOperandRef b;
+            if (!operand(s->FromIs, s->From, s->FromType, k.B, b) ||
+                !(k.Opcode == opAssign ? AssignQuick(&to, btU8, b) : CalculateQuick(k.Op, &to, btU8, b)))
+                return false;
+            TV_FIELD_NEXT();
+        }
+        TV_FIELD_STEP(kFlag) : {
+            if constexpr (!Booleans) return false;
+            // The first item, a Boolean, as hSetFlag reads it.
+            FJumpFlag = (byte(0) != 0) != (s->At->Op != 0);
+            return true;
+        }
+        TV_FIELD_STEP(kFromItem) : if (!intoNumber(*s, &value[s->From], btDouble)) return false;
+        TV_FIELD_NEXT();
+        TV_FIELD_STEP(kFromPointer)
+            : if (!intoNumber(*s, place[s->From], type[s->From]->FBaseType)) return false;
+        TV_FIELD_NEXT();
+        TV_FIELD_STEP(kFieldOf) : {
+            const TPSTypeRec* elementType = nullptr;
+            if (!s->Again && !SelectDecoded(s->Path->A, element, elementType)) return false;
+            place[s->From] = static_cast<char*>(element) + s->Offset;
+            type[s->From] = s->FieldType;
+            if (!intoNumber(*s, place[s->From], s->Code)) return false;
+            TV_FIELD_NEXT();
+        }
+        TV_FIELD_STEP(kFromOperand) : {
+            TPSOperandRef b;
+            if (!Resolve(s->At->B, true, b) || !intoNumber(*s, b.Data, b.Type->FBaseType)) return false;
+            TV_FIELD_NEXT();
+        }
+        TV_FIELD_STEP(kLast) : {
+            const decoded::Insn& k = *s->At;
+            // The common end, a number item stored into a Double variable: as AssignQuick
+            // copies a Double.
+            if (s->FromIs == FieldRealStep::kNumberItem && s->ToIs == FieldRealStep::kOther &&
+                k.Opcode == opAssign && !k.A.Temp &&
+                (k.A.How == decoded::Shape::Direct || k.A.How == decoded::Shape::Stack)) {
+                uint8_t zt = 0;
+                void* const z = NumberPlace(k.A, zt);
+                if (z && zt == btDouble) {
+                    std::memcpy(z, &value[s->From], sizeof(double));
+                    return true;
+                }
+            }
+            // A number item stored into a Double field or element, as AssignQuick copies a
+            // Double.
+            if (s->FromIs == FieldRealStep::kNumberItem && s->ToIs == FieldRealStep::kPointerItem &&
+                k.Opcode == opAssign && type[s->To]->FBaseType == btDouble) {
+                std::memcpy(place[s->To], &value[s->From], sizeof(double));
+                return true;
+            }
+            TPSOperandRef a, b;
+            if (!operand(s->FromIs, s->From, s->FromType, k.B, b)) return false;
+            if (s->ToIs == FieldRealStep::kPointerItem)
+                a = {place[s->To], type[s->To], false};
+            else if (!Resolve(k.A, true, a) || a.Temp)
+                return false;
+            if (k.Opcode == opCompare) {
+                if constexpr (!Booleans) return false;
+                // A Boolean given the outcome, as CompareGeneral stores it.
+                TPSOperandRef c;
+                bool result = false;
+                if (a.Type->FBaseType != btU8 || !operand(s->RightIs, s->Right, s->RightType, k.C, c) ||
+                    !CompareQuick(k.Op, b, c, result))
+                    return false;
+                Store<uint8_t>(a.Data, result ? 1 : 0);
+                return true;
+            }
+            return k.Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
+                                        : CalculateQuick(k.Op, a.Data, a.Type->FBaseType, b);
+        }
+#if !(defined(__GNUC__) || defined(__clang__))
+        default:  // none: decoding makes only the steps above
+            return false;
+#endif
     }
+#undef TV_FIELD_NEXT
+#undef TV_FIELD_STEP
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 // hFieldCompareJump: the one comparison of the group with its operands found as hFieldExpr finds
