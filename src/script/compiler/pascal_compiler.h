@@ -114,6 +114,14 @@ public:
     size_t GetRegProcCount() const { return regProcs_.size(); }
     TPSRegProc* GetRegProc(size_t i) const { return i < regProcs_.size() ? regProcs_[i].get() : nullptr; }
 
+    // The host units registered in this compile (emptied when it ends), each with flags of the
+    // host's own: a host that registers one unit from two places finds that it has done so.
+    struct TRegisteredUnit {
+        const void* Unit;
+        uint32_t Flags;
+    };
+    std::vector<TRegisteredUnit>& RegisteredUnits() { return registeredUnits_; }
+
     // The compiler frees the object in its next Clear.
     void AddToFreeList(std::shared_ptr<void> object) { autoFreeList_.push_back(std::move(object)); }
 
@@ -440,6 +448,7 @@ private:
     // The main block's code buffer, handed from one compile to the next.
     std::string mainCode_;
     std::vector<std::shared_ptr<void>> autoFreeList_;
+    std::vector<TRegisteredUnit> registeredUnits_;
 
     // Tables, alive only while a compile runs.
     bool compiling_ = false;

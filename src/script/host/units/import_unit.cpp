@@ -3,6 +3,7 @@
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/codepage.h"
 #include "script/compiler/pascal_compiler.h"
+#include "script/compiler/upper_name.h"
 #include "script/runtime/exec.h"
 
 namespace tv::script::units {
@@ -25,7 +26,31 @@ std::string_view DeclaredName(std::string_view decl) {
     return decl.substr(start, i - start);
 }
 
+namespace {
+
+// True when the unit was registered already in this compile with all the rows `streams` asks for;
+// otherwise notes this registration.
+bool RegisteredBefore(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) {
+    for (const TPSPascalCompiler::TRegisteredUnit& r : c.RegisteredUnits())
+        if (r.Unit == &unit && (r.Flags != 0 || !streams)) return true;
+    c.RegisteredUnits().push_back({&unit, streams ? 1u : 0u});
+    return false;
+}
+
+}  // namespace
+
 void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) {
+    // A unit registered a second time in one compile (the script host registers std, classes and
+    // dateutils through its plug-ins and again itself) would add only copies a script cannot tell
+    // from the first: its types are kept, its classes taken as they are, its members and constants
+    // repeated. What the copies leave in the container is its routines as procedures of the script,
+    // in table order (the repeated registration's duplicate check looked each name up, and a lookup
+    // of a host routine makes it one): those are made as it made them.
+    if (RegisteredBefore(c, unit, streams)) {
+        for (const TImportRow& row : unit.Rows)
+            if (row.Kind == TRowKind::Routine) c.FindProc(TUpperName(DeclaredName(row.Text)).View());
+        return;
+    }
     // A class's members follow one another: their class is looked up once for the run of them.
     std::string_view ownerName;
     TPSCompileTimeClass* ownerClass = nullptr;

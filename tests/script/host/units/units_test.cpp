@@ -10,6 +10,10 @@
 #include "platform/rtl/component.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
+#include "script/common/inspect/container_reader.h"
+#include "script/compiler/pascal_compiler.h"
+#include "script/compiler/upper_name.h"
+#include "script/host/units/import_units.h"
 #include "script/runtime/binding.h"
 #include "tools/psrun/runner/script_runner.h"
 
@@ -213,6 +217,41 @@ TEST(Units, HostPropertiesAndTheirFailuresInPlace) {
         EXPECT_EQ(run.Error, c.error);
         EXPECT_EQ(out.str(), c.out);
     }
+}
+
+// The script host registers std, classes and dateutils through its plug-ins and again itself. The
+// second registration adds no copies, streams left out the first time are added, and the container
+// holds what the repeated registration left in it: the date routines as host procedures of the
+// script, in table order.
+TEST(Units, AUnitRegisteredAgainInACompileAddsOnlyWhatWasLeftOut) {
+    TPSPascalCompiler compiler;
+    size_t membersOnce = 0, membersAfter = 0;
+    bool streamsAfter = false;
+    compiler.OnUses = [&](TPSPascalCompiler& c, const std::string&) {
+        CompileImportDateUtils(c);
+        CompileImportStd(c);
+        CompileImportClasses(c, false);
+        membersOnce = c.FindClass("TComponent")->Count();
+        CompileImportJobUnits(c);
+        membersAfter = c.FindClass("TComponent")->Count();
+        streamsAfter = c.FindClass("TMemoryStream") != nullptr;
+        return true;
+    };
+    ASSERT_TRUE(compiler.Compile("begin end."));
+    EXPECT_EQ(membersAfter, membersOnce);
+    EXPECT_TRUE(streamsAfter);
+
+    std::string bytes, error;
+    ASSERT_TRUE(compiler.GetOutput(bytes));
+    Container container;
+    ASSERT_TRUE(ReadContainer(bytes, container, error)) << error;
+    std::vector<std::string> hostProcs, dateRoutines;
+    for (const ContainerProc& p : container.procs)
+        if (p.external) hostProcs.push_back(p.name);
+    for (const units::TImportRow& row : units::kDateUtilsUnit.Rows)
+        if (row.Kind == units::TRowKind::Routine)
+            dateRoutines.emplace_back(TUpperName(units::DeclaredName(row.Text)).View());
+    EXPECT_EQ(hostProcs, dateRoutines);
 }
 
 }  // namespace
