@@ -301,7 +301,7 @@ void TPSPascalCompiler::Cleanup() {
     classes_.clear();
     externalClasses_.clear();
     attributeTypes_.clear();
-    registeredUnits_.clear();
+    registeredUnits_.Clear();
     forwardProcs_.clear();
     openForwards_ = 0;
     for (TNameIndex* index : {&typeIndex_, &procIndex_, &regProcIndex_, &constIndex_, &varIndex_})

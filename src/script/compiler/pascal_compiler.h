@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/common/registered_units.h"
 #include "script/compiler/compile_symbols.h"
 #include "script/compiler/compile_types.h"
 #include "script/compiler/compiler_messages.h"
@@ -114,13 +115,8 @@ public:
     size_t GetRegProcCount() const { return regProcs_.size(); }
     TPSRegProc* GetRegProc(size_t i) const { return i < regProcs_.size() ? regProcs_[i].get() : nullptr; }
 
-    // The host units registered in this compile (emptied when it ends), each with flags of the
-    // host's own: a host that registers one unit from two places finds that it has done so.
-    struct TRegisteredUnit {
-        const void* Unit;
-        uint32_t Flags;
-    };
-    std::vector<TRegisteredUnit>& RegisteredUnits() { return registeredUnits_; }
+    // The host units registered in this compile (emptied when it ends).
+    TRegisteredUnits& RegisteredUnits() { return registeredUnits_; }
 
     // The compiler frees the object in its next Clear.
     void AddToFreeList(std::shared_ptr<void> object) { autoFreeList_.push_back(std::move(object)); }
@@ -448,7 +444,7 @@ private:
     // The main block's code buffer, handed from one compile to the next.
     std::string mainCode_;
     std::vector<std::shared_ptr<void>> autoFreeList_;
-    std::vector<TRegisteredUnit> registeredUnits_;
+    TRegisteredUnits registeredUnits_;
 
     // Tables, alive only while a compile runs.
     bool compiling_ = false;

@@ -110,6 +110,7 @@ TPSRuntimeClass* TPSRuntimeClassImporter::FindClass(std::string_view name) const
 
 void TPSRuntimeClassImporter::Clear() {
     fClasses.clear();
+    fRegisteredUnits.Clear();
 }
 
 const TClassInfo* TPSRuntimeClassImporter::FindHostClass(std::string_view name) const {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/common/registered_units.h"
 #include "script/runtime/class_registry.h"
 #include "script/runtime/proc_rec.h"
 
@@ -136,8 +137,12 @@ public:
 
     const TClassInfo* FindHostClass(std::string_view name) const override;
 
+    // The host units registered on this registry.
+    TRegisteredUnits& RegisteredUnits() { return fRegisteredUnits; }
+
 private:
     std::vector<std::unique_ptr<TPSRuntimeClass>> fClasses;
+    TRegisteredUnits fRegisteredUnits;
 };
 
 }  // namespace tv::script

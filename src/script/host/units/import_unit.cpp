@@ -26,19 +26,6 @@ std::string_view DeclaredName(std::string_view decl) {
     return decl.substr(start, i - start);
 }
 
-namespace {
-
-// True when the unit was registered already in this compile with all the rows `streams` asks for;
-// otherwise notes this registration.
-bool RegisteredBefore(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) {
-    for (const TPSPascalCompiler::TRegisteredUnit& r : c.RegisteredUnits())
-        if (r.Unit == &unit && (r.Flags != 0 || !streams)) return true;
-    c.RegisteredUnits().push_back({&unit, streams ? 1u : 0u});
-    return false;
-}
-
-}  // namespace
-
 void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) {
     // A unit registered a second time in one compile (the script host registers std, classes and
     // dateutils through its plug-ins and again itself) would add only copies a script cannot tell
@@ -46,7 +33,7 @@ void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) 
     // repeated. What the copies leave in the container is its routines as procedures of the script,
     // in table order (the repeated registration's duplicate check looked each name up, and a lookup
     // of a host routine makes it one): those are made as it made them.
-    if (RegisteredBefore(c, unit, streams)) {
+    if (c.RegisteredUnits().Repeated(&unit, streams)) {
         for (const TImportRow& row : unit.Rows)
             if (row.Kind == TRowKind::Routine) c.FindProc(TUpperName(DeclaredName(row.Text)).View());
         return;
@@ -104,6 +91,9 @@ void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) 
 }
 
 void ExecImport(TPSRuntimeClassImporter& ri, const TImportUnit& unit, bool streams) {
+    // Registered again, the unit would only append copies of its members, and binding takes the
+    // later of two of a name.
+    if (ri.RegisteredUnits().Repeated(&unit, streams)) return;
     for (std::string_view className : unit.RunOrder) {
         const TImportRow* classRow = nullptr;
         for (const TImportRow& row : unit.Rows)

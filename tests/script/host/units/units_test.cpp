@@ -15,6 +15,8 @@
 #include "script/compiler/upper_name.h"
 #include "script/host/units/import_units.h"
 #include "script/runtime/binding.h"
+#include "script/runtime/exec.h"
+#include "script/runtime/runtime_class_importer.h"
 #include "tools/psrun/runner/script_runner.h"
 
 namespace tv::script {
@@ -252,6 +254,23 @@ TEST(Units, AUnitRegisteredAgainInACompileAddsOnlyWhatWasLeftOut) {
         if (row.Kind == units::TRowKind::Routine)
             dateRoutines.emplace_back(TUpperName(units::DeclaredName(row.Text)).View());
     EXPECT_EQ(hostProcs, dateRoutines);
+}
+
+// The same on the run side: the members are bound once, and streams left out the first time are
+// bound the second.
+TEST(Units, AUnitBoundAgainOnARegistryAddsOnlyWhatWasLeftOut) {
+    TPSExec exec;
+    TPSRuntimeClassImporter ri;
+    ExecImportStd(ri);
+    ExecImportClasses(ri, false);
+    const size_t membersOnce = ri.FindClass("TStrings")->FClassItems().size();
+    EXPECT_EQ(ri.FindClass("TMemoryStream"), nullptr);
+    ExecImportJobUnits(exec, ri);
+    EXPECT_NE(ri.FindClass("TMemoryStream"), nullptr);
+    const size_t membersAfter = ri.FindClass("TStrings")->FClassItems().size();
+    EXPECT_GT(membersAfter, membersOnce) << "the stream members of TStrings";
+    ExecImportJobUnits(exec, ri);
+    EXPECT_EQ(ri.FindClass("TStrings")->FClassItems().size(), membersAfter);
 }
 
 }  // namespace
