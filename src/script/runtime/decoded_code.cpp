@@ -139,6 +139,12 @@ bool AreByteOrdinals(const Operand& x, const Operand& y) {
     return (t == btChar || t == btU8) && CodeKnown(y) == t;
 }
 
+// A Char and a WideChar, in either order, as far as decoding knows.
+bool AreCharsOfTwoKinds(const Operand& x, const Operand& y) {
+    const uint8_t a = CodeKnown(x), b = CodeKnown(y);
+    return (a == btChar && b == btWideChar) || (a == btWideChar && b == btChar);
+}
+
 // An operand a number form with a temporary of type `temp` (Int64 or Double) may read: one typed
 // when it runs, or a constant or global of Integer, Int64 or (for Double) Double type.
 bool MayBeNumberFor(const Operand& o, uint8_t temp) {
@@ -1219,6 +1225,16 @@ bool IsTempCalcInt(const Insn& push) {
            (&push)[3].Opcode == opAssign;
 }
 
+// push Cardinal; temp := c; z op= temp; pop (hOrdCalcInt): c a character or one-byte ordinal as
+// far as decoding knows, z an Integer variable.
+bool IsOrdCalcInt(const Insn& push) {
+    if (push.GroupSize != 4 || push.Type->FBaseType != btU32) return false;
+    const uint8_t c = CodeKnown((&push)[1].B);
+    const Insn& use = (&push)[2];
+    return (c == btChar || c == btWideChar || c == btU8) && use.Code == hCalculate &&
+           MayBeIntegerVariable(use.A);
+}
+
 }  // namespace
 
 void Code::ChooseIntegerForms() {
@@ -1261,6 +1277,9 @@ void Code::ChooseIntegerForms() {
                 } else if (AreByteOrdinals(insn.B, insn.C)) {
                     insn.Fast = insn.Fast == hCompare ? hCompareOrd : hCompareJumpOrd;
                     insn.Orders = OrdersOf(insn.Op);
+                } else if (AreCharsOfTwoKinds(insn.B, insn.C)) {
+                    insn.Fast = insn.Fast == hCompare ? hCompareChars : hCompareJumpChars;
+                    insn.Orders = OrdersOf(insn.Op);
                 } else if (IsReal(insn.B) && MayBeRealOperand(insn.C)) {
                     insn.Fast = insn.Fast == hCompare ? hCompareReal : hCompareJumpReal;
                 }
@@ -1284,6 +1303,10 @@ void Code::ChooseIntegerForms() {
                 for (const Insn* step = &insn + 2; ints && step != use; ++step) ints = MayBeInteger(step->B);
                 if (ints) {
                     insn.Fast = IsTempCalcInt(insn) ? hTempCalcInt : hTempExprInt;
+                    break;
+                }
+                if (IsOrdCalcInt(insn)) {
+                    insn.Fast = hOrdCalcInt;
                     break;
                 }
                 const uint8_t temp = insn.Type->FBaseType;

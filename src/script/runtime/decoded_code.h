@@ -135,6 +135,10 @@ struct Operand {
     /* Booleans, bytes, enumerations), ordered as unsigned bytes. */ \
     X(hCompareOrd) \
     X(hCompareJumpOrd) \
+    /* hCompareInt and hCompareJumpInt for a Char against a WideChar, or a WideChar against a */ \
+    /* Char, ordered as the full rules order the one-character texts made of them. */ \
+    X(hCompareChars) \
+    X(hCompareJumpChars) \
     X(hIncrementInt) \
     X(hDecrementInt) \
     /* The temporary an Integer too; z also a Cardinal stack item it is assigned to (the position */ \
@@ -145,6 +149,9 @@ struct Operand {
     /* position is a global Integer (Shape::Element with Data and kGlobalInteger), the others */ \
     /* Integer operands read in place; z also as hTempExprInt's. */ \
     X(hTempCalcInt) \
+    /* push Cardinal; temp := c; z op= temp; pop with c a character or byte (also a Boolean or */ \
+    /* enumeration) and z an Integer: z op= Ord(c) without the temporary. */ \
+    X(hOrdCalcInt) \
     X(hCompareFlagInt) /* hCompareFlag comparing two Integers */ \
     X(hAssignCalcInt) /* x := y; x := x op z: the assignment, then the calculation into x */ \
     X(hCalculatePopInt) /* x op= t; pop, t the top item: the temporary that took a call's result */ \
@@ -352,10 +359,12 @@ constexpr Handler IntegerGeneral(Handler h) {
             return hCalculate;
         case hCompareInt:
         case hCompareOrd:
+        case hCompareChars:
         case hCompareReal:
             return hCompare;
         case hCompareJumpInt:
         case hCompareJumpOrd:
+        case hCompareJumpChars:
         case hCompareJumpReal:
             return hCompareJump;
         case hIncrementInt:
@@ -364,6 +373,7 @@ constexpr Handler IntegerGeneral(Handler h) {
             return hDecrement;
         case hTempExprInt:
         case hTempCalcInt:
+        case hOrdCalcInt:
         case hTempExprInt64:
         case hInt64ExprDirect:
         case hInt64ExprDirectTemp:

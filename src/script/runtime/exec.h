@@ -448,6 +448,9 @@ private:
     const decoded::Insn* CaseJump(const decoded::Insn& insn) const;
     const decoded::Insn* CompareFlagInt(const decoded::Insn& push);
     bool TempExprInt(const decoded::Insn& push) const;
+    // A Char compared with a WideChar, an ordinal computed into an Integer (run_decoded_chars.h).
+    bool CompareChars(const decoded::Insn& insn, bool& result) const;
+    bool OrdCalcInt(const decoded::Insn& push) const;
     // Pushes and pops (run_decoded_stack.h).
     bool PushOperandReference(const decoded::Insn& insn);
     bool PopTop();

@@ -18,6 +18,7 @@
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/run_decoded_arith.h"
 #include "script/runtime/run_decoded_calls.h"
+#include "script/runtime/run_decoded_chars.h"
 #include "script/runtime/run_decoded_fields.h"
 #include "script/runtime/run_decoded_general.h"
 #include "script/runtime/run_decoded_int.h"
@@ -313,6 +314,16 @@ dispatch:
             if (h == decoded::hCompareOrd) NEXT_ON();
             NEXT(JumpAfter(*ip, result));
         }
+        CASE(hCompareChars):
+        CASE(hCompareJumpChars): {
+            bool result = false;
+            if (!CompareChars(*ip, result)) RUN_AS(decoded::IntegerGeneral(h));
+            if (h == decoded::hCompareChars) NEXT_ON();
+            NEXT(JumpAfter(*ip, result));
+        }
+        CASE(hOrdCalcInt):
+            if (!OrdCalcInt(*ip)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT(ip->GroupNext);
         CASE(hAssignInt64):
             if (!AssignInt64(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT_ON();

@@ -2461,6 +2461,67 @@ TEST(DebugExecDecoded, CharactersReadIntoVariablesMatchARunThatSeesEveryInstruct
     ExpectGroupedRunsAsEveryInstruction(kStringCharScript, whole, 20);
 }
 
+// Characters of the two kinds compared: a string's character against a Char constant, a WideChar
+// against a Char (the Char widened from Windows-1252) and a Char against a WideChar (the WideChar
+// narrowed to Windows-1252): 'a', '=', the euro sign (0x80 in Windows-1252), a WideChar above 255
+// (no byte of Windows-1252: '?') against #255, é, #0. Ordinals of characters and a byte taken into
+// an Integer; Ord(c) is 0 in the last turn (i = 6), where k div Ord(c) fails.
+constexpr const char* kCharOrderScript =
+    R"(var i, k, s: Integer; t: string; x: Double; u: string; c: Char; w: WideChar; e: Byte;
+  cs: array[0..5] of Char;
+begin
+  s := 0; t := ''; x := 0; u := 'a=' + #$20AC + #$0100 + #$E9 + #0;
+  cs[0] := 'a'; cs[1] := '='; cs[2] := #128; cs[3] := #255; cs[4] := #233; cs[5] := #0;
+  for i := 1 to 6 do
+  begin
+    c := cs[i - 1];
+    w := u[i];
+    e := i * 40;
+    if u[i] = '=' then s := s + 1;
+    if w < c then t := t + '1' else t := t + '0';
+    if c <= w then t := t + '1' else t := t + '0';
+    if c <> u[i] then t := t + '1' else t := t + '0';
+    if w >= 'a' then t := t + '1' else t := t + '0';
+    while w = c do w := 'b';
+    if c > w then t := t + '1' else t := t + '0';
+    s := s * 3 + Ord(c);
+    s := s xor Ord(w);
+    s := s + Ord(e);
+    k := 1000000;
+    k := k div Ord(c);
+    s := s + k;
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, CharactersOfTwoKindsComparedMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kCharOrderScript, false, 0, 0, 0);
+    EXPECT_FALSE(whole.ok) << "k div Ord(c) fails when i is 6";
+    const char16_t units[] = {u'a', u'=', 0x20AC, 0x0100, 0xE9, 0};
+    const uint8_t chars[] = {'a', '=', 0x80, 0xFF, 0xE9, 0};
+    const auto widened = [](uint8_t c) { return c == 0x80 ? char16_t{0x20AC} : char16_t{c}; };
+    const auto narrowed = [](char16_t w) {
+        return w == 0x20AC ? uint8_t{0x80} : w == 0x0100 ? uint8_t{'?'} : static_cast<uint8_t>(w);
+    };
+    int32_t s = 0;
+    std::u16string t;
+    for (int i = 1; i <= 6; ++i) {
+        const uint8_t c = chars[i - 1];
+        char16_t w = units[i - 1];
+        if (w == u'=') s += 1;
+        for (const bool holds : {w < widened(c), c <= narrowed(w), c != narrowed(w), w >= u'a'})
+            t += holds ? u'1' : u'0';
+        if (w == widened(c)) w = u'b';
+        t += c > narrowed(w) ? u'1' : u'0';
+        s = (s * 3 + c) ^ w;
+        s += i * 40;
+        if (c != 0) s += 1000000 / c;
+    }
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.t, t);
+    ExpectGroupedRunsAsEveryInstruction(kCharOrderScript, whole, 22);
+}
+
 // A run of the script on an executor without any line hook, and on one that sees every
 // instruction: whether it ended well, s, x and where the error stands.
 std::tuple<bool, int32_t, double, int32_t, int32_t> PlainRun(const char* script, bool everyInstruction) {

@@ -40,6 +40,9 @@ const FormCase kForms[] = {
     {decoded::hCompareFlagInt, "var i, s: Integer;", "", "if i < 3 then s := 1;"},
     {decoded::hCompareOrd, "var c: Char; b: Boolean;", "", "b := c < 'x';"},
     {decoded::hCompareJumpOrd, "type TDay = (Mon, Tue);\nvar d: TDay;", "", "while d = Mon do d := Tue;"},
+    // A string's character (a WideChar) against a Char constant; a Char against a WideChar.
+    {decoded::hCompareChars, "var s: string; i, k: Integer;", "", "if s[i + 1] = '=' then k := 1;"},
+    {decoded::hCompareJumpChars, "var c: Char; w: WideChar;", "", "while c = w do c := 'x';"},
     {decoded::hCompareReal, "var x: Double; b: Boolean;", "", "b := x < 3.5;"},
     {decoded::hCompareJumpReal, "var x: Double;", "", "while x < 3.5 do x := x + 1;"},
     {decoded::hCompareBoth, "var i, k, s: Integer;", "", "if (i < 3) and (k > 2) then s := 1;"},
@@ -56,6 +59,8 @@ const FormCase kForms[] = {
     // The position of an element computed aside into a Cardinal.
     {decoded::hTempCalcInt, "var s: Integer;", "var a: array of Integer; i: Integer;", "s := a[i + 1];"},
     {decoded::hTempExprInt, "var s: Integer;", "var a: array of Integer; i: Integer;", "s := a[i * 2 + 1];"},
+    // Ord(c) computed aside into a Cardinal, then taken into an Integer.
+    {decoded::hOrdCalcInt, "var c: Char; s: Integer;", "", "s := (s * 31 + Ord(c)) and $FFFF;"},
     {decoded::hTempExpr, "var c: Currency;", "", "c := c * 2 + c;"},
     {decoded::hAssignCalcInt, "", "var i, k, s: Integer;", "s := i; s := s + k;"},
     {decoded::hForStepInt, "var i, s: Integer;", "", "for i := 1 to 10 do s := s + i;"},
