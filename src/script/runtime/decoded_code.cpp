@@ -139,6 +139,12 @@ bool AreByteOrdinals(const Operand& x, const Operand& y) {
     return (t == btChar || t == btU8) && CodeKnown(y) == t;
 }
 
+// A Cardinal constant or global (Ord('0') is one): an Integer form reads its 32 bits as the Integer
+// lane of the general form takes them.
+bool IsCardinalDirect(const Operand& o) {
+    return o.How == Shape::Direct && o.Type->FBaseType == btU32;
+}
+
 // A Char and a WideChar, in either order, as far as decoding knows.
 bool AreCharsOfTwoKinds(const Operand& x, const Operand& y) {
     const uint8_t a = CodeKnown(x), b = CodeKnown(y);
@@ -1251,7 +1257,7 @@ void Code::ChooseIntegerForms() {
                     insn.Fast = hAssignReal;
                 break;
             case hCalculate:
-                if (MayBeIntegerVariable(insn.A) && MayBeInteger(insn.B))
+                if (MayBeIntegerVariable(insn.A) && (MayBeInteger(insn.B) || IsCardinalDirect(insn.B)))
                     insn.Fast = hCalculateInt;
                 else if ((insn.Op == calcAnd || insn.Op == calcOr || insn.Op == calcXor) &&
                          CodeKnown(insn.A) == btU8 && !insn.A.Temp && MayBeBoolean(insn.B))

@@ -128,7 +128,7 @@ struct Operand {
     /* that type, and stack items (or what a stack Pointer leads to) found to be of it when run. */ \
     /* Any other type runs the general form (IntegerGeneral). */ \
     X(hAssignInt) \
-    X(hCalculateInt) \
+    X(hCalculateInt) /* the right also a Cardinal constant or global, its 32 bits taken */ \
     X(hCompareInt) /* the destination a Boolean */ \
     X(hCompareJumpInt) \
     /* hCompareInt and hCompareJumpInt for two ordinals of one byte and of one type (characters, */ \

@@ -2464,8 +2464,9 @@ TEST(DebugExecDecoded, CharactersReadIntoVariablesMatchARunThatSeesEveryInstruct
 // Characters of the two kinds compared: a string's character against a Char constant, a WideChar
 // against a Char (the Char widened from Windows-1252) and a Char against a WideChar (the WideChar
 // narrowed to Windows-1252): 'a', '=', the euro sign (0x80 in Windows-1252), a WideChar above 255
-// (no byte of Windows-1252: '?') against #255, é, #0. Ordinals of characters and a byte taken into
-// an Integer; Ord(c) is 0 in the last turn (i = 6), where k div Ord(c) fails.
+// (no byte of Windows-1252: '?') against #255, é, #0. Ordinals of characters, a byte and a
+// character constant (a Cardinal) taken into an Integer; Ord(c) is 0 in the last turn (i = 6), where
+// k div Ord(c) fails.
 constexpr const char* kCharOrderScript =
     R"(var i, k, s: Integer; t: string; x: Double; u: string; c: Char; w: WideChar; e: Byte;
   cs: array[0..5] of Char;
@@ -2486,7 +2487,7 @@ begin
     if c > w then t := t + '1' else t := t + '0';
     s := s * 3 + Ord(c);
     s := s xor Ord(w);
-    s := s + Ord(e);
+    s := s + Ord(e) - Ord('0');
     k := 1000000;
     k := k div Ord(c);
     s := s + k;
@@ -2514,7 +2515,7 @@ TEST(DebugExecDecoded, CharactersOfTwoKindsComparedMatchARunThatSeesEveryInstruc
         if (w == widened(c)) w = u'b';
         t += c > narrowed(w) ? u'1' : u'0';
         s = (s * 3 + c) ^ w;
-        s += i * 40;
+        s += i * 40 - '0';
         if (c != 0) s += 1000000 / c;
     }
     EXPECT_EQ(whole.s, s);

@@ -52,6 +52,8 @@ const FormCase kForms[] = {
     // Integers.
     {decoded::hAssignInt, "var i, k: Integer;", "", "i := k;"},
     {decoded::hCalculateInt, "var i, k: Integer;", "", "i := i + k;"},
+    // A Cardinal constant: the ordinal of a character constant.
+    {decoded::hCalculateInt, "var i: Integer;", "", "i := i - Ord('0');"},
     {decoded::hIncrementInt, "", "var i, s: Integer; b: Byte;", "for i := 1 to b do s := s + i;"},
     {decoded::hDecrementInt, "var b: Byte; i, s: Integer;", "", "for i := b downto 1 do s := s + i;"},
     {decoded::hTempExprInt, "var i, k, s: Integer;", "", "s := i - s * k;"},
