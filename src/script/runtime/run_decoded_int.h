@@ -305,9 +305,20 @@ static_assert(InOrder(kCompareOps) && std::size(kCompareOps) == cmpEqual + 1);
 // types decoding let it have; the steps then compute on registers; its end uses the result. Each
 // step goes on to the next through a table of labels by its form where the compiler takes the
 // address of a label (one jump each, no loop), elsewhere through a switch.
+// Built without the stack protector's guard (its set-up and test on every run): the only arrays
+// here are the registers, indexed by register numbers decoding fixed below kIntTreeRegisters, never
+// by a value the script computes (a position indexes the script's own array, checked against its
+// length).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11
+#define TV_INT_TREE_UNGUARDED [[gnu::no_stack_protector]]
+#elif defined(__clang__)
+#define TV_INT_TREE_UNGUARDED __attribute__((no_stack_protector))
+#else
+#define TV_INT_TREE_UNGUARDED
+#endif
 template <class Place>
-[[gnu::noinline]] bool Run(const decoded::Insn& push, const TPSStack& stack, int32_t base, Place&& place,
-                           int64_t& result) {
+[[gnu::noinline]] TV_INT_TREE_UNGUARDED bool Run(const decoded::Insn& push, const TPSStack& stack,
+                                                 int32_t base, Place&& place, int64_t& result) {
     using Step = decoded::IntTreeStep;
     using TreeLoad = decoded::IntTreeLoad;
     const decoded::IntTree& tree = *push.Tree;
