@@ -250,6 +250,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseInt64Directs();
     ChooseCaseTables();
     ChooseIntTrees(barrier, heights);
+    ChooseAssignRuns(barrier);
     LayOutCallSteps();
 #if defined(TV_DEBUG_CHECKS)
     // A group run as one goes past no position where a filtered line hook runs: the hook runs

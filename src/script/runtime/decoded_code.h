@@ -317,7 +317,12 @@ struct Operand {
     X(hStringChar) \
     /* push R (a character); the hStringChar group into R; y := R; pop: S[x] stored into y without */ \
     /* R. GroupSize: 12. */ \
-    X(hStringCharInto)
+    X(hStringCharInto) \
+    /* Integer assignments one after another (hAssignInt each, run_decoded_assign_run.h), their */ \
+    /* operands Integer variables read in place and elements of one array (a stack variable, */ \
+    /* C.Base), each at a constant position or one an Integer variable holds: the array found */ \
+    /* once. GroupSize: the assignments; GroupNext: where the last goes on. */ \
+    X(hAssignRunInt)
 // clang-format on
 
 enum Handler : uint8_t {
@@ -909,6 +914,8 @@ private:
     // The steps of every hCallArgs group laid out (CallStep, Insn::CallSteps), once no later choice
     // takes an instruction of a group into another form.
     void LayOutCallSteps();
+    // Integer assignments one after another reading and writing elements of one array (hAssignRunInt).
+    void ChooseAssignRuns(const std::vector<bool>& barrier);
     // A calculation from the top item followed by the pop of that item (hCalculatePopInt).
     void ChooseCalculatePops(const std::vector<bool>& barrier);
     // Walks back from instruction `at` over straight code, stopping where `reached` marks an

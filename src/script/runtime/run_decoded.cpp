@@ -17,6 +17,7 @@
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/run_decoded_arith.h"
+#include "script/runtime/run_decoded_assign_run.h"
 #include "script/runtime/run_decoded_calls.h"
 #include "script/runtime/run_decoded_chars.h"
 #include "script/runtime/run_decoded_fields.h"
@@ -294,6 +295,13 @@ dispatch:
         CASE(hAssignInt):
             if (!AssignInt(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT_ON();
+        CASE(hAssignRunInt): {
+            const auto place = [this](const decoded::Operand& o) __attribute__((always_inline)) {
+                return TypedPlace<btS32>(o);
+            };
+            if (const Insn* next = assign_run::Run(*ip, FStack, FCurrStackBase, place)) NEXT(next);
+            RUN_AS(decoded::hAssignInt);
+        }
         CASE(hCalculateInt):
             if (!CalculateInt(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT_ON();

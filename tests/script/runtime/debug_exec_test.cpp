@@ -1551,6 +1551,58 @@ TEST(DebugExecDecoded, ElementsOfAParametersArrayMatchARunThatSeesEveryInstructi
     }
 }
 
+// Integer assignments one after another over elements of one array (hAssignRunInt): a swap in a
+// parameter's dynamic array, a local static array's elements moved round, a position changed by
+// the run itself; a position out of range (beyond the end, negative, a Cardinal above 2^31, an
+// empty array) fails where the instructions one at a time fail, the assignments before it done.
+const std::string kAssignRunScript = R"(type TNumbers = array of Integer;
+var i, k, s: Integer; t: string; x: Double; a, e: TNumbers; c: Cardinal;
+function Shuffle(p: TNumbers; u, v: Integer; at: Cardinal): Integer;
+var h: Integer; q: array[0..2] of Integer;
+begin
+  h := p[u]; p[u] := p[v]; p[v] := h; u := v;
+  q[0] := u; q[1] := v; q[2] := q[0]; q[0] := q[1] + 0; q[1] := q[2];
+  u := p[u]; p[u] := p[at];
+  Result := p[0] * 10000 + p[1] * 1000 + p[2] * 100 + p[3] * 10 + p[4] + u * 100000 + q[0] + q[1] * 7;
+end;
+begin
+  s := 0; t := ''; x := 0; k := 0; c := 0;
+  SetLength(a, 5);
+  a[0] := 4; a[1] := 0; a[2] := 2; a[3] := 1; a[4] := 3;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, AssignmentsOverElementsOfOneArrayMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none; it stands in the function's row errorRow
+        uint32_t errorRow;
+    } const cases[] = {
+        {"in range", "x := x + Shuffle(a, i - 1, i + 1, i)", "", 0},
+        {"the second position beyond the end", "x := x + Shuffle(a, 0, i + 4, 0)", "out of Array range", 6},
+        {"a negative position", "x := x + Shuffle(a, -i, 0, 0)", "out of Array range", 6},
+        {"a Cardinal above 2^31", "c := 2147483648 + i; x := x + Shuffle(a, 0, 1, c)", "out of Array range",
+         9},
+        {"an empty array", "x := x + Shuffle(e, 0, 0, 0)", "out of Array range", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kAssignRunScript.c_str(), c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
+        if (*c.error) {
+            EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
+    }
+    // The first turn by hand: p[0] and p[2] swapped (2 0 4 1 3), u := 2, q: 2 2 2 -> 2 2 2, then
+    // u := p[2] = 4 and p[4] := p[1] = 0: 2 0 4 1 0, u 4.
+    const LoopRun first = RunLoopScript(
+        WithStatement(kAssignRunScript.c_str(), "if i = 1 then x := Shuffle(a, 0, 2, 1)").c_str(), false, 0,
+        0, 0);
+    EXPECT_EQ(first.x, 20410 + 400000 + 2 + 2 * 7);
+}
+
 TEST(DebugExecDecoded, ExtendedInPlaceMatchesARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kExtendedScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "e * 0.5 / y fails when i is 4";

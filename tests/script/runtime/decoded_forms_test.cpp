@@ -99,6 +99,11 @@ const FormCase kForms[] = {
     {decoded::hElementPointer, "var a, b: array of Integer; i: Integer;", "",
      "a[i - 1] := a[i - 1] + b[i + 1];"},
     {decoded::hFieldUse, TV_ROW "var r: array of TRow; i: Integer;", "", "r[i].Key := r[i].Key + 1;"},
+    // Elements of one array swapped: the array found once for the three assignments.
+    {decoded::hAssignRunInt, "", "var a: array of Integer; i, k, t: Integer;",
+     "t := a[i]; a[i] := a[k]; a[k] := t;"},
+    {decoded::hAssignRunInt, "", "var a: array[0..3] of Integer; i: Integer;",
+     "i := a[0]; a[0] := a[3]; a[3] := i;"},
     {decoded::hElementAssignCalcInt, "var a: array of Integer; i, k, s: Integer;", "", "a[i] := k * s;"},
     {decoded::hFieldExpr, TV_ROW "var r: array of TRow; i, s: Integer;", "",
      "if r[i].Key + s > 2 then s := 1;"},
