@@ -58,8 +58,8 @@ bool TPSCompileTimeClass::RegisterMethod(std::string_view decl) {
     TPSPascalParser p;
     p.SetText(decl);
     bool isConstructor = p.CurrTokenID() == CSTII_constructor;
-    auto item = std::make_unique<TPSNativeClassItem>(isConstructor ? TPSClassItemKind::Constructor
-                                                                   : TPSClassItemKind::Method);
+    std::unique_ptr<TPSNativeClassItem> item(new (owner_.classItemArena_) TPSNativeClassItem(
+        isConstructor ? TPSClassItemKind::Constructor : TPSClassItemKind::Method));
     std::string orgName;
     if (!owner_.ParseMethodDecl({}, ClassName, item->Decl, orgName, &p)) return false;
     item->Owner = this;
@@ -73,8 +73,8 @@ bool TPSCompileTimeClass::RegisterMethodLater(std::string_view decl) {
     if (!ReadPlainHeading(decl, heading)) return RegisterMethod(decl);
     for (size_t i = 0; i < heading.TypeNameCount; ++i)
         if (!owner_.FindType(heading.TypeNames[i])) return RegisterMethod(decl);  // refused as it refuses
-    auto item = std::make_unique<TPSNativeClassItem>(
-        heading.Kind == CSTII_constructor ? TPSClassItemKind::Constructor : TPSClassItemKind::Method);
+    std::unique_ptr<TPSNativeClassItem> item(new (owner_.classItemArena_) TPSNativeClassItem(
+        heading.Kind == CSTII_constructor ? TPSClassItemKind::Constructor : TPSClassItemKind::Method));
     item->Owner = this;
     item->Name.Set(heading.Name);
     item->PendingHeading = decl;
@@ -94,7 +94,8 @@ void TPSCompileTimeClass::ParsePendingHeading(TPSNativeClassItem& item) {
 
 void TPSCompileTimeClass::RegisterProperty(std::string_view name, std::string_view typeText,
                                            TPSPropType access) {
-    auto item = std::make_unique<TPSNativeClassItem>(TPSClassItemKind::Property);
+    std::unique_ptr<TPSNativeClassItem> item(new (owner_.classItemArena_)
+                                                 TPSNativeClassItem(TPSClassItemKind::Property));
     item->Owner = this;
     item->Name.Set(name);
     item->AccessType = access;

@@ -13,6 +13,7 @@
 
 #include "script/common/bytecode.h"
 #include "script/compiler/compile_types.h"
+#include "script/compiler/record_arena.h"
 
 namespace tv::script {
 
@@ -26,6 +27,14 @@ enum class TPSClassItemKind : uint8_t { Method, Constructor, Property };
 class TPSNativeClassItem {
 public:
     explicit TPSNativeClassItem(TPSClassItemKind kind) : Kind(kind) {}
+
+    // A member lives in its compiler's arena (`new (arena) TPSNativeClassItem`): a job's compile
+    // registers about a thousand, each an allocation of its own before. Deleting one runs its
+    // destructor only; the room comes back when the arena is reused.
+    static void* operator new(size_t, TRecordArena<TPSNativeClassItem>& arena) { return arena.Take(); }
+    static void operator delete(void*, TRecordArena<TPSNativeClassItem>&) {}
+    static void operator delete(void*) {}
+    static void* operator new(size_t) = delete;
     bool IsMethod() const { return Kind != TPSClassItemKind::Property; }
 
     const TPSClassItemKind Kind;

@@ -299,6 +299,7 @@ void TPSPascalCompiler::Cleanup() {
     for (size_t i = types_.size(); i-- > 0;) types_.pop_back();
     interfaces_.clear();
     classes_.clear();
+    classItemArena_.Release();
     externalClasses_.clear();
     attributeTypes_.clear();
     registeredUnits_.Clear();

@@ -455,6 +455,7 @@ private:
     std::vector<std::unique_ptr<TPSType>> types_;
     std::vector<std::unique_ptr<TPSAttributeType>> attributeTypes_;
     std::vector<std::unique_ptr<TPSVar>> vars_;
+    TRecordArena<TPSNativeClassItem> classItemArena_;  // before classes_: it outlives their items
     std::vector<std::unique_ptr<TPSCompileTimeClass>> classes_;
     std::vector<std::unique_ptr<TPSInterface>> interfaces_;
     std::vector<std::unique_ptr<TPSExternalClass>> externalClasses_;

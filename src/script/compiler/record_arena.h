@@ -45,6 +45,15 @@ public:
         fUsed = 0;
     }
 
+    // Every record placed here has been destroyed: the blocks go back to the heap, for what runs
+    // after the compile.
+    void Release() {
+        Reuse();
+        for (auto& block : fBlocks) TV_ARENA_UNPOISON(block.get(), sizeof(Slot) * kPerBlock);
+        fBlocks.clear();
+        fBlocks.shrink_to_fit();
+    }
+
 private:
     static constexpr size_t kPerBlock = 256;
     struct alignas(T) Slot {
