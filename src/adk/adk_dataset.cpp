@@ -391,6 +391,12 @@ void TAdkDataSet::DoAfterClose() {
     TClientDataSet::DoAfterClose();
 }
 
+void TAdkDataSet::SetTableAsUnopened(TAdkTable table, TAdkSortOrder order) {
+    if (!database_) throw EAdkVCLDatabaseNotAssigned(Format(kDatabaseNotAssigned, {Name()}));
+    table_ = table;
+    sortOrder_ = GetValidSortOrder(table_, order);
+}
+
 void TAdkDataSet::SetAdkSortOrder(TAdkSortOrder value) {
     sortOrder_ = GetValidSortOrder(table_, value);
     if (Active() && sortOrder_ != asIngen && !master_) {

@@ -44,6 +44,10 @@ public:
     void SetAdkTable(TAdkTable value);
     TAdkSortOrder AdkSortOrder() const { return sortOrder_; }
     void SetAdkSortOrder(TAdkSortOrder value);
+    // Sets the table and sort order as SetAdkTable and SetAdkSortOrder set them while the company
+    // is closed: the fields are prepared when the dataset opens. A dataset made while the company
+    // is open is so set exactly as one made before it opened.
+    void SetTableAsUnopened(TAdkTable table, TAdkSortOrder order);
     TAdkDataSet* ChildTable() const { return child_; }
     void SetChildTable(TAdkDataSet* value);
     TAdkDataSet* MasterTable() const { return master_; }

@@ -69,12 +69,16 @@ constexpr TNamedDataSet<TExportDataSet> kExportDataSets[] = {
 };
 
 // Every dataset of a context has its row.
-static_assert(std::size(kImportDataSets) * sizeof(TAdkDataSet*) == sizeof(TImportDataSets));
-static_assert(std::size(kExportDataSets) * sizeof(TAdkDataSet*) == sizeof(TExportDataSets));
+static_assert(std::size(kImportDataSets) * sizeof(TAdkDataSetRef) == sizeof(TImportDataSets));
+static_assert(std::size(kExportDataSets) * sizeof(TAdkDataSetRef) == sizeof(TExportDataSets));
 
+// Each dataset is made by the data module when the engine first reaches it (the getter holds
+// two pointers, so it needs no memory of its own).
 template <class DataSets, class Member, size_t N>
 void FillDataSets(DataSets& dataSets, const TNamedDataSet<Member> (&rows)[N], const TMainDM& mainDM) {
-    for (const auto& row : rows) dataSets.*row.DataSet = &mainDM.AdkDataSet(row.Name);
+    for (const auto& row : rows)
+        dataSets.*row.DataSet =
+            TAdkDataSetRef::MadeBy([&mainDM, &row] { return &mainDM.AdkDataSet(row.Name); });
 }
 
 // The pieces both contexts take alike.

@@ -12,6 +12,7 @@
 #include "core/shell_helper.h"
 #include "core/string_utils.h"
 #include "core/timestamp_helper.h"
+#include "platform/rtl/ascii_case.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/environment_info.h"
 #include "platform/rtl/files.h"
@@ -88,6 +89,16 @@ constexpr KitDataSetRow kKitDataSets[] = {
     {"ADKPrm2", atInstallningar2, asIngen, nullptr},
     {"AdkTmp", atIngen, asIngen, nullptr},
 };
+
+static_assert(std::size(kKitDataSets) <= 64, "a bit of TMainDM::kitDataSetsMade_ per row");
+
+// The row of the kit dataset of that name (as components are found, in any letter case of ASCII);
+// past the table's end for none.
+size_t KitDataSetRowOf(std::string_view name) {
+    size_t row = 0;
+    while (row < std::size(kKitDataSets) && !SameTextAscii(kKitDataSets[row].name, name)) ++row;
+    return row;
+}
 
 // The datasets openADK opens, in order, with the event line and level of a failure; the first
 // five raise it again.
@@ -216,13 +227,34 @@ void TMainDM::CreateKitComponents() {
     adkDBSRC_->IgnoredErrorsOnRead = {bsBarCode, bsTaxReduction, bsCurrencyAndLanguage, bsBuildService};
     adkDBSRC_->ProgramSettings = {piArtikelStreckkod, piOmvandByggSkatt};
     adkDBSRC_->OnKeepAlive = [this] { events_.KeepAlive(); };
-    for (const auto& row : kKitDataSets) {
-        auto* dataSet = Named(new TAdkDataSet(this), row.name);
-        dataSet->SetAdkTable(row.table);
-        dataSet->SetAdkSortOrder(row.order);
-    }
-    for (const auto& row : kKitDataSets)
-        if (row.rowsOf) AdkDataSet(row.rowsOf).SetChildTable(&AdkDataSet(row.name));
+}
+
+std::vector<std::string_view> TMainDM::KitDataSetNames() {
+    std::vector<std::string_view> names;
+    for (const auto& row : kKitDataSets) names.emplace_back(row.name);
+    return names;
+}
+
+TAdkDataSet* TMainDM::MadeKitDataSet(std::string_view name) const {
+    const size_t row = KitDataSetRowOf(name);
+    return row < std::size(kKitDataSets) && !(kitDataSetsMade_ >> row & 1) ? nullptr : &AdkDataSet(name);
+}
+
+void TMainDM::MakeKitDataSet(size_t row) const {
+    if (const char* head = kKitDataSets[row].rowsOf) return MakeKitDataSet(KitDataSetRowOf(head));
+    TAdkDataSet& dataSet = NewKitDataSet(row);
+    for (size_t rows = row + 1; rows < std::size(kKitDataSets); ++rows)
+        if (kKitDataSets[rows].rowsOf && SameTextAscii(kKitDataSets[rows].rowsOf, kKitDataSets[row].name))
+            dataSet.SetChildTable(&NewKitDataSet(rows));
+}
+
+TAdkDataSet& TMainDM::NewKitDataSet(size_t row) const {
+    // Made with the module as its owner, as at the start: the owner's list and notifications
+    // change, not what the module answers.
+    auto* dataSet = Named(new TAdkDataSet(const_cast<TMainDM*>(this)), kKitDataSets[row].name);
+    dataSet->SetTableAsUnopened(kKitDataSets[row].table, kKitDataSets[row].order);
+    kitDataSetsMade_ |= uint64_t{1} << row;
+    return *dataSet;
 }
 
 void TMainDM::CreateDatabaseComponents() {
@@ -252,6 +284,12 @@ void TMainDM::CreateDatabaseComponents() {
 
 TAdkDataSet& TMainDM::AdkDataSet(std::string_view name) const {
     if (auto* dataSet = dynamic_cast<TAdkDataSet*>(FindComponent(name))) return *dataSet;
+    // One made and freed since is not made again.
+    const size_t row = KitDataSetRowOf(name);
+    if (row < std::size(kKitDataSets) && !(kitDataSetsMade_ >> row & 1)) {
+        MakeKitDataSet(row);
+        return AdkDataSet(name);
+    }
     throw Exception(std::string(kNoMainDMKitDataSet) + std::string(name));
 }
 
@@ -342,7 +380,9 @@ void TMainDM::openADK() {
 }
 
 void TMainDM::closeADK() {
-    for (const char* name : kCloseOrder) AdkDataSet(name).Close();
+    // A dataset not made is closed already.
+    for (const char* name : kCloseOrder)
+        if (TAdkDataSet* dataSet = MadeKitDataSet(name)) dataSet->Close();
 }
 
 void TMainDM::connectODBC() {
@@ -497,9 +537,10 @@ void TMainDM::importOrderUpdate(const std::string& fileName) {
 }
 
 void TMainDM::Timer1Timer() {
-    TAdkDataSet& selection = AdkDataSet("AdkOrderUrval");
-    if (selection.Active())
-        events_.reportError(Format(kFetchedCount, {selection.RecordCount()}), elExcessive);
+    // Only a selection made can be open.
+    TAdkDataSet* selection = MadeKitDataSet("AdkOrderUrval");
+    if (selection && selection->Active())
+        events_.reportError(Format(kFetchedCount, {selection->RecordCount()}), elExcessive);
 }
 
 bool TMainDM::TidActivated() {

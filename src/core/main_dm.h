@@ -6,9 +6,11 @@
 // lives for the whole process (MainDM()); it reports into the job's event tree.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adk/adk_catalogue.h"
 #include "adk/adk_database.h"
@@ -105,7 +107,11 @@ public:
     // ---- Components.
     TAdkDatabase& AdkDBSRC() const { return *adkDBSRC_; }
     // The kit dataset of that name ("AdkKunder", "ADKArtiklar" ...); raises for an unknown name.
+    // Each is made when first asked for (a head with its rows dataset), set as it would have been
+    // at the start, so a job makes only the datasets it uses.
     TAdkDataSet& AdkDataSet(std::string_view name) const;
+    // The names of the kit datasets, in the order of the module's table.
+    static std::vector<std::string_view> KitDataSetNames();
     const TADkExt& AdkHelper() const { return adkHelper_; }
     TADOConnection& adminODBC() const { return *adminODBC_; }
     TADOQuery& ADOArbitrarySQL() const { return *adoArbitrarySQL_; }
@@ -204,6 +210,12 @@ public:
 
 private:
     void CreateKitComponents();
+    // Makes the kit dataset of that row of the module's table, its head first for a rows dataset
+    // and its rows dataset after a head, in the order the table lists them.
+    void MakeKitDataSet(size_t row) const;
+    // The kit dataset of that name when it is made (as AdkDataSet answers it), else null.
+    TAdkDataSet* MadeKitDataSet(std::string_view name) const;
+    TAdkDataSet& NewKitDataSet(size_t row) const;
     void CreateDatabaseComponents();
 
     IEventSink& events_;
@@ -218,6 +230,7 @@ private:
     TDataSource* dsInstallningar_ = nullptr;
     TDataSource* dsTidInstallningar_ = nullptr;
     TAdkDatabase* adkDBSRC_ = nullptr;
+    mutable uint64_t kitDataSetsMade_ = 0;  // a bit per row of the kit datasets' table
     TADOConnection* adminODBC_ = nullptr;
     TADOQuery* adoArbitrarySQL_ = nullptr;
     TADOQuery* qOrderUrval_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "adk/adk_dataset_ref.h"
 #include "core/engine_context.h"
 #include "export/running_numbers.h"
 
@@ -14,48 +15,47 @@ namespace tv {
 
 class IExtraPriceListData;
 class TADOQuery;
-class TAdkDataSet;
 class TXMLDocument;
 struct TFormatSettings;
 
 struct TExportDataSets {
     // The registers and what the customer and contact files include.
-    TAdkDataSet* AdkKunder = nullptr;
-    TAdkDataSet* ADKLeverantorer = nullptr;
-    TAdkDataSet* ADKKontakter = nullptr;
-    TAdkDataSet* ADKArtiklar = nullptr;
-    TAdkDataSet* AdkPrm = nullptr;
+    TAdkDataSetRef AdkKunder;
+    TAdkDataSetRef ADKLeverantorer;
+    TAdkDataSetRef ADKKontakter;
+    TAdkDataSetRef ADKArtiklar;
+    TAdkDataSetRef AdkPrm;
     // The chart of accounts of one accounting year.
-    TAdkDataSet* ADKBokfAar = nullptr;
-    TAdkDataSet* ADKKonto = nullptr;
-    TAdkDataSet* ADKProfitCentres = nullptr;
-    TAdkDataSet* ADKProjekt = nullptr;
+    TAdkDataSetRef ADKBokfAar;
+    TAdkDataSetRef ADKKonto;
+    TAdkDataSetRef ADKProfitCentres;
+    TAdkDataSetRef ADKProjekt;
     // The documents whose records the file names read.
-    TAdkDataSet* AdkOrder = nullptr;
-    TAdkDataSet* AdkOffert = nullptr;
-    TAdkDataSet* ADKFakturor = nullptr;
-    TAdkDataSet* ADKLevFakturor = nullptr;
-    TAdkDataSet* ADKBest = nullptr;
-    TAdkDataSet* AdkPrislistor = nullptr;
+    TAdkDataSetRef AdkOrder;
+    TAdkDataSetRef AdkOffert;
+    TAdkDataSetRef ADKFakturor;
+    TAdkDataSetRef ADKLevFakturor;
+    TAdkDataSetRef ADKBest;
+    TAdkDataSetRef AdkPrislistor;
     // The parcels of orders (their rows dataset follows them) and the components of packages.
-    TAdkDataSet* ADKKolli = nullptr;
-    TAdkDataSet* AdkPaketArtiklar = nullptr;
+    TAdkDataSetRef ADKKolli;
+    TAdkDataSetRef AdkPaketArtiklar;
     // What the article export reads beside the articles: sales and purchase prices, names in other
     // languages, accounting codes.
-    TAdkDataSet* AdkForsaljningspriser = nullptr;
-    TAdkDataSet* AdkInkPris = nullptr;
-    TAdkDataSet* AdkArtikelSprak = nullptr;
-    TAdkDataSet* AdkArtikelKontering = nullptr;
+    TAdkDataSetRef AdkForsaljningspriser;
+    TAdkDataSetRef AdkInkPris;
+    TAdkDataSetRef AdkArtikelSprak;
+    TAdkDataSetRef AdkArtikelKontering;
     // The datasets the selections walk for every record of a kind.
-    TAdkDataSet* AdkTmp = nullptr;
-    TAdkDataSet* AdkOrderUrval = nullptr;
-    TAdkDataSet* AdkOffertUrval = nullptr;
-    TAdkDataSet* AdkFakturaUrval = nullptr;
-    TAdkDataSet* ADKLevFakturaUrval = nullptr;
+    TAdkDataSetRef AdkTmp;
+    TAdkDataSetRef AdkOrderUrval;
+    TAdkDataSetRef AdkOffertUrval;
+    TAdkDataSetRef AdkFakturaUrval;
+    TAdkDataSetRef ADKLevFakturaUrval;
 };
 
 // One kit dataset of the context, as rows of tables name it.
-using TExportDataSet = TAdkDataSet* TExportDataSets::*;
+using TExportDataSet = TAdkDataSetRef TExportDataSets::*;
 
 struct TExportContext : TEngineContext {
     TExportDataSets DataSets;

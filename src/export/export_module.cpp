@@ -79,7 +79,7 @@ TExportModule::TExportModule(TExportContext context, std::function<TDateTime()> 
       fSelections(std::make_unique<TSelectionTables>()) {}
 
 TAdkDataSet& TExportModule::KitDataSet(TExportDataSet dataSet) const {
-    return Required(fContext.DataSets.*dataSet, kLacksKitDataSet);
+    return Required((fContext.DataSets.*dataSet).get(), kLacksKitDataSet);
 }
 
 TAdkDataSet& TExportModule::RowsOf(const TAdkDataSet& head) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "adk/adk_dataset_ref.h"
 #include "core/engine_context.h"
 #include "import/rule_service.h"
 
@@ -17,38 +18,37 @@ namespace tv {
 class IImportSleeper;
 class TImportInput;
 class TADkExt;
-class TAdkDataSet;
 class TADOConnection;
 class TADOQuery;
 struct TFormatSettings;
 
 struct TImportDataSets {
-    TAdkDataSet* AdkKunder = nullptr;
-    TAdkDataSet* ADKLeverantorer = nullptr;
-    TAdkDataSet* ADKArtiklar = nullptr;
-    TAdkDataSet* AdkInkPris = nullptr;
-    TAdkDataSet* AdkPrislistor = nullptr;
-    TAdkDataSet* AdkForsaljningspriser = nullptr;
-    TAdkDataSet* AdkOrder = nullptr;
-    TAdkDataSet* AdkOffert = nullptr;
-    TAdkDataSet* ADKFakturor = nullptr;
-    TAdkDataSet* ADKLevFakturor = nullptr;
-    TAdkDataSet* ADKBest = nullptr;
-    TAdkDataSet* AdkAvtal = nullptr;
-    TAdkDataSet* AdkInkFs = nullptr;
-    TAdkDataSet* ADKManuellIn = nullptr;
-    TAdkDataSet* AdkManuellUt = nullptr;
-    TAdkDataSet* ADKKundinbetalningar = nullptr;
-    TAdkDataSet* ADKKontakter = nullptr;
-    TAdkDataSet* ADKProjekt = nullptr;
-    TAdkDataSet* AdkArtikelSprak = nullptr;
+    TAdkDataSetRef AdkKunder;
+    TAdkDataSetRef ADKLeverantorer;
+    TAdkDataSetRef ADKArtiklar;
+    TAdkDataSetRef AdkInkPris;
+    TAdkDataSetRef AdkPrislistor;
+    TAdkDataSetRef AdkForsaljningspriser;
+    TAdkDataSetRef AdkOrder;
+    TAdkDataSetRef AdkOffert;
+    TAdkDataSetRef ADKFakturor;
+    TAdkDataSetRef ADKLevFakturor;
+    TAdkDataSetRef ADKBest;
+    TAdkDataSetRef AdkAvtal;
+    TAdkDataSetRef AdkInkFs;
+    TAdkDataSetRef ADKManuellIn;
+    TAdkDataSetRef AdkManuellUt;
+    TAdkDataSetRef ADKKundinbetalningar;
+    TAdkDataSetRef ADKKontakter;
+    TAdkDataSetRef ADKProjekt;
+    TAdkDataSetRef AdkArtikelSprak;
     // Switched to the kit table each element of the "aux" container names.
-    TAdkDataSet* ADKAux = nullptr;
-    TAdkDataSet* AdkInventering = nullptr;
+    TAdkDataSetRef ADKAux;
+    TAdkDataSetRef AdkInventering;
 };
 
 // One kit dataset of the context, as rows of tables name it.
-using TImportDataSet = TAdkDataSet* TImportDataSets::*;
+using TImportDataSet = TAdkDataSetRef TImportDataSets::*;
 
 struct TImportContext : TEngineContext {
     TImportDataSets DataSets;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adk/adk_dataset.h"
 #include "automation/engine_contexts.h"
 #include "platform/ini/ini_file.h"
 #include "tests/export/export_world.h"
@@ -94,6 +95,69 @@ TEST_F(ExportModuleTest, AContextThatLacksAPieceIsRefusedByName) {
     EXPECT_THROW(module.qOrderUrval(), Exception);
     EXPECT_EQ(&module.KitDataSet(&TExportDataSets::ADKKontakter),
               &world_.MainDM().AdkDataSet("ADKKontakter"));
+}
+
+// The kit datasets the data module has made so far, in the order of its components.
+std::vector<std::string> MadeKitDataSets(const TMainDM& dm) {
+    std::vector<std::string> names;
+    for (int i = 0; i < dm.ComponentCount(); ++i)
+        if (auto* dataSet = dynamic_cast<TAdkDataSet*>(dm.Components(i))) names.push_back(dataSet->Name());
+    return names;
+}
+
+// What a dataset's fields are made from, as one text per field.
+std::vector<std::string> Definitions(const TAdkDataSet& dataSet) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < dataSet.FieldDefs().Count(); ++i) {
+        const TFieldDef& def = dataSet.FieldDefs()[i];
+        lines.push_back(def.Name + " " + std::to_string(static_cast<int>(def.DataType)) + " " +
+                        std::to_string(def.Size) + (def.Required ? " required" : ""));
+    }
+    return lines;
+}
+
+std::vector<std::string> Values(const TAdkDataSet& dataSet) {
+    std::vector<std::string> values;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) values.push_back(dataSet.Fields(i).AsString());
+    return values;
+}
+
+// An export makes a kit dataset when it first reaches it, while the company is open, and the
+// dataset is the one the data module made before the company opened: the same fields, a record
+// read alike, a record written that the other reads. A head comes with its rows dataset.
+TEST_F(ExportModuleTest, AKitDataSetIsMadeWhenFirstReachedAsTheStartMadeIt) {
+    TMainDM& dm = world_.MainDM();
+    TExportModule& module = world_.Export();
+    // Made as the data module made each of its datasets at the start.
+    TAdkDataSet reference(nullptr);
+    reference.SetDatabase(&dm.AdkDBSRC());
+    reference.SetAdkTable(atKunder);
+    reference.SetAdkSortOrder(asKundnr);
+    dm.connectSPCS();
+    EXPECT_EQ(MadeKitDataSets(dm), std::vector<std::string>{});
+
+    TAdkDataSet& customers = module.KitDataSet(&TExportDataSets::AdkKunder);
+    EXPECT_EQ(MadeKitDataSets(dm), std::vector<std::string>{"AdkKunder"});
+    EXPECT_EQ(&dm.AdkDataSet("adkkunder"), &customers);  // found in any letter case, not made again
+    EXPECT_EQ(customers.AdkSortOrder(), asKundnr);
+    ASSERT_TRUE(customers.MakeOpen());
+    ASSERT_TRUE(reference.MakeOpen());
+    EXPECT_EQ(Definitions(customers), Definitions(reference));
+    EXPECT_GT(customers.FieldDefs().Count(), 10);
+    ASSERT_TRUE(customers.AdkNavFind("1002", true, true));
+    ASSERT_TRUE(reference.AdkNavFind("1002", true, true));
+    EXPECT_EQ(Values(customers), Values(reference));
+    customers.Edit();
+    customers.FieldByAdkIndex(1).SetAsString("Bengt Berg");
+    customers.Post();
+    ASSERT_TRUE(reference.AdkNavFind("1002", true, true));
+    EXPECT_EQ(reference.FieldByAdkIndex(1).AsString(), "Bengt Berg");
+
+    TAdkDataSet& orders = module.KitDataSet(&TExportDataSets::AdkOrder);
+    EXPECT_EQ(orders.ChildTable(), &dm.AdkDataSet("AdkOrderRader"));
+    EXPECT_EQ(&orders, dm.AdkDataSet("AdkOrderRader").MasterTable());
+    EXPECT_EQ(MadeKitDataSets(dm), (std::vector<std::string>{"AdkKunder", "AdkOrder", "AdkOrderRader"}));
+    EXPECT_THROW(dm.AdkDataSet("AdkKunder2"), Exception);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Steps the engine tests take on a central data module of their own: connecting as a job's start
-// does (the company, its kit datasets, its database), with every kit dataset on the test's format
-// settings, and setting one value of a settings table.
+// does (the company, its kit datasets, its database), with every kit dataset (all made now) on the
+// test's format settings, and setting one value of a settings table.
 
 #include <string>
 
@@ -15,9 +15,7 @@ inline void ConnectLikeAJob(TMainDM& dm, const TFormatSettings& formats) {
     dm.connectSPCS();
     dm.openADK();
     dm.connectODBC();
-    for (int i = 0; i < dm.ComponentCount(); ++i)
-        if (auto* dataSet = dynamic_cast<TAdkDataSet*>(dm.Components(i)))
-            dataSet->SetFormatSettings(&formats);
+    for (std::string_view name : TMainDM::KitDataSetNames()) dm.AdkDataSet(name).SetFormatSettings(&formats);
 }
 
 // An empty value clears the field.

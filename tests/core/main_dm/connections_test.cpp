@@ -135,6 +135,51 @@ TEST_F(Connections, ATableTheCompanysProgramLacksStaysClosedWithoutAReport) {
     EXPECT_TRUE(events.lines.empty());
 }
 
+std::vector<std::string> MadeKitDataSets(const TMainDM& dm) {
+    std::vector<std::string> names;
+    for (int i = 0; i < dm.ComponentCount(); ++i)
+        if (auto* dataSet = dynamic_cast<TAdkDataSet*>(dm.Components(i))) names.push_back(dataSet->Name());
+    return names;
+}
+
+// The kit datasets are made as a job first asks for them (a rows dataset with its head, in the
+// order the module lists them); closing and the selection timer make none. The module goes with
+// those made, open or not, and the company keeps what they wrote.
+TEST_F(Connections, KitDataSetsAreMadeWhenAskedForAndGoWithTheModule) {
+    const std::string company = MakeDemoCompany("demo");
+    Set("InstallningarCDS", {{"SPCSPathSRC", company}});
+    dm->connectSPCS();
+    dm->closeADK();
+    dm->Timer1Timer();
+    EXPECT_EQ(MadeKitDataSets(*dm), std::vector<std::string>{});
+    TAdkDataSet& rows = dm->AdkDataSet("AdkOrderRader");
+    TAdkDataSet& orders = dm->AdkDataSet("AdkOrder");
+    EXPECT_EQ(orders.ChildTable(), &rows);
+    dm->AdkDataSet("AdkKunder");
+    EXPECT_EQ(MadeKitDataSets(*dm), (std::vector<std::string>{"AdkOrder", "AdkOrderRader", "AdkKunder"}));
+    ASSERT_TRUE(orders.MakeOpen());
+    ASSERT_TRUE(orders.AdkNavFirst(true));
+    const std::string number = orders.FieldByAdkIndex(0).AsString();
+    EXPECT_GT(rows.RecordCount(), 0);
+    orders.Edit();
+    orders.FieldByAdkIndex(28).SetAsString("PO-78");
+    orders.Post();
+    dm.reset();
+
+    dm = std::make_unique<TMainDM>(events, nullptr, false);
+    dm->AdkDBSRC().AdkPath = test::FolderOf(TV_KIT);
+    dm->AdkDBSRC().SetArguments({});
+    dm->loadSettings();
+    Set("InstallningarCDS", {{"SPCSPathSRC", company}});
+    dm->connectSPCS();
+    TAdkDataSet& again = dm->AdkDataSet("AdkOrder");
+    ASSERT_TRUE(again.MakeOpen());
+    ASSERT_TRUE(again.AdkNavFirst(true));
+    EXPECT_EQ(again.FieldByAdkIndex(0).AsString(), number);
+    EXPECT_EQ(again.FieldByAdkIndex(28).AsString(), "PO-78");
+    EXPECT_TRUE(events.lines.empty());
+}
+
 TEST_F(Connections, ConnectOdbcOpensTheCompanyDatabaseAndLogsNoPassword) {
     const std::string company = MakeDemoCompany("demo");
     Set("InstallningarCDS", {{"SPCSPathSRC", company}});
