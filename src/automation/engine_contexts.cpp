@@ -85,7 +85,7 @@ void FillDataSets(DataSets& dataSets, const TNamedDataSet<Member> (&rows)[N], co
 void FillShared(TEngineContext& context, TMainDM& mainDM) {
     context.Events = &mainDM.Events();
     context.SettingsTable = [&mainDM](std::string_view table) -> TDataSet& { return mainDM.Table(table); };
-    context.FieldDefinitions = &mainDM.CDSTables();
+    context.FieldDefinitions = [&mainDM]() -> TDataSet& { return mainDM.CDSTables(); };
     context.getWorkFolder = [&mainDM](int side, std::string_view subfolder) {
         return mainDM.getWorkFolder(side, subfolder);
     };

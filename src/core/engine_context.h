@@ -18,8 +18,9 @@ struct TEngineContext {
     IEventSink* Events = nullptr;
     // The per-kind settings table of that name ("CDSImportCustomersPrefs"); raises for an unknown one.
     std::function<TDataSet&(std::string_view tableName)> SettingsTable;
-    // CDSTables: const_table, const_string, const_value, const_title.
-    TDataSet* FieldDefinitions = nullptr;
+    // CDSTables: const_table, const_string, const_value, const_title; asked for where an engine
+    // reads it (the data module fills it then, the first time). Null: none.
+    std::function<TDataSet&()> FieldDefinitions;
     // The work folder of a side (WORK_EXPORT 0, any other value the import side) and subfolder.
     std::function<std::string(int side, std::string_view subfolder)> getWorkFolder;
     // Holds the company's writes and reads in one transaction (true) and commits it (false),

@@ -16,9 +16,17 @@ constexpr int kColumns = 4;
     throw Exception(Format(kFieldDefinitionsFault, {fileName, line, what}));
 }
 
+// Digits after an optional sign.
+bool IsDecimal(std::string_view number) {
+    if (number.starts_with('-') || number.starts_with('+')) number.remove_prefix(1);
+    return !number.empty() &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
-void CheckFieldDefinitions(std::string_view fileName, std::string_view text) {
+bool CheckFieldDefinitions(std::string_view fileName, std::string_view text) {
+    bool readAsChecked = true;
     int line = 0;
     while (!text.empty()) {
         ++line;
@@ -37,7 +45,9 @@ void CheckFieldDefinitions(std::string_view fileName, std::string_view text) {
         int32_t value = 0;
         if (!TryStrToInt(number, value)) Raise(fileName, line, Format(kNoFieldNumber, {number}));
         if (third + 1 == row.size()) Raise(fileName, line, std::string(kNoElementName));
+        readAsChecked = readAsChecked && IsDecimal(number) && row.find('\r') == std::string_view::npos;
     }
+    return readAsChecked;
 }
 
 }  // namespace tv

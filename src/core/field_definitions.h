@@ -24,6 +24,9 @@ inline constexpr std::string_view kNoMappingRows = "Definitionsfilen har inga ra
 // Raises kFieldDefinitionsFault for the first line of `text` (the file's content, read from
 // `fileName`) that is no whole row: a last line without its line end, a line without exactly four
 // ';'-separated columns, a field number that is no integer, an empty table or element name.
-void CheckFieldDefinitions(std::string_view fileName, std::string_view text);
+// True when the table's loader reads every line as checked here, so that loading it cannot fail:
+// no line holds a carriage return of its own (the loader ends a line there too) and every field
+// number is decimal (how a hexadecimal one reads depends on the field's width).
+bool CheckFieldDefinitions(std::string_view fileName, std::string_view text);
 
 }  // namespace tv

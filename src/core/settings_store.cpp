@@ -262,23 +262,34 @@ void TSettingsStore::saveCustomerPricelistData() {
 namespace {
 
 // Loads the table from the file when it holds one, checked whole before a row is taken (a table
-// at fault raises, the dataset left empty); false when the file is missing or empty.
-bool LoadCheckedFieldDefinitions(TClientDataSet& definitions, const std::string& fileName) {
+// at fault raises, the dataset left empty); false when the file is missing or empty (each line of a
+// text that passes the check is a row). A table that loads as checked is read into the dataset
+// when a job first asks for it: what is checked now leaves its rows nothing to refuse then.
+bool LoadCheckedFieldDefinitions(TSettingsTables& tables, const std::string& fileName) {
     if (!FileExists(fileName)) return false;
-    const std::string text = ReadTextFile(fileName);
-    CheckFieldDefinitions(fileName, text);
-    return LoadDataSetFromTextLines(&definitions, text, kTextTableSeparator, false) && !definitions.IsEmpty();
+    std::string text = ReadTextFile(fileName);
+    const bool readAsChecked = CheckFieldDefinitions(fileName, text);
+    if (text.empty()) return false;
+    const auto load = [text = std::move(text)](TClientDataSet& definitions) {
+        LoadDataSetFromTextLines(&definitions, text, kTextTableSeparator, false);
+    };
+    if (readAsChecked)
+        tables.FillOnFirstUse(kFieldDefinitionsTable, load);
+    else
+        load(tables.CDSTables());
+    return true;
 }
 
 }  // namespace
 
 void TSettingsStore::loadFieldDefinitions() {
-    TClientDataSet& definitions = tables_.CDSTables();
-    EmptyTable(definitions);
-    if (LoadCheckedFieldDefinitions(definitions, std::string(kFieldDefinitionsFile))) return;
+    // This load replaces what the last one left to read.
+    tables_.FillOnFirstUse(kFieldDefinitionsTable, nullptr);
+    EmptyTable(tables_.CDSTables());
+    if (LoadCheckedFieldDefinitions(tables_, std::string(kFieldDefinitionsFile))) return;
     const std::string beside = GetPrefsFolder(kTablesFolderName) + std::string(kTablesFolderName) + "/" +
                                std::string(ExtractFileName(kFieldDefinitionsFile));
-    if (LoadCheckedFieldDefinitions(definitions, beside)) return;
+    if (LoadCheckedFieldDefinitions(tables_, beside)) return;
     throw Exception(std::string(kFieldDefinitionsMissing));
 }
 

@@ -43,7 +43,22 @@ TSettingsTables::TSettingsTables(TComponent* owner, const TSettingsSchema& schem
 }
 
 TClientDataSet* TSettingsTables::FindTable(std::string_view name) const {
-    return dynamic_cast<TClientDataSet*>(FindComponent(name));
+    auto* table = dynamic_cast<TClientDataSet*>(FindComponent(name));
+    if (table && table == unfilled_) {
+        // Taken first: a fill that raises is not run again.
+        const std::function<void(TClientDataSet&)> fill = std::move(fill_);
+        fill_ = nullptr;
+        unfilled_ = nullptr;
+        fill(*table);
+    }
+    return table;
+}
+
+void TSettingsTables::FillOnFirstUse(std::string_view name, std::function<void(TClientDataSet&)> fill) {
+    auto* table = dynamic_cast<TClientDataSet*>(FindComponent(name));
+    if (!table) DatabaseError(kNoSettingsTable, {name});
+    fill_ = std::move(fill);
+    unfilled_ = fill_ ? table : nullptr;
 }
 
 TClientDataSet& TSettingsTables::Table(std::string_view name) const {

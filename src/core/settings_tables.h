@@ -3,6 +3,7 @@
 // client dataset per table, named as the schema names it ("CDSImportOrderPrefs"), open and empty
 // until the settings store loads them. The rule tables belong to the plug-in host (TRuleTables).
 
+#include <functional>
 #include <string_view>
 
 #include "core/settings_schema.h"
@@ -40,8 +41,15 @@ public:
     TClientDataSet& CDSExportCustomerPricelistData() const { return Table(kCustomerPricelistTable); }
     TClientDataSet& CDSTables() const { return Table(kFieldDefinitionsTable); }
 
+    // Fills the table of that name by `fill` when it is first asked for (Table, FindTable), not now: a job
+    // that never reads the table never fills it. One table waits so at a time; another call replaces the
+    // fill, and a null `fill` drops it.
+    void FillOnFirstUse(std::string_view name, std::function<void(TClientDataSet&)> fill);
+
 private:
     const TSettingsSchema& schema_;
+    mutable TClientDataSet* unfilled_ = nullptr;
+    mutable std::function<void(TClientDataSet&)> fill_;
 };
 
 }  // namespace tv

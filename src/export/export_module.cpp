@@ -47,7 +47,7 @@ T& Required(T* piece, std::string_view what) {
 TExportContext Checked(TExportContext context) {
     Required(context.Events, kLacksEventTree);
     if (!context.SettingsTable || !context.saveSettings) RaiseLacks(kLacksSettingsTables);
-    Required(context.FieldDefinitions, kLacksFieldDefinitions);
+    if (!context.FieldDefinitions) RaiseLacks(kLacksFieldDefinitions);
     Required(context.Identities, kLacksRunningNumbers);
     if (!context.saveIdentities) RaiseLacks(kLacksRunningNumbers);
     Required(context.Document, kLacksExportDocument);
@@ -65,7 +65,7 @@ TExportModule::TExportModule(TExportContext context, std::function<TDateTime()> 
     : fContext(Checked(std::move(context))),
       fClock(std::move(clock)),
       fDocument(*fContext.Document),
-      fMapping(*fContext.FieldDefinitions),
+      fMapping(fContext.FieldDefinitions),
       fNodes(fMapping, *fContext.Events),
       fNumbers(*fContext.Identities, fContext.saveIdentities, fContext.SharedIdentities),
       fFiles(fNumbers, *fContext.Events,

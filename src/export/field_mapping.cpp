@@ -31,12 +31,13 @@ std::vector<int> TFieldMapping::FieldNumbers(std::string_view table) {
 void TFieldMapping::ReadAll() {
     // The whole table is read, not a filtered view of it; the run leaves the filter off, as a run
     // that filtered per table would have left it at its end.
-    definitions_.SetFiltered(false);
-    const TField& table = definitions_.FieldByName(kTableColumn);
-    const TField& value = definitions_.FieldByName(kValueColumn);
-    const TField& title = definitions_.FieldByName(kTitleColumn);
+    TDataSet& definitions = definitions_();
+    definitions.SetFiltered(false);
+    const TField& table = definitions.FieldByName(kTableColumn);
+    const TField& value = definitions.FieldByName(kValueColumn);
+    const TField& title = definitions.FieldByName(kTitleColumn);
     tables_.clear();
-    for (definitions_.First(); !definitions_.Eof(); definitions_.Next())
+    for (definitions.First(); !definitions.Eof(); definitions.Next())
         tables_[table.AsString()].push_back({value.AsInteger(), title.AsString()});
     for (auto& [name, rows] : tables_)
         std::stable_sort(rows.begin(), rows.end(), [](const TMappedField& a, const TMappedField& b) {

@@ -4,6 +4,7 @@
 // const_title). Read once per export run and kept per table, so that record writers do not filter
 // the table for every record.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,8 +21,10 @@ struct TMappedField {
 
 class TFieldMapping {
 public:
-    // `definitions` is the field-definition table CDSTables.
-    explicit TFieldMapping(TDataSet& definitions) : definitions_(definitions) {}
+    // `definitions` gives the field-definition table CDSTables, asked for when a run first reads it.
+    explicit TFieldMapping(std::function<TDataSet&()> definitions) : definitions_(std::move(definitions)) {}
+    explicit TFieldMapping(TDataSet& definitions)
+        : TFieldMapping([&definitions]() -> TDataSet& { return definitions; }) {}
 
     // The rows whose const_table equals `table` (letter case counts), in ascending field number;
     // rows with the same number keep their order in the table. A table without rows raises
@@ -38,7 +41,7 @@ public:
 private:
     void ReadAll();
 
-    TDataSet& definitions_;
+    std::function<TDataSet&()> definitions_;
     bool read_ = false;
     std::map<std::string, std::vector<TMappedField>, std::less<>> tables_;
 };

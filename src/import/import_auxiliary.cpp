@@ -57,7 +57,7 @@ void TDMImport::ImportAuxElements(TXMLNode& container) {
         OpenAuxTable(aux, name);
         if (name != table.Name) {
             table.Writer.reset();
-            table.Mapping = TFieldMapping::For(*context_.FieldDefinitions, name);
+            table.Mapping = TFieldMapping::For(context_.FieldDefinitions(), name);
             table.Writer.emplace(*table.Mapping, aux);
             table.Name = name;
         }

@@ -174,7 +174,7 @@ bool TDMImport::RunContactProjectImport(const TContactProjectKind& kind) {
 void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLNode& container) {
     const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
     TAdkDataSet& dataSet = KitDataSet(kind.DataSet, kind.DataSetName);
-    TRegisterRun run(settings, dataSet, TFieldMapping::For(*context_.FieldDefinitions, kind.MappingTable),
+    TRegisterRun run(settings, dataSet, TFieldMapping::For(context_.FieldDefinitions(), kind.MappingTable),
                      kind.Finder, qArtikelUrval(), context_.adminODBC, Events(), false);
     const std::string itemLine = Format(kItemLine, {AsciiUpperText(kind.Word)});
     ForEachCountedItem(container, Events(), [&](TXMLNode& item, int position) {

@@ -88,7 +88,7 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
     TRecordFinder invoiceFinder(kPaymentInvoiceFinder, settings,
                                 KitDataSet(&TImportDataSets::ADKFakturor, "ADKFakturor"), qArtikelUrval(),
                                 context_.adminODBC, Events());
-    const TFieldMapping mapping = TFieldMapping::For(*context_.FieldDefinitions, kPaymentsMapping);
+    const TFieldMapping mapping = TFieldMapping::For(context_.FieldDefinitions(), kPaymentsMapping);
     TMappedFieldWriter writer(mapping, payments);
 
     ForEachCountedItem(container, Events(), [&](TXMLNode& payment, int position) {

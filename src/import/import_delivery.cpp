@@ -147,7 +147,7 @@ bool TDMImport::ImportDeliveryNotes() {
     return RunImportFrame(kDeliveryNotesFrame, [&](TXMLNode& container) {
         const TDataSet& settings = context_.SettingsTable("CDSImportInkFS");
         TAdkDataSet& notes = KitDataSet(&TImportDataSets::AdkInkFs, "AdkInkFs");
-        TImportInkFsHelper helper(settings, notes, *context_.FieldDefinitions, qArtikelUrval(),
+        TImportInkFsHelper helper(settings, notes, context_.FieldDefinitions(), qArtikelUrval(),
                                   context_.adminODBC, Events(), ValidArticleKeys, keyHelper_);
         const int onExist = ReadIntegerSetting(settings, kOnExist);
         const int onMissing = ReadIntegerSetting(settings, kOnMissing);
@@ -221,7 +221,7 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
         const int onMissing = ReadIntegerSetting(settings, kOnMissing);
         TAdkDataSet& dataSet = KitDataSet(kind.DataSet, kind.DataSetName);
         TRecordFinder finder(kind.Finder, settings, dataSet, qArtikelUrval(), context_.adminODBC, Events());
-        const TFieldMapping mapping = TFieldMapping::For(*context_.FieldDefinitions, kind.Mapping);
+        const TFieldMapping mapping = TFieldMapping::For(context_.FieldDefinitions(), kind.Mapping);
         TMappedFieldWriter writer(mapping, dataSet);
         int count = 0;
         ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {

@@ -272,7 +272,7 @@ bool TDMImport::RunOrderImport(const TOrderKind& kind) {
     bool everyDocument = true;
     const bool ran = RunImportFrame(kind.Frame, [&](TXMLNode& container) {
         const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
-        TOrderRun run(kind, settings, KitDataSet(kind.DataSet, kind.DataSetName), *context_.FieldDefinitions,
+        TOrderRun run(kind, settings, KitDataSet(kind.DataSet, kind.DataSetName), context_.FieldDefinitions(),
                       qArtikelUrval(), context_.adminODBC, Events());
         ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             Events().addEventItem(std::string(kind.ItemText) + std::to_string(position + 1), false);

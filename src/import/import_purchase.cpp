@@ -212,7 +212,7 @@ bool TDMImport::RunPurchaseImport(const TPurchaseKind& kind) {
         TAdkDataSet* bookings =
             kind.GuessSetting.empty() ? nullptr : &KitDataSet(&TImportDataSets::ADKBest, "ADKBest");
         TPurchaseRun run(kind, settings, KitDataSet(kind.DataSet, kind.DataSetName), bookings,
-                         *context_.FieldDefinitions, qArtikelUrval(), context_.adminODBC, Events());
+                         context_.FieldDefinitions(), qArtikelUrval(), context_.adminODBC, Events());
         ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             Events().addEventItem(std::string(kind.ItemText) + std::to_string(position + 1), false);
             if (!IsElement(document)) throw EImportError(std::string(kind.UnreadableText));

@@ -259,7 +259,7 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
     const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
     TAdkDataSet& dataSet = KitDataSet(kind.DataSet, kind.DataSetName);
     TKeyRegistry& registry = this->*kind.Registry;
-    TRegisterRun run(settings, dataSet, TFieldMapping::For(*context_.FieldDefinitions, kind.MappingTable),
+    TRegisterRun run(settings, dataSet, TFieldMapping::For(context_.FieldDefinitions(), kind.MappingTable),
                      kind.Finder, qArtikelUrval(), context_.adminODBC, Events());
     std::string key;
     ForEachCountedItem(container, Events(), [&](TXMLNode& item, int position) {

@@ -139,7 +139,7 @@ const TFormatSettings& TDMImport::NumberFormat() const {
 void TDMImport::ImportPriceLists(TXMLNode& container) {
     TAdkDataSet& lists = KitDataSet(&TImportDataSets::AdkPrislistor, "AdkPrislistor");
     TAdkDataSet& prices = KitDataSet(&TImportDataSets::AdkForsaljningspriser, "AdkForsaljningspriser");
-    TSalesPriceRun run(context_.SettingsTable(kSettingsTable), lists, prices, *context_.FieldDefinitions,
+    TSalesPriceRun run(context_.SettingsTable(kSettingsTable), lists, prices, context_.FieldDefinitions(),
                        NumberFormat(), Events());
     IEventSink& events = run.Events;
     const bool clearOld = ReadIntegerSetting(run.Settings, "CLEAR_OLD_QTY_PRICES") == 1;

@@ -118,7 +118,7 @@ void TDMImport::ImportTidCustomers(const TRegisterKind& kind, TXMLNode& containe
     TAdkDataSet& customers = KitDataSet(&TImportDataSets::AdkKunder, "AdkKunder");
     if (!context_.TidKunder || !context_.VismaTidConnection) throw EImportError(std::string(kNoTidDatabase));
     TTidCustomers tid(*context_.TidKunder, *context_.VismaTidConnection);
-    const int nameField = CustomerNameField(*context_.FieldDefinitions);
+    const int nameField = CustomerNameField(context_.FieldDefinitions());
     const int defaultUser = ReadIntegerSetting(context_.SettingsTable(kTidSettings), "TIDDefaultUserId");
     std::string key;
     ForEachCountedItem(container, Events(), [&](TXMLNode& item, int) {

@@ -373,6 +373,48 @@ TEST_F(SettingsStoreTest, FieldDefinitionsComeFromTheCurrentFolderFirstAndAreNot
     EXPECT_EQ(tables.CDSTables().RecordCount(), 2);
 }
 
+// The field definitions are checked at the load and read into their table when it is first asked
+// for, from the text the load read: a file changed or gone since is not read again, and a load
+// before then replaces what the last one left to read. A table that the loader reads otherwise than
+// the check (a line parted by a carriage return of its own, a field number in hexadecimal) is read
+// at the load, as before.
+TEST_F(SettingsStoreTest, FieldDefinitionsAreReadIntoTheirTableAsTheLoadFoundThem) {
+    struct Case {
+        const char* rule;
+        const char* table;
+        bool readAtTheLoad;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"plain rows", "atKunder;KUNDNR;0;CUSTOMER_NUMBER\r\natKunder;NAMN;-1;CUSTOMER_NAME\n", false,
+         "atKunder KUNDNR 0 CUSTOMER_NUMBER|atKunder NAMN -1 CUSTOMER_NAME|"},
+        {"a carriage return in a line", "atKunder\r;KUNDNR;0;CUSTOMER_NUMBER\r\n", true,
+         "atKunder <null> <null> <null>|<null> KUNDNR 0 CUSTOMER_NUMBER|"},
+        {"a hexadecimal field number", "atKunder;KUNDNR;$1F;CUSTOMER_NUMBER\r\n", true,
+         "atKunder KUNDNR 31 CUSTOMER_NUMBER|"},
+    };
+    const auto rowsOf = [](TDataSet& table) {
+        std::string rows;
+        for (table.First(); !table.Eof(); table.Next()) {
+            for (int i = 0; i < table.FieldCount(); ++i)
+                rows += (i ? " " : "") + (table.Fields(i).IsNull() ? "<null>" : table.Fields(i).AsString());
+            rows += "|";
+        }
+        return rows;
+    };
+    auto& unasked = dynamic_cast<TClientDataSet&>(*tables.FindComponent(kFieldDefinitionsTable));
+    for (const Case& c : cases) {
+        WriteRoot("tables/ooi.table", "atArtiklar;ARTNR;0;ARTICLE_NUMBER\r\n");
+        store.loadFieldDefinitions();
+        WriteRoot("tables/ooi.table", c.table);
+        store.loadFieldDefinitions();
+        EXPECT_EQ(unasked.IsEmpty(), !c.readAtTheLoad) << c.rule;
+        DeleteFile(Root("tables/ooi.table"));
+        EXPECT_EQ(rowsOf(tables.CDSTables()), c.rows) << c.rule;
+        EXPECT_EQ(rowsOf(unasked), c.rows) << c.rule;
+    }
+}
+
 TEST_F(SettingsStoreTest, ARepeatedQueryNameIsLoadedUnderANewNameWithoutADialog) {
     WriteDefinitions();
     WriteRoot("data/sqlqueries.txt",
