@@ -653,6 +653,20 @@ std::vector<uint32_t> Code::KnowStackTypes(const TPSTypeRec* pointerType) {
     return heights;
 }
 
+namespace {
+
+// Where a jump to `target` goes on: past the jumps there that only go on elsewhere (the end of an
+// if's branch that jumps to a loop's end, which jumps back to its head), none where the line hook
+// runs; a few of them at most.
+const Insn* PastJumps(const Insn* target) {
+    for (int hops = 0; hops < 4 && target->Code == hJump && !target->HookHere && target->Target != target;
+         ++hops)
+        target = target->Target;
+    return target;
+}
+
+}  // namespace
+
 std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
     // Positions where the line hook may be due: the hook's own, every jump target (exception
     // frames' parts included) and where a call returns to, when its procedure changed.
@@ -709,7 +723,8 @@ std::vector<bool> Code::Group(std::span<const uint32_t> hookPositions) {
             case hDecrement:
             case hNop:
             case hUnary:
-                if (fInsns[i + 1].Code == hJump && open(i + 1)) fInsns[i].FastNext = fInsns[i + 1].Target;
+                if (fInsns[i + 1].Code == hJump && open(i + 1))
+                    fInsns[i].FastNext = PastJumps(fInsns[i + 1].Target);
                 break;
             default:
                 break;

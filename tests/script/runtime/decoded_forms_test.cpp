@@ -304,6 +304,22 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
     }
 }
 
+// An instruction followed by a jump goes on where the jump leads, past jumps there that only lead on
+// (an if's branch ending in a loop's end, which jumps back to the loop's head).
+TEST(DecodedForms, AJumpTakenWithAnInstructionGoesPastJumpsItReaches) {
+    const FormCase c = {decoded::hJump, "var i, k, s: Integer;", "",
+                        "while i < 9 do begin if k < 3 then begin s := s + 1; i := k; end else k := s; end;"};
+    std::string error;
+    int takenPast = 0;
+    FormsOf(ShapeScript(c), error, [&](const decoded::Insn& i) {
+        if (i.FastNext == &i + 1) return;
+        EXPECT_NE(i.FastNext->Code, decoded::hJump) << "at " << i.Pos;
+        ++takenPast;
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_GE(takenPast, 2);
+}
+
 // Every form that runs several instructions, or one the quick way for its operands' types, has a
 // shape above: a new form gets one with it.
 TEST(DecodedForms, EveryFormHasAShape) {
