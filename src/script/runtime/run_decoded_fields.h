@@ -298,8 +298,17 @@ dispatch:
             TPSOperandRef b, c;
             bool result = false;
             if (!operand(s->FromIs, s->From, s->FromType, k.B, b) ||
-                !operand(s->RightIs, s->Right, s->RightType, k.C, c) || !CompareQuick(k.Op, b, c, result))
+                !operand(s->RightIs, s->Right, s->RightType, k.C, c))
                 return false;
+            // A Double against a Double or an Integer, the most common in a group of Doubles: ordered
+            // as CompareQuick orders them, without its look at the integer types first.
+            const uint8_t bt = b.Type->FBaseType, ct = c.Type->FBaseType;
+            if (bt == btDouble && k.Op <= cmpEqual && (ct == btDouble || ct == btS32)) [[likely]] {
+                const double y = ct == btDouble ? Load<double>(c.Data) : Load<int32_t>(c.Data);
+                byte(s->To) = quick::OrderHolds(k.Op, Load<double>(b.Data), y) ? 1 : 0;
+                TV_FIELD_NEXT();
+            }
+            if (!CompareQuick(k.Op, b, c, result)) return false;
             byte(s->To) = result ? 1 : 0;
             TV_FIELD_NEXT();
         }
