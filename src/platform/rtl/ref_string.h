@@ -91,9 +91,9 @@ public:
                                           : CheckedLength(std::max<size_t>(
                                                 static_cast<size_t>(length) + kAppendRoom, old + old / 2));
             Reallocate(want, old);
-            std::memcpy(fData + old, text.data(), text.size() * sizeof(Ch));
+            CopyChars(fData + old, text);  // while `keep` holds text taken from the old characters
         } else {
-            std::memmove(fData + old, text.data(), text.size() * sizeof(Ch));
+            CopyChars(fData + old, text);
         }
         Head()->length = length;
         fData[length] = Ch{};
@@ -105,7 +105,7 @@ public:
             text.size() > static_cast<size_t>(Head()->capacity - Head()->length))
             return false;
         const int32_t old = Head()->length;
-        std::memmove(fData + old, text.data(), text.size() * sizeof(Ch));
+        CopyChars(fData + old, text);
         Head()->length = old + static_cast<int32_t>(text.size());
         fData[Head()->length] = Ch{};
         return true;
@@ -144,7 +144,7 @@ public:
         RefString s;
         if (text.empty()) return s;
         s.Reallocate(CheckedLength(text.size() + static_cast<size_t>(std::max(room, 0))), 0);
-        std::memcpy(s.fData, text.data(), text.size() * sizeof(Ch));
+        CopyChars(s.fData, text);
         s.Head()->length = static_cast<int32_t>(text.size());
         s.fData[text.size()] = Ch{};
         return s;
@@ -206,6 +206,23 @@ private:
             throw std::bad_alloc();
         return static_cast<int32_t>(n);
     }
+    // Copies `text` to `to`, which lies apart from it or after it. A few characters (at most
+    // kUnitCopyBytes) go one by one: they are often a text whose last characters were stored a
+    // moment before (a bracket appended to a function's result), and a block move reads them back
+    // in wider loads than they were stored in, each of which waits until the stores have left the
+    // processor; loads of single characters take the stored ones at once.
+    static void CopyChars(Ch* to, View text) {
+        const size_t n = text.size();
+        if (n * sizeof(Ch) > kUnitCopyBytes) {
+            std::memmove(to, text.data(), n * sizeof(Ch));
+            return;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            asm("" : "+r"(i));  // kept a loop of characters: the compiler would make it a block move
+            to[i] = text[i];
+        }
+    }
+    static constexpr size_t kUnitCopyBytes = 32;
     Header* Head() const {
         return reinterpret_cast<Header*>(reinterpret_cast<char*>(fData) - sizeof(Header));
     }

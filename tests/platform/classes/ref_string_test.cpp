@@ -72,6 +72,33 @@ TEST(RefString, AStringAppendsItsOwnCharacters) {
     EXPECT_EQ(w.view(), u"xyy");
 }
 
+// A text of `n` characters appended to itself: with no room (the block moved first) and in place.
+template <class S, class Text>
+void ExpectAppendedToItself(const Text& text) {
+    S grown{typename S::View(text)};
+    grown.Append(grown.view());
+    S roomy = S::WithRoom(text, static_cast<int32_t>(text.size()));
+    ASSERT_TRUE(roomy.AppendInPlace(roomy.view()));
+    for (const S* s : {&grown, &roomy}) {
+        EXPECT_EQ(s->view(), text + text) << text.size();
+        EXPECT_EQ(s->c_str()[2 * text.size()], 0) << text.size();
+    }
+}
+
+TEST(RefString, TextsAroundTheLengthCopiedCharacterByCharacterAppendWhole) {
+    // Up to 32 bytes are copied a character at a time, longer texts by a block move.
+    for (const size_t n : {1u, 15u, 16u, 17u, 31u, 32u, 33u}) {
+        std::string a;
+        std::u16string w;
+        for (size_t i = 0; i < n; ++i) {
+            a += static_cast<char>('a' + i % 26);
+            w += static_cast<char16_t>(0x100 + i);
+        }
+        ExpectAppendedToItself<AnsiString>(a);
+        ExpectAppendedToItself<UnicodeString>(w);
+    }
+}
+
 TEST(RefString, AStringThatGrewTakesShortPiecesInPlace) {
     // '(' + a long text + ',' + a long text + ')': each short piece after a growth goes in place.
     const std::u16string longText(100, u'z');
