@@ -252,6 +252,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseIntTrees(barrier, heights);
     ChooseAssignRuns(barrier);
     LayOutCallSteps();
+    CollectSlots();
 #if defined(TV_DEBUG_CHECKS)
     // A group run as one goes past no position where a filtered line hook runs: the hook runs
     // before its first instruction alone.

@@ -710,6 +710,9 @@ struct CallStep {
     };
     Kind How = kEnd;
     bool OnStack = false;
+    // kSum OnStack: an Integer parameter read without a look at the count or its item's type, in
+    // code made for frames a call entered with Integers pushed there (TPSExec::CalledCode).
+    bool Slot = false;
     uint32_t Bytes = 0;
     int32_t Offset = 0;
     uint32_t Sum = 0;
@@ -740,6 +743,11 @@ struct Insn {
     bool MorePiecesAhead = false;
     uint32_t Pos = 0;      // the opcode's position
     uint32_t End = 0;      // the position after the instruction
+    // A call of a script procedure run with its set-up (hCallArgs): bit k for the item k + 1 below
+    // the return address when the set-up pushes an Integer there.
+    uint64_t IntegerItems = 0;
+    // A call of a script procedure: the code it is in (where its return goes on).
+    decoded::Code* Within = nullptr;
     uint32_t PushBytes = 0;  // push new: the bytes its item takes on the stack (TPSStack::ItemBytes);
                              // a call run with its set-up (hCallArgs): the bytes the set-up's pushes
                              // take in all (UINT32_MAX when more than the stack holds)
@@ -794,6 +802,14 @@ public:
     const Insn* First() const { return &fInsns.front(); }
     const TPSInternalProcRec& Proc() const { return fProc; }
     uint32_t Generation() const { return fGeneration; }
+    // Parameters read through the frame (CallStep::Slot): bit k for the item k + 1 below the base.
+    // SlotCandidates: the ones that may be (CollectSlots); SlotsNeeded: the ones ChooseSlots made
+    // so, the code then run only in frames a call entered with Integers pushed there.
+    uint64_t SlotCandidates() const { return fSlotCandidates; }
+    uint64_t SlotsNeeded() const { return fSlotsNeeded; }
+    bool Framed() const { return fSlotsNeeded != 0; }
+    // The candidates among the Integers `given` (Insn::IntegerItems) read through the frame, once.
+    void ChooseSlots(uint64_t given);
 
 private:
     void Decode(const TPSExec& exec);
@@ -916,6 +932,9 @@ private:
     void LayOutCallSteps();
     // Integer assignments one after another reading and writing elements of one array (hAssignRunInt).
     void ChooseAssignRuns(const std::vector<bool>& barrier);
+    // The parameters that may be read through the frame: the Integers call steps read (kSum), once
+    // the call steps are laid out. Also each call's IntegerItems and the code it is in.
+    void CollectSlots();
     // A calculation from the top item followed by the pop of that item (hCalculatePopInt).
     void ChooseCalculatePops(const std::vector<bool>& barrier);
     // Walks back from instruction `at` over straight code, stopping where `reached` marks an
@@ -935,6 +954,10 @@ private:
     std::vector<std::unique_ptr<IntTree>> fIntTrees;      // of every IntTree group
     std::vector<CallStep> fCallSteps;                     // of every hCallArgs group, one after another
     std::vector<FrameParts> fFrames;                      // of every hPushFrame, one after another
+    // CollectSlots' call steps, each with the bit of its parameter.
+    std::vector<std::pair<CallStep*, uint64_t>> fSlotSteps;
+    uint64_t fSlotCandidates = 0;
+    uint64_t fSlotsNeeded = 0;
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
 };
 

@@ -391,6 +391,10 @@ private:
         return DecodeAgain(p);
     }
     decoded::Code& DecodeAgain(TPSInternalProcRec& p);
+    // The code `call` enters p with: p's framed code (TPSInternalProcRec::FramedDecoded) where its
+    // set-up pushed Integers (Insn::IntegerItems) wherever that code reads them so and the run has
+    // no line hook; p's decoded code otherwise.
+    decoded::Code& CalledCode(TPSInternalProcRec& p, const decoded::Insn& call);
     // Runs until the status is no longer running or an instruction fails, with the line hook or
     // without (taking it on when it is requested on the way).
     void RunLoop(TPSStatus entryStatus, bool lineHook);
@@ -410,6 +414,14 @@ private:
     // `Code` (a stack Pointer followed); nil otherwise.
     template <uint8_t Code>
     void* TypedPlace(const decoded::Operand& o) const;
+    // The Integer parameter `offset` items from the base that a call step reads through the frame
+    // (decoded::CallStep::Slot): in code run only in frames a call entered with an Integer pushed
+    // there.
+    void* SlotPlace(int32_t offset) const {
+        TPSVariant* const item = FStack.KnownItemAt(FCurrStackBase, offset);
+        TV_DEBUG_CHECK(item->FType->FBaseType == btS32, "a parameter read through the frame is an Integer");
+        return item->Data();
+    }
     // The value of an operand a number form reads, in place, and its type's code (a stack Pointer
     // followed); nil when there is none.
     void* NumberPlace(const decoded::Operand& o, uint8_t& code) const;

@@ -60,6 +60,10 @@ public:
     std::vector<TPSCachedConstant> Constants;
     // The code decoded for running (decoded_code.h), made on the procedure's first run.
     std::unique_ptr<decoded::Code> Decoded;
+    // The same code whose Integer parameters are read without a look at their items' types
+    // (decoded::CallStep::Slot), run only in frames a call entered with Integers pushed there
+    // (TPSExec::CalledCode).
+    std::unique_ptr<decoded::Code> FramedDecoded;
 };
 
 class TPSExternalProcRec : public TPSProcRec {

@@ -61,7 +61,9 @@ decoded::Code& TPSExec::DecodeAgain(TPSInternalProcRec& p) {
 
 const Insn* TPSExec::Resync(decoded::Code*& code) {
     if (!FCurrProc) return nullptr;
-    if (!code || &code->Proc() != FCurrProc || code->Generation() != fDecodeGeneration)
+    // Framed code goes on only where its frame's call or return leads: the frame in force may be
+    // another now.
+    if (!code || &code->Proc() != FCurrProc || code->Generation() != fDecodeGeneration || code->Framed())
         code = &DecodedCode(*FCurrProc);
     return code->At(FCurrentPosition);
 }
@@ -697,7 +699,7 @@ dispatch:
             if (h == decoded::hPushFrame) NEXT_CALLED(ip + 1);
             // A part ended goes on in the same procedure, unless an error went out of it: there
             // at its instruction in the code in hand, as Resync would find it.
-            if (FCurrProc == &code->Proc() && code->Generation() == fDecodeGeneration)
+            if (FCurrProc == &code->Proc() && code->Generation() == fDecodeGeneration && !code->Framed())
                 if (const Insn* const next = code->At(FCurrentPosition)) NEXT_CALLED(next);
             RESUME(Resync(code));
         }

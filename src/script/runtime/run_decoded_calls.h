@@ -88,7 +88,10 @@ namespace tv::script {
     for (;; ++s) {
         const CallStep::Kind how = s->How;
         if (how == CallStep::kSum) {
-            const void* const y = s->OnStack ? StackIntegerPlace(s->Offset) : s->Data;
+            // A parameter read through the frame (CallStep::Slot) is a stack item too.
+            const void* const y = !s->OnStack ? s->Data
+                                  : s->Slot   ? SlotPlace(s->Offset)
+                                              : StackIntegerPlace(s->Offset);
             if (!y) [[unlikely]]
                 break;
             pushes.PushSizedValue(s->Type, uint64_t{Load<uint32_t>(y) + s->Sum});
@@ -207,7 +210,7 @@ namespace tv::script {
     FCurrStackBase = FStack.Count() - 1;
     auto* p = static_cast<TPSInternalProcRec*>(call.Proc);
     EnterDecodedProc(p, 0);
-    code = &DecodedCode(*p);
+    code = &CalledCode(*p, call);
     if (current) call.Callee = code;
     return code->First();
 }
@@ -258,10 +261,11 @@ namespace tv::script {
     if (const decoded::Insn* const call = r.Call) [[likely]] {
         // Made by the decoded call, its code still the procedure's: the caller's pops there (Op)
         // are items of the caller's frame, above its own base (see PopItems). The decoded call
-        // runs in a procedure's code, which it keeps as Proc: no host called.
+        // runs in a procedure's code, which it keeps as Proc: no host called. The code it is in
+        // goes on (the framed code of a frame entered so).
         FCurrStackBase = r.StackBase;
         EnterDecodedProc(r.Proc, r.Position);
-        code = r.Proc->Decoded.get();
+        code = call->Within;
         ip = call + 1;
         const int32_t n = call->Op;
         if (popsToo && base - n > r.StackBase) {

@@ -284,6 +284,13 @@ public:
         if (!item) __builtin_unreachable();
         return item;
     }
+    // ItemAt where the caller knows an item to be there: a parameter of a frame a call entered
+    // having pushed it (decoded::CallStep::Slot).
+    [[gnu::always_inline]] TPSVariant* KnownItemAt(int32_t base, int32_t offset) const {
+        const uint32_t index = static_cast<uint32_t>(base) + static_cast<uint32_t>(offset);
+        TV_DEBUG_CHECK(index < fCount, "a parameter of a frame lies on the stack");
+        return fEntries[index];
+    }
     // The item at ItemNo: negative counts from the top. Nil out of range.
     TPSVariant* Item(int32_t itemNo) const { return GetItem(itemNo < 0 ? Count() + itemNo : itemNo); }
     TPSVariant* Top() const { return fCount ? fEntries[fCount - 1] : nullptr; }

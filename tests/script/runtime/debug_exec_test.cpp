@@ -1019,7 +1019,7 @@ function Wide(a: Int64): Int64; begin Result := a * 2 + 1; end;
 procedure Bump(var n: Integer; d: Integer); begin n := n + Add(n mod 7, d); end; procedure Step(var n: Integer); begin n := Add(n + 3, n) + Add(2, n - 1); end; function Pass(a: Integer): Integer; begin Result := Add(a, 2); end; procedure BumpOn(var n: Integer; d: Integer); begin Bump(n, d); end;
 function Deep(n: Integer): Integer; var a: array[0..9999] of Integer; begin if n = 0 then Result := 0 else Result := 1 + Deep(n - 1); end; function Down(n: Integer): Integer; var a: array[0..59] of Integer; begin if n = 0 then Result := 0 else Result := Down(n - 1) + 1; end;
 function Quot(a, c: Integer): Integer; begin Result := a div c; end;
-function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end; function Mix(a: Double; f: Boolean; c: Char; e: Extended; g: Single): Double; begin if f then Result := a / 4 + Ord(c) + e + g else Result := a - e; end; procedure Acc(var r: Double; a: Double); begin r := r + Mix(r, True, 'a', a, a); end; function Part(a: Double; n: Int64; f: Boolean; c: Char): Int64; begin if f then Result := Trunc(a) div n else Result := Ord(c); end; function DownReal(a: Double; n: Integer): Double; var q: array[0..59] of Integer; begin if n = 0 then Result := a else Result := DownReal(a, n - 1) + 1; end; function DeepReal(a: Double; n: Integer): Double; var q: array[0..9999] of Integer; begin if n = 0 then Result := a else Result := DeepReal(a, n - 1) + 1; end;
+function Len(n: Integer; s: string): Integer; begin Result := Length(s) + n; end; function Mix(a: Double; f: Boolean; c: Char; e: Extended; g: Single): Double; begin if f then Result := a / 4 + Ord(c) + e + g else Result := a - e; end; procedure Acc(var r: Double; a: Double); begin r := r + Mix(r, True, 'a', a, a); end; function Part(a: Double; n: Int64; f: Boolean; c: Char): Int64; begin if f then Result := Trunc(a) div n else Result := Ord(c); end; function DownReal(a: Double; n: Integer): Double; var q: array[0..59] of Integer; begin if n = 0 then Result := a else Result := DownReal(a, n - 1) + 1; end; function DeepReal(a: Double; n: Integer): Double; var q: array[0..9999] of Integer; begin if n = 0 then Result := a else Result := DeepReal(a, n - 1) + 1; end; function Tk(x, y, z: Integer): Integer; begin if y < x then Result := Tk(Tk(x - 1, y, z), Tk(y - 1, z, x), Tk(z - 1, x, y)) else Result := z; end; function Fb(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fb(n - 1) + Fb(n - 2); end; procedure Mv(a, c: Integer; var n: Integer); begin if a < c then n := n + Add(c, a - a) else n := a; end; function Chk(a, c: Integer): Integer; begin if a < c then Result := c else Result := Quot(a, c - c); end; function Safe(a, c: Integer): Integer; begin try Result := Chk(a, c) except Result := 100 end; if a < c then Result := Result + c else Result := Result - a; end;
 begin
   s := 0; t := ''; x := 0; b := 250; w := 1; k := 3; e := 0.25; g := 1.5; f := False; c := 'c'; z := 0;
 )" + std::string(kThreeTurns);
@@ -2832,6 +2832,16 @@ TEST(DebugExecDecoded, ArgumentsAndCallResultsMatchARunThatSeesEveryInstruction)
         {"real arguments in recursion beyond the stack", "x := x + DeepReal(x, (i div 3) * 100000)", 9},
         // Added up when decoded: the constants after the first operand, all of them or those
         // before a variable's step.
+        // Tk, Fb, Mv, Chk and Safe pass their Integer parameters on read through the frame where
+        // the call pushed Integers for them (grouped), each item's type looked at (one by one).
+        {"recursion reading Integer parameters through the frame", "s := s + Tk(i + 6, i + 2, k) + Fb(i + 9)",
+         0, 305},
+        {"a var parameter beside Integer parameters read through the frame", "Mv(i, k, s); Mv(s, i + 1, k)",
+         0, 23},
+        {"an error where Integer parameters are read through the frame, caught a call further out",
+         "s := s + Safe(i, 3) + Safe(3, i)", 0, 406},
+        {"an error where Integer parameters are read through the frame, caught nowhere", "s := s + Chk(i, 3)",
+         8},
         {"Integer arguments adding and subtracting constants across the Integer's bounds",
          "k := 2147483646 + i; s := s + Add(k + 2 - 5 + 3, i + 1 - k) - Add(i - 1 - 1, k - 2147483647 + 9)",
          0},

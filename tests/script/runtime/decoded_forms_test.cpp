@@ -363,5 +363,75 @@ TEST(DecodedForms, EveryFormHasAShape) {
     }
 }
 
+// Parameters read through the frame: a procedure's parameters that the set-ups of its calls read as
+// Integers are the candidates (bit k: the item k + 1 below the return address); a call's set-up
+// tells which items it pushed as Integers (Insn::IntegerItems); the framed code made for that call
+// reads those of the candidates it pushed as Integers without a look at their items
+// (CallStep::Slot), and no other.
+TEST(DecodedForms, IntegerParametersAreReadThroughTheFrameOfACallThatPushedIntegers) {
+    struct FrameCase {
+        const char* what;
+        const char* procedures;  // Callee, and the one that calls it
+        const char* statements;  // of Shape
+        const char* caller;      // the procedure whose call of Callee gives its Integers
+        uint64_t candidates, given, needed;
+        size_t slots;  // call steps made CallStep::Slot
+    } const cases[] = {
+        // Result (the item right below the return address) a reference, x, y, z Integers: the nine
+        // arguments of the calls read them.
+        {"recursion",
+         "function Callee(x, y, z: Integer): Integer; begin if y < x then Result := "
+         "Callee(Callee(x - 1, y, z), Callee(y - 1, z, x), Callee(z - 1, x, y)) else Result := z; end;",
+         "s := Callee(i, k, 3);", "SHAPE", 0b1110, 0b1110, 0b1110, 9},
+        // n, a reference (its set-up left to run on its own), is passed on; a and c are read
+        // through the frame.
+        {"a var parameter beside Integer ones",
+         "function Add(a, c: Integer): Integer; begin Result := a + c; end;\n"
+         "procedure Callee(a, c: Integer; var n: Integer); begin n := Add(c - 1, a); end;",
+         "Callee(i, k, s);", "SHAPE", 0b11, 0b011, 0b11, 2},
+        // The call pushes a Byte for b: only a is read through the frame.
+        {"a Byte parameter",
+         "function Add(a, c: Integer): Integer; begin Result := a + c; end;\n"
+         "procedure Callee(a: Integer; b: Byte); begin s := Add(a, b); end;",
+         "Callee(i, 3);", "SHAPE", 0b11, 0b01, 0b01, 1},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = std::string("var i, k, s: Integer;\n") + c.procedures +
+                                   "\nprocedure Shape;\nbegin\n  " + c.statements +
+                                   "\nend;\nbegin\n  Inspect;\nend.\n";
+        uint64_t candidates = 0, given = 0, needed = 0;
+        size_t slots = 0;
+        const auto inspect = [&](TPSExec& exec) {
+            RegisterNativeCallable(exec, "Inspect", [&]() {
+                const auto proc = [&exec](const char* name) {
+                    return static_cast<TPSInternalProcRec*>(
+                        exec.GetProcNo(static_cast<uint32_t>(exec.GetProc(name))));
+                };
+                const decoded::Code caller(exec, *proc(c.caller), {}, 0);
+                for (const decoded::Insn* i = caller.First(); i->Code != decoded::hBytes; ++i)
+                    if (i->Code == decoded::hCall) given = i->IntegerItems;
+                decoded::Code callee(exec, *proc("CALLEE"), {}, 0);
+                candidates = callee.SlotCandidates();
+                callee.ChooseSlots(given);
+                needed = callee.SlotsNeeded();
+                for (const decoded::Insn* i = callee.First(); i->Code != decoded::hBytes; ++i) {
+                    if (i->Fast != decoded::hCallArgs) continue;
+                    for (const decoded::CallStep* step = i->CallSteps; step->How != decoded::CallStep::kEnd;
+                         ++step)
+                        slots += step->Slot;
+                }
+            });
+        };
+        std::ostringstream out;
+        const TScriptRun run = RunScriptText(script, out, inspect, {"procedure Inspect;"});
+        EXPECT_EQ(run.Error, "") << script;
+        EXPECT_EQ(candidates, c.candidates);
+        EXPECT_EQ(given, c.given);
+        EXPECT_EQ(needed, c.needed);
+        EXPECT_EQ(slots, c.slots);
+    }
+}
+
 }  // namespace
 }  // namespace tv::script
