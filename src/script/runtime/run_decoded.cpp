@@ -31,6 +31,7 @@
 #include "script/runtime/run_decoded_setup.h"
 #include "script/runtime/run_decoded_stack.h"
 #include "script/runtime/run_decoded_text.h"
+#include "script/runtime/threaded_dispatch.h"
 
 namespace tv::script {
 
@@ -98,14 +99,7 @@ namespace {
 // The loop's dispatch. Where the compiler takes the address of a label (GCC, Clang) each handler
 // ends by jumping straight to the handler of the instruction that follows, through a table of
 // labels (threaded code): every handler has a jump of its own, which the processor predicts by the
-// handler it comes from. Elsewhere one switch dispatches every step.
-#ifndef TV_DECODED_THREADED
-#if defined(__GNUC__) || defined(__clang__)
-#define TV_DECODED_THREADED 1
-#else
-#define TV_DECODED_THREADED 0
-#endif
-#endif
+// handler it comes from. Elsewhere one switch dispatches every step (threaded_dispatch.h).
 
 // In the loop below:
 //   CASE(hXxx):   the handler's label (a case of the switch, or a label of the table);

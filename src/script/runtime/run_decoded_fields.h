@@ -11,6 +11,7 @@
 #include "script/runtime/run_decoded_arith.h"
 #include "script/runtime/run_decoded_general.h"
 #include "script/runtime/run_decoded_real.h"
+#include "script/runtime/threaded_dispatch.h"
 
 namespace tv::script {
 
@@ -258,7 +259,7 @@ template <bool Booleans>
     // the address of a label: one jump a step, where a loop took the switch's jump and one back (the
     // processor fetches code only up to the next taken jump in a cycle). Elsewhere a switch.
     const FieldRealStep* s = push.RealSteps;
-#if defined(__GNUC__) || defined(__clang__)
+#if TV_DECODED_THREADED
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
     static const void* const kLabels[] = {&&L_kPath,     &&L_kFromItem, &&L_kFromPointer, &&L_kFromOperand,
@@ -397,14 +398,14 @@ dispatch:
             return k.Opcode == opAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
                                         : CalculateQuick(k.Op, a.Data, a.Type->FBaseType, b);
         }
-#if !(defined(__GNUC__) || defined(__clang__))
+#if !TV_DECODED_THREADED
         default:  // none: decoding makes only the steps above
             return false;
 #endif
     }
 #undef TV_FIELD_NEXT
 #undef TV_FIELD_STEP
-#if defined(__GNUC__) || defined(__clang__)
+#if TV_DECODED_THREADED
 #pragma GCC diagnostic pop
 #endif
 }

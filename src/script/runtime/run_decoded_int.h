@@ -13,6 +13,7 @@
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/run_decoded_operands.h"
+#include "script/runtime/threaded_dispatch.h"
 
 namespace tv::script {
 
@@ -330,7 +331,7 @@ template <class Place>
     if (tree.Zeroed)
         for (uint8_t k = 0; k < tree.Registers; ++k) r[k] = 0;  // a new item's value is all zero bits
     const Step* step = tree.Program.data();
-#if defined(__GNUC__) || defined(__clang__)
+#if TV_DECODED_THREADED
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
 #define TV_STEP(form, label) L_##label
@@ -513,12 +514,12 @@ dispatch:
         TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreByte, EndStoreByte) : result = r[0];
         tv::script::Store(tree.Use->A.Data, static_cast<uint8_t>(result));
         return true;
-#if !(defined(__GNUC__) || defined(__clang__))
+#if !TV_DECODED_THREADED
         default:  // every step has one of the forms above (decoded::IntTreeAt)
             return false;
 #endif
     }
-#if defined(__GNUC__) || defined(__clang__)
+#if TV_DECODED_THREADED
 #pragma GCC diagnostic pop
 #endif
 #undef TV_STEP
