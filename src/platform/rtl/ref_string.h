@@ -206,7 +206,8 @@ private:
             throw std::bad_alloc();
         return static_cast<int32_t>(n);
     }
-    // Copies `text` to `to`, which lies apart from it or after it. A few characters (at most
+    // Copies `text` to `to`, which never overlaps it: a text taken from the string itself ends at or
+    // before the place the append begins, and a grown string's characters are new. A few characters (at most
     // kUnitCopyBytes) go one by one: they are often a text whose last characters were stored a
     // moment before (a bracket appended to a function's result), and a block move reads them back
     // in wider loads than they were stored in, each of which waits until the stores have left the
