@@ -122,10 +122,12 @@ std::string Utf8ToCp1252(std::string_view utf8, char replacement) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {  // ASCII is the same in both
-            out += utf8[pos++];
-            continue;
-        }
+        // ASCII is the same in both: a run of it is copied at once.
+        size_t end = pos;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+        out.append(utf8.data() + pos, end - pos);
+        pos = end;
+        if (pos == utf8.size()) break;
         int b = UnicodeToCp1252(NextUtf8(utf8, pos));
         out += b < 0 ? replacement : static_cast<char>(b);
     }
