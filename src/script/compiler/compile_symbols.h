@@ -23,6 +23,11 @@ public:
     TPSParametersDecl Decl;
     bool ExportName = false;  // the name is written into the container
     std::string ImportDecl;   // the bytes the runtime binds the routine by
+    // A routine whose heading is parsed when a script first names it (AddNativeFunctionLater): the
+    // heading, and how many types the compiler knew when it was registered. Empty once parsed;
+    // until then Decl and ImportDecl are empty.
+    std::string PendingHeading;
+    uint32_t TypesKnown = 0;
 };
 
 // A constant with its typed value.

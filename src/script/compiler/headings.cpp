@@ -221,12 +221,7 @@ bool TPSPascalCompiler::ParseMethodDecl(std::string_view declText, std::string_v
 
 bool TPSPascalCompiler::ParseMethodDeclAsOf(std::string_view decl, std::string_view className,
                                             size_t typeCount, TPSParametersDecl& out, std::string& orgName) {
-    struct Restore {
-        size_t& known;
-        size_t before;
-        ~Restore() { known = before; }
-    } restore{typesKnown_, typesKnown_};
-    typesKnown_ = typeCount;
+    const TypesKnownScope asOf(*this, typeCount);
     return ParseMethodDecl(decl, className, out, orgName);
 }
 

@@ -48,6 +48,17 @@ bool IsPropertyItem(const TPSNativeClassItem& i) {
     return i.Kind == TPSClassItemKind::Property;
 }
 
+// The heading may declare an open array ("array of ..."), in any case.
+bool MentionsArray(std::string_view decl) {
+    constexpr std::string_view kArray = "array";
+    for (size_t i = 0; i + kArray.size() <= decl.size(); ++i) {
+        size_t k = 0;
+        while (k < kArray.size() && (decl[i + k] | 0x20) == kArray[k]) ++k;
+        if (k == kArray.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TPSCompileTimeClass::TPSCompileTimeClass(std::string_view className, TPSClassType* type,
@@ -55,6 +66,11 @@ TPSCompileTimeClass::TPSCompileTimeClass(std::string_view className, TPSClassTyp
     : ClassName(AsciiUpperCase(className)), ClassNameHash(HashName(ClassName)), type_(type), owner_(owner) {}
 
 bool TPSCompileTimeClass::RegisterMethod(std::string_view decl) {
+    RegisterPendingMembers();
+    return AddMethod(decl);
+}
+
+bool TPSCompileTimeClass::AddMethod(std::string_view decl) {
     TPSPascalParser p;
     p.SetText(decl);
     bool isConstructor = p.CurrTokenID() == CSTII_constructor;
@@ -64,22 +80,35 @@ bool TPSCompileTimeClass::RegisterMethod(std::string_view decl) {
     if (!owner_.ParseMethodDecl({}, ClassName, item->Decl, orgName, &p)) return false;
     item->Owner = this;
     item->Name.Set(orgName);
-    ClassItems.push_back(std::move(item));
+    classItems_.push_back(std::move(item));
     return true;
 }
 
 bool TPSCompileTimeClass::RegisterMethodLater(std::string_view decl) {
+    RegisterPendingMembers();
+    return AddMethodLater(decl, owner_.GetTypeCount());
+}
+
+void TPSCompileTimeClass::RegisterMethodWhenUsed(std::string_view decl) {
+    if (MentionsArray(decl)) {
+        RegisterMethodLater(decl);
+        return;
+    }
+    pendingMembers_.push_back({true, {}, decl, iptRW, static_cast<uint32_t>(owner_.GetTypeCount())});
+}
+
+bool TPSCompileTimeClass::AddMethodLater(std::string_view decl, size_t typesKnown) {
     TPlainHeading heading;
-    if (!ReadPlainHeading(decl, heading)) return RegisterMethod(decl);
+    if (!ReadPlainHeading(decl, heading)) return AddMethod(decl);
     for (size_t i = 0; i < heading.TypeNameCount; ++i)
-        if (!owner_.FindType(heading.TypeNames[i])) return RegisterMethod(decl);  // refused as it refuses
+        if (!owner_.FindType(heading.TypeNames[i])) return AddMethod(decl);  // refused as it refuses
     std::unique_ptr<TPSNativeClassItem> item(new (owner_.classItemArena_) TPSNativeClassItem(
         heading.Kind == CSTII_constructor ? TPSClassItemKind::Constructor : TPSClassItemKind::Method));
     item->Owner = this;
     item->Name.Set(heading.Name);
     item->PendingHeading = decl;
-    item->TypesKnown = static_cast<uint32_t>(owner_.GetTypeCount());
-    ClassItems.push_back(std::move(item));
+    item->TypesKnown = static_cast<uint32_t>(typesKnown);
+    classItems_.push_back(std::move(item));
     return true;
 }
 
@@ -94,6 +123,35 @@ void TPSCompileTimeClass::ParsePendingHeading(TPSNativeClassItem& item) {
 
 void TPSCompileTimeClass::RegisterProperty(std::string_view name, std::string_view typeText,
                                            TPSPropType access) {
+    RegisterPendingMembers();
+    AddProperty(name, typeText, access);
+}
+
+void TPSCompileTimeClass::RegisterPropertyWhenUsed(std::string_view name, std::string_view typeText,
+                                                   TPSPropType access) {
+    pendingMembers_.push_back({false, name, typeText, access, static_cast<uint32_t>(owner_.GetTypeCount())});
+}
+
+void TPSCompileTimeClass::RegisterPendingMembers() {
+    if (pendingMembers_.empty()) return;
+    const std::vector<TPendingMember> pending = std::move(pendingMembers_);
+    pendingMembers_.clear();
+    TPSPascalCompiler::TypesKnownScope asOf(owner_, owner_.typesKnown_);
+    for (const TPendingMember& p : pending) {
+        asOf.Set(p.TypesKnown);
+        if (p.IsMethod)
+            AddMethodLater(p.Text, p.TypesKnown);
+        else
+            AddProperty(p.Name, p.Text, p.Access);
+    }
+}
+
+const std::vector<std::unique_ptr<TPSNativeClassItem>>& TPSCompileTimeClass::ClassItems() {
+    RegisterPendingMembers();
+    return classItems_;
+}
+
+void TPSCompileTimeClass::AddProperty(std::string_view name, std::string_view typeText, TPSPropType access) {
     std::unique_ptr<TPSNativeClassItem> item(new (owner_.classItemArena_)
                                                  TPSNativeClassItem(TPSClassItemKind::Property));
     item->Owner = this;
@@ -120,14 +178,15 @@ void TPSCompileTimeClass::RegisterProperty(std::string_view name, std::string_vi
         }
     }
     if (first) return;
-    ClassItems.push_back(std::move(item));
+    classItems_.push_back(std::move(item));
 }
 
 void TPSCompileTimeClass::SetDefaultPropery(std::string_view name) {
+    RegisterPendingMembers();
     std::string upper = AsciiUpperCase(name);
     uint32_t hash = HashName(upper);
-    for (size_t i = ClassItems.size(); i-- > 0;) {
-        TPSNativeClassItem& item = *ClassItems[i];
+    for (size_t i = classItems_.size(); i-- > 0;) {
+        TPSNativeClassItem& item = *classItems_[i];
         if (!item.Name.Is(hash, upper)) continue;
         if (item.Kind != TPSClassItemKind::Property)
             throw EPSCompilerException(FormatOne(kNotAProperty, name));
@@ -143,8 +202,9 @@ TPSNativeClassItem* TPSCompileTimeClass::FindOwn(std::string_view upperName,
     uint32_t hash = HashName(upperName);
     int guard = 0;  // a host may register ancestors in a cycle
     for (TPSCompileTimeClass* c = this; c && guard < kMaxAncestors; c = c->ClassInheritsFrom, ++guard) {
-        for (size_t i = c->ClassItems.size(); i-- > 0;) {
-            TPSNativeClassItem& item = *c->ClassItems[i];
+        c->RegisterPendingMembers();
+        for (size_t i = c->classItems_.size(); i-- > 0;) {
+            TPSNativeClassItem& item = *c->classItems_[i];
             if (accept(item) && item.Name.Is(hash, upperName)) return &item;
         }
     }
@@ -163,7 +223,7 @@ TPSNativeClassItem* TPSCompileTimeClass::Property_Find(std::string_view upperNam
     if (!upperName.empty()) return FindOwn(upperName, IsPropertyItem);
     int guard = 0;
     for (TPSCompileTimeClass* c = this; c && guard < kMaxAncestors; c = c->ClassInheritsFrom, ++guard)
-        if (c->DefaultProperty >= 0) return c->ClassItems[static_cast<size_t>(c->DefaultProperty)].get();
+        if (c->DefaultProperty >= 0) return c->classItems_[static_cast<size_t>(c->DefaultProperty)].get();
     return nullptr;
 }
 

@@ -66,6 +66,14 @@ public:
     // `typeText`: the property's type, then one type per index parameter, separated by blanks. An
     // unknown type name drops the property silently.
     void RegisterProperty(std::string_view name, std::string_view typeText, TPSPropType access);
+    // The same for texts that last until the compile ends (a host's table), registered when the
+    // class's members are first searched, listed or added to, against the types known now. A job's
+    // compile declares some six hundred properties, and a script uses a few.
+    void RegisterPropertyWhenUsed(std::string_view name, std::string_view typeText, TPSPropType access);
+    // RegisterMethodLater for a heading that lasts until the compile ends, done in the same way
+    // when the class's members are first used. A heading with an open array is registered at once:
+    // its parse makes the array type, and types are made in registration order.
+    void RegisterMethodWhenUsed(std::string_view decl);
     // Raises EPSCompilerException when the member is missing, not a property, or has no index.
     void SetDefaultPropery(std::string_view name);
 
@@ -89,23 +97,41 @@ public:
     bool InheritsFrom(const TPSCompileTimeClass* other) const;
 
     TPSType* aType() const { return type_; }
-    size_t Count() const { return ClassItems.size(); }
+    // This class's own members, in registration order.
+    const std::vector<std::unique_ptr<TPSNativeClassItem>>& ClassItems();
+    size_t Count() { return ClassItems().size(); }
 
     TPSCompileTimeClass* ClassInheritsFrom = nullptr;
     std::string ClassName;  // upper case
     uint32_t ClassNameHash;
-    std::vector<std::unique_ptr<TPSNativeClassItem>> ClassItems;
     int32_t DefaultProperty = -1;
     bool IsAbstract = false;
     int32_t CastProc = -1;
     int32_t NilProc = -1;
 
 private:
+    // A member registered with RegisterPropertyWhenUsed or RegisterMethodWhenUsed (its heading as
+    // the text), and how many types the compiler knew then.
+    struct TPendingMember {
+        bool IsMethod;
+        std::string_view Name, Text;
+        TPSPropType Access;
+        uint32_t TypesKnown;
+    };
+
+    // Registers the pending members, in order, each against the types known at its registration;
+    // every use of the members comes here first, so that the members keep their order.
+    void RegisterPendingMembers();
+    bool AddMethod(std::string_view decl);
+    bool AddMethodLater(std::string_view decl, size_t typesKnown);
+    void AddProperty(std::string_view name, std::string_view typeText, TPSPropType access);
     TPSNativeClassItem* FindOwn(std::string_view upperName, bool (*accept)(const TPSNativeClassItem&));
     // Parses the heading of a member registered with RegisterMethodLater, once.
     void ParsePendingHeading(TPSNativeClassItem& item);
     std::string MemberDecl(const TPSNativeClassItem& item, bool write) const;
 
+    std::vector<std::unique_ptr<TPSNativeClassItem>> classItems_;
+    std::vector<TPendingMember> pendingMembers_;
     TPSClassType* type_;
     TPSPascalCompiler& owner_;
 };

@@ -167,7 +167,7 @@ bool THostDeclarations::Register(TPSPascalCompiler& c, std::string_view unitName
             std::string name(Word(rest));
             if (!c.AddUsedVariableN(name, Word(rest))) Fail(l.number, "unknown variable type");
         } else if (keyword == "function" || keyword == "procedure") {
-            c.AddNativeFunction(l.text);
+            c.AddNativeFunctionLater(std::string(l.text));
         } else if (keyword == "class") {
             std::string name(Word(rest));
             TPSCompileTimeClass* parent = nullptr;

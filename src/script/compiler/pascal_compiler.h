@@ -21,6 +21,8 @@
 
 namespace tv::script {
 
+struct TPlainHeading;
+
 class TPSValue;
 class TPSValueProc;
 class TPSValueVar;
@@ -87,6 +89,14 @@ public:
     TPSType* FindType(std::string_view name);
     TPSRegProc* AddFunction(std::string_view header);
     TPSRegProc* AddNativeFunction(std::string_view header);
+    // The same, with a plain "procedure" or "function" heading (plain_heading.h) whose types are all
+    // known parsed only when a script first names the routine, against the types known now; another
+    // heading is parsed at once. The compiler keeps the text. Most host routines are never named by
+    // a given script.
+    TPSRegProc* AddNativeFunctionLater(std::string header);
+    // AddFunction's counterpart of AddNativeFunctionLater, for a heading whose text lasts until the
+    // compile ends.
+    TPSRegProc* AddFunctionLater(std::string_view header);
     TPSConstant* AddConstant(std::string_view name, TPSType* type);
     TPSConstant* AddConstantN(std::string_view name, std::string_view typeName);
     TPSConstant* GetConstant(std::string_view name);
@@ -113,7 +123,8 @@ public:
     size_t GetConstCount() const { return constants_.size(); }
     TPSConstant* GetConst(size_t i) const { return i < constants_.size() ? constants_[i].get() : nullptr; }
     size_t GetRegProcCount() const { return regProcs_.size(); }
-    TPSRegProc* GetRegProc(size_t i) const { return i < regProcs_.size() ? regProcs_[i].get() : nullptr; }
+    // The registered routine at `i` (its heading parsed), nullptr out of range.
+    TPSRegProc* GetRegProc(size_t i);
 
     // The host units registered in this compile (emptied when it ends).
     TRegisteredUnits& RegisteredUnits() { return registeredUnits_; }
@@ -229,6 +240,21 @@ private:
         TPSPascalParser& p_;
         uint32_t taken_ = 0;
     };
+    // While one lives, FindTypeUpper sees only the types the compiler knew when a declaration was
+    // registered (`known`): a declaration handled later names what it named then. The bound before
+    // it comes back when it goes out of scope.
+    class TypesKnownScope {
+    public:
+        TypesKnownScope(TPSPascalCompiler& c, size_t known) : c_(c), before_(c.typesKnown_) { Set(known); }
+        ~TypesKnownScope() { c_.typesKnown_ = before_; }
+        TypesKnownScope(const TypesKnownScope&) = delete;
+        TypesKnownScope& operator=(const TypesKnownScope&) = delete;
+        void Set(size_t known) { c_.typesKnown_ = known; }
+
+    private:
+        TPSPascalCompiler& c_;
+        size_t before_;
+    };
     struct LoopState;  // break/continue bookkeeping of the loop being compiled
     class LoopScope;
     class NestingScope;
@@ -255,6 +281,11 @@ private:
     int32_t FindForwardProc(std::string_view upperName, uint32_t hash);
     TPSVar* NewVariable(std::string_view name, TPSType* type);
     TPSRegProc* AppendRegProc(std::unique_ptr<TPSRegProc> proc);
+    // A plain "procedure" or "function" heading whose types are all known (AddNativeFunctionLater).
+    bool ReadsAsPlainHeading(std::string_view header, TPlainHeading& heading);
+    TPSRegProc* AddPendingRegProc(std::string_view name, std::string header);
+    // Parses the heading of a routine registered with AddNativeFunctionLater, once.
+    void ParsePendingHeading(TPSRegProc& proc);
     static std::string MakeImportDecl(const TPSParametersDecl& decl);
 
     // --- heading parsers (headings.cpp) ---
@@ -465,7 +496,7 @@ private:
     size_t openForwards_ = 0;
     // Indexes of the tables searched by name (name_index.h), emptied with them.
     TNameIndex typeIndex_, procIndex_, regProcIndex_, constIndex_, varIndex_;
-    // FindTypeUpper sees the types below this number only (ParseMethodDeclAsOf).
+    // FindTypeUpper sees the types below this number only (TypesKnownScope).
     size_t typesKnown_ = SIZE_MAX;
 
     TPSType* anyString_ = nullptr;

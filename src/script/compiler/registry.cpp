@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/rtl/debug_check.h"
 #include "script/compiler/expr_nodes.h"
 #include "script/compiler/pascal_compiler.h"
+#include "script/compiler/plain_heading.h"
 #include "script/compiler/upper_name.h"
 
 namespace tv::script {
@@ -177,7 +179,7 @@ std::string TPSPascalCompiler::MakeImportDecl(const TPSParametersDecl& decl) {
 
 TPSRegProc* TPSPascalCompiler::AppendRegProc(std::unique_ptr<TPSRegProc> proc) {
     proc->ExportName = true;
-    proc->ImportDecl = MakeImportDecl(proc->Decl);
+    if (proc->PendingHeading.empty()) proc->ImportDecl = MakeImportDecl(proc->Decl);
     regProcs_.push_back(std::move(proc));
     return regProcs_.back().get();
 }
@@ -203,6 +205,59 @@ TPSRegProc* TPSPascalCompiler::AddNativeFunction(std::string_view header) {
     proc->SetName(orgName);
     if (FindProc(proc->Name.Name) >= 0 && !AllowDuplicateRegister) Raise(kDuplicateIdentifier, header);
     return AppendRegProc(std::move(proc));
+}
+
+bool TPSPascalCompiler::ReadsAsPlainHeading(std::string_view header, TPlainHeading& heading) {
+    if (!ReadPlainHeading(header, heading) || heading.Kind == CSTII_constructor) return false;
+    for (size_t i = 0; i < heading.TypeNameCount; ++i)
+        if (!FindType(heading.TypeNames[i])) return false;
+    return true;
+}
+
+TPSRegProc* TPSPascalCompiler::AddPendingRegProc(std::string_view name, std::string header) {
+    auto proc = std::make_unique<TPSRegProc>();
+    proc->SetName(name);
+    proc->TypesKnown = static_cast<uint32_t>(types_.size());
+    proc->PendingHeading = std::move(header);
+    return AppendRegProc(std::move(proc));
+}
+
+TPSRegProc* TPSPascalCompiler::AddFunctionLater(std::string_view header) {
+    CheckInCompile();
+    TPlainHeading heading;
+    if (!ReadsAsPlainHeading(header, heading)) return AddFunction(header);
+    // A plain heading whose types are known parses, so what AddFunction checks after the parse is
+    // checked here.
+    if (heading.Name.size() > kMaxString8Length) Raise(kUnableToRegisterFunction, heading.Name);
+    return AddPendingRegProc(heading.Name, std::string(header));
+}
+
+TPSRegProc* TPSPascalCompiler::AddNativeFunctionLater(std::string header) {
+    CheckInCompile();
+    TPlainHeading heading;
+    if (!ReadsAsPlainHeading(header, heading)) return AddNativeFunction(header);  // refused as it refuses
+    // What AddNativeFunction checks after the parse, in the same order.
+    if (heading.Name.size() > kMaxString8Length) Raise(kUnableToRegisterFunction, header);
+    if (FindProc(TUpperName(heading.Name).View()) >= 0 && !AllowDuplicateRegister)
+        Raise(kDuplicateIdentifier, header);
+    const std::string name(heading.Name);  // a view into the header, which the routine takes
+    return AddPendingRegProc(name, std::move(header));
+}
+
+void TPSPascalCompiler::ParsePendingHeading(TPSRegProc& proc) {
+    if (proc.PendingHeading.empty()) return;
+    std::string orgName;
+    [[maybe_unused]] const bool parsed =
+        ParseMethodDeclAsOf(proc.PendingHeading, {}, proc.TypesKnown, proc.Decl, orgName);
+    TV_DEBUG_CHECK(parsed, "a plain heading whose types were known at its registration parses against them");
+    proc.ImportDecl = MakeImportDecl(proc.Decl);
+    proc.PendingHeading = std::string();
+}
+
+TPSRegProc* TPSPascalCompiler::GetRegProc(size_t i) {
+    if (i >= regProcs_.size()) return nullptr;
+    ParsePendingHeading(*regProcs_[i]);
+    return regProcs_[i].get();
 }
 
 TPSConstant* TPSPascalCompiler::FindConstantUpper(std::string_view upperName, uint32_t hash) {
@@ -401,6 +456,7 @@ int32_t TPSPascalCompiler::FindProc(std::string_view upperName) {
     if (r < 0) return -1;
     auto ext = std::make_unique<TPSExternalProcedure>();
     ext->RegProc = regProcs_[static_cast<size_t>(r)].get();
+    ParsePendingHeading(*ext->RegProc);
     procs_.push_back(std::move(ext));
     if (OnUseRegProc) OnUseRegProc(*this, parser_.CurrTokenPos(), std::string(upperName));
     return static_cast<int32_t>(procs_.size() - 1);

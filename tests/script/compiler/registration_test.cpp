@@ -71,6 +71,8 @@ TEST(Registration, MisuseTexts) {
         EXPECT_EQ(c.AddUsedVariableN("W", "NoSuchType"), nullptr);
         EXPECT_EQ(Raised([&] { c.AddNativeFunction("procedure " + std::string(256, 'N') + ";"); }),
                   "Unable to register function procedure " + std::string(256, 'N') + ";");
+        EXPECT_EQ(Raised([&] { c.AddNativeFunctionLater("procedure " + std::string(256, 'N') + ";"); }),
+                  "Unable to register function procedure " + std::string(256, 'N') + ";");
     });
     EXPECT_TRUE(r.ok) << r.AllMessages();
 }
@@ -80,6 +82,8 @@ TEST(Registration, DuplicatesWhenSwitchedOff) {
         c.AllowDuplicateRegister = false;
         c.AddNativeFunction("function F(a: Integer): Integer;");
         EXPECT_EQ(Raised([&] { c.AddNativeFunction("function F(a, b: Integer): Integer;"); }),
+                  "Duplicate identifier 'function F(a, b: Integer): Integer;'");
+        EXPECT_EQ(Raised([&] { c.AddNativeFunctionLater("function F(a, b: Integer): Integer;"); }),
                   "Duplicate identifier 'function F(a, b: Integer): Integer;'");
         c.AddTypeS("TOnce", "Integer");
         EXPECT_EQ(Raised([&] { c.AddTypeS("TOnce", "Byte"); }), "Duplicate identifier 'TOnce'");
@@ -180,7 +184,7 @@ TEST(Registration, ClassMembers) {
         EXPECT_EQ(cl->Count(), 1u);
         cl->RegisterProperty("Items", "Integer Integer", iptRW);
         ASSERT_EQ(cl->Count(), 2u);
-        const TPSNativeClassItem& items = *cl->ClassItems[1];
+        const TPSNativeClassItem& items = *cl->ClassItems()[1];
         ASSERT_EQ(items.Decl.Params.size(), 1u);
         EXPECT_EQ(items.Decl.Params[0].OrgName, "param1");
         EXPECT_EQ(items.Decl.Result->Name, "LONGINT");
@@ -222,7 +226,7 @@ std::vector<std::string> RegisteredAndCalled(const std::vector<std::string>& hea
                 seen.push_back(registered || thing->Count() != before ? "inconsistent" : "refused");
                 continue;
             }
-            TPSNativeClassItem& item = *thing->ClassItems.back();
+            TPSNativeClassItem& item = *thing->ClassItems().back();
             int32_t procNo = -1;
             EXPECT_EQ(sub->Func_Find(item.Name.Name), &item) << heading;
             sub->Func_Call(item, procNo);
@@ -234,10 +238,11 @@ std::vector<std::string> RegisteredAndCalled(const std::vector<std::string>& hea
     return seen;
 }
 
-TEST(Registration, AHeadingParsedWhenFirstCalledDeclaresWhatItDeclaresParsedAtOnce) {
-    // Plain headings, parsed when called; the others (open arrays, untyped parameters, comments
-    // where the parser reads on, keywords for names) are parsed at once; unknown types refuse both.
-    const std::vector<std::string> headings = {
+// Headings of every kind: plain ones are parsed when first called or named; the others (open
+// arrays, untyped parameters, comments where the parser reads on, keywords for names) at once;
+// unknown types refuse both.
+const std::vector<std::string>& Headings() {
+    static const std::vector<std::string> headings = {
         "procedure Run;",
         "procedure Run",
         "function Get(Index: Integer): string; virtual;",
@@ -271,6 +276,11 @@ TEST(Registration, AHeadingParsedWhenFirstCalledDeclaresWhatItDeclaresParsedAtOn
         "procedure 1Bad;",
         "procédure Bad;",
     };
+    return headings;
+}
+
+TEST(Registration, AHeadingParsedWhenFirstCalledDeclaresWhatItDeclaresParsedAtOnce) {
+    const std::vector<std::string>& headings = Headings();
     std::string atOnceMessages, laterMessages;
     const std::vector<std::string> atOnce = RegisteredAndCalled(headings, false, atOnceMessages);
     const std::vector<std::string> later = RegisteredAndCalled(headings, true, laterMessages);
@@ -285,12 +295,84 @@ TEST(Registration, AHeadingParsedWhenFirstCalledDeclaresWhatItDeclaresParsedAtOn
     EXPECT_EQ(atOnce[15], "refused");
 }
 
+using RoutineAdder = std::function<TPSRegProc*(TPSPascalCompiler&, const std::string&)>;
+
+// Registers every heading as a host routine through `add` and names each routine that registered as
+// a script's call does: the refusal's text, or what the heading declares and the bytes the runtime
+// binds the routine by.
+std::vector<std::string> RoutinesRegisteredAndNamed(const std::vector<std::string>& headings,
+                                                    const RoutineAdder& add, std::string& messages) {
+    std::vector<std::string> seen;
+    CompileResult r = InUses([&](TPSPascalCompiler& c) {
+        c.AddClassN(c.AddClassN(nullptr, "TThing"), "TSub");
+        for (const std::string& heading : headings) {
+            std::string name;
+            const std::string refusal = Raised([&] { name = add(c, heading)->Name.Name; });
+            if (name.empty()) {
+                seen.push_back(refusal);
+                continue;
+            }
+            const int32_t procNo = c.FindProc(name);
+            ASSERT_GE(procNo, 0) << heading;
+            const TPSRegProc& reg = *static_cast<TPSExternalProcedure*>(c.GetProc(procNo))->RegProc;
+            seen.push_back(reg.Name.OrgName + ": " + Described(reg.Decl) + " " + Hex(reg.ImportDecl));
+        }
+    });
+    messages = r.AllMessages();
+    return seen;
+}
+
+TEST(Registration, ARoutineHeadingParsedWhenFirstNamedDeclaresWhatItDeclaresParsedAtOnce) {
+    const std::vector<std::string>& headings = Headings();
+    struct Way {
+        const char* name;
+        RoutineAdder atOnce, later;
+    };
+    const Way ways[] = {
+        {"native", [](TPSPascalCompiler& c, const std::string& h) { return c.AddNativeFunction(h); },
+         [](TPSPascalCompiler& c, const std::string& h) { return c.AddNativeFunctionLater(h); }},
+        {"simple", [](TPSPascalCompiler& c, const std::string& h) { return c.AddFunction(h); },
+         [](TPSPascalCompiler& c, const std::string& h) { return c.AddFunctionLater(h); }},
+    };
+    std::vector<std::vector<std::string>> atOnceOfWay;
+    for (const Way& way : ways) {
+        std::string atOnceMessages, laterMessages;
+        const std::vector<std::string> atOnce =
+            RoutinesRegisteredAndNamed(headings, way.atOnce, atOnceMessages);
+        const std::vector<std::string> later = RoutinesRegisteredAndNamed(headings, way.later, laterMessages);
+        ASSERT_EQ(atOnce.size(), headings.size()) << way.name;
+        ASSERT_EQ(later.size(), headings.size()) << way.name;
+        for (size_t i = 0; i < headings.size(); ++i)
+            EXPECT_EQ(later[i], atOnce[i]) << way.name << ": " << headings[i];
+        EXPECT_EQ(laterMessages, atOnceMessages) << way.name;
+        atOnceOfWay.push_back(atOnce);
+    }
+    const std::vector<std::string>& native = atOnceOfWay[0];
+    EXPECT_EQ(native[2], "Get: Index/INDEX 0 LONGINT @13:1:14; -> STRING 01 00");
+    EXPECT_EQ(native[4], "Put: A/A 0 LONGINT @18:2:3; B/B 2 TTHING @37:3:7; -> none 00 00 01");
+    EXPECT_EQ(native[6], "Unable to register function constructor Create(Owner: TThing);");
+    EXPECT_EQ(native[9], "Open: A/A 0 !OPENARRAYOFS32 @15:1:16; -> none 00 00");
+    const std::vector<std::string>& simple = atOnceOfWay[1];
+    EXPECT_EQ(simple[4], native[4]);
+    EXPECT_EQ(simple[6], "Unable to register function ");
+    EXPECT_EQ(simple[9], "Unable to register function Open");
+}
+
 TEST(Registration, AHeadingParsedWhenFirstCalledNamesTheTypesKnownWhenItWasRegistered) {
     CompileResult r = InUses([](TPSPascalCompiler& c) {
         TPSType* first = c.AddTypeS("TValue", "(vOne, vTwo)");
         TPSCompileTimeClass* cl = c.AddClassN(nullptr, "TThing");
         ASSERT_TRUE(cl->RegisterMethodLater("function Get(A: TValue): TValue;"));
+        ASSERT_TRUE(c.AddNativeFunctionLater("function Put(A: TValue): TValue;"));
+        ASSERT_TRUE(c.AddFunctionLater("function Take(A: TValue): TValue;"));
         TPSType* second = c.AddTypeS("TValue", "(wOne, wTwo)");
+        for (const char* routine : {"PUT", "TAKE"}) {
+            const TPSParametersDecl* decl = c.UseExternalProc(routine);
+            ASSERT_NE(decl, nullptr) << routine;
+            ASSERT_EQ(decl->Params.size(), 1u) << routine;
+            EXPECT_EQ(decl->Params[0].aType, first) << routine;
+            EXPECT_EQ(decl->Result, first) << routine;
+        }
         TPSNativeClassItem* get = cl->Func_Find("GET");
         ASSERT_NE(get, nullptr);
         int32_t procNo = -1;
@@ -301,6 +383,78 @@ TEST(Registration, AHeadingParsedWhenFirstCalledNamesTheTypesKnownWhenItWasRegis
         EXPECT_EQ(c.FindType("TValue"), second);  // a look-up after the parse sees every type again
     });
     EXPECT_TRUE(r.ok) << r.AllMessages();
+}
+
+// Registers members on TThing at once or when its members are first used, with a default property,
+// an open array and the type TValue registered again among them, and lists what a script then finds
+// through the descendant TSub (by name, and the default property) and TThing's members in order.
+std::vector<std::string> MembersRegistered(bool whenUsed) {
+    std::vector<std::string> seen;
+    CompileResult r = InUses([&](TPSPascalCompiler& c) {
+        const TPSType* first = c.AddTypeS("TValue", "(vOne, vTwo)");
+        TPSCompileTimeClass* thing = c.AddClassN(nullptr, "TThing");
+        TPSCompileTimeClass* sub = c.AddClassN(thing, "TSub");
+        auto property = [&](std::string_view name, std::string_view types, TPSPropType access) {
+            if (whenUsed)
+                thing->RegisterPropertyWhenUsed(name, types, access);
+            else
+                thing->RegisterProperty(name, types, access);
+        };
+        auto method = [&](std::string_view heading) {
+            if (whenUsed)
+                thing->RegisterMethodWhenUsed(heading);
+            else
+                thing->RegisterMethodLater(heading);
+        };
+        auto described = [&](const TPSNativeClassItem* item) {
+            if (!item) return std::string("none");
+            std::string params;
+            for (const TPSParameterDecl& p : item->Decl.Params)
+                params += p.aType == first ? " (the first TValue)" : "";
+            return item->Name.OrgName + " " + std::to_string(static_cast<int>(item->Kind)) + " " +
+                   std::to_string(item->AccessType) + ": " + Described(item->Decl) +
+                   (item->Decl.Result == first ? " (the first TValue)" : "") + params;
+        };
+        property("Value", "TValue", iptRW);
+        method("procedure Put(A: TValue; B: TThing);");
+        property("Items", "string Integer", iptR);
+        property("Lost", "string TNoSuchType", iptR);  // dropped
+        method("procedure Lost(A: TNoSuchType);");     // dropped
+        c.AddTypeS("TValue", "(wOne, wTwo)");
+        property("Later", "TValue Integer", iptW);
+        method("constructor Create(Owner: TThing);");
+        method("procedure Fill(A: array of TValue);");  // registered at once
+        method("function Get(Index: Integer): TValue;");
+        property("Value", "Byte", iptRW);  // found before the first
+        thing->SetDefaultPropery("Items");
+        property("Tail", "Boolean", iptR);
+        method("procedure Commented {a comment} (A: TValue);");
+        for (const char* name : {"VALUE", "ITEMS", "LOST", "LATER", "TAIL", "GET"})
+            seen.push_back(std::string(name) + " -> " + described(sub->Property_Find(name)));
+        seen.push_back("default -> " + described(sub->Property_Find({})));
+        for (const char* name : {"PUT", "LOST", "CREATE", "FILL", "GET", "COMMENTED", "VALUE"}) {
+            TPSNativeClassItem* item = sub->Func_Find(name);
+            int32_t procNo = -1;
+            if (item) sub->Func_Call(*item, procNo);
+            seen.push_back(std::string(name) + " -> " + described(item));
+        }
+        for (const auto& item : thing->ClassItems()) seen.push_back(described(item.get()));
+    });
+    EXPECT_TRUE(r.ok) << r.AllMessages();
+    return seen;
+}
+
+TEST(Registration, AMemberRegisteredWhenUsedIsFoundAsOneRegisteredAtOnce) {
+    const std::vector<std::string> atOnce = MembersRegistered(false);
+    EXPECT_EQ(MembersRegistered(true), atOnce);
+    ASSERT_EQ(atOnce.size(), 24u);
+    EXPECT_EQ(atOnce[0], "VALUE -> Value 2 0: -> BYTE");
+    EXPECT_EQ(atOnce[3], "LATER -> Later 2 2: param1/PARAM1 0 LONGINT @0:0:0; -> TVALUE");
+    EXPECT_EQ(atOnce[6], "default -> Items 2 1: param1/PARAM1 0 LONGINT @0:0:0; -> STRING");
+    EXPECT_EQ(atOnce[7],
+              "PUT -> Put 0 0: A/A 0 TVALUE @14:1:15; B/B 0 TTHING @25:1:26; -> none (the first TValue)");
+    EXPECT_EQ(atOnce[10], "FILL -> Fill 0 0: A/A 0 !OPENARRAYOFENUM_TVALUE @15:1:16; -> none");
+    EXPECT_EQ(atOnce[14], "Value 2 0: -> TVALUE (the first TValue)");
 }
 
 TEST(Registration, ConstantSetters) {

@@ -248,7 +248,7 @@ void TPSScript::Stop() {
 
 std::string TPSScript::DeclareRoutine(std::string_view decl) {
     if (!fCanAdd) return {};
-    TPSRegProc* proc = fCompiler->Comp().AddNativeFunction(Utf8ToCp1252(decl));
+    TPSRegProc* proc = fCompiler->Comp().AddNativeFunctionLater(Utf8ToCp1252(decl));
     return proc ? proc->Name.Name : std::string();
 }
 

@@ -74,17 +74,19 @@ void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) 
                 break;
             case TRowKind::Method:
                 // A declaration naming a type unknown at this point is dropped, as the compiler does;
-                // the table's text lasts, so the heading is parsed only if a script calls the method.
-                owner(row.Owner)->RegisterMethodLater(row.Text);
+                // the table's text lasts, so the member is registered only when a script uses the
+                // class's members, and its heading parsed only if it calls the method.
+                owner(row.Owner)->RegisterMethodWhenUsed(row.Text);
                 break;
             case TRowKind::Property:
-                owner(row.Owner)->RegisterProperty(row.Name, row.Text, static_cast<TPSPropType>(row.Value));
+                owner(row.Owner)->RegisterPropertyWhenUsed(row.Name, row.Text,
+                                                           static_cast<TPSPropType>(row.Value));
                 break;
             case TRowKind::Default:
                 owner(row.Owner)->SetDefaultPropery(row.Name);
                 break;
             case TRowKind::Routine:
-                c.AddNativeFunction(row.Text);
+                c.AddNativeFunctionLater(std::string(row.Text));
                 break;
         }
     }

@@ -30,7 +30,7 @@ std::vector<MemberUse> EveryMemberUse(TPSPascalCompiler& c) {
         if (!type || type->BaseType != btClass || !dynamic_cast<TPSClassType*>(type)) continue;
         TPSCompileTimeClass* cls = static_cast<TPSClassType*>(type)->CL;
         if (!cls) continue;
-        for (const auto& item : cls->ClassItems) {
+        for (const auto& item : cls->ClassItems()) {
             auto add = [&](bool (TPSCompileTimeClass::*use)(TPSNativeClassItem&, int32_t&),
                            const std::string& suffix) {
                 int32_t procNo = -1;
@@ -92,7 +92,7 @@ TEST(UnitCompleteness, TheTablesDeclareWhatTheHostDeclarationsDo) {
             if (!ct || !ct->CL) continue;
             std::string line = ct->CL->ClassName + ":" +
                                (ct->CL->ClassInheritsFrom ? ct->CL->ClassInheritsFrom->ClassName : "");
-            for (const auto& item : ct->CL->ClassItems)
+            for (const auto& item : ct->CL->ClassItems())
                 line += " " + item->Name.Name + "/" + std::to_string(static_cast<int>(item->Kind)) + "/" +
                         std::to_string(item->Decl.Params.size()) + "/" + std::to_string(item->AccessType);
             out.push_back(line);
