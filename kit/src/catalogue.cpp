@@ -46,6 +46,10 @@ const FieldDef* FindField(const TableDef& table, int no) {
     return TheIndex().fields[static_cast<size_t>(table.no)][static_cast<size_t>(no)];
 }
 
+const FieldDef* const* FieldsByNumber(const TableDef& table) {
+    return TheIndex().fields[static_cast<size_t>(table.no)].data();
+}
+
 const SortDef* FindSort(const TableDef& table, int constant) {
     for (uint16_t i = 0; i < table.sortCount; ++i)
         if (table.sorts[i].constant == constant) return &table.sorts[i];

@@ -13,6 +13,9 @@ namespace tv::kit {
 const TableDef* FindTable(int no);
 // The field definition, or nullptr for a number inside 0..max that has no name (or outside it).
 const FieldDef* FindField(const TableDef& table, int no);
+// The table's field definitions by number, 0..max (nullptr where a number has no name), for a
+// structure to keep: its field accesses index it without a look-up of the table each.
+const FieldDef* const* FieldsByNumber(const TableDef& table);
 const SortDef* FindSort(const TableDef& table, int constant);
 const SortDef* DefaultSort(const TableDef& table);
 const std::vector<const TableDef*>& AllTables();

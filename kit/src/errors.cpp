@@ -9,11 +9,6 @@
 
 namespace tv::kit {
 
-AdkErrorRec Error(int32_t code, int32_t function, int32_t table, int32_t field) {
-    return AdkErrorRec{code, code == ADK_OK ? ADK_NO_TABLE : table, code == ADK_OK ? ADK_NO_FIELD : field,
-                       function, 0};
-}
-
 int32_t FailureCause(int sqliteCode, int systemError) {
     const int primary = sqliteCode & 0xff;
     if (primary == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT) return ADK_CAUSE_DISK_FULL;

@@ -9,7 +9,11 @@ namespace tv::kit {
 
 // The record of a call to export `function` about `table` and `field` (ADK_NO_TABLE/ADK_NO_FIELD
 // when none is concerned).
-AdkErrorRec Error(int32_t code, int32_t function, int32_t table = ADK_NO_TABLE, int32_t field = ADK_NO_FIELD);
+inline AdkErrorRec Error(int32_t code, int32_t function, int32_t table = ADK_NO_TABLE,
+                         int32_t field = ADK_NO_FIELD) {
+    return AdkErrorRec{code, code == ADK_OK ? ADK_NO_TABLE : table, code == ADK_OK ? ADK_NO_FIELD : field,
+                       function, 0};
+}
 inline AdkErrorRec Ok(int32_t function) {
     return Error(ADK_OK, function);
 }

@@ -91,7 +91,7 @@ AdkErrorRec ResolveField(AdkHandle h, int32_t field, int32_t function, Record*& 
     if (!r) return Error(ADK_ERR_BAD_HANDLE, function);
     if (field < 0 || field > r->table->maxField)
         return Error(ADK_ERR_INVALID_NUMBER, function, r->table->no, field);
-    f = FindField(*r->table, field);
+    f = r->fields[field];
     return Ok(function);
 }
 

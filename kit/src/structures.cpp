@@ -8,6 +8,7 @@ namespace tv::kit {
 
 Record::Record(const TableDef& t)
     : table(&t),
+      fields(FieldsByNumber(t)),
       values(static_cast<size_t>(t.maxField) + 1),
       set(static_cast<size_t>(t.maxField) + 1, 0),
       sort(DefaultSort(t)),
@@ -66,11 +67,6 @@ const Handles::Entry* Handles::Find(AdkHandle h) const {
     lastId_ = id;
     lastEntry_ = &it->second;
     return lastEntry_;
-}
-
-Record* Handles::FindRecord(AdkHandle h) const {
-    const Entry* e = Find(h);
-    return e ? e->record : nullptr;
 }
 
 RowsBlock* Handles::FindRows(AdkHandle h) const {

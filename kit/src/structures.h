@@ -52,7 +52,8 @@ struct Record {
     bool AnySet() const;
 
     const TableDef* table;
-    std::vector<Value> values;  // by field number, 0..max
+    const FieldDef* const* fields;  // the table's field definitions by number (FieldsByNumber)
+    std::vector<Value> values;      // by field number, 0..max
     std::vector<uint8_t> set;   // the caller wrote the field since the last load or reset
     std::vector<std::unique_ptr<Record>> rows;
     bool rowsDirty = false;
@@ -91,7 +92,13 @@ public:
     // A handle for a row that a head or rows block owns (the same handle on every call).
     AdkHandle Borrow(Record& row);
 
-    Record* FindRecord(AdkHandle h) const;
+    Record* FindRecord(AdkHandle h) const {
+        // A walk asks for the same structure call after call: the entry found last answers it.
+        const uintptr_t id = reinterpret_cast<uintptr_t>(h);
+        if (id && id == lastId_) return lastEntry_->record;
+        const Entry* e = Find(h);
+        return e ? e->record : nullptr;
+    }
     RowsBlock* FindRows(AdkHandle h) const;
     bool Owns(AdkHandle h) const;  // a structure the caller made (not a borrowed row)
 

@@ -103,7 +103,6 @@ inline constexpr std::string_view kEnvKitFolder = "Adk.dll";
 struct Binding {
     void* module = nullptr;
     uint32_t fileVersion = kNoFileVersion;
-    std::array<void*, kAdkExportCount> functions{};
     std::string lastLoadError;
 };
 
@@ -149,7 +148,7 @@ std::optional<TFileVersionInfo> KitFileVersion(const std::string& path) {
 void ClearBinding(Binding& state) {
     if (state.module) dlclose(state.module);
     state.module = nullptr;
-    state.functions.fill(nullptr);
+    adk_detail::boundFunctions.fill(nullptr);
     state.fileVersion = kNoFileVersion;
 }
 
@@ -200,9 +199,9 @@ bool LoadAdkLibrary(const std::string& folder, const std::string& requiredVersio
         for (int i = 0; i < kAdkExportCount; ++i) {
             const ExportRow& row = kExports[i];
             if (row.gate == Gate::WhenExported)
-                state.functions[i] = dlsym(module, AdkPlainName(row.decorated).c_str());
+                adk_detail::boundFunctions[i] = dlsym(module, AdkPlainName(row.decorated).c_str());
             else if (GateOpen(row.gate, versionText))
-                state.functions[i] = BindAdkFunction(row.decorated, row.minimumFile);
+                adk_detail::boundFunctions[i] = BindAdkFunction(row.decorated, row.minimumFile);
         }
     } catch (...) {
         // Nothing stays half bound: a later load starts again from the file.
@@ -234,14 +233,14 @@ void* BindAdkFunction(std::string_view decoratedName, uint32_t minimumFileVersio
     throw Exception(MissingFunctionMessage(decoratedName, minimumFileVersion, state.fileVersion));
 }
 
-bool AdkFunctionBound(TAdkExport which) {
-    return State().functions[static_cast<int>(which)] != nullptr;
+namespace adk_detail {
+
+constinit std::array<void*, kAdkExportCount> boundFunctions{};
+
+void RaiseFunctionMissing(TAdkExport which) {
+    throw Exception(Format(kFunctionMissing, {AdkDecoratedName(which)}));
 }
 
-void* AdkFunctionAddress(TAdkExport which) {
-    void* address = State().functions[static_cast<int>(which)];
-    if (!address) throw Exception(Format(kFunctionMissing, {AdkDecoratedName(which)}));
-    return address;
-}
+}  // namespace adk_detail
 
 }  // namespace tv

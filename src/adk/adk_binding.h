@@ -4,6 +4,7 @@
 // exports are asked for; each export keeps its decorated name for the gates and the messages, and
 // is found under the plain C name derived from it.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -110,9 +111,22 @@ std::string AdkLastLoadError();
 // version; raises "Kunde inte hitta funktion: ..." when it is missing from a newer kit.
 void* BindAdkFunction(std::string_view decoratedName, uint32_t minimumFileVersion);
 
+namespace adk_detail {
+// The bound address of each export, null where none is bound; read on every kit call, so kept
+// where a call reaches it without a function of its own.
+extern std::array<void*, kAdkExportCount> boundFunctions;
+[[noreturn]] void RaiseFunctionMissing(TAdkExport which);
+}  // namespace adk_detail
+
 // Whether an export is bound now; callers test this where a kit may lack a function.
-bool AdkFunctionBound(TAdkExport which);
+inline bool AdkFunctionBound(TAdkExport which) {
+    return adk_detail::boundFunctions[static_cast<size_t>(which)] != nullptr;
+}
 // The bound address, or a raised "Kunde inte hitta funktion: ..." when it is not bound.
-void* AdkFunctionAddress(TAdkExport which);
+inline void* AdkFunctionAddress(TAdkExport which) {
+    void* address = adk_detail::boundFunctions[static_cast<size_t>(which)];
+    if (!address) adk_detail::RaiseFunctionMissing(which);
+    return address;
+}
 
 }  // namespace tv

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <type_traits>
 
@@ -69,13 +71,26 @@ std::string Ansi(const std::string& utf8) {
     return Utf8ToCp1252(utf8);
 }
 
+// Whether every byte is below 0x80, eight at a time.
+bool AllAscii(std::string_view text) {
+    std::uint64_t bytes = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        bytes |= word;
+    }
+    for (; i < text.size(); ++i) bytes |= static_cast<unsigned char>(text[i]);
+    return (bytes & 0x8080808080808080ULL) == 0;
+}
+
 // A kit text read into `buffer`, into `value`, whose memory is used again: a text of ASCII alone,
 // most of a company's, is copied as it is.
 template <size_t N>
 void FromAnsi(std::array<char, N>& buffer, std::string& value) {
     buffer[N - 1] = '\0';
     const std::string_view ansi(buffer.data());
-    if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (AllAscii(ansi))
         value.assign(ansi);
     else
         value = Cp1252ToUtf8(ansi);
@@ -273,7 +288,10 @@ AdkErrorRec AdkDateTimeToLong(const std::string& text, int32_t& dateTime) {
 
 AdkErrorRec AdkGetStr(const TAdkData& data, int field, std::string& value) {
     auto fn = Export<AdkGetStrFn>(TAdkExport::AdkGetStr);
-    TextBuffer buffer{};
+    // Read on every field of every record: not cleared whole. The kit ends the text it writes
+    // with a zero; one that writes nothing leaves the empty text.
+    TextBuffer buffer;
+    buffer[0] = '\0';
     AdkErrorRec err = Guarded("AdkGetStr", [&] { return fn(data.Ptr, field, buffer.data(), kTextSize); });
     FromAnsi(buffer, value);
     return err;
