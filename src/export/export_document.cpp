@@ -64,7 +64,8 @@ void TExportDocument::ClearRoot() {
     clearDefaultNodes();
 }
 
-void TExportDocument::SpoolRecords(TXMLNode& container) {
+void TExportDocument::SpoolRecords(TXMLNode& container, size_t atLeast) {
+    if (container.ChildCount() < atLeast) return;
     if (XmlCharsetForEncoding(fDoc.Encoding()) == TXmlCharset::Utf16LE) return;
     for (size_t i = 0; i < kContainerFields.size(); ++i) {
         if (this->*kContainerFields[i] != &container) continue;

@@ -67,8 +67,10 @@ public:
     // takes them out of the tree, so that a run writing many records into one file holds one
     // record at a time; the document's bytes stay the same. Records are only ever added after the
     // spooled ones: nothing reads or changes a spooled record. A document saved as UTF-16 keeps its
-    // records in the tree.
-    void SpoolRecords(TXMLNode& container);
+    // records in the tree. With `atLeast`, the records wait in the tree until that many do: the
+    // serializer then writes a run of records together (its code stays in the processor's cache),
+    // and the records left are written to the file after the spooled ones all the same.
+    void SpoolRecords(TXMLNode& container, size_t atLeast = 1);
 
     // The document's bytes, handed over in pieces as they are serialized: a document of many
     // records is never held whole as bytes.

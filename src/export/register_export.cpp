@@ -17,6 +17,8 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kKey = "key";
+// A run of customers spooled together: about four kilobytes, copied to the spool in one piece.
+constexpr size_t kCustomersSpooledTogether = 8;
 
 int IntegerSetting(const TDataSet& prefs, std::string_view field) {
     return prefs.FieldByName(field).AsInteger();
@@ -146,10 +148,11 @@ void TRegisterExport::WriteSelectedCustomers(TDataSet& selection, const TDataSet
             WriteCustomerIncludes(prefs);
             fModule.SaveDocument(fModule.generateCustomerFilename());
         } else {
-            // One file of every customer: the customer written waits in the spool, not the tree.
-            doc.SpoolRecords(*doc.NodeCustomers);
+            // One file of every customer: the customers written wait in the spool, not the tree.
+            doc.SpoolRecords(*doc.NodeCustomers, kCustomersSpooledTogether);
         }
     }
+    if (mode != kFilePerRecord) doc.SpoolRecords(*doc.NodeCustomers);
 }
 
 // The walk reads each customer where the selection's walk read it, in the sort order the
@@ -172,8 +175,9 @@ void TRegisterExport::WriteWalkedCustomers(const std::shared_ptr<const TKeyList>
             walking = true;  // on from the customer found
         }
         writeCustomerNode(*doc.NodeCustomers);
-        doc.SpoolRecords(*doc.NodeCustomers);
+        doc.SpoolRecords(*doc.NodeCustomers, kCustomersSpooledTogether);
     }
+    doc.SpoolRecords(*doc.NodeCustomers);
 }
 
 void TRegisterExport::ExportSuppliers(TDataSet& selection) {

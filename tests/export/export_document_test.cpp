@@ -59,11 +59,13 @@ std::string Saved(const TExportDocument& doc) {
     return bytes;
 }
 
-// A document whose records went to the spool record by record is the same bytes as one that kept
-// them: containers spooled and not, left empty, with records after the spooled ones, and a record
-// holding characters the encoding lacks.
+// A document whose records went to the spool record by record, or in runs, is the same bytes as one
+// that kept them: containers spooled and not, left empty, with records after the spooled ones (the
+// last record, the records of a run not yet full), and a record holding characters the encoding
+// lacks.
 TEST(ExportDocument, SpooledRecordsSaveAsTheSameBytes) {
-    const auto build = [](bool spool) {
+    // `run`: 0 keeps every record in the tree, otherwise records are spooled once that many wait.
+    const auto build = [](size_t run) {
         TXMLDocument xml;
         TExportDocument doc(xml);
         doc.Activate();
@@ -73,16 +75,19 @@ TEST(ExportDocument, SpooledRecordsSaveAsTheSameBytes) {
             customer->SetAttribute("key", std::to_string(i));
             customer->AddChild("CUSTOMER_NAME")->SetText("Kund <" + std::to_string(i) + "> Åsa € \"x\"");
             customer->AddChild("CUSTOMER_EMPTY");
-            if (spool && i < 299) doc.SpoolRecords(*doc.NodeCustomers);
+            if (run && i < 299) {
+                doc.SpoolRecords(*doc.NodeCustomers, run);
+                EXPECT_LT(doc.NodeCustomers->ChildCount(), run);
+            }
         }
         doc.NodeOrders->AddChild("atOrder")->AddChild("ORDER_ROWS")->AddChild("row")->SetText("1");
-        if (spool) doc.SpoolRecords(*doc.NodeOrders);
-        if (spool) doc.SpoolRecords(*doc.NodeContacts);
+        if (run) doc.SpoolRecords(*doc.NodeOrders);
+        if (run) doc.SpoolRecords(*doc.NodeContacts);
         doc.NodeArticles->AddChild("atArtiklar")->SetAttribute("key", "A");
         return Saved(doc);
     };
-    const std::string kept = build(false);
-    EXPECT_EQ(build(true), kept);
+    const std::string kept = build(0);
+    for (size_t run : {1, 7, 400}) EXPECT_EQ(build(run), kept) << "records spooled in runs of " << run;
     EXPECT_NE(kept.find("\t<contacts/>\r\n"), std::string::npos);
     EXPECT_NE(kept.find("&#8364;"), std::string::npos);
 }
