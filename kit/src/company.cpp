@@ -281,10 +281,14 @@ struct Company::TableSql {
     // order and shape (see MoveTo and Lookup).
     mutable std::map<std::pair<const SortDef*, int>, sqlite3_stmt*> moves;
     mutable std::map<std::pair<const SortDef*, int>, sqlite3_stmt*> finds;
+    // The same moves from the cursor without their limit, which a walk inside a held read steps on
+    // (see MoveTo); null where the database would sort the rows for them.
+    mutable std::map<std::pair<const SortDef*, int>, Company::WalkStatement> walks;
     // Made on first use: the narrow moves of a walk (see MoveTo), by NarrowKey.
     struct NarrowMove {
         ReadColumns columns;
         sqlite3_stmt* st = nullptr;
+        Company::WalkStatement walk;
     };
     mutable std::map<std::string, NarrowMove, std::less<>> narrowMoves;
 };
@@ -293,6 +297,7 @@ Company::Company(sqlite3* db, std::string folder, Handles& handles)
     : db_(db), folder_(std::move(folder)), handles_(handles) {}
 
 Company::~Company() {
+    StopRunningWalk();
     EndHolding();
     EndWaiting();
     for (auto& [sql, st] : statements_) sqlite3_finalize(st);
@@ -862,12 +867,17 @@ int32_t Company::MoveTo(Record& r, Move move) {
         sqlite3_reset(st);
     }
     bool fold = FoldsCursorKeys(t, r.sort);
+    // A walk inside a held read (one state of the file until it ends, nothing written through this
+    // connection meanwhile) steps the statement of its last move on: the record after the one it
+    // stands on is the record a new move from the cursor finds.
+    const bool mayWalk = fromCursor && fold && r.cursorSort == r.sort && r.filters.empty() &&
+                         r.range.empty() && held_ && !heldForWrite_ && !batch_;
     // The record after (before) the cursor in the order. SQLite seeks an index only on a bound of a
     // single key expression, never on a row value of expressions with the rowid, so the first key
     // gets a bound of its own, implied by the row value: without it every move scanned the order's
     // index from its start.
     bool bounded = fromCursor && !order.empty() && !r.cursorKeys.empty();
-    auto moveSql = [&](const ReadColumns& columns) {
+    auto moveSql = [&](const ReadColumns& columns, bool limited = true) {
         std::string sql = "SELECT " + columns.list;
         if (!fold)
             for (const auto& e : order) sql += ", " + e;
@@ -883,7 +893,7 @@ int32_t Company::MoveTo(Record& r, Move move) {
         }
         sql += " ORDER BY ";
         for (const auto& e : order) sql += e + (forward ? "" : " DESC") + ", ";
-        return sql + "rowid" + (forward ? "" : " DESC") + " LIMIT 1";
+        return sql + "rowid" + (forward ? "" : " DESC") + (limited ? " LIMIT 1" : "");
     };
     // A walk makes the same move record after record: its statement is kept by its shape, so the
     // move neither writes nor looks up its SQL again. Once the record's reader has read fields of a
@@ -892,6 +902,9 @@ int32_t Company::MoveTo(Record& r, Move move) {
     sqlite3_stmt* st = nullptr;
     const ReadColumns* columns = &ts.stored;
     const int shape = (fromCursor ? 1 : 0) | (bounded ? 2 : 0) | (forward ? 4 : 0);
+    const int32_t noRecord =
+        move == Move::First || move == Move::Previous ? ADK_ERR_BEGIN_OF_TABLE : ADK_ERR_END_OF_TABLE;
+    WalkStatement* walk = nullptr;
     if (r.filters.empty() && r.range.empty()) {
         TableSql::NarrowMove* narrow = nullptr;
         if (ReadsNarrow(t) && fold && r.wanted.find('\1') != std::string::npos) {
@@ -906,14 +919,27 @@ int32_t Company::MoveTo(Record& r, Move move) {
             // Every stored field wanted: the whole record is read.
             if (it->second.columns.fields.size() < ts.stored.fields.size()) narrow = &it->second;
         }
-        if (narrow) {
+        if (narrow) columns = &narrow->columns;
+        if (mayWalk) {
+            walk = narrow ? &narrow->walk : &ts.walks[{r.sort, shape}];
+            if (!walk->prepared) PrepareWalk(*walk, moveSql(*columns, false));
+            if (!walk->st) walk = nullptr;
+        }
+        if (walk && running_.st == walk->st && running_.record == &r && running_.handle == r.handle &&
+            running_.rowid == r.cursorRowid && running_.held == heldNumber_)
+            return StepAndLoad(r, walk->st, *columns, narrow != nullptr, 0, noRecord, true);
+        StopRunningWalk();
+        if (walk) {
+            st = walk->st;
+            sqlite3_clear_bindings(st);
+        } else if (narrow) {
             st = narrow->st ? Cached(narrow->st, {}) : (narrow->st = Prepare(moveSql(narrow->columns)));
-            columns = &narrow->columns;
         } else {
             sqlite3_stmt*& kept = ts.moves[{r.sort, shape}];
             st = kept ? Cached(kept, {}) : (kept = Prepare(moveSql(ts.stored)));
         }
     } else {
+        StopRunningWalk();
         st = Prepare(moveSql(ts.stored));
     }
     if (!st) return ADK_ERR_STORAGE;
@@ -925,24 +951,51 @@ int32_t Company::MoveTo(Record& r, Move move) {
         for (const KeyValue& k : r.cursorKeys) BindKey(st, idx++, k);
         sqlite3_bind_int64(st, idx++, r.cursorRowid);
     }
-    return StepAndLoad(
-        r, st, *columns, columns != &ts.stored, fold ? 0 : order.size(),
-        move == Move::First || move == Move::Previous ? ADK_ERR_BEGIN_OF_TABLE : ADK_ERR_END_OF_TABLE);
+    return StepAndLoad(r, st, *columns, columns != &ts.stored, fold ? 0 : order.size(), noRecord,
+                       walk != nullptr);
 }
 
 int32_t Company::StepAndLoad(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow,
-                             size_t orderCount, int32_t noRecord) {
+                             size_t orderCount, int32_t noRecord, bool keepRunning) {
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
+        if (running_.st == st) running_ = RunningWalk{};
         sqlite3_reset(st);
         return rc == SQLITE_DONE ? noRecord : Fail(rc);
     }
     int keyColumn = static_cast<int>(columns.fields.size());
-    LoadRecord(r, st, columns, narrow, sqlite3_column_int64(st, keyColumn + static_cast<int>(orderCount)),
-               keyColumn);
+    const int64_t rowid = sqlite3_column_int64(st, keyColumn + static_cast<int>(orderCount));
+    LoadRecord(r, st, columns, narrow, rowid, keyColumn);
     if (FoldsCursorKeys(*r.table, r.sort)) FoldCursorKeys(r, st, columns);
-    sqlite3_reset(st);
+    if (keepRunning)
+        running_ = RunningWalk{&r, r.handle, st, rowid, heldNumber_};
+    else
+        sqlite3_reset(st);
     return LoadRows(r);
+}
+
+void Company::PrepareWalk(WalkStatement& walk, const std::string& sql) {
+    walk.prepared = true;
+    // A walk steps on only where the database reads the rows in their order: where it would sort
+    // them, each new start would sort every row left.
+    sqlite3_stmt* plan = nullptr;
+    if (sqlite3_prepare_v2(db_, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(plan);
+        return;
+    }
+    bool sorts = false;
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        if (detail && std::strstr(detail, "TEMP B-TREE")) sorts = true;
+    }
+    sqlite3_finalize(plan);
+    if (!sorts) walk.st = Prepare(sql);
+}
+
+void Company::StopRunningWalk() {
+    if (!running_.st) return;
+    sqlite3_reset(running_.st);
+    running_ = RunningWalk{};
 }
 
 int32_t Company::Lookup(Record& r) {
@@ -1237,6 +1290,7 @@ void Company::HoldForRead() {
     // When it cannot be begun the read runs on its own, as it would without holding.
     if (!Run(beginRead_)) return;
     held_ = true;
+    ++heldNumber_;
     heldForWrite_ = false;
     heldCalls_ = 0;
     heldSince_ = std::chrono::steady_clock::now();
@@ -1292,6 +1346,7 @@ int32_t Company::CommitHeld() {
 
 int32_t Company::UndoHeld() {
     if (batch_) return ADK_ERR_VALUE_REFUSED;
+    StopRunningWalk();
     NoticeHeldUndone();
     if (!held_) return ADK_OK;
     const bool locked = heldForWrite_;
@@ -1311,6 +1366,7 @@ int32_t Company::EndHolding() {
 }
 
 int32_t Company::EndHeld() {
+    StopRunningWalk();
     NoticeHeldUndone();
     if (!held_) return ADK_OK;
     const bool written = heldWritten_, locked = heldForWrite_;
@@ -1377,6 +1433,7 @@ bool Company::NoticeHeldUndone() {
         return true;
     }
     if (!held_ || !sqlite3_get_autocommit(db_)) return false;
+    StopRunningWalk();
     const bool lost = heldWritten_ && !heldLost_;
     if (lost) {
         heldLost_ = true;

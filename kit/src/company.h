@@ -156,6 +156,21 @@ private:
     };
     struct TableSql;
     class Transaction;
+    // A walk's move from the cursor without a limit, prepared once per shape: null where the
+    // database would sort the rows for it.
+    struct WalkStatement {
+        bool prepared = false;
+        sqlite3_stmt* st = nullptr;
+    };
+    // The walk statement left standing on the record it gave last, inside a held read: the next
+    // move of the same structure from that record steps it on (see MoveTo).
+    struct RunningWalk {
+        const Record* record = nullptr;
+        uintptr_t handle = 0;  // handles are never given twice: a structure made where one was freed differs
+        sqlite3_stmt* st = nullptr;
+        int64_t rowid = 0;  // the record it stands on
+        uint64_t held = 0;  // the held transaction it runs in (heldNumber_)
+    };
     // Whether a write runs one statement (which undoes itself when refused) or several (a savepoint
     // inside a held transaction or batch).
     enum class Statements { One, Several };
@@ -203,7 +218,11 @@ private:
     // Steps a read of `columns`: loads the record it gives, or answers `noRecord`. A read of fewer
     // than the stored fields (`narrow`) leaves the others absent.
     int32_t StepAndLoad(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow,
-                        size_t orderCount, int32_t noRecord);
+                        size_t orderCount, int32_t noRecord, bool keepRunning = false);
+    // Prepares a walk statement from `sql` unless the database would sort its rows.
+    void PrepareWalk(WalkStatement& walk, const std::string& sql);
+    // Resets the running walk statement, if any: a later move seeks from the cursor again.
+    void StopRunningWalk();
     void LoadRecord(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow, int64_t rowid,
                     int keyColumn);
     // The columns of a narrow move: the wanted fields with the key and order fields.
@@ -256,6 +275,8 @@ private:
     bool heldLost_ = false;      // held writes were undone; not yet answered by a Sync
     std::string heldLostReason_;
     int heldCalls_ = 0;
+    uint64_t heldNumber_ = 0;  // counts the held reads begun
+    RunningWalk running_;
     std::chrono::steady_clock::time_point heldSince_;
     bool unsynced_ = false;       // a write began since the last Sync
     int64_t syncedVersion_ = -1;  // the data version (other connections' commits) at the last Sync

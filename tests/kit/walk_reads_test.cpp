@@ -183,5 +183,102 @@ TEST_F(WalkedDemoCompany, ARecordReadInPartIsWrittenAndClosedWithEveryField) {
     K().DeleteStruct(h);
 }
 
+// While writes are held, a walk's next move steps on from the record it stands on instead of
+// seeking it again; what happens between two moves must leave it finding what a move of its own
+// would find: the same records, in order, with the held read's state of the company.
+struct BetweenMoves {
+    const char* what;
+    void (*act)(const OpenCompany& company, AdkHandle walked);
+    std::vector<std::string> after;   // the customers the walk finds after 1002, to its end
+    std::vector<std::string> before;  // and then backwards from the last one it stood on
+};
+
+std::string Key(AdkHandle h) {
+    return Read(h, kNumber).second;
+}
+
+AdkErrorRec AddKitCustomer(const std::string& number) {
+    AdkHandle h = K().CreateData(0);
+    K().SetStr(h, kNumber, number.c_str());
+    K().SetStr(h, kName, "Ny kund");
+    const AdkErrorRec e = K().Add(h);
+    K().DeleteStruct(h);
+    return e;
+}
+
+TEST(WalkInsideHeldReads, EachMoveFindsWhatAMoveOfItsOwnWouldFind) {
+    const BetweenMoves cases[] = {
+        {"nothing", [](const OpenCompany&, AdkHandle) {}, {"1003"}, {"1002", "1001"}},
+        {"another structure walks the register with the same fields",
+         [](const OpenCompany&, AdkHandle) {
+             AdkHandle other = K().CreateData(0);
+             std::vector<std::string> keys;
+             for (AdkErrorRec e = K().FirstEx(other, 1); e.lRc == 0; e = K().NextEx(other, 1))
+                 keys.push_back(Key(other));
+             EXPECT_EQ(keys, (std::vector<std::string>{"1001", "1002", "1003"}));
+             K().DeleteStruct(other);
+         },
+         {"1003"},
+         {"1002", "1001"}},
+        {"the walk's structure finds another customer",
+         [](const OpenCompany&, AdkHandle walked) {
+             K().SetStr(walked, kNumber, "1001");
+             ASSERT_EQ(K().Find(walked).lRc, 0);
+         },
+         {"1002", "1003"},
+         {"1002", "1001"}},
+        {"this program adds a customer after it",
+         [](const OpenCompany&, AdkHandle) { ASSERT_EQ(AddKitCustomer("10025").lRc, 0); },
+         {"10025", "1003"},
+         {"10025", "1002", "1001"}},
+        {"another program adds one, not yet seen",
+         [](const OpenCompany& company, AdkHandle) {
+             ExecElsewhere(company.Database(), "INSERT INTO kund (kundnr, namn) VALUES ('10025', 'Ny')");
+         },
+         {"1003"},
+         {"1002", "1001"}},
+        {"another program adds one, seen after the held reads are committed",
+         [](const OpenCompany& company, AdkHandle) {
+             ExecElsewhere(company.Database(), "INSERT INTO kund (kundnr, namn) VALUES ('10025', 'Ny')");
+             ASSERT_EQ(K().Commit().lRc, 0);
+         },
+         {"10025", "1003"},
+         {"10025", "1002", "1001"}},
+        {"another program deletes the next one, committed",
+         [](const OpenCompany& company, AdkHandle) {
+             ExecElsewhere(company.Database(), "DELETE FROM kund WHERE kundnr = '1003'");
+             ASSERT_EQ(K().Commit().lRc, 0);
+         },
+         {},
+         {"1001"}},
+        {"the sort order set to the names'",
+         [](const OpenCompany&, AdkHandle walked) { ASSERT_EQ(K().SetSortOrder(walked, 1).lRc, 0); },
+         {"1003", "1001"},
+         {"1003", "1002"}},
+    };
+    for (const BetweenMoves& c : cases) {
+        OpenCompany company{{DemoFixture()}};
+        // Held until committed by the test alone: one state of the company, whatever the time.
+        ASSERT_EQ(K().HoldWrites(2).lRc, 0);
+        AdkHandle h = K().CreateData(0);
+        ASSERT_EQ(K().FirstEx(h, 1).lRc, 0) << c.what;
+        EXPECT_EQ(Key(h), "1001") << c.what;
+        ASSERT_EQ(K().NextEx(h, 1).lRc, 0) << c.what;
+        EXPECT_EQ(Key(h), "1002") << c.what;
+        c.act(company, h);
+        std::vector<std::string> after;
+        AdkErrorRec e;
+        while ((e = K().NextEx(h, 1)).lRc == 0 && after.size() < 5) after.push_back(Key(h));
+        EXPECT_EQ(e.lRc, ADK_ERR_END_OF_TABLE) << c.what;
+        EXPECT_EQ(after, c.after) << c.what;
+        std::vector<std::string> before;
+        while ((e = K().PreviousEx(h, 1)).lRc == 0 && before.size() < 8) before.push_back(Key(h));
+        EXPECT_EQ(e.lRc, ADK_ERR_BEGIN_OF_TABLE) << c.what;
+        EXPECT_EQ(before, c.before) << c.what;
+        K().DeleteStruct(h);
+        ASSERT_EQ(K().HoldWrites(0).lRc, 0);
+    }
+}
+
 }  // namespace
 }  // namespace tv::kit_test
