@@ -2209,7 +2209,7 @@ uint8_t OneStepForm(const Insn& push) {
     if (x == real_form::kKinds || y == real_form::kKinds || RealKindOf(use.A) != real_form::kDouble || use.A.Temp ||
         (doubleTemp && (x == real_form::kExtended || y == real_form::kExtended)))
         return real_form::kAnyDirect;
-    const uint8_t form = real_form::kOneStep + real_form::OneStepIndex(doubleTemp, x, y);
+    const uint8_t form = real_form::kOneStep + real_form::OneStepIndex(doubleTemp, x, y, step.Op);
     return IntegerStepSafe(copy.B, step.B, step.Op) ? form | real_form::kSafe : form;
 }
 

@@ -462,15 +462,17 @@ inline constexpr uint8_t kAnyDirect = 0;
 // Locals or parameters among the operands.
 inline constexpr uint8_t kFrame = 1;
 // push T; temp := x; temp op= y; z := temp (or z op= temp); pop with x and y constants or globals
-// of the kinds below and z a Double global: kOneStep + OneStepIndex, plus kSafe when decoding
-// proved that temp op y can neither fault nor leave the range of the temporary's type.
+// of the kinds below, op one of the four real operators (calcAdd ... calcDivide) and z a Double
+// global: kOneStep + OneStepIndex, plus kSafe when decoding proved that temp op y can neither
+// fault nor leave the range of the temporary's type.
 enum Kind : uint8_t { kInteger, kDouble, kExtended, kKinds };
 inline constexpr uint8_t kOneStep = 2;
 inline constexpr uint8_t kSafe = 0x80;
-constexpr uint8_t OneStepIndex(bool doubleTemp, Kind x, Kind y) {
-    return static_cast<uint8_t>((doubleTemp ? kKinds * kKinds : 0) + x * kKinds + y);
+inline constexpr uint8_t kRealOperators = 4;
+constexpr uint8_t OneStepIndex(bool doubleTemp, Kind x, Kind y, uint8_t op) {
+    return static_cast<uint8_t>(((doubleTemp ? kKinds * kKinds : 0) + x * kKinds + y) * kRealOperators + op);
 }
-inline constexpr uint8_t kOneStepForms = 2 * kKinds * kKinds;
+inline constexpr uint8_t kOneStepForms = 2 * kKinds * kKinds * kRealOperators;
 }  // namespace real_form
 
 class Code;

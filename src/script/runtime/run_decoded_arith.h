@@ -42,14 +42,19 @@ template <class Counter>
         Store<uint8_t>(flag, 1);
         return (&check)[1].Target;
     }
-    using Bits = std::make_unsigned_t<Counter>;
-    const bool up = head.Op == cmpLessEqual;
-    const auto next = static_cast<Counter>(static_cast<Bits>(value) + (up ? Bits{1} : ~Bits{0}));
-    Store(counter, next);
-    const Counter bound = boundCode == kCode ? Load<Counter>(boundAt) : Load<int32_t>(boundAt);
-    const bool within = up ? next <= bound : next >= bound;
-    Store<uint8_t>(flag, within ? 1 : 0);
-    return within ? &head + 2 : (&head)[1].Target;
+    // A loop counting up, the most common, runs straight through: its direction tested once.
+    const auto turn = [&]<bool Up>() __attribute__((always_inline)) {
+        using Bits = std::make_unsigned_t<Counter>;
+        const auto next = static_cast<Counter>(static_cast<Bits>(value) + (Up ? Bits{1} : ~Bits{0}));
+        Store(counter, next);
+        const Counter bound = boundCode == kCode ? Load<Counter>(boundAt) : Load<int32_t>(boundAt);
+        const bool within = Up ? next <= bound : next >= bound;
+        Store<uint8_t>(flag, within ? 1 : 0);
+        return within ? &head + 2 : (&head)[1].Target;
+    };
+    if (head.Op == cmpLessEqual) [[likely]]
+        return turn.template operator()<true>();
+    return turn.template operator()<false>();
 }
 
 // hForStepInt with a head that computes its bound aside (push T; T := x; T op= y ...; compare; pop;
@@ -393,14 +398,30 @@ template <decoded::real_form::Kind K>
         return LoadExtended(p);
 }
 
-// push T; temp := x; temp op= y; z := temp (or z op= temp); pop with x of kind X, y of kind Y and z
+// a Op b for one of the four real operators, chosen when compiled (RealOp's operator).
+template <uint8_t Op, class R>
+[[gnu::always_inline]] inline R RealOpOf(R a, R b) {
+    static_assert(Op <= calcDivide);
+    if constexpr (Op == calcMultiply)
+        return a * b;
+    else if constexpr (Op == calcAdd)
+        return a + b;
+    else if constexpr (Op == calcSubtract)
+        return a - b;
+    else
+        return a / b;
+}
+
+// push T; temp := x; temp Op= y; z := temp (or z op= temp); pop with x of kind X, y of kind Y and z
 // a Double global, each step as RunDirectSteps and the use as the general direct form compute them;
-// the check of temp op y left out where decoding proved it cannot fail (real_form::kSafe).
-template <class T, decoded::real_form::Kind X, decoded::real_form::Kind Y>
+// the check of temp Op y left out where decoding proved it cannot fail (real_form::kSafe). The
+// step's operator is the form's, chosen when decoded: no test of it where it runs.
+template <class T, decoded::real_form::Kind X, decoded::real_form::Kind Y, uint8_t Op>
 bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn& step = (&push)[2];
     const decoded::Insn& use = (&push)[3];
+    TV_DEBUG_CHECK(step.Op == Op, "a one-step real form runs its step's operator");
     // A Double copied into a Double temporary as it stands (its bits kept).
     T acc;
     if constexpr (std::is_same_v<T, double> && X == decoded::real_form::kDouble)
@@ -408,34 +429,29 @@ bool RealOneStep(const TPSStack&, int32_t, const decoded::Insn& push) {
     else
         acc = static_cast<T>(KindReal<X>(copy.B.Data));
     const long double y = KindReal<Y>(step.B.Data);
-    // The operators tested in the order they most often come: a product or quotient added up.
-    long double r;
-    if (step.Op == calcMultiply)
-        r = acc * y;
-    else if (step.Op == calcDivide)
-        r = acc / y;
-    else
-        r = RealOp(step.Op, acc, y);
-    if (!(push.Op & decoded::real_form::kSafe) && !RealFits<T>(r, step.Op, y)) return false;
+    long double r = RealOpOf<Op, long double>(acc, y);
+    if (!(push.Op & decoded::real_form::kSafe) && !RealFits<T>(r, Op, y)) return false;
     acc = static_cast<T>(r);
     // The Double written by the FPU straight into its place (a copy through memcpy goes by the
     // stack), at any alignment.
     using PlacedDouble [[gnu::aligned(1), gnu::may_alias]] = double;
     PlacedDouble* const z = static_cast<PlacedDouble*>(use.A.Data);
-    if (use.Opcode == opAssign) {
+    // A sum, the most common (adding up), runs straight through; then a store, a difference.
+    const bool assign = use.Opcode == opAssign;
+    if (!assign && use.Op == calcAdd) [[likely]] {
+        r = *z + static_cast<long double>(acc);
+    } else if (assign) {
         *z = static_cast<double>(acc);
         return true;
-    }
-    // A sum or difference, the most common, checked only against the range of a Double.
-    if (use.Op == calcAdd)
-        r = *z + static_cast<long double>(acc);
-    else if (use.Op == calcSubtract)
+    } else if (use.Op == calcSubtract) {
         r = *z - static_cast<long double>(acc);
-    else
+    } else {
         return CalculateInto<double>(use.A.Data, use.Op, acc);
+    }
     // Checked on the FPU (RealFits), not from the narrowed bits: the sum is then written by the FPU
     // straight into its place, where the next turn of a loop adding up reads it at once.
-    if (!RealFits<double>(r, use.Op, acc)) return false;
+    if (!RealFits<double>(r, use.Op, acc)) [[unlikely]]
+        return false;
     *z = static_cast<double>(r);
     return true;
 }
@@ -669,12 +685,16 @@ template <class T, size_t... I>
 constexpr std::array<RealForm, sizeof...(I)> RealFormsOf(std::index_sequence<I...>) {
     using decoded::real_form::Kind;
     using decoded::real_form::kKinds;
-    return {&RealOneStep<T, static_cast<Kind>(I / kKinds), static_cast<Kind>(I % kKinds)>...};
+    using decoded::real_form::kRealOperators;
+    constexpr size_t kByKinds = kKinds * kRealOperators;
+    return {&RealOneStep<T, static_cast<Kind>(I / kByKinds), static_cast<Kind>(I / kRealOperators % kKinds),
+                         static_cast<uint8_t>(I % kRealOperators)>...};
 }
 constexpr std::array<RealForm, 256> AllRealForms() {
     using namespace decoded::real_form;
-    constexpr auto extended = RealFormsOf<long double>(std::make_index_sequence<kKinds * kKinds>{});
-    constexpr auto doubles = RealFormsOf<double>(std::make_index_sequence<kKinds * kKinds>{});
+    constexpr size_t kOfOneTemp = kKinds * kKinds * kRealOperators;
+    constexpr auto extended = RealFormsOf<long double>(std::make_index_sequence<kOfOneTemp>{});
+    constexpr auto doubles = RealFormsOf<double>(std::make_index_sequence<kOfOneTemp>{});
     static_assert(extended.size() + doubles.size() == kOneStepForms && kOneStep + kOneStepForms <= kSafe);
     std::array<RealForm, 256> all{};
     for (RealForm& f : all) f = &RealExprAny;

@@ -2160,31 +2160,54 @@ TEST(DebugExecDecoded, ComparisonsDecidingJumpsMatchARunThatSeesEveryInstruction
 }
 
 TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
-    // x when every turn runs.
-    double x = 0.5, d = 0.75;
-    const long double e = 1.5L;
-    const double z = 0.5;
-    for (int i = 1; i <= 3; ++i) {
-        x = static_cast<double>(x + i * 0.5L);
-        x = static_cast<double>(x - 0.25L * i);
-        x = static_cast<double>(x + static_cast<long double>(static_cast<double>(static_cast<long double>(d) * d)));
-        x = static_cast<double>(x + 2 * e);
-        d = static_cast<double>(i / 0.3L);
-        x = static_cast<double>(x + static_cast<long double>(static_cast<double>(static_cast<long double>(d) / z)));
-        x = static_cast<double>(x - e * 0.125L);
-    }
+    // x when every turn runs, its last statement `last`.
+    const auto xAtEnd = [](const auto& last) {
+        double x = 0.5, d = 0.75;
+        const long double e = 1.5L;
+        const double z = 0.5;
+        for (int i = 1; i <= 3; ++i) {
+            x = static_cast<double>(x + i * 0.5L);
+            x = static_cast<double>(x - 0.25L * i);
+            x = static_cast<double>(
+                x + static_cast<long double>(static_cast<double>(static_cast<long double>(d) * d)));
+            x = static_cast<double>(x + 2 * e);
+            d = static_cast<double>(i / 0.3L);
+            x = static_cast<double>(
+                x + static_cast<long double>(static_cast<double>(static_cast<long double>(d) / z)));
+            last(x, d, e, z, i);
+        }
+        return x;
+    };
+    const double x = xAtEnd(
+        [](double& x, double, long double e, double, int) { x = static_cast<double>(x - e * 0.125L); });
+    // The statements of the row that gives each operator of a step beside each use.
+    const double xByOperators = xAtEnd([](double& x, double d, long double e, double z, int i) {
+        x = static_cast<double>(static_cast<long double>(d) + i);
+        x = static_cast<double>(
+            x + static_cast<long double>(static_cast<double>(static_cast<long double>(d) - z)));
+        x = static_cast<double>(x * (i + 0.5L));
+        x = static_cast<double>(x / (e - 2));
+        x = static_cast<double>(x - static_cast<long double>(static_cast<double>(d / e)));
+    });
     const struct {
         const char* fail;  // the loop's last statement
         bool fails;
         const char* what;
+        std::optional<double> x = std::nullopt;  // x at the end, where the case says
     } cases[] = {
-        {"x := x - e * 0.125;", false, "every turn runs"},
+        {"x := x - e * 0.125;", false, "every turn runs", x},
         {"x := x + i * 1e30; x := x - i * 1e30;", false, "a constant too large to prove the step safe"},
         {"if i = 3 then z := 0; x := x + d / z;", true, "a Double divided by zero"},
         {"if i = 3 then k := 0; x := 1.5 / k;", true, "a constant divided by an Integer that is zero"},
         {"if i = 3 then e := 1e10; x := x + e * 1e300;", true, "the sum beyond the range of a Double"},
         {"if i = 3 then for k := 1 to 16 do e := e * 1e300; x := x + e * 1e300;", true,
          "the product beyond the range of an Extended"},
+        // Each operator of the step beside each use, the step's operator chosen when decoded.
+        {"x := d + i; x := x + (d - z); x := x * (i + 0.5); x := x / (e - 2); x := x - d / e;", false,
+         "a sum assigned, a difference added, a sum multiplied by and divided by, a quotient taken away",
+         xByOperators},
+        {"if i = 3 then e := 2; x := x + (d - z); x := x / (e - 2);", true,
+         "a divisor that is a difference of zero"},
         {"if i = 3 then begin e := 1e10; x := e * 1e300; end;", false,
          "a product beyond the range of a Double assigned: infinite, as one by one"},
     };
@@ -2195,8 +2218,8 @@ TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
         EXPECT_EQ(whole.ok, !c.fails);
         EXPECT_EQ(whole.t, u"ooo") << "each case fails in the last turn, if at all";
         EXPECT_EQ(whole.s, 1 + 2 + 3);
-        if (&c == &cases[0]) {
-            EXPECT_EQ(whole.x, x);
+        if (c.x) {
+            EXPECT_EQ(whole.x, *c.x);
         }
         if (&c == &cases[std::size(cases) - 1]) {
             EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
