@@ -842,6 +842,15 @@ int32_t Company::Find(Record& r) {
 }
 
 int32_t Company::MoveTo(Record& r, Move move) {
+    // The walk's next move from the record its statement stands on, chosen as the move before
+    // (no filter or range, the same sort order and fields wanted): the statement steps on.
+    if (running_.st && running_.columns && running_.record == &r && running_.handle == r.handle &&
+        running_.rowid == r.cursorRowid && running_.held == heldNumber_ && held_ && !heldForWrite_ &&
+        !batch_ && running_.move == move && r.hasCursor && running_.sort == r.sort &&
+        r.cursorSort == r.sort && running_.wantedChanges == r.wantedChanges && r.filters.empty() &&
+        r.range.empty())
+        return StepAndLoad(r, running_.st, *running_.columns, running_.narrow, 0,
+                           move == Move::Previous ? ADK_ERR_BEGIN_OF_TABLE : ADK_ERR_END_OF_TABLE, true);
     const TableDef& t = *r.table;
     const TableSql& ts = Sql(t);
     const auto& order = Order(t, r.sort);
@@ -951,8 +960,16 @@ int32_t Company::MoveTo(Record& r, Move move) {
         for (const KeyValue& k : r.cursorKeys) BindKey(st, idx++, k);
         sqlite3_bind_int64(st, idx++, r.cursorRowid);
     }
-    return StepAndLoad(r, st, *columns, columns != &ts.stored, fold ? 0 : order.size(), noRecord,
-                       walk != nullptr);
+    const int32_t rc = StepAndLoad(r, st, *columns, columns != &ts.stored, fold ? 0 : order.size(), noRecord,
+                                   walk != nullptr);
+    if (walk && running_.st == walk->st) {
+        running_.move = move;
+        running_.sort = r.sort;
+        running_.wantedChanges = r.wantedChanges;
+        running_.columns = columns;
+        running_.narrow = columns != &ts.stored;
+    }
+    return rc;
 }
 
 int32_t Company::StepAndLoad(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow,
@@ -967,9 +984,10 @@ int32_t Company::StepAndLoad(Record& r, sqlite3_stmt* st, const ReadColumns& col
     const int64_t rowid = sqlite3_column_int64(st, keyColumn + static_cast<int>(orderCount));
     LoadRecord(r, st, columns, narrow, rowid, keyColumn);
     if (FoldsCursorKeys(*r.table, r.sort)) FoldCursorKeys(r, st, columns);
-    if (keepRunning)
-        running_ = RunningWalk{&r, r.handle, st, rowid, heldNumber_};
-    else
+    if (keepRunning) {
+        if (running_.st != st) running_ = RunningWalk{&r, r.handle, st, 0, heldNumber_};
+        running_.rowid = rowid;
+    } else
         sqlite3_reset(st);
     return LoadRows(r);
 }

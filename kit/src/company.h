@@ -170,6 +170,13 @@ private:
         sqlite3_stmt* st = nullptr;
         int64_t rowid = 0;  // the record it stands on
         uint64_t held = 0;  // the held transaction it runs in (heldNumber_)
+        // What chose the statement, so that the next move of the walk steps it on at once: the
+        // move, the sort order, the fields wanted then, and the columns it reads.
+        Move move = Move::Next;
+        const SortDef* sort = nullptr;
+        uint32_t wantedChanges = 0;
+        const ReadColumns* columns = nullptr;
+        bool narrow = false;
     };
     // Whether a write runs one statement (which undoes itself when refused) or several (a savepoint
     // inside a held transaction or batch).

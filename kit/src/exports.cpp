@@ -110,7 +110,10 @@ AdkErrorRec Readable(AdkHandle h, int32_t field, int32_t function, FieldType typ
     if (!IsType(*f, type)) return Error(ADK_ERR_WRONG_TYPE, function, r->table->no, field);
     const size_t n = static_cast<size_t>(field);
     // The next moves of a walk read this field too; a field the last one did not read is read now.
-    r->wanted[n] = 1;
+    if (!r->wanted[n]) {
+        r->wanted[n] = 1;
+        ++r->wantedChanges;
+    }
     if (r->absent[n]) {
         if (!State().company) return Error(ADK_ERR_NOT_OPEN, function, r->table->no, field);
         if (int32_t rc = State().company->Complete(*r)) return Error(rc, function, r->table->no, field);

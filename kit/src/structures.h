@@ -73,6 +73,7 @@ struct Record {
     // each record does not have every field copied. The others are absent until one of them is
     // read, when the kit completes the record (Company::Complete).
     std::string wanted;           // by field: 1 where a getter read it
+    uint32_t wantedChanges = 0;   // counts the fields marked in `wanted`
     std::vector<uint8_t> absent;  // by field: not yet read from the record loaded
     bool partial = false;         // some field is absent
     int64_t partialRowid = 0;     // the record loaded, and the company's data version then

@@ -220,6 +220,10 @@ TEST(WalkInsideHeldReads, EachMoveFindsWhatAMoveOfItsOwnWouldFind) {
          },
          {"1003"},
          {"1002", "1001"}},
+        {"the walk's structure reads a field it had not read",
+         [](const OpenCompany&, AdkHandle walked) { EXPECT_EQ(Read(walked, kCity).second, "Ume\xE5"); },
+         {"1003"},
+         {"1002", "1001"}},
         {"the walk's structure finds another customer",
          [](const OpenCompany&, AdkHandle walked) {
              K().SetStr(walked, kNumber, "1001");
