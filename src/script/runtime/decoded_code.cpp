@@ -1180,6 +1180,12 @@ void Code::ChooseReturns() {
         if (!plain || found < pops) return kPopsChecked;
         return referenceOnTop ? kPopsPlainBelowReference : kPopsPlain;
     };
+    // Where the walk back finds nothing (a join comes first), the items as every way there leaves them.
+    const std::vector<uint8_t> alongJumps = PlainPopsAlongJumps(joinsKnown);
+    const auto plainPopsAt = [&](size_t at, uint32_t pops) {
+        const uint8_t plain = plainPops(at, pops);
+        return plain != kPopsChecked ? plain : alongJumps[at];
+    };
     const auto popsAt = [&](const Insn& insn) -> uint8_t {
         return insn.Fast == hPopMany ? insn.GroupSize : insn.Fast == hPop ? 1 : 0;
     };
@@ -1197,11 +1203,16 @@ void Code::ChooseReturns() {
         call.Op = pops;
         call.Target = after[pops - 1].FastNext;
         call.PlainPops = plainPops(c, pops);
+        if (call.PlainPops == kPopsChecked) call.PlainPops = alongJumps[c + 1];
     }
     // A group of pops that runs on its own (after a host routine, say): the same, where nothing
     // else comes to it.
     for (size_t p = 1; p < n; ++p)
-        if (fInsns[p].Fast == hPopMany) fInsns[p].PlainPops = plainPops(p, fInsns[p].GroupSize);
+        if (fInsns[p].Fast == hPopMany) fInsns[p].PlainPops = plainPopsAt(p, fInsns[p].GroupSize);
+    // A pop on its own: the same, so that it needs to look neither for a return address nor at
+    // what the item holds.
+    for (size_t p = 1; p < n; ++p)
+        if (fInsns[p].Fast == hPop && fInsns[p].Code == hPop) fInsns[p].PlainPops = plainPopsAt(p, 1);
 }
 
 void Code::ChooseIntegerPairs(const std::vector<bool>& barrier) {

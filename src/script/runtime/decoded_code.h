@@ -734,7 +734,7 @@ struct Insn {
                            // instruction after them, or after the call when there are none)
     uint8_t GroupSize = 1;  // the instructions a Fast form of several runs
     bool HookHere = false;  // a filtered line hook runs at this position
-    uint8_t PlainPops = 0;  // a call of a script procedure, a group of pops (hPopMany): what decoding
+    uint8_t PlainPops = 0;  // a call of a script procedure, a pop, a group of pops (hPopMany): what decoding
                             // knows of the items its pops take (kPopsChecked ...); the first append
                             // of hAppendRun: the pops among its appends
     uint8_t Step = kStepOther;  // an instruction of a call's set-up (hCallArgs): kStepOther ...
@@ -896,8 +896,13 @@ private:
     void ChooseHostCallSetUps(const std::vector<bool>& barrier);
     // Reads of registered properties into a new item with no other items made (hPropertyRead).
     void ChoosePropertyReads(const std::vector<bool>& barrier);
-    // Where a return to each call goes on (Insn::Op and Target of a call).
+    // Where a return to each call goes on (Insn::Op and Target of a call), and what the pops
+    // after calls and the groups of pops take (Insn::PlainPops).
     void ChooseReturns();
+    // By instruction, what its pops (a pop, a group of pops) take as every way to it leaves the
+    // items above the base (kPopsChecked where not known; decoded_pops.cpp). Nothing is known
+    // unless `joinsKnown` (every instruction other code may come to is known).
+    std::vector<uint8_t> PlainPopsAlongJumps(bool joinsKnown) const;
     // Int64 assignments and expressions whose operands are all constants and globals
     // (hAssignInt64Direct, hWidenIntDirect, hInt64ExprDirect; hInt64ExprDirectTemp where the
     // result goes into an outer temporary).

@@ -559,6 +559,8 @@ dispatch:
             if (const Insn* next = PushAssign(*ip)) NEXT(next);
             RUN_AS(ip->Code);
         CASE(hPop):
+            // Where decoding knows the item, it is taken without looking at it.
+            if (ip->PlainPops != decoded::kPopsChecked && PopItems(1, ip->PlainPops)) NEXT_ON();
             if (!PopTop()) goto bytes;
             NEXT_ON();
         CASE(hPopMany):

@@ -218,8 +218,7 @@ public:
             fTop = reinterpret_cast<char*>(item);
         else
             ReturnToChunkOf(fCount);
-        const TPSTypeRec* t = item->FType;
-        if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
+        FinalizeItem(item);
     }
     // Removes the top n items (no more than there are), top first, as n Pops do; the top `plain`
     // of them hold values that need no finalizing (a return address).
@@ -236,11 +235,7 @@ public:
         const uint32_t from = fCount;
         fTop = reinterpret_cast<char*>(fEntries[to]);
         fCount = to;
-        for (uint32_t k = from - plain; k-- > to;) {
-            TPSVariant* const item = fEntries[k];
-            const TPSTypeRec* t = item->FType;
-            if (t && t->IsManaged() && !IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
-        }
+        for (uint32_t k = from - plain; k-- > to;) FinalizeItem(fEntries[k]);
     }
     // PopMany(n, n): the top n items hold nothing to finalize (a call's return address and the
     // caller's plain arguments), released at once.
@@ -261,6 +256,14 @@ public:
     }
     // Finalizes every item (top first) and releases the storage beyond the first chunk.
     void Clear();
+    // Finalizes the value of an item a pop took. Most items hold a value with nothing to finalize
+    // (a number, a Boolean, a position): that test falls through, the rest is out of the way.
+    [[gnu::always_inline]] static void FinalizeItem(TPSVariant* item) {
+        const TPSTypeRec* const t = item->FType;
+        if (!t || !t->IsManaged()) [[likely]]
+            return;
+        if (!IsBorrowedPointer(item)) FinalizeValue(item->Data(), t);
+    }
     // A Pointer item that refers to a value it does not own: popping it releases nothing.
     static bool IsBorrowedPointer(TPSVariant* item) {
         return item->FType->FBaseType == btPointer && Load<PointerValue>(item->Data()).Owned == 0;
@@ -416,6 +419,15 @@ private:
         auto* d = static_cast<char*>(item->Data());
         if (bytes == ValueItemBytes<uint64_t>()) [[likely]] {
             std::memcpy(d, &zero, sizeof zero);
+            return item;
+        }
+        constexpr uint32_t kTwoWords = sizeof(TPSVariant) + 2 * sizeof zero;
+        constexpr uint32_t kThreeWords = kTwoWords + sizeof zero;
+        if (bytes == kTwoWords || bytes == kThreeWords) {
+            // Two or three words (an Extended, a Pointer): stored straight, no loop.
+            std::memcpy(d, &zero, sizeof zero);
+            std::memcpy(d + sizeof zero, &zero, sizeof zero);
+            if (bytes == kThreeWords) std::memcpy(d + 2 * sizeof zero, &zero, sizeof zero);
             return item;
         }
         for (uint32_t at = sizeof(TPSVariant); at < bytes; at += sizeof zero)

@@ -3447,6 +3447,82 @@ TEST(DebugExecDecoded, CaseTablesCharactersAndAppendsMatchARunThatSeesEveryInstr
     ExpectGroupedRunsAsEveryInstruction(kOrdinalScript, whole, 49);
 }
 
+// Pops where the ways of a case statement's arms join: a string selector's copy (which must be
+// released there: a leak otherwise), an Integer one's, and the Pointers that lead to elements
+// popped one by one; the arms leave through Exit and Break too, and the last turn fails in an arm.
+constexpr const char* kJoinPopScript = R"(var i, k, s: Integer; t: string; u: string; a: array of Integer;
+function Pick(const w: string; n: Integer): Integer;
+begin
+  case w + IntToStr(n mod 2) of
+    'a0': Result := 1;
+    'b1', 'a1': begin Result := 2; Exit; end;
+  else
+    Result := 3;
+  end;
+  Result := Result * 10;
+end;
+begin
+  s := 0; t := ''; SetLength(a, 4);
+  for i := 1 to 12 do
+  begin
+    u := Chr(Ord('a') + i mod 3);
+    case u of
+      'a': t := t + u;
+      'b': begin t := t + 'B'; s := s + Pick(u, i); end;
+    else
+      s := s + Pick(u + u, i);
+    end;
+    case i mod 4 of
+      0: a[i mod 4] := a[i mod 4] + i;
+      1, 2: begin a[i mod 4 + 1] := a[i mod 4] + s; if i = 10 then Break; end;
+    else
+      s := s + a[(i + 1) mod 4];
+    end;
+    s := s + Pick('a', i);
+    k := 10 div (11 - i);
+  end;
+  for i := 0 to 3 do s := s + a[i];
+end.
+)";
+
+TEST(DebugExecDecoded, PopsWhereCaseArmsJoinMatchARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kJoinPopScript, false, 0, 0, 0);
+    EXPECT_TRUE(whole.ok) << whole.error << " (the loop breaks at i = 10, before the division by 0)";
+    const auto pick = [](const std::string& w, int n) {
+        const std::string key = w + std::to_string(n % 2);
+        if (key == "a0") return 10;
+        if (key == "b1" || key == "a1") return 2;
+        return 30;
+    };
+    int32_t s = 0;
+    std::u16string t;
+    int32_t a[4] = {};
+    for (int i = 1; i <= 12; ++i) {
+        const std::string u(1, static_cast<char>('a' + i % 3));
+        if (u == "a") {
+            t += u'a';
+        } else if (u == "b") {
+            t += u'B';
+            s += pick(u, i);
+        } else {
+            s += pick(u + u, i);
+        }
+        if (i % 4 == 0) {
+            a[i % 4] += i;
+        } else if (i % 4 <= 2) {
+            a[i % 4 + 1] = a[i % 4] + s;
+            if (i == 10) break;
+        } else {
+            s += a[(i + 1) % 4];
+        }
+        s += pick("a", i);
+    }
+    for (const int32_t v : a) s += v;
+    EXPECT_EQ(whole.s, s);
+    EXPECT_EQ(whole.t, t);
+    ExpectGroupedRunsAsEveryInstruction(kJoinPopScript, whole, 0);
+}
+
 // Sets of an enumeration and of characters assigned, joined, cut and compared (equality, both
 // subset orders, the empty set), a Cardinal (an enumeration's ordinal) computed on its unsigned lane
 // (wrapping below 0, divided unsigned) and used as an index, positions of elements computed aside

@@ -320,6 +320,41 @@ TEST(DecodedForms, AJumpTakenWithAnInstructionGoesPastJumpsItReaches) {
     EXPECT_GE(takenPast, 2);
 }
 
+// The pops where the ways of a case statement's arms join, and a pop on its own, know what they
+// take along every way there: nothing to finalize (an Integer selector's copy and the Boolean of
+// its tests), a Pointer on top, or a string that they must release.
+TEST(DecodedForms, PopsKnowTheItemsEveryWayToThemLeaves) {
+    struct PopCase {
+        FormCase shape;
+        // Insn::PlainPops of each group of pops and each pop (the last pop of a group too, for
+        // when it runs alone), in code order.
+        std::vector<uint8_t> plain;
+    } const cases[] = {
+        // The join pops the Boolean of the tests and the selector's copy.
+        {{decoded::hPopMany, "var i, s: Integer;", "", "case i of 1: s := 1; 2: s := 2; end;"},
+         {decoded::kPopsPlain, decoded::kPopsPlain}},
+        {{decoded::hPopMany, "var u: string; s: Integer;", "", "case u of 'a': s := 1; 'b': s := 2; end;"},
+         {decoded::kPopsChecked, decoded::kPopsChecked}},
+        // In an arm: the element's position computed aside (an Integer, then a Cardinal), then the
+        // Pointer to the element alone on top.
+        {{decoded::hPop, "var a: array of Integer; i: Integer;", "",
+          "case i of 1: a[i + 1] := a[i]; 2: i := 0; end;"},
+         {decoded::kPopsPlain, decoded::kPopsPlain, decoded::kPopsPlainBelowReference, decoded::kPopsPlain,
+          decoded::kPopsPlain}},
+    };
+    for (const PopCase& c : cases) {
+        const std::string script = ShapeScript(c.shape);
+        std::string error;
+        std::vector<uint8_t> plain;
+        FormsOf(script, error, [&](const decoded::Insn& i) {
+            if (i.Fast == decoded::hPopMany || (i.Fast == decoded::hPop && i.Code == decoded::hPop))
+                plain.push_back(i.PlainPops);
+        });
+        EXPECT_EQ(error, "") << script;
+        EXPECT_EQ(plain, c.plain) << script;
+    }
+}
+
 // Every form that runs several instructions, or one the quick way for its operands' types, has a
 // shape above: a new form gets one with it.
 TEST(DecodedForms, EveryFormHasAShape) {

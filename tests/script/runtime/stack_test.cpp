@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "script/common/names.h"
@@ -53,6 +55,32 @@ TEST(Stack, PushesAreRoundedToEightBytes) {
     st.Pop();
     st.Pop();
     EXPECT_EQ(st.BytesInUse(), 0u);
+}
+
+// An item pushed by its bytes over space a popped item left dirty is empty in every byte of its
+// value, and the item above it lands where its bytes end: records of none to five words.
+TEST(Stack, AnItemPushedByItsBytesIsEmptyOverAPoppedItemsBytes) {
+    auto s32 = Plain(btS32);
+    for (const size_t fields : {0, 1, 2, 3, 4, 5, 9}) {
+        TPSTypeRec_Record rec(nullptr, btRecord);
+        for (size_t f = 0; f < fields * 2; ++f) rec.FFieldTypes.push_back(s32.get());
+        rec.CalcSize();
+        const uint32_t bytes = TPSStack::ItemBytes(&rec);
+        TPSStack st;
+        st.PushType(s32.get());
+        TPSVariant* const dirty = st.Push(bytes + 64);
+        std::memset(dirty, 0xA5, bytes + 64);
+        dirty->FType = s32.get();
+        st.Pop();
+        TPSVariant* const item = st.TryPushSized(&rec, bytes);
+        ASSERT_EQ(item, dirty) << fields;
+        EXPECT_EQ(item->FType, &rec);
+        const auto* data = static_cast<const unsigned char*>(item->Data());
+        EXPECT_EQ(std::count(data, data + rec.FRealSize, 0), rec.FRealSize) << fields << " words";
+        // Nothing written past its end, and the next item lands there.
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(item)[bytes], 0xA5) << fields;
+        EXPECT_EQ(reinterpret_cast<char*>(st.PushType(s32.get())), reinterpret_cast<char*>(item) + bytes);
+    }
 }
 
 TEST(Stack, PoppingAStringReleasesItAndAnIntegerNothing) {
