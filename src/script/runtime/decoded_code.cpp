@@ -2980,11 +2980,20 @@ void Code::ChooseIntTrees(const std::vector<bool>& barrier, const std::vector<ui
         // Only a push that no other form takes as a whole, or takes as a flat expression.
         const bool open = push.Fast == hPushNew || push.Fast == hPushAssign || push.Fast == hTempExprInt ||
                           push.Fast == hTempCalcInt || push.Fast == hTempExprInt64;
-        if (push.Code != hPushNew || !open || push.Proc || heights[i] == UINT32_MAX) continue;
+        // Or the first step of a loop's condition, written into the Boolean temporary on top (an
+        // instruction no other form takes with others).
+        const Operand& a = push.A;
+        const bool condition = (push.Code == hAssign || push.Code == hCompare) && push.GroupSize == 1 &&
+                               a.How == Shape::Stack && a.Select == Selector::None && !a.Temp &&
+                               a.Known == btU8 && a.Base.Offset == static_cast<int32_t>(heights[i]);
+        if ((push.Code != hPushNew || !open) && !condition) continue;
+        if (push.Proc || heights[i] == UINT32_MAX) continue;
         std::unique_ptr<IntTree> tree = IntTreeAt(i, heights[i], barrier);
         if (!tree) continue;
         const Insn* const last = tree->Use ? tree->Use + 1 : tree->Jump;
-        push.Fast = tree->Use ? hTempExprInt64 : hCompareFlagInt;
+        push.Fast = tree->UseStore == IntTree::kStoreCondition ? hIntTreeJump
+                    : tree->Use                                ? hTempExprInt64
+                                                               : hCompareFlagInt;
         push.GroupSize = static_cast<uint8_t>(last - &push + 1);
         push.GroupNext = last + 1;
         push.Tree = tree.get();
@@ -3063,6 +3072,8 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     // assignments, calculations, comparisons and not/negate of temporaries from temporaries and
     // operands found when run. It ends in z := T0 (or z op= T0); pop, or in set the flag from T0;
     // pop; jump if the flag. At least one temporary within another: a flat one has its forms.
+    // Or T0 is a loop condition's Boolean temporary, the top item, which instruction `i` writes
+    // whole (no push): its group ends in the jump on T0 once the pushes after it are popped.
     // A Cardinal temporary only takes a position (an assignment into it, read by a Pointer
     // temporary's step to an element); a Pointer temporary is led to an array variable, then to
     // an element of it, whose value it stands for when read.
@@ -3070,8 +3081,11 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     constexpr uint8_t kAnyLane = kLaneS32 | kLaneS64 | kLaneU8 | kLaneChar;
     constexpr uint8_t kPosition = kLaneS32 | kLaneU8;  // what an element's position may be
     const size_t n = fInsns.size();
+    const bool condition = fInsns[i].Code != hPushNew;
+    bool ends = condition;  // the group ends in a jump on a loop condition's temporary
     auto tree = std::make_unique<IntTree>();
-    tree->Offset = static_cast<int32_t>(height) + 1;
+    tree->Offset = static_cast<int32_t>(height) + (condition ? 0 : 1);
+    tree->Pushes = static_cast<int32_t>(height) + 1;
     uint8_t regs[kIntTreeTemporaries] = {};  // by depth: the register of the temporary there
     uint8_t accept[kIntTreeRegisters] = {};  // the types each register may hold
     uint8_t arrayOf[kIntTreeRegisters];      // an element's register: the register of its array
@@ -3193,13 +3207,32 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         load.O = &o;
         return accept[r] != 0;
     };
-    if (!push(fInsns[i])) return nullptr;
-    size_t k = i + 1;
+    // Whether instruction q is a jump on the loop condition's temporary, the Boolean stack item at
+    // `at`, that runs with the group.
+    const auto conditionJump = [&](size_t q, int32_t at) {
+        if (q >= n) return false;
+        const Insn& jump = fInsns[q];
+        const Operand& o = jump.A;
+        return (jump.Code == hJumpIfZero || jump.Code == hJumpIfNotZero) && jump.Target &&
+               !barrier[jump.Pos] && o.How == Shape::Stack && o.Select == Selector::None && !o.Temp &&
+               o.Base.Offset == at;
+    };
+    if (condition) {
+        // T0 held in register 0 from the first step, which writes it whole.
+        tree->RegCode[0] = btU8;
+        accept[0] = kLaneU8;
+        depth = 0;
+        tree->Registers = count = 1;
+    } else if (!push(fInsns[i])) {
+        return nullptr;
+    }
+    size_t k = condition ? i : i + 1;
     for (; k < n && k - i < 250; ++k) {
         const Insn& x = fInsns[k];
         // Comparisons joined before a jump and Int64 expressions of globals have forms of their
         // own, which take their part of the group faster than the steps here.
-        if (barrier[x.Pos] || x.Fast == hCompareBoth || x.Fast == hInt64ExprDirect) return nullptr;
+        if ((k != i && barrier[x.Pos]) || x.Fast == hCompareBoth || x.Fast == hInt64ExprDirect)
+            return nullptr;
         IntTreeStep step;
         uint8_t dest = kNoRegister;
         switch (x.Code) {
@@ -3241,10 +3274,20 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 if (dest == kNoRegister) {
                     // z := T0 or z op= T0, then the pop of T0: the end.
                     uint8_t from = kNoRegister;
-                    if (depth != 0 || x.A.Temp || !reg(x.B, from) || from != regs[0] || k + 1 >= n ||
-                        fInsns[k + 1].Code != hPop || barrier[fInsns[k + 1].Pos] || count < 2)
+                    if (condition || depth != 0 || x.A.Temp || !reg(x.B, from) || from != regs[0] ||
+                        k + 1 >= n || fInsns[k + 1].Code != hPop || barrier[fInsns[k + 1].Pos] || count < 2)
                         return nullptr;
                     tree->Use = &x;
+                    const int32_t below = tree->Offset - 1;
+                    if (x.Code == hAssign && x.A.How == Shape::Stack && x.A.Select == Selector::None &&
+                        x.A.Base.Offset == below && x.A.Known == btU8 && tree->RegCode[0] == btU8 &&
+                        conditionJump(k + 2, below)) {
+                        // A loop's condition: T0 moved into its temporary right below, then the jump
+                        // on that, taken with the group.
+                        tree->Use = nullptr;
+                        tree->Jump = &fInsns[k + 2];
+                        ends = true;
+                    }
                     break;
                 }
                 step.How = x.Code == hAssign ? IntTreeStep::kMove : IntTreeStep::kCalculate32;
@@ -3267,7 +3310,7 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
             case hSetFlag: {
                 // set the flag from T0; pop; jump if the flag: the end.
                 uint8_t from = kNoRegister;
-                if (depth != 0 || !reg(x.A, from) || from != regs[0] || k + 2 >= n || count < 2)
+                if (condition || depth != 0 || !reg(x.A, from) || from != regs[0] || k + 2 >= n || count < 2)
                     return nullptr;
                 const Insn& pop = fInsns[k + 1];
                 const Insn& jump = fInsns[k + 2];
@@ -3277,6 +3320,12 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 tree->Jump = &jump;
                 break;
             }
+            case hJumpIfZero:
+            case hJumpIfNotZero:
+                // The jump on a loop condition's temporary, its pushes popped: the end.
+                if (!condition || depth != 0 || !conditionJump(k, tree->Offset) || count < 2) return nullptr;
+                tree->Jump = &x;
+                break;
             default:
                 return nullptr;
         }
@@ -3285,6 +3334,15 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         tree->Steps.push_back(step);
     }
     if (!tree->Use && !tree->Jump) return nullptr;
+    // A loop condition's temporary is written whole before anything reads it: its item's value is
+    // never loaded.
+    if (condition) {
+        const IntTreeStep& first = tree->Steps.front();
+        const bool compare = first.How == IntTreeStep::kCompare;
+        if (first.Dest != 0 || (first.How != IntTreeStep::kMove && !compare) || first.X == 0 ||
+            (compare && first.Y == 0))
+            return nullptr;
+    }
     // The types each loaded value may have for the steps to compute as int_tree::Apply and Order
     // do: a group no run could compute is left to its instructions. The elements of one array
     // are of its element type, which its load checks.
@@ -3360,6 +3418,17 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         const bool byOperator = step.How == IntTreeStep::kCalculate32 ||
                                 step.How == IntTreeStep::kCalculate64 || step.How == IntTreeStep::kCompare;
         step.Form = static_cast<uint8_t>(kFirstForm[step.How] + (byOperator ? step.Op : 0));
+        if (step.How == IntTreeStep::kUnary) {
+            // The lane (an Integer, an Int64, a one-byte value) and the operator laid out.
+            const uint8_t code = tree->RegCode[step.Dest];
+            const uint8_t lane = code == btS32   ? IntTreeStep::kUnaryLane32
+                                 : code == btS64 ? IntTreeStep::kUnaryLane64
+                                                 : IntTreeStep::kUnaryLaneByte;
+            const uint8_t op = step.Op == opBooleanNot ? IntTreeStep::kUnaryNot
+                               : step.Op == opNegate   ? IntTreeStep::kUnaryNegate
+                                                       : IntTreeStep::kUnaryBitwiseNot;
+            step.Form = static_cast<uint8_t>(IntTreeStep::kFormUnary + lane + op);
+        }
     }
     read(0);
     // A move into a temporary that a calculation into it follows further on, the steps between
@@ -3427,6 +3496,7 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     }
     ImmediateConstants(*tree);
     if (tree->Use) tree->UseStore = IntTree::kUseFound;
+    if (ends) tree->UseStore = IntTree::kStoreCondition;
     if (tree->Use && tree->Use->Code == hAssign && tree->Use->A.How == Shape::Direct && !tree->Use->A.Temp) {
         const uint8_t z = tree->Use->A.Type->FBaseType, t = tree->RegCode[0];
         if (z == btS64 && (t == btS32 || t == btS64))
@@ -3454,7 +3524,10 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 break;
             case IntTreeLoad::kStack:
                 // The item's offset and the types it may have read from the step.
-                load.Form = IntTreeStep::kFormLoadStack;
+                load.Form = tree->Checked                ? IntTreeStep::kFormLoadStack
+                            : (l.Accept & kLaneS32) != 0 ? IntTreeStep::kFormLoadStack32
+                            : l.Accept == kLaneU8        ? IntTreeStep::kFormLoadStackByte
+                                                         : IntTreeStep::kFormLoadStack;
                 load.Imm = l.O->Base.Offset;
                 load.Op = l.Accept;
                 break;

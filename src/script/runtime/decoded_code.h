@@ -322,7 +322,12 @@ struct Operand {
     /* operands Integer variables read in place and elements of one array (a stack variable, */ \
     /* C.Base), each at a constant position or one an Integer variable holds: the array found */ \
     /* once. GroupSize: the assignments; GroupNext: where the last goes on. */ \
-    X(hAssignRunInt)
+    X(hAssignRunInt) \
+    /* A loop's condition computed into its Boolean temporary (pushed before the loop, the top */ \
+    /* item), through nested temporaries as an IntTree's (Tree), to the jump on it (JZ or JNZ, */ \
+    /* Tree->Jump), the temporary stored once: from the first step that writes it whole, or from */ \
+    /* a push of an IntTree whose result it takes (T := ...; c := T; pop; jump on c). */ \
+    X(hIntTreeJump)
 // clang-format on
 
 enum Handler : uint8_t {
@@ -559,7 +564,11 @@ struct FieldRealStep {
 // A number or a condition computed aside through nested temporaries of the integer lanes
 // (Integers, Int64s, Booleans and one-byte ordinals), held in registers and never made on the
 // stack: the outermost push runs the group as hTempExprInt64 (the result stored into a variable)
-// or as hCompareFlagInt (a jump on it), its Tree set (ChooseIntTrees). Every value the group reads
+// or as hCompareFlagInt (a jump on it), its Tree set (ChooseIntTrees). A loop's condition, whose
+// Boolean temporary the loop pushes once before its head, is such a group too (hIntTreeJump), taken
+// to the jump on that temporary: that temporary is T0, held in a register from the step that first
+// writes it whole, or it takes the T0 of a push; either way it is stored to its item once before
+// the jump. Every value the group reads
 // from outside its temporaries is loaded into a register of its own when the group begins (no
 // instruction of the group writes anything but its temporaries before the use), its type checked
 // there once; the steps then work on registers whose types decoding fixed. Elements of a dynamic
@@ -623,8 +632,12 @@ struct IntTreeStep {
     static constexpr uint8_t kFormCalc64 = kFormCalc32 + calcXor + 1;   // + the operator
     static constexpr uint8_t kFormCompare = kFormCalc64 + calcXor + 1;  // + the comparison
     static constexpr uint8_t kFormByte = kFormCompare + cmpEqual + 1;
+    // not, negate and bitwise not (kUnaryNot ...) of an Integer, of an Int64 and of a one-byte
+    // value (kUnaryLane32 ...): + the lane, + the operator.
+    static constexpr uint8_t kUnaryNot = 0, kUnaryNegate = 1, kUnaryBitwiseNot = 2, kUnaryOps = 3;
+    static constexpr uint8_t kUnaryLane32 = 0, kUnaryLane64 = kUnaryOps, kUnaryLaneByte = 2 * kUnaryOps;
     static constexpr uint8_t kFormUnary = kFormByte + 1;
-    static constexpr uint8_t kFormChecked = kFormUnary + 1;
+    static constexpr uint8_t kFormChecked = kFormUnary + 3 * kUnaryOps;
     static constexpr uint8_t kFormElement = kFormChecked + 1;
     // Dest := X, then Dest op= Y (a move and the calculation into its temporary that follows it)
     // as one step: + the operator.
@@ -640,7 +653,8 @@ struct IntTreeStep {
     static constexpr uint8_t kFormCompareImm = kFormMoveCalcImm64 + calcXor + 1;
     // The loads of IntTree::Program, each filling register Dest from IntTree::Loads[X]: a constant,
     // a stack item, a global of an Integer, an Int64 or a one-byte type, an array, a field or
-    // element.
+    // element. A stack item that may be an Integer or that may only be a byte, in a group with no
+    // kCheckedCompare (no step reads the type a load found): read at once when it is one.
     static constexpr uint8_t kFormLoadConstant = kFormCompareImm + cmpEqual + 1;
     static constexpr uint8_t kFormLoadStack = kFormLoadConstant + 1;
     static constexpr uint8_t kFormLoadGlobal32 = kFormLoadStack + 1;
@@ -648,11 +662,13 @@ struct IntTreeStep {
     static constexpr uint8_t kFormLoadGlobalByte = kFormLoadGlobal64 + 1;
     static constexpr uint8_t kFormLoadArray = kFormLoadGlobalByte + 1;
     static constexpr uint8_t kFormLoadPlace = kFormLoadArray + 1;
+    static constexpr uint8_t kFormLoadStack32 = kFormLoadPlace + 1;
+    static constexpr uint8_t kFormLoadStackByte = kFormLoadStack32 + 1;
     // The last of IntTree::Program: the result used as IntTree::UseStore says (+ the UseKind).
-    static constexpr uint8_t kFormEnd = kFormLoadPlace + 1;
-    static constexpr uint8_t kFormCount = kFormEnd + 5;
+    static constexpr uint8_t kFormEnd = kFormLoadStackByte + 1;
+    static constexpr uint8_t kFormCount = kFormEnd + 6;
     Kind How = kMove;
-    uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode; kFormLoadStack: the Accept
+    uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode; the stack loads: the Accept
     uint8_t Dest = 0;      // the register written
     uint8_t X = 0, Y = 0;  // the registers read
     uint8_t Form = kFormMove;
@@ -671,16 +687,21 @@ struct IntTree {
     bool Zeroed = false;         // some temporary is read before the group writes it whole: the
                                  // temporaries start as all zero bits, as a new item does
     int32_t Offset = 0;          // the stack offset of the outermost temporary
+    int32_t Pushes = 0;          // where the group's first push goes: Offset, or the item after T0
+                                 // where T0 is a loop condition's temporary (hIntTreeJump)
     uint32_t Bytes = 0;          // the bytes all the group's pushes take
     const Insn* Use = nullptr;   // z := T or z op= T, then the pop of T; or
-    const Insn* Jump = nullptr;  // set the flag from T (the instruction before the pop before this)
+    const Insn* Jump = nullptr;  // set the flag from T (the instruction before the pop before this);
+                                 // kStoreCondition: the jump on T0
     // The operands of loads no instruction names as a whole: the array variable and the position
     // of an element read through kArray and kElement.
     std::forward_list<Operand> Made;
     // How the use stores T0, laid out when decoded: none (Jump); z := T0 into a global whose type
     // takes T0 as it is (an Int64 from either lane, an Integer or a byte ordinal from its own
-    // type), stored at once; any other use as int_tree::StoreUse finds and computes it.
-    enum UseKind : uint8_t { kNoUse, kUseFound, kStoreInt64, kStoreInt32, kStoreByte };
+    // type), stored at once; any other use as int_tree::StoreUse finds and computes it; T0 stored
+    // into a loop condition's Boolean temporary, the item right below the group's pushes, before
+    // the jump on it (hIntTreeJump).
+    enum UseKind : uint8_t { kNoUse, kUseFound, kStoreInt64, kStoreInt32, kStoreByte, kStoreCondition };
     UseKind UseStore = kNoUse;
 };
 

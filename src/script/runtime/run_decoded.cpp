@@ -357,6 +357,13 @@ dispatch:
         CASE(hCompareFlagInt):
             if (const Insn* next = CompareFlagInt(*ip)) NEXT(next);
             RUN_AS(decoded::hCompareFlag);
+        CASE(hIntTreeJump): {
+            const auto place = [this](const decoded::Operand& o, uint8_t& code) __attribute__((always_inline)) {
+                return NumberPlace(o, code);
+            };
+            if (const Insn* next = int_tree::Jump(*ip, FStack, FCurrStackBase, place)) NEXT(next);
+            RUN_AS(ip->Code);
+        }
         CASE(hAssignCalcInt): {
             bool assigned = false;
             if (AssignCalcInt(*ip, assigned)) NEXT(ip[1].FastNext);

@@ -187,16 +187,6 @@ namespace int_tree {
     return true;
 }
 
-// not, negate or bitwise not of a register of type `code`, as quick::UnaryInPlace computes them.
-[[gnu::always_inline]] inline void Unary(uint8_t opcode, uint8_t code, int64_t& v) {
-    if (code == btS32)
-        v = static_cast<int32_t>(quick::UnaryValue(opcode, static_cast<uint32_t>(v)));
-    else if (code == btS64)
-        v = static_cast<int64_t>(quick::UnaryValue(opcode, static_cast<uint64_t>(v)));
-    else
-        v = quick::UnaryValue(opcode, static_cast<uint8_t>(v));
-}
-
 // The elements of the array a kArray load reads (the variable followed to its target), as an
 // element's place is found (quick::SelectElement): their address in `elements`, their number in
 // `count` and their base type in `code`, checked against the load's Accept; false for any other.
@@ -228,6 +218,17 @@ namespace int_tree {
     code = element->FBaseType;
     elements = reinterpret_cast<intptr_t>(data);
     return (decoded::LaneBit(code) & load.Accept) != 0;
+}
+
+// A stack load's value the general way (a Pointer there followed to its target): into `v`, its
+// base type into `code`; false for a type the load does not accept.
+[[gnu::always_inline]] inline bool LoadStackItem(const TPSStack& stack, int32_t base,
+                                                 const decoded::IntTreeLoad& load, int64_t& v,
+                                                 uint8_t& code) {
+    const void* const p = StackItemPlace(stack, base, *load.O, code);
+    if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
+    LoadInteger(p, code, v);
+    return true;
 }
 
 // d op= x on the lane of T with the operator Op (a step's form): false, d unchanged, where
@@ -323,7 +324,7 @@ template <class Place>
     using Step = decoded::IntTreeStep;
     using TreeLoad = decoded::IntTreeLoad;
     const decoded::IntTree& tree = *push.Tree;
-    if (!NextItemAt(stack, base, tree.Offset) || !stack.FitsBytes(tree.Bytes)) return false;
+    if (!NextItemAt(stack, base, tree.Pushes) || !stack.FitsBytes(tree.Bytes)) return false;
     int64_t r[decoded::kIntTreeRegisters];
     uint8_t c[decoded::kIntTreeRegisters];        // the types of the loaded values, for the checked steps;
                                                   // of an array's register, its element type
@@ -346,7 +347,15 @@ template <class Place>
         TV_INT_TREE_CALC_OPS(TV_LABEL, Calc32) TV_INT_TREE_CALC_OPS(TV_LABEL, Calc64)
                 TV_INT_TREE_COMPARE_OPS(TV_LABEL, Compare) &&
             L_Byte,
-        &&L_Unary,
+        &&L_Not32,
+        &&L_Negate32,
+        &&L_BitwiseNot32,
+        &&L_Not64,
+        &&L_Negate64,
+        &&L_BitwiseNot64,
+        &&L_NotByte,
+        &&L_NegateByte,
+        &&L_BitwiseNotByte,
         &&L_Checked,
         &&L_Element,
         TV_INT_TREE_CALC_OPS(TV_LABEL, MoveCalc32) TV_INT_TREE_CALC_OPS(TV_LABEL, MoveCalc64)
@@ -360,11 +369,14 @@ template <class Place>
         &&L_LoadGlobalByte,
         &&L_LoadArray,
         &&L_LoadPlace,
+        &&L_LoadStack32,
+        &&L_LoadStackByte,
         &&L_EndNoUse,
         &&L_EndUseFound,
         &&L_EndStoreInt64,
         &&L_EndStoreInt32,
         &&L_EndStoreByte,
+        &&L_EndStoreCondition,
     };
 #undef TV_LABEL
     static_assert(std::size(kLabels) == Step::kFormCount);
@@ -387,22 +399,26 @@ dispatch:
             c[step->Dest] = load.Code;
             TV_NEXT_STEP();
         }
-        TV_STEP(Step::kFormLoadStack, LoadStack) : {
-            TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));
-            if (!item) return false;
-            if (item->FType->FBaseType == btS32 && (step->Op & decoded::kLaneS32)) {
-                r[step->Dest] = Load<int32_t>(item->Data());
-                c[step->Dest] = btS32;
-                TV_NEXT_STEP();
-            }
-            const TreeLoad& load = tree.Loads[step->X];
-            uint8_t code = 0;
-            const void* const p = StackItemPlace(stack, base, *load.O, code);
-            if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
-            LoadInteger(p, code, r[step->Dest]);
-            c[step->Dest] = code;
-            TV_NEXT_STEP();
-        }
+        // A stack item read at once where it is of the form's type (for kFormLoadStack, one the
+        // load accepts: `accept`), its type kept by `mark` where a checked comparison reads it;
+        // anything else the general way.
+#define TV_INT_TREE_LOAD_STACK(form, label, type, accept, T, mark)                                        \
+    TV_STEP(form, label) : {                                                                              \
+        TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));                     \
+        if (!item) return false;                                                                          \
+        if (item->FType->FBaseType == (type) && (accept)) {                                               \
+            r[step->Dest] = Load<T>(item->Data());                                                        \
+            mark;                                                                                         \
+            TV_NEXT_STEP();                                                                               \
+        }                                                                                                 \
+        if (!LoadStackItem(stack, base, tree.Loads[step->X], r[step->Dest], c[step->Dest])) return false; \
+        TV_NEXT_STEP();                                                                                   \
+    }
+        TV_INT_TREE_LOAD_STACK(Step::kFormLoadStack, LoadStack, btS32, step->Op & decoded::kLaneS32, int32_t,
+                               c[step->Dest] = btS32)
+        TV_INT_TREE_LOAD_STACK(Step::kFormLoadStack32, LoadStack32, btS32, true, int32_t, (void)0)
+        TV_INT_TREE_LOAD_STACK(Step::kFormLoadStackByte, LoadStackByte, btU8, true, uint8_t, (void)0)
+#undef TV_INT_TREE_LOAD_STACK
         TV_STEP(Step::kFormLoadGlobal32, LoadGlobal32) : {
             const TreeLoad& load = tree.Loads[step->X];
             r[step->Dest] = Load<int32_t>(load.Data);
@@ -478,8 +494,21 @@ dispatch:
 #undef TV_INT_TREE_COMPARE
         TV_STEP(Step::kFormByte, Byte) : quick::ByteLaneOp(step->Op, r[step->Dest], r[step->X]);
         TV_NEXT_STEP();
-        TV_STEP(Step::kFormUnary, Unary) : Unary(step->Op, tree.RegCode[step->Dest], r[step->Dest]);
-        TV_NEXT_STEP();
+// not, negate and bitwise not of a register of a lane (the form laid out by its type): its value
+// of type S, computed at the width of its unsigned type U, as quick::UnaryInPlace computes them.
+#define TV_INT_TREE_UNARY_OP(name, lane, op, opcode, S, U)                                          \
+    TV_STEP(Step::kFormUnary + Step::kUnary##lane + Step::kUnary##op, op##name)                     \
+        : r[step->Dest] = static_cast<S>(quick::UnaryValue(opcode, static_cast<U>(r[step->Dest]))); \
+    TV_NEXT_STEP();
+#define TV_INT_TREE_UNARY(name, lane, S, U)                   \
+    TV_INT_TREE_UNARY_OP(name, lane, Not, opBooleanNot, S, U) \
+    TV_INT_TREE_UNARY_OP(name, lane, Negate, opNegate, S, U)  \
+    TV_INT_TREE_UNARY_OP(name, lane, BitwiseNot, opBitwiseNot, S, U)
+        TV_INT_TREE_UNARY(32, Lane32, int32_t, uint32_t)
+        TV_INT_TREE_UNARY(64, Lane64, int64_t, uint64_t)
+        TV_INT_TREE_UNARY(Byte, LaneByte, uint8_t, uint8_t)
+#undef TV_INT_TREE_UNARY
+#undef TV_INT_TREE_UNARY_OP
         TV_STEP(Step::kFormElement, Element) : {
             // The position's bits, as an index takes them.
             const uint32_t at = static_cast<uint32_t>(r[step->Y]);
@@ -514,6 +543,15 @@ dispatch:
         TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreByte, EndStoreByte) : result = r[0];
         tv::script::Store(tree.Use->A.Data, static_cast<uint8_t>(result));
         return true;
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreCondition, EndStoreCondition) : {
+            // The loop condition's temporary, the item right below the group's pushes (NextItemAt
+            // above), of a byte type.
+            TPSVariant* const item = stack.ItemAt(base, tree.Pushes - 1);
+            if (!item || item->FType->FBaseType != btU8) return false;
+            result = r[0];
+            tv::script::Store(item->Data(), static_cast<uint8_t>(result));
+            return true;
+        }
 #if !TV_DECODED_THREADED
         default:  // every step has one of the forms above (decoded::IntTreeAt)
             return false;
@@ -528,6 +566,17 @@ dispatch:
 
 #undef TV_INT_TREE_CALC_OPS
 #undef TV_INT_TREE_COMPARE_OPS
+
+// A loop's condition (hIntTreeJump at `first`) computed into its temporary as Run computes it, then
+// the jump on it: the instruction it goes on at; nil, nothing changed, where Run cannot run it.
+template <class Place>
+[[gnu::always_inline]] inline const decoded::Insn* Jump(const decoded::Insn& first, const TPSStack& stack,
+                                                        int32_t base, Place&& place) {
+    int64_t v = 0;
+    if (!Run(first, stack, base, place, v)) return nullptr;
+    const decoded::Insn& jump = *first.Tree->Jump;
+    return (v != 0) == (jump.Code == decoded::hJumpIfNotZero) ? jump.Target : &jump + 1;
+}
 
 }  // namespace int_tree
 

@@ -1498,6 +1498,20 @@ TEST(DebugExecDecoded, InnerExpressionsInAFunctionMatchARunThatSeesEveryInstruct
         static_cast<double>(tree(1, 6) + tree(2, 7) + tree(3, 8)));
 }
 
+// A case of a table run grouped: it ends with an error whose text holds `error` at `errorRow`, or
+// well ("" for `error`) with `x` in global 4; and it runs as a run that sees every instruction does.
+void ExpectCaseRunsAsEveryInstruction(const std::string& script, const char* error, uint32_t errorRow,
+                                      double x) {
+    const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+    EXPECT_EQ(whole.ok, *error == 0) << whole.error;
+    if (*error) {
+        EXPECT_NE(whole.error.find(error), std::string::npos) << whole.error;
+    } else {
+        EXPECT_EQ(whole.x, x);
+    }
+    ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, errorRow);
+}
+
 // Elements of a parameter's arrays compared inside inner expressions (decoded::IntTree): two
 // elements of one array, one at a position computed aside into a Cardinal through a Pointer
 // (p[child + 1]), the values at Integer's and Int64's edges; positions out of range (negative,
@@ -1539,15 +1553,8 @@ TEST(DebugExecDecoded, ElementsOfAParametersArrayMatchARunThatSeesEveryInstructi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kElementTreeScript.c_str(), c.statement);
-        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
-        EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
-        if (*c.error) {
-            EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
-        } else {
-            EXPECT_EQ(whole.x, c.x);
-        }
-        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
+        ExpectCaseRunsAsEveryInstruction(WithStatement(kElementTreeScript.c_str(), c.statement), c.error,
+                                         c.errorRow, c.x);
     }
 }
 
@@ -1601,6 +1608,72 @@ TEST(DebugExecDecoded, AssignmentsOverElementsOfOneArrayMatchARunThatSeesEveryIn
         WithStatement(kAssignRunScript.c_str(), "if i = 1 then x := Shuffle(a, 0, 2, 1)").c_str(), false, 0,
         0, 0);
     EXPECT_EQ(first.x, 20410 + 400000 + 2 + 2 * 7);
+}
+
+// A loop's condition computed into its Boolean temporary as one group (hIntTreeJump), inside a
+// function: begun by an assignment (not done) or by a comparison; Booleans turned, Integers and
+// Int64s negated, an Int64 and a Byte bitwise turned inside it; an element read past the end and a
+// division by zero inside it fail where the instructions one at a time fail (the loop's row). The
+// operands of `and` are each worked out, the right one too where the left is false. FAIL is a
+// case's statement.
+const std::string kLoopConditionScript = R"(type TNumbers = array of Integer;
+var i, k, s: Integer; t: string; x: Double; a: TNumbers;
+function Walk(p: TNumbers; n, z: Integer; w: Int64; b: Byte): Integer;
+var j: Integer; c: Byte; done: Boolean;
+begin
+  Result := 0; j := 0; c := 253; done := z > 0;
+  FAIL
+end;
+begin
+  s := 0; t := ''; x := 0; k := 0;
+  SetLength(a, 5); a[0] := 3; a[1] := -1; a[2] := 8; a[3] := 0; a[4] := 5;
+  for i := 1 to 3 do
+  begin
+    t := t + 'c';
+    s := s + i;
+    x := x + Walk(a, i, i - 2, i * 3, i);
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, LoopConditionsMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none; it stands in the loop's row (7)
+        double x;           // the three turns' results where the run ends well
+    } const cases[] = {
+        // p = 3 -1 8 0 5, n = i: the sums of the elements before 2j + 1 passes n + 2 (3 -1, 3 -1,
+        // none: done from the start when i is 3).
+        {"not done, then a bound computed aside",
+         "while (not done) and (j * 2 + 1 <= n + 2) do begin Result := Result + p[j]; if p[j] > 4 then "
+         "done := True; j := j + 1; end;",
+         "", 2 + 2 + 0},
+        // 0 + 1, 0 + 1 + 2, 0 + 1 + 2 + 3.
+        {"a comparison first, an element inside",
+         "while (j <= n) and (p[j] * 2 > -3) do begin Result := Result + j; j := j + 1; end;", "", 1 + 3 + 6},
+        // i = 1: not b (254) > c (253), j up to 4 (not w is -4); i = 2: -j > -2, j up to 2; i = 3: done.
+        {"negated and turned in each lane",
+         "while (not done) and ((-j > -n) or (not b > c)) and (not w < -j) and (-w < j) do begin "
+         "j := j + 1; Result := Result + j; if j > 5 then done := True; end;",
+         "", 10 + 3 + 0},
+        // The Boolean turned, then or-ed: on while j <= n (and from the start while j < 2). Were
+        // not done any other value than 0 or 1, the or would keep the loop going to the Break.
+        {"or-ed with a Boolean turned",
+         "while (not done) or (j < 2) do begin j := j + 1; Result := Result + j; done := j > n; "
+         "if j = 9 then Break; end;",
+         "", 3 + 6 + 10},
+        {"a division by zero inside",
+         "while (not done) and (n div z >= j) do begin j := j + 1; Result := Result + j; end;",
+         "divide by Zero", 0},
+        {"an element beyond the end", "while (j < n + 3) and (p[j] >= -1) do j := j + 1; Result := j;",
+         "out of Array range", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectCaseRunsAsEveryInstruction(WithStatement(kLoopConditionScript.c_str(), c.statement), c.error,
+                                         *c.error ? 7 : 0, c.x);
+    }
 }
 
 TEST(DebugExecDecoded, ExtendedInPlaceMatchesARunThatSeesEveryInstruction) {

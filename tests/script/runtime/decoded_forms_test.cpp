@@ -77,6 +77,9 @@ const FormCase kForms[] = {
      "while (not done) and (i < 3) do i := i + 1;"},
     {decoded::hJumpIfByte, "", "var done: Boolean; i: Integer;",
      "while (not done) and (i < 3) do i := i + 1;"},
+    // The same condition computed into its temporary as one group, the temporary stored once.
+    {decoded::hIntTreeJump, "", "var done: Boolean; i: Integer;",
+     "while (not done) and (i < 3) do i := i + 1;"},
     {decoded::hAssignInt64Direct, "var w, v: Int64;", "", "w := v;"},
     {decoded::hWidenIntDirect, "var w: Int64; i: Integer;", "", "w := i;"},
     {decoded::hTempExprInt64, "", "var w, v: Int64;", "w := v * 3 + w;"},
@@ -209,7 +212,8 @@ TEST(DecodedForms, EachFormTakesTheStatementsTheCompilerWritesForItsShape) {
 
 // Numbers and conditions with inner expressions of the integer lanes: the outermost push takes the
 // whole group (decoded::IntTree), as hTempExprInt64 where the result is stored and as
-// hCompareFlagInt where a jump is taken on it. Each value read from outside the temporaries is
+// hCompareFlagInt where a jump is taken on it; a loop's condition, from the first step into its
+// Boolean temporary to the jump on it, as hIntTreeJump. Each value read from outside the temporaries is
 // loaded once with the types decoding lets it have: one type (the steps then computing without
 // checks) wherever its declaration, its push or a step's other operand fixes it; only a comparison
 // of two values whose types decoding cannot tell checks them when run.
@@ -248,6 +252,20 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
           "", "Sift(3);"},
          false,
          "SIFT"},
+        // A loop's condition begun by an assignment into its temporary: done loaded, turned and
+        // and-ed with the comparison, root * 2 + 1 as a move with its product and a sum.
+        {{decoded::hIntTreeJump,
+          "var s: Integer;\nprocedure Sift(stop: Integer);\nvar root: Integer; done: Boolean;\n"
+          "begin while (not done) and (root * 2 + 1 <= stop) do root := root + 1; end;",
+          "", "Sift(3);"},
+         false,
+         "SIFT",
+         6,
+         3},
+        // Begun by a comparison into it; an element of a local array.
+        {{decoded::hIntTreeJump, "", "var a: array of Integer; i, n: Integer;",
+          "while (i < n) and (a[i] * 2 > n) do i := i + 1;"},
+         false},
         // Elements of a parameter's array: of the one element type its load checks, so that two of
         // them compare unchecked; one at a position computed aside into a Cardinal, led to by a
         // Pointer. Against a parameter whose type only the run tells: checked.
@@ -282,7 +300,7 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
         FormsOf(
             script, error,
             [&](const decoded::Insn& i) {
-                if (!i.Tree || i.Code != decoded::hPushNew || i.Fast != c.form) return;
+                if (!i.Tree || i.Fast != c.form) return;
                 ++trees;
                 if (i.Tree->Checked != t.checked) types += " checked";
                 if (t.steps && i.Tree->Steps.size() != t.steps)
