@@ -12,6 +12,17 @@ namespace tv::script::decoded {
 
 namespace {
 
+// Whether decoding may leave an operand to GlobalOrItemPlace (run_decoded_places.h): a stack
+// item, or a global or constant whose type code is one of `codes` (a stack item's type is seen
+// when it runs).
+bool IsGlobalOrItem(const Operand& o, std::initializer_list<uint8_t> codes) {
+    if (o.How == Shape::Stack) return true;
+    if (o.How != Shape::Direct || !o.Type) return false;
+    for (const uint8_t c : codes)
+        if (o.Type->FBaseType == c) return true;
+    return false;
+}
+
 // Reads one instruction's bytes; a read past the end makes it fail.
 class Reader {
 public:
@@ -1681,6 +1692,12 @@ void Code::ChooseSetForms(const std::vector<bool>& barrier) {
     std::vector<std::pair<size_t, size_t>> groups;  // hSetExpr: its push, its first step
     for (size_t i = 0; i + 2 < n; ++i) {
         Insn& insn = fInsns[i];
+        // push B; B := x in s; flag from B; pop; jump: x a byte's ordinal, s a set, each a global
+        // or a stack item.
+        if (const Insn& compare = fInsns[i + 1]; insn.Fast == hCompareFlag && compare.Op == cmpIn &&
+                                                 IsGlobalOrItem(compare.B, {btU8, btChar}) &&
+                                                 IsGlobalOrItem(compare.C, {btSet}))
+            insn.Fast = hInSetJump;
         if (insn.Code != hPushNew || insn.Fast != hPushNew) continue;
         // push m; m := x; push P; P := @s; call Include or Exclude; pop; pop.
         if (i + 6 < n && (insn.Type->FBaseType == btU8 || insn.Type->FBaseType == btChar)) {
@@ -1712,12 +1729,22 @@ void Code::ChooseSetForms(const std::vector<bool>& barrier) {
         const size_t from = fSetSteps.size();
         const size_t end = SetExprSteps(i, barrier, most, at);
         if (end == 0) continue;
-        insn.Fast = hSetExpr;
+        // Items of sets of at most kMaxSmallSetBytes are computed as numbers (hSetExpr).
+        const auto wide = [](const TPSTypeRec* t) {
+            return t && t->FBaseType == btSet &&
+                   static_cast<const TPSTypeRec_Set*>(t)->FByteSize > kMaxSmallSetBytes;
+        };
+        bool small = true;
+        for (size_t k = from; k < fSetSteps.size(); ++k) {
+            const SetStep& step = fSetSteps[k];
+            small = small && !wide(step.ToType) && !wide(step.FromType) && !wide(step.RightType);
+        }
+        insn.Fast = small ? hSetExpr : hSetExprWide;
         insn.GroupSize = static_cast<uint8_t>(end + 1 - i);
         insn.GroupNext = fInsns[end].FastNext;
         const Insn& jump = fInsns[end + 1];
         if (fInsns[end - 1].Code == hSetFlag && open(end + 1) && jump.Code == hJumpIfFlag && jump.Target) {
-            insn.Fast = hSetExprJump;
+            insn.Fast = small ? hSetExprJump : hSetExprWideJump;
             insn.GroupNext = &jump;
         }
         insn.C.Index = most;
@@ -2672,6 +2699,10 @@ void Code::ChooseStringChars(const std::vector<bool>& barrier) {
             push.Fast = hStringCharInto;
             push.GroupSize = 12;
             push.GroupNext = pop.FastNext;
+            if (routine == HostRoutine::WStrGet && rc == btWideChar && IsGlobalOrItem(set.B, {btS32}) &&
+                IsGlobalOrItem(lead.B, {btUnicodeString}) && !store.A.Temp &&
+                IsGlobalOrItem(store.A, {btChar, btWideChar}))
+                push.Fast = hStringUnitInto;
         }
     }
 }

@@ -234,7 +234,7 @@ struct Operand {
     X(hFieldExprBool) /* hFieldExprReal with Boolean items or comparisons */ \
     X(hFieldExprRealJump) /* hFieldExprBool setting the jump flag, then the jump on it (GroupNext) */ \
     /* Sets computed aside (run_decoded_sets.h): from a push to the pop that balances it, pushes */ \
-    /* of sets (of at most kMaxSetBytes) and Booleans, a set among them, assignments and */ \
+    /* of sets (of at most kMaxSmallSetBytes) and Booleans, a set among them, assignments and */ \
     /* calculations into the sets, comparisons into the Booleans, one last assignment, calculation */ \
     /* or comparison into anything else or the setting of the jump flag from a first item of a */ \
     /* Boolean, pops. None of the items is made: the steps decoding laid out (SetStep) run on */ \
@@ -242,9 +242,14 @@ struct Operand {
     /* bytes the items take at once. */ \
     X(hSetExpr) \
     X(hSetExprJump) /* hSetExpr setting the jump flag, then the jump on it (GroupNext) */ \
+    X(hSetExprWide) /* hSetExpr with a set of more than kMaxSmallSetBytes, at most kMaxSetBytes */ \
+    X(hSetExprWideJump) /* hSetExprWide setting the jump flag, then the jump on it (GroupNext) */ \
     /* push m; m := x; push P; P := @s; call Include or Exclude; pop; pop: the bit of x in set s */ \
     /* set or cleared in place (the call's Op: 1 for Include). */ \
     X(hIncludeSet) \
+    /* hCompareFlag of x in s, x a Byte, Boolean, enumeration or Char, s a set, each a global or */ \
+    /* a stack item (a constant x or s too) */ \
+    X(hInSetJump) \
     /* String forms (run_decoded_text.h). */ \
     X(hHostCallDirect) /* the arguments' pushes, the call of a built-in string routine, the pops */ \
     /* push a reference to an Integer; call Length; pop; pop: the length of the item on top of the */ \
@@ -318,6 +323,9 @@ struct Operand {
     /* push R (a character); the hStringChar group into R; y := R; pop: S[x] stored into y without */ \
     /* R. GroupSize: 12. */ \
     X(hStringCharInto) \
+    /* hStringCharInto reading a UnicodeString's unit (WStrGet) into a WideChar R, x, S and y each */ \
+    /* a global, a constant position or a stack item, y not a constant */ \
+    X(hStringUnitInto) \
     /* Integer assignments one after another (hAssignInt each, run_decoded_assign_run.h), their */ \
     /* operands Integer variables read in place and elements of one array (a stack variable, */ \
     /* C.Base), each at a constant position or one an Integer variable holds: the array found */ \
@@ -495,8 +503,10 @@ struct CaseTable {
                                       // else part, the end, or the first arm the table leaves out
 };
 
-// The most bytes a set held by hSetExpr takes (a set of Char), and the most items of the group.
+// The most bytes a set held by hSetExprWide takes (a set of Char), by hSetExpr (a set of at most
+// 64 members, computed as a number), and the most items of the group.
 inline constexpr uint32_t kMaxSetBytes = 32;
+inline constexpr uint32_t kMaxSmallSetBytes = 8;
 inline constexpr uint32_t kMaxSetDepth = 4;
 
 // One step of hSetExpr, as decoding lays the group out: the items by their depth in the group.
@@ -885,7 +895,8 @@ private:
     // hFieldExprReal, appended to fRealSteps; false, nothing appended, where the group is no such.
     // `booleans`: the group has Boolean items or comparisons (hFieldExprBool).
     bool FieldRealSteps(size_t first, size_t end, int32_t at, bool& booleans);
-    // Sets computed aside (hSetExpr, hSetExprJump) and Include and Exclude in place (hIncludeSet).
+    // Sets computed aside (hSetExpr, hSetExprJump), Include and Exclude in place (hIncludeSet) and
+    // the test of a member deciding a jump (hInSetJump).
     void ChooseSetForms(const std::vector<bool>& barrier);
     // The steps of the hSetExpr group from the push at `first`, appended to fSetSteps: its last
     // instruction (the pop), 0 where it is no such group; `most` and `at` as FieldExprEnd gives them.

@@ -507,14 +507,26 @@ dispatch:
 
         // ---- sets (run_decoded_sets.h)
         CASE(hSetExpr):
+        CASE(hSetExprWide):
             if (!SetExpr(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
         CASE(hSetExprJump):
+        CASE(hSetExprWideJump):
             if (!SetExpr(*ip)) RUN_AS(ip->Code);
             NEXT(FJumpFlag ? ip->GroupNext->Target : ip->GroupNext + 1);
         CASE(hIncludeSet):
             if (const Insn* next = IncludeInSet(*ip)) NEXT(next);
             RUN_AS(ip->Code);
+        CASE(hInSetJump): {
+            bool in = false;
+            if (!decoded_sets::InSetOfGlobalOrItem(FStack, FCurrStackBase, *ip, in)) {
+                if (const Insn* next = CompareFlag(*ip)) NEXT(next);
+                RUN_AS(ip->Code);
+            }
+            // The flag as the Boolean would set it, then the jump on it.
+            FJumpFlag = in != (ip[2].Op != 0);
+            NEXT(FJumpFlag ? ip[4].Target : ip + 5);
+        }
 
         // ---- strings (run_decoded_text.h)
         CASE(hStringChar):
@@ -522,6 +534,10 @@ dispatch:
             NEXT(ip->GroupNext);
         CASE(hStringCharInto):
             if (!StringCharInto(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
+        CASE(hStringUnitInto):
+            if (!decoded_text::StringUnitInto(FStack, FCurrStackBase, *ip) && !StringCharInto(*ip))
+                RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
         CASE(hAppendRun):
             if (!AppendRun(*ip)) RUN_AS(ip->Code);

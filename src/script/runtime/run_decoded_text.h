@@ -13,6 +13,7 @@
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/host_routines.h"
+#include "script/runtime/run_decoded_places.h"
 
 namespace tv::script {
 
@@ -665,6 +666,38 @@ template <class S>
 }
 
 namespace decoded_text {
+
+// hStringUnitInto: hStringCharInto where R is a WideChar that WStrGet reads and x, S and y are
+// globals or stack items (decoding saw to it): S a UnicodeString, x an Integer, y a WideChar, or a
+// Char given a unit below 0x80 (the same character in Windows-1252), found without the general
+// look at their shapes. False, nothing changed, for any other type or an index out of range:
+// hStringCharInto's way then decides.
+[[gnu::noinline]] inline bool StringUnitInto(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+    const decoded::Insn& set = (&push)[2];
+    const decoded::Insn& lead = (&push)[4];
+    const decoded::Insn& store = (&push)[10];
+    // As hStringCharInto: R's push would make the top item, with room for the call's items.
+    if (base + int64_t{set.A.Base.Offset} != stack.Count() + 1 ||
+        stack.BytesInUse() + kHostCallBytes > TPSStack::kMaxBytes)
+        return false;
+    const TPSTypeRec *xt = nullptr, *st = nullptr, *yt = nullptr;
+    const void* const x = decoded::GlobalOrItemPlace(stack, base, set.B, xt);
+    const void* const s = decoded::GlobalOrItemPlace(stack, base, lead.B, st);
+    void* const y = decoded::GlobalOrItemPlace(stack, base, store.A, yt);
+    if (!x || !s || !y || xt->FBaseType != btS32 || st->FBaseType != btUnicodeString) return false;
+    const uint8_t yc = yt->FBaseType;
+    const std::u16string_view text = UnicodeString::RawView(s);
+    const auto at = static_cast<uint32_t>(Load<int32_t>(x)) - 1u;  // position 0 and below wrap
+    if (at >= text.size()) return false;
+    const char16_t unit = text[at];
+    if (yc == btWideChar) {
+        Store<char16_t>(y, unit);
+        return true;
+    }
+    if (yc != btChar || unit >= 0x80) return false;
+    Store<char>(y, static_cast<char>(unit));
+    return true;
+}
 
 // A piece of text an append run appends: characters where they lie (no value made, so that a list
 // of them needs no setting up).

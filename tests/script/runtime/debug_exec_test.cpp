@@ -2122,6 +2122,91 @@ TEST(DebugExecDecoded, SetsComputedAndIncludedMatchARunThatSeesEveryInstruction)
     ExpectGroupedRunsAsEveryInstruction(kSetExprScript, whole, 20);
 }
 
+// Sets of an enumeration of `members` members, computed aside as above: unions, differences and
+// intersections with constants, the orders of sets, a member's test, assigned to a variable; the
+// members read are the first, the middle one and the last two, so that each byte of the set counts.
+std::string SetsOfSizeScript(int members) {
+    const auto e = [](int k) { return "e" + std::to_string(k); };
+    const std::string h = e(members / 2), y = e(members - 2), z = e(members - 1);
+    std::string names = e(0);
+    for (int k = 1; k < members; ++k) names += ", " + e(k);
+    return "type TE = (" + names + "); TS = set of TE;\n" +
+           "var a: TS; i, s: Integer; t: string; b, c, d: TS; ok: Boolean; k: TE; ks: array of TE;\n" +
+           "begin\n"
+           "  s := 0; t := ''; a := []; b := [" +
+           z + ", e0]; d := [" + h + ", " + y + "];\n" + "  SetLength(ks, 4); ks[0] := e0; ks[1] := " + h +
+           "; ks[2] := " + y + "; ks[3] := " + z + ";\n" +
+           "  for i := 0 to 11 do\n"
+           "  begin\n"
+           "    t := t + 's';\n"
+           "    k := ks[i mod 4];\n"
+           "    if i mod 3 <> 2 then Include(a, k) else Exclude(a, ks[(i + 1) mod 4]);\n"
+           "    c := a + b;\n"
+           "    if (a * b) = [" +
+           z + "] then s := s + 1;\n" + "    if (a + [" + h + "]) >= b then s := s + 10;\n" +
+           "    if (a - b) <= d then s := s + 100;\n"
+           "    ok := (c - [e0]) <> a;\n"
+           "    if ok then s := s + 1000;\n"
+           "    if k in c * [" +
+           y + ", " + h + "] then s := s + 10000;\n" +
+           "    if (c - a) = b * [e0] then s := s + 100000;\n"
+           "  end;\n"
+           "end.\n";
+}
+
+TEST(DebugExecDecoded, SetsOfEveryByteCountMatchARunThatSeesEveryInstruction) {
+    // 2, 3, 5, 7 and 8 bytes computed as numbers; 9 and 32 bytes as bytes.
+    for (const int members : {9, 20, 33, 56, 63, 64, 65, 72, 256}) {
+        SCOPED_TRACE(members);
+        const std::string script = SetsOfSizeScript(members);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_TRUE(whole.ok) << whole.error;
+        // The same in C++, each set a list of bits.
+        using Bits = std::vector<bool>;
+        const auto set = [members](std::initializer_list<int> ks) {
+            Bits r(static_cast<size_t>(members));
+            for (int k : ks) r[static_cast<size_t>(k)] = true;
+            return r;
+        };
+        const auto both = [](const Bits& l, const Bits& r, auto op) {
+            Bits out(l.size());
+            for (size_t j = 0; j < l.size(); ++j) out[j] = op(l[j], r[j]);
+            return out;
+        };
+        const auto plus = [&](const Bits& l, const Bits& r) {
+            return both(l, r, [](bool p, bool q) { return p || q; });
+        };
+        const auto minus = [&](const Bits& l, const Bits& r) {
+            return both(l, r, [](bool p, bool q) { return p && !q; });
+        };
+        const auto times = [&](const Bits& l, const Bits& r) {
+            return both(l, r, [](bool p, bool q) { return p && q; });
+        };
+        const auto within = [&](const Bits& l, const Bits& r) { return minus(l, r) == set({}); };
+        const int h = members / 2, y = members - 2, z = members - 1;
+        const int ks[4] = {0, h, y, z};
+        Bits a = set({});
+        const Bits b = set({z, 0});
+        int32_t s = 0;
+        for (int i = 0; i <= 11; ++i) {
+            const int k = ks[i % 4];
+            if (i % 3 != 2)
+                a[static_cast<size_t>(k)] = true;
+            else
+                a[static_cast<size_t>(ks[(i + 1) % 4])] = false;
+            const Bits c = plus(a, b);
+            if (times(a, b) == set({z})) s += 1;
+            if (within(b, plus(a, set({h})))) s += 10;
+            if (within(minus(a, b), set({h, y}))) s += 100;
+            if (minus(c, set({0})) != a) s += 1000;
+            if (times(c, set({y, h}))[static_cast<size_t>(k)]) s += 10000;
+            if (minus(c, a) == set({0})) s += 100000;
+        }
+        EXPECT_EQ(whole.s, s);
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, 0);
+    }
+}
+
 // Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
 // Double, Extended and Integer operands, sums of products stored, locals computed in place; in the
 // last call a local's sum divides by zero (the last comparison would too).
@@ -2607,6 +2692,61 @@ TEST(DebugExecDecoded, CharactersReadIntoVariablesMatchARunThatSeesEveryInstruct
     EXPECT_EQ(whole.s, s);
     EXPECT_EQ(whole.t, t);
     ExpectGroupedRunsAsEveryInstruction(kStringCharScript, whole, 20);
+}
+
+// Characters of strings of every kind read into Char and WideChar variables, globals, locals and
+// var parameters, and tested against sets: FAIL is a case's statement, in row 19; Take reads its
+// characters in row 8.
+const std::string kCharIntoScript = R"(type TKind = (kA, kB, kC, kD); TKinds = set of TKind;
+var i, k, s: Integer; t: string; x: Double; u, e: string; a: AnsiString; wd: WideString; c: Char;
+  w: WideChar; cs: set of Char; seen: TKinds; d: TKind;
+procedure Take(const v: string; n: Integer; var r: Char; var q: TKinds);
+var lc: Char; lw: WideChar; ln: Integer; ls: set of Char; ld: TKind;
+begin
+  ln := n; ls := ['b', 'z']; ld := kC;
+  lc := v[ln]; lw := v[ln]; r := v[ln];
+  if lc in ls then s := s + 5; if ld in q then s := s + 50; if r in cs then s := s + 500;
+  s := s * 3 + Ord(lc) + Ord(lw) * 7;
+end;
+begin
+  s := 0; t := ''; x := 0; u := 'ab' + #233 + #$20AC + 'z'; e := ''; a := 'Ab' + #128 + 'yz'; wd := u;
+  cs := ['a', 'z', #233]; seen := [kA, kC]; d := kA; c := ' '; w := ' ';
+  for i := 1 to 6 do
+  begin
+    t := t + 'c';
+    k := i mod 6;
+    FAIL;
+    s := s * 3 + Ord(c) + Ord(w) * 7;
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, CharactersIntoVariablesAndSetsMatchARunThatSeesEveryInstruction) {
+    const StatementCase cases[] = {
+        // é and the euro sign convert the general way into a Char.
+        {"a string's units into a Char and a WideChar; position 0 fails", "c := u[k]; w := u[k]",
+         "Out of string range"},
+        {"a position past the end", "w := u[k * 2]; c := u[k * 2]", "Out of string range"},
+        {"an empty string", "if i = 5 then c := e[1] else c := u[k]", "Out of string range"},
+        {"constant positions", "c := u[2]; w := u[4]; c := u[5]", ""},
+        {"a WideString's units", "w := wd[k]; c := wd[k]", "Out of string range"},
+        {"an AnsiString's characters into a Char and a WideChar", "c := a[k]; w := a[k]",
+         "Out of string range"},
+        {"locals and var parameters", "Take(u, k mod 5 + 1, c, seen)", ""},
+        {"locals and var parameters; position 0 fails", "Take(u, k, c, seen)", "Out of string range"},
+        {"members of sets of Char and of an enumeration",
+         "c := u[k mod 5 + 1]; if c in cs then s := s + 1; if d in seen then s := s + 10; "
+         "if c in ['b', #233] then s := s + 100; if d in [kB, kD] then d := kA else d := kB",
+         ""},
+    };
+    // The turns each case begins: a position past the end fails in the third, an empty string in the
+    // fifth.
+    const size_t turns[std::size(cases)] = {6, 3, 5, 6, 6, 6, 6, 6, 6};
+    for (size_t j = 0; j < std::size(cases); ++j) {
+        SCOPED_TRACE(cases[j].what);
+        ExpectStatementRunsAsEveryInstruction(kCharIntoScript, cases[j], j == 7 ? 8 : 19,
+                                              std::u16string(turns[j], u'c'));
+    }
 }
 
 // Characters of the two kinds compared: a string's character against a Char constant, a WideChar
