@@ -12,7 +12,7 @@ namespace tv::script::decoded {
 
 namespace {
 
-// Whether decoding may leave an operand to GlobalOrItemPlace (run_decoded_places.h): a stack
+// Whether decoding may leave an operand to GlobalOrItemPlace (run_decoded_operands.h): a stack
 // item, or a global or constant whose type code is one of `codes` (a stack item's type is seen
 // when it runs).
 bool IsGlobalOrItem(const Operand& o, std::initializer_list<uint8_t> codes) {

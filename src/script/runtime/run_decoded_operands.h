@@ -66,15 +66,43 @@ namespace {
            static_cast<uint32_t>(offset);
 }
 
+}  // namespace
+
+namespace decoded {
+
+// The place and type of an operand of Shape::Stack, its shape not tested again, followed where it
+// is a Pointer (a var parameter); nil for an item missing or a Pointer leading nowhere.
+[[gnu::always_inline]] inline void* StackItemTarget(const TPSStack& stack, int32_t base, const Operand& o,
+                                                    const TPSTypeRec*& type) {
+    TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
+    if (!item) return nullptr;
+    type = item->FType;
+    void* data = item->Data();
+    return FollowTarget(data, type) ? data : nullptr;
+}
+
+// The same for a global or constant (Shape::Direct) or a stack item (Shape::Stack), where decoding
+// saw that the operand is one of the two: for the forms of strings and sets that run as free
+// functions of the stack.
+[[gnu::always_inline]] inline void* GlobalOrItemPlace(const TPSStack& stack, int32_t base, const Operand& o,
+                                                      const TPSTypeRec*& type) {
+    if (o.How == Shape::Direct) {
+        type = o.Type;
+        return o.Data;
+    }
+    return StackItemTarget(stack, base, o, type);
+}
+
+}  // namespace decoded
+
+namespace {
+
 // NumberPlace for an operand of Shape::Stack, its shape not tested again.
 [[gnu::always_inline]] inline void* StackItemPlace(const TPSStack& stack, int32_t base,
                                                    const decoded::Operand& o, uint8_t& code) {
-    TPSVariant* item = stack.ItemAt(base, o.Base.Offset);
-    if (!item) return nullptr;
-    const TPSTypeRec* t = item->FType;
-    void* data = item->Data();
-    if (!decoded::FollowTarget(data, t)) return nullptr;
-    code = t->FBaseType;
+    const TPSTypeRec* t = nullptr;
+    void* const data = decoded::StackItemTarget(stack, base, o, t);
+    if (data) code = t->FBaseType;
     return data;
 }
 

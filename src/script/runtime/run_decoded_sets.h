@@ -11,7 +11,6 @@
 #include "script/runtime/exec.h"
 #include "script/runtime/run_decoded_general.h"
 #include "script/runtime/run_decoded_operands.h"
-#include "script/runtime/run_decoded_places.h"
 
 namespace tv::script {
 

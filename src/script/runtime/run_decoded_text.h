@@ -13,7 +13,7 @@
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/host_routines.h"
-#include "script/runtime/run_decoded_places.h"
+#include "script/runtime/run_decoded_operands.h"
 
 namespace tv::script {
 
