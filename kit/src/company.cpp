@@ -841,14 +841,18 @@ int32_t Company::Find(Record& r) {
     return HeldRead([&] { return Lookup(r); });
 }
 
+// Whether the running walk's statement stands on r's cursor record, in the held read in force.
+bool Company::RunningWalkStandsOn(const Record& r) const {
+    return running_.record == &r && running_.handle == r.handle && running_.rowid == r.cursorRowid &&
+           running_.held == heldNumber_;
+}
+
 int32_t Company::MoveTo(Record& r, Move move) {
     // The walk's next move from the record its statement stands on, chosen as the move before
     // (no filter or range, the same sort order and fields wanted): the statement steps on.
-    if (running_.st && running_.columns && running_.record == &r && running_.handle == r.handle &&
-        running_.rowid == r.cursorRowid && running_.held == heldNumber_ && held_ && !heldForWrite_ &&
-        !batch_ && running_.move == move && r.hasCursor && running_.sort == r.sort &&
-        r.cursorSort == r.sort && running_.wantedChanges == r.wantedChanges && r.filters.empty() &&
-        r.range.empty())
+    if (running_.st && running_.columns && RunningWalkStandsOn(r) && held_ && !heldForWrite_ && !batch_ &&
+        running_.move == move && r.hasCursor && running_.sort == r.sort && r.cursorSort == r.sort &&
+        running_.wantedChanges == r.wantedChanges && r.filters.empty() && r.range.empty())
         return StepAndLoad(r, running_.st, *running_.columns, running_.narrow, 0,
                            move == Move::Previous ? ADK_ERR_BEGIN_OF_TABLE : ADK_ERR_END_OF_TABLE, true);
     const TableDef& t = *r.table;
@@ -934,8 +938,7 @@ int32_t Company::MoveTo(Record& r, Move move) {
             if (!walk->prepared) PrepareWalk(*walk, moveSql(*columns, false));
             if (!walk->st) walk = nullptr;
         }
-        if (walk && running_.st == walk->st && running_.record == &r && running_.handle == r.handle &&
-            running_.rowid == r.cursorRowid && running_.held == heldNumber_)
+        if (walk && running_.st == walk->st && RunningWalkStandsOn(r))
             return StepAndLoad(r, walk->st, *columns, narrow != nullptr, 0, noRecord, true);
         StopRunningWalk();
         if (walk) {

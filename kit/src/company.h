@@ -230,6 +230,7 @@ private:
     void PrepareWalk(WalkStatement& walk, const std::string& sql);
     // Resets the running walk statement, if any: a later move seeks from the cursor again.
     void StopRunningWalk();
+    bool RunningWalkStandsOn(const Record& r) const;
     void LoadRecord(Record& r, sqlite3_stmt* st, const ReadColumns& columns, bool narrow, int64_t rowid,
                     int keyColumn);
     // The columns of a narrow move: the wanted fields with the key and order fields.
