@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -67,21 +69,27 @@ protected:
         return std::max(std::chrono::seconds(120), std::chrono::seconds(items / 10));
     }
 
-    // Starts the program and kills it once `moment` holds (asked every millisecond or so). True
-    // when it was killed; false when it ended first, or did not come to the moment within
-    // `hangGuard` (then it is killed too).
+    // Starts the program and kills it once `moment` holds, asked after every millisecond or two the
+    // program runs. True when it was killed; false when it ended first, or did not come to the
+    // moment within `hangGuard` (then it is killed too). The program stands stopped (SIGSTOP) while
+    // the moment is asked and is killed as it stands, so the state seen is the state killed: on a
+    // machine busier than its cores a look may otherwise last longer than the job needs to run on
+    // past the moment, or to its end. The looks read the company through one connection.
     bool RunAndKill(const std::vector<std::string>& args, const std::function<bool()>& moment,
                     std::chrono::seconds hangGuard = HangGuard(0)) {
         ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
         auto child = TChildProcess::Start(Program(), args, dir.Path("start"));
+        const TCompanyReader reader(*this);
         const auto until = std::chrono::steady_clock::now() + hangGuard;
         while (std::chrono::steady_clock::now() < until) {
+            if (!Stopped(child)) return false;
             if (moment()) {
                 ::kill(child.Pid(), SIGKILL);
                 child.Wait(60000);
                 return true;
             }
-            child.Wait(1);
+            ::kill(child.Pid(), SIGCONT);
+            child.Wait(2);  // runs on for one to two milliseconds (a wait of one may not wait at all)
             if (child.Ended()) return false;
         }
         ::kill(child.Pid(), SIGKILL);
@@ -91,20 +99,11 @@ protected:
 
     // One value of the company's database read beside the program (NULL and failures read "").
     std::string Query(const std::string& sql) const {
-        sqlite3* db = nullptr;
-        std::string out;
-        if (sqlite3_open_v2((Company() + "/company.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_busy_timeout(db, 5000);
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            sqlite3_finalize(st);
-        }
-        sqlite3_close_v2(db);
-        return out;
+        const std::vector<std::string> values = Read(sql, 1);
+        return values.empty() ? "" : values.front();
     }
+    // The first column of every row `sql` gives (NULL reads ""; none when it fails).
+    std::vector<std::string> Values(const std::string& sql) const { return Read(sql, SIZE_MAX); }
     int Count(const std::string& sql) const {
         const std::string text = Query(sql);
         return text.empty() ? 0 : std::stoi(text);
@@ -150,6 +149,72 @@ protected:
         ini.replace(start, ini.find("\r\n", start) - start, value);
         dir.Write("common/Brismark/Tollvane/default/tollvane.ini", ini);
     }
+
+private:
+    // The company opened to read (the program writes it in WAL mode, so a reader holds up no
+    // writer); null when it cannot be opened. A read that meets a lock waits at most `busyMs`.
+    sqlite3* OpenCompany(int busyMs) const {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Company() + "/company.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        sqlite3_busy_timeout(db, busyMs);
+        return db;
+    }
+    // The first column of at most `most` rows of `sql`.
+    std::vector<std::string> Read(const std::string& sql, size_t most) const {
+        if (reader_) return ReadWith(reader_, sql, most);
+        sqlite3* db = OpenCompany(5000);
+        std::vector<std::string> values = db ? ReadWith(db, sql, most) : std::vector<std::string>{};
+        sqlite3_close_v2(db);
+        return values;
+    }
+    static std::vector<std::string> ReadWith(sqlite3* db, const std::string& sql, size_t most) {
+        std::vector<std::string> values;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+            while (values.size() < most && sqlite3_step(st) == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(st, 0);
+                values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+        sqlite3_finalize(st);
+        return values;
+    }
+
+    // The connection every Query of a RunAndKill reads through, its schema read once rather than at
+    // every look. Its reads wait briefly for a lock: the program holding it is stopped, and a look
+    // that finds no answer is asked again once the program has run on.
+    class TCompanyReader {
+    public:
+        explicit TCompanyReader(CrashFixture& fixture) : fixture_(fixture) {
+            fixture_.reader_ = fixture_.OpenCompany(50);
+        }
+        ~TCompanyReader() {
+            sqlite3_close_v2(fixture_.reader_);
+            fixture_.reader_ = nullptr;
+        }
+        TCompanyReader(const TCompanyReader&) = delete;
+        TCompanyReader& operator=(const TCompanyReader&) = delete;
+
+    private:
+        CrashFixture& fixture_;
+    };
+
+    // Stops the child and waits until all its threads stand still: true; false when it has ended
+    // (then it is reaped).
+    static bool Stopped(TChildProcess& child) {
+        if (::kill(child.Pid(), SIGSTOP) != 0) return false;
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(child.Pid()), &info, WSTOPPED | WEXITED | WNOWAIT) != 0)
+            if (errno != EINTR) return false;
+        if (info.si_code == CLD_STOPPED) return true;
+        child.Wait(0);
+        return false;
+    }
+
+    sqlite3* reader_ = nullptr;
 };
 
 }  // namespace tv::test

@@ -95,7 +95,7 @@ TEST_P(ImportCrash, TheRerunMakesEachRecordOnce) {
                 return false;
             },
             HangGuard(row.customers));
-        EXPECT_TRUE(killed || row.mayEndFirst) << "the job ended before the moment came";
+        EXPECT_TRUE(killed || row.mayEndFirst) << "the job ended before the moment came\n" << Log();
         const int kept = FileCustomers();
         EXPECT_LE(kept, row.customers);
 
@@ -190,10 +190,12 @@ TEST_P(ChangedFileCrash, TheRerunMakesOnlyWhatTheKilledRunDidNotMake) {
         const std::string xml = test::CustomersFile("K-", "Crash", kChangedFileCustomers);
         const std::string name = "common/Brismark/Tollvane/default/import/obehandlade/kunder.xml";
         dir.Write(name, xml);
+        // The import commits at most 1,000 records at once (more often when it runs slowly): the
+        // first state at or past half of the 2,500 holds at most 2,249 of them.
         const bool killed = RunAndKill(
             {"/import"}, [&] { return FileCustomers() >= kChangedFileCustomers / 2; },
             HangGuard(kChangedFileCustomers));
-        EXPECT_TRUE(killed) << "the job ended before the moment came";
+        EXPECT_TRUE(killed) << "the job ended before the moment came\n" << Log();
         const int kept = FileCustomers();
         ASSERT_LT(kept, kChangedFileCustomers - 100) << "the killed run made more than the rows allow for";
 
@@ -355,7 +357,7 @@ TEST_P(DocumentImportCrash, TheRerunMakesEveryDocumentOnceWithItsRows) {
         const bool killed = RunAndKill(
             {"/import"}, [&] { return (row.family ? Heads(*row.family) : Payments()) >= row.documents / 2; },
             HangGuard(items));
-        EXPECT_TRUE(killed) << "the job ended before the moment came";
+        EXPECT_TRUE(killed) << "the job ended before the moment came\n" << Log();
         if (row.change) dir.Write(name, row.change(DocumentsFile(row.documents)));
 
         EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
@@ -450,7 +452,7 @@ TEST_P(ExportCrash, EverySavedNumberHasItsFileAndTheNextRunLeavesNoTemporary) {
             }
             return false;
         });
-        EXPECT_TRUE(killed) << "the job ended before the moment came";
+        EXPECT_TRUE(killed) << "the job ended before the moment came\n" << Log();
         ExpectEverySavedNumberHasItsFile();
 
         EXPECT_EQ(Run({"/runscript", script_}), 0) << Log();
@@ -515,9 +517,7 @@ protected:
     int Marked() const { return Count("SELECT count(*) FROM orderhuvud WHERE utskriven = 1"); }
     // Every order marked printed has its file, which holds it.
     void ExpectEveryMarkedOrderHasItsFile() const {
-        for (int n = 1; n <= kExportedOrders; ++n) {
-            const std::string number = std::to_string(n);
-            if (Query("SELECT utskriven FROM orderhuvud WHERE doknr = " + number) != "1") continue;
+        for (const std::string& number : Values("SELECT doknr FROM orderhuvud WHERE utskriven = 1")) {
             const std::string file = Root("export/obehandlade/o_" + number + ".xml");
             ASSERT_TRUE(fs::exists(file)) << "order " << number << " is marked printed without its file";
             EXPECT_NE(dir.Read(file).find("<OOI_HEAD_DOCUMENT_NUMBER>" + number + "<"), std::string::npos)
@@ -543,7 +543,7 @@ TEST_P(MarkCrash, AnOrderIsMarkedOnlyOnceItsFileIsInPlace) {
             }
             return false;
         });
-        EXPECT_TRUE(killed) << "the job ended before the moment came";
+        EXPECT_TRUE(killed) << "the job ended before the moment came\n" << Log();
         ExpectEveryMarkedOrderHasItsFile();
 
         // The rerun exports every order the killed run did not mark, and marks it.

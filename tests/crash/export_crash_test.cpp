@@ -365,13 +365,9 @@ protected:
     std::vector<int> MarkedDocuments() const {
         std::vector<int> numbers;
         if (!Kind().markedTable) return numbers;
-        std::string list = Query(std::string("SELECT group_concat(doknr) FROM ") + Kind().markedTable +
-                                 " WHERE utskriven = 1");
-        for (size_t at = 0; at < list.size();) {
-            const size_t comma = std::min(list.find(',', at), list.size());
-            numbers.push_back(std::stoi(list.substr(at, comma - at)));
-            at = comma + 1;
-        }
+        for (const std::string& number :
+             Values(std::string("SELECT doknr FROM ") + Kind().markedTable + " WHERE utskriven = 1"))
+            numbers.push_back(std::stoi(number));
         return numbers;
     }
     int SavedNumber() const {
