@@ -48,6 +48,14 @@ public:
     std::unordered_map<TRow, int> shownCounts;
     std::vector<TRow> changed;
     TRow newest = 0;
+    // Rows whose answer to Told is known: a job adds a record's item under a row told of long ago,
+    // then the item's lines under the item, which waits; asking again for each row searched the
+    // lists the rows are in. A row told of stays so until a new start (Reset); a waiting row, and the
+    // row added last (which waits: in a run under its parent, or coming with a parent that waits),
+    // until the next showing (Apply) as well. 0 stands for none.
+    TRow knownTold = 0;
+    TRow knownWaiting = 0;
+    TRow lastAdded = 0;
     std::vector<QIcon> icons;
     QTimer timer;
 
@@ -71,6 +79,14 @@ public:
         for (TRow at = row; at; at = rows->ParentOf(at))
             if (rows->IndexOf(at) >= Shown(rows->ParentOf(at))) return false;
         return true;
+    }
+    // Told(parent), from the rows whose answer is known where it is.
+    bool ParentTold(TRow parent) {
+        if (!parent || parent == knownTold) return true;
+        if (parent == knownWaiting) return false;
+        const bool told = parent != lastAdded && Told(parent);
+        (told ? knownTold : knownWaiting) = parent;
+        return told;
     }
 
     QModelIndex index(int row, int column, const QModelIndex& parent) const override {
@@ -128,15 +144,18 @@ public:
         shownCounts.clear();
         changed.clear();
         newest = 0;
+        knownTold = knownWaiting = lastAdded = 0;
         endResetModel();
     }
 
     void Added(TRow row) {
         newest = row;
         const TRow parent = rows->ParentOf(row);
+        const bool told = ParentTold(parent);
+        lastAdded = row;
         // Rows under a row the view has not been told of come with it, as they are then: a job's
         // record adds its item and its lines, one run to tell instead of one for each record.
-        if (!Told(parent)) return;
+        if (!told) return;
         const int at = rows->IndexOf(row);
         if (!runs.empty() && runs.back().parent == parent && runs.back().last + 1 == at)
             runs.back().last = at;
@@ -157,6 +176,7 @@ public:
     // (with the rows under them), and of the changes to rows it has been told of; gives the last
     // row told of, or 0. The widget opens the parent of rows added and places them.
     TRow Apply(size_t budget) {
+        knownWaiting = lastAdded = 0;
         TRow lastTold = 0;
         size_t done = 0;
         for (; done < runs.size() && budget > 0; ++done) {

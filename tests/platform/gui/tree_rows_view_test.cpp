@@ -238,6 +238,28 @@ TEST(TreeRowsView, RowsAddedFasterThanTheViewShowsThemAreShownAPartAtATime) {
     EXPECT_TRUE(v.view->RowInView(R(shownLine))) << "the newest row, once every row is shown";
 }
 
+// A row that waited (its lines coming with it) has been told of once its batch is shown: a line
+// added under it after the showing is a change of its own, whether the row was the one added last
+// or the parent of the line added last.
+TEST(TreeRowsView, RowsUnderARowThatWaitedAreShownOnceTheRowIs) {
+    for (const int linesBefore : {0, 1, 2}) {
+        SCOPED_TRACE(linesBefore);
+        ShownView v;
+        auto* file = v.Add(nullptr, "kunder.xml");
+        v.view->ShowChanges();
+        auto* customer = v.Add(file, "Kund 1");
+        for (int i = 0; i < linesBefore; ++i) v.Add(customer, "Lägger till", false, 8);
+        EXPECT_EQ(v.view->ShownRowCount(R(file)), 0);
+        v.view->ShowChanges();
+        EXPECT_EQ(v.view->ShownRowCount(R(customer)), linesBefore);
+        auto* line = v.Add(customer, "Kundnummer [1001]", false, 4);
+        EXPECT_EQ(v.view->ShownRowCount(R(customer)), linesBefore) << "waits for the batch";
+        v.view->ShowChanges();
+        EXPECT_EQ(Shown(*v.Tree()->model()), Held(v.rows.top));
+        EXPECT_TRUE(v.view->RowInView(R(line)));
+    }
+}
+
 TEST(TreeRowsView, AViewNobodyCanSeeNotesNothingAndShowsTheWholeTreeWhenShown) {
     ShownView v(false);
     EXPECT_FALSE(v.view->Live());
