@@ -66,12 +66,20 @@ public:
 
     int Shown(TRow parent) const {
         if (!live || !rows) return 0;
-        if (!shownCounts.empty()) {
-            auto it = shownCounts.find(parent);
-            if (it != shownCounts.end()) return it->second;
-        }
-        return rows->RowCount(parent);
+        if (lastShown.known && lastShown.parent == parent) return lastShown.count;
+        const auto it = shownCounts.empty() ? shownCounts.end() : shownCounts.find(parent);
+        const int count = it != shownCounts.end() ? it->second : rows->RowCount(parent);
+        lastShown = {parent, count, true};
+        return count;
     }
+    // The widget asks for the rows under one parent one after another, each time with how many
+    // there are: the last answer is kept until the rows, or those told of, change.
+    struct TLastShown {
+        TRow parent = 0;
+        int count = 0;
+        bool known = false;
+    };
+    mutable TLastShown lastShown;
 
     // Whether the view has been told of `row`: it is among the rows shown under its parent, and so
     // is each parent above it.
@@ -142,6 +150,7 @@ public:
         live = nowLive && rows;
         runs.clear();
         shownCounts.clear();
+        lastShown.known = false;
         changed.clear();
         newest = 0;
         knownTold = knownWaiting = lastAdded = 0;
@@ -150,6 +159,7 @@ public:
 
     void Added(TRow row) {
         newest = row;
+        lastShown.known = false;
         const TRow parent = rows->ParentOf(row);
         const bool told = ParentTold(parent);
         lastAdded = row;
@@ -185,6 +195,7 @@ public:
             const int last = run.first + static_cast<int>(count) - 1;
             beginInsertRows(IndexOf(run.parent), run.first, last);
             shownCounts[run.parent] = last + 1;
+            lastShown.known = false;
             endInsertRows();
             budget -= count;
             lastTold = rows->RowAt(run.parent, last);
@@ -204,6 +215,7 @@ public:
         }
         changed.clear();
         if (runs.empty()) shownCounts.clear();
+        lastShown.known = false;
         return lastTold;
     }
 };
