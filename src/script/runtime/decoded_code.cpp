@@ -262,6 +262,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseCaseTables();
     ChooseIntTrees(barrier, heights);
     ChooseAssignRuns(barrier);
+    FoldPositions();
     LayOutCallSteps();
     CollectSlots();
 #if defined(TV_DEBUG_CHECKS)

@@ -435,6 +435,16 @@ inline constexpr uint8_t kStepPushCopy = 4;
 
 inline constexpr uint32_t kNoInsn = 0xFFFFFFFF;
 
+// Insn::Position of the push of I that begins a position computed aside (TPSExec::PositionAside):
+// what decoding found of its steps, which then need not be looked at when run.
+inline constexpr uint8_t kPositionGeneral = 0;  // nothing: the steps are looked at one by one
+// I := x, then only additions and subtractions of Integer constants (each wrapping on I's 32 bits):
+// their sum in PositionSum. kPositionSumOfInteger where x is a global or constant of 32 bits.
+inline constexpr uint8_t kPositionSum = 1;
+inline constexpr uint8_t kPositionSumOfInteger = 2;
+// Read where a pointer Q above I leads (TPSExec::PositionLed), I an Integer or Cardinal.
+inline constexpr uint8_t kPositionLed = 3;
+
 // The orders of x against y a comparison operator (one of the six) holds for: bit 0 x < y, bit 1
 // x = y, bit 2 x > y. Chosen when decoded, so that an Integer comparison needs no switch over the
 // operator when it runs (OrderIn).
@@ -774,8 +784,13 @@ struct Insn {
     // An append of an item popped right after it (hAppendTextPop, or in hTextRun): another item
     // popped after its append is appended to the same string further on (AppendWithRoomAhead).
     bool MorePiecesAhead = false;
+    // The push of I beginning a position computed aside: kPositionGeneral ..., and the instructions
+    // from it to the selection of the element (kPositionSum...) or to I := Q (kPositionLed).
+    uint8_t Position = kPositionGeneral;
+    uint8_t PositionLength = 0;
     uint32_t Pos = 0;      // the opcode's position
     uint32_t End = 0;      // the position after the instruction
+    uint32_t PositionSum = 0;  // kPositionSum...: the constants' sum, wrapping
     // A call of a script procedure run with its set-up (hCallArgs): bit k for the item k + 1 below
     // the return address when the set-up pushes an Integer there.
     uint64_t IntegerItems = 0;
@@ -971,6 +986,9 @@ private:
     void LayOutCallSteps();
     // Integer assignments one after another reading and writing elements of one array (hAssignRunInt).
     void ChooseAssignRuns(const std::vector<bool>& barrier);
+    // What each push that may begin a position computed aside does (Insn::Position;
+    // decoded_positions.cpp).
+    void FoldPositions();
     // The parameters that may be read through the frame: the Integers call steps read (kSum), once
     // the call steps are laid out. Also each call's IntegerItems and the code it is in.
     void CollectSlots();

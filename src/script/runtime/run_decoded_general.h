@@ -247,12 +247,6 @@ void AppendTo(void* s, typename S::View text) {
                                                      uint32_t& index) const {
     const decoded::Insn* q = step + 1;
     const bool aside = q->Code == decoded::hPushNew;
-    const uint8_t it = step->Type->FBaseType;
-    const uint8_t tt = aside ? q->Type->FBaseType : it;
-    if (tt == btPointer) return PositionLed(step, pointerBytes, index);
-    if ((it != btS32 && it != btU32) || (tt != btS32 && tt != btU32) ||
-        !FStack.FitsBytes(pointerBytes + step->PushBytes + (aside ? q->PushBytes : 0)))
-        return false;
     // An operand's value where it lies (a Pointer followed), the general way for a field or element.
     const auto operand = [this](const decoded::Operand& o, int64_t& v, bool character)
         __attribute__((always_inline)) {
@@ -267,8 +261,28 @@ void AppendTo(void* s, typename S::View text) {
         }
         return p && (character ? LoadInteger(p, code, v) : code != btS64 && quick::LoadInt(p, code, v));
     };
-    q += aside ? 1 : 0;
     int64_t v = 0;
+    if (step->Position == decoded::kPositionSumOfInteger || step->Position == decoded::kPositionSum) {
+        // Steps that add constants, summed when decoded (decoded_positions.cpp): the copy's value
+        // plus the sum, as the steps one by one would leave it on I's 32 bits.
+        if (!FStack.FitsBytes(pointerBytes + step->PushBytes + (aside ? q->PushBytes : 0))) return false;
+        const decoded::Operand& x = q[aside ? 1 : 0].B;
+        if (step->Position == decoded::kPositionSumOfInteger) {
+            index = Load<uint32_t>(x.Data) + step->PositionSum;
+        } else {
+            if (!operand(x, v, true)) return false;
+            index = static_cast<uint32_t>(v) + step->PositionSum;
+        }
+        step += step->PositionLength;
+        return true;
+    }
+    const uint8_t it = step->Type->FBaseType;
+    const uint8_t tt = aside ? q->Type->FBaseType : it;
+    if (tt == btPointer) return PositionLed(step, pointerBytes, index);
+    if ((it != btS32 && it != btU32) || (tt != btS32 && tt != btU32) ||
+        !FStack.FitsBytes(pointerBytes + step->PushBytes + (aside ? q->PushBytes : 0)))
+        return false;
+    q += aside ? 1 : 0;
     // The copy takes an integer or a character's code, cut to 32 bits; a step an integer of at most
     // 32 bits.
     if (!operand(q->B, v, true)) return false;
@@ -297,10 +311,13 @@ void AppendTo(void* s, typename S::View text) {
 [[gnu::noinline]] inline bool TPSExec::PositionLed(const decoded::Insn*& step, uint32_t pointerBytes,
                                                    uint32_t& index) const {
     const decoded::Insn* const q = step + 1;
-    if (step->Type->FBaseType != btS32 && step->Type->FBaseType != btU32) return false;
-    const int32_t iAt = q[1].A.Base.Offset - 1;
-    const decoded::Insn* end = q + 2;
-    while (end->Code != decoded::hAssign || end->A.Base.Item || end->A.Base.Offset != iAt) ++end;
+    const decoded::Insn* end = step + step->PositionLength;  // I := Q, found when decoded
+    if (step->Position != decoded::kPositionLed) {
+        if (step->Type->FBaseType != btS32 && step->Type->FBaseType != btU32) return false;
+        const int32_t iAt = q[1].A.Base.Offset - 1;
+        for (end = q + 2; end->Code != decoded::hAssign || end->A.Base.Item || end->A.Base.Offset != iAt;)
+            ++end;
+    }
     TPSOperandRef led;
     int64_t v = 0;
     if (!LeadPointer(*q, end, pointerBytes + step->PushBytes, led) ||

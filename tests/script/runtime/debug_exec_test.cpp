@@ -1558,6 +1558,51 @@ TEST(DebugExecDecoded, ElementsOfAParametersArrayMatchARunThatSeesEveryInstructi
     }
 }
 
+// Elements at positions computed aside as decoding sums them: globals, a Cardinal, a local and a
+// parameter plus and minus constants (steps that wrap round Integer's range), a position read from
+// an element of Bytes, a product that is summed by no one; positions out of range (negative, beyond
+// the end, a Cardinal above 2^31) fail where the instructions one at a time fail. FAIL is a case's
+// statement, in row 17.
+const std::string kSummedPositionScript = R"(type TNumbers = array of Integer;
+var i, k, s: Integer; t: string; x: Double; a: TNumbers; b: array of Byte; c: Cardinal;
+function Read(p: TNumbers; u: Integer; at: Cardinal): Integer;
+var v: Integer;
+begin
+  v := u;
+  Result := p[u + 1] + p[v - 1 + 2] * 10 + p[at - 1] * 100 + p[p[u] + 1] * 1000;
+end;
+begin
+  s := 0; t := ''; x := 0; k := 0; c := 0;
+  SetLength(a, 6); SetLength(b, 3);
+  a[0] := 1; a[1] := 2; a[2] := 3; a[3] := 0; a[4] := 5; a[5] := 6; b[0] := 2; b[1] := 1; b[2] := 0;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, PositionsComputedAsideMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none; it stands in row 17
+        double x;           // the three turns' sum where the run ends well
+    } const cases[] = {
+        {"globals plus constants", "c := i - 1; x := x + a[i + 1] + a[i - 1 + 2] * 10 + a[c + 1] * 100", "",
+         233 + 300 + 55},
+        {"a parameter, a local and a Cardinal", "x := x + Read(a, i, i + 1)", "", 233 + 5300 + 2055},
+        {"read from an element of Bytes", "x := x + a[b[i - 1] + 1]", "", 0 + 3 + 2},
+        {"steps wrapping round",
+         "x := x + a[i + 2147483647 + 2147483647 + 2] * 10 + a[i - 2147483647 - 2147483647 - 1]", "",
+         (2 + 3 + 0) * 10 + (3 + 0 + 5)},
+        {"a product", "x := x + a[i * 2 - 1]", "", 2 + 0 + 6},
+        {"a negative position", "x := x + a[i - 2]", "out of Array range", 0},
+        {"beyond the end", "x := x + a[i + 3]", "out of Array range", 0},
+        {"a Cardinal above 2^31", "c := 2147483647; x := x + a[c + 1]", "out of Array range", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectCaseRunsAsEveryInstruction(WithStatement(kSummedPositionScript.c_str(), c.statement), c.error,
+                                         *c.error ? 17 : 0, c.x);
+    }
+}
+
 // Integer assignments one after another over elements of one array (hAssignRunInt): a swap in a
 // parameter's dynamic array, a local static array's elements moved round, a position changed by
 // the run itself; a position out of range (beyond the end, negative, a Cardinal above 2^31, an

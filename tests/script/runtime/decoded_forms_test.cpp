@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "script/runtime/binding.h"
 #include "script/runtime/decoded_code.h"
@@ -379,6 +381,43 @@ TEST(DecodedForms, PopsKnowTheItemsEveryWayToThemLeaves) {
         });
         EXPECT_EQ(error, "") << script;
         EXPECT_EQ(plain, c.plain) << script;
+    }
+}
+
+// A position computed aside whose steps add and subtract Integer constants is summed when decoded
+// (wrapping on 32 bits), a position read from another element is found to its end, and any other
+// step leaves the push to look at its steps when run.
+TEST(DecodedForms, PositionsComputedAsideAreSummedWhenDecoded) {
+    struct PositionCase {
+        FormCase shape;
+        // Each push that begins a position decoding knew something of, in code order: what it
+        // knew and the sum.
+        std::vector<std::pair<uint8_t, uint32_t>> positions;
+    } const cases[] = {
+        {{decoded::hElementPointer, "var a: array of Integer; i: Integer;", "", "a[i + 1] := 0;"},
+         {{decoded::kPositionSumOfInteger, 1}}},
+        {{decoded::hElementPointer, "var a: array of Integer; c: Cardinal;", "", "a[c - 1] := 0;"},
+         {{decoded::kPositionSumOfInteger, 0xFFFFFFFF}}},
+        // A local's position; steps that wrap round.
+        {{decoded::hElementPointer, "", "var a: array of Integer; i: Integer;",
+          "a[i - 1 + 2147483647 + 2147483647] := 0;"},
+         {{decoded::kPositionSum, 0xFFFFFFFD}}},
+        {{decoded::hElementPointer, "var a: array of Integer; i: Integer;", "", "a[i * 2 + 1] := 0;"}, {}},
+        // The position read from an element, itself at a position summed.
+        {{decoded::hElementPointer, "var a, b: array of Integer; i: Integer;", "", "a[b[i + 2]] := 0;"},
+         {{decoded::kPositionLed, 0}, {decoded::kPositionSumOfInteger, 2}}},
+    };
+    for (const PositionCase& c : cases) {
+        const std::string script = ShapeScript(c.shape);
+        std::string error;
+        std::vector<std::pair<uint8_t, uint32_t>> positions;
+        const std::multiset<Handler> forms = FormsOf(script, error, [&](const decoded::Insn& i) {
+            if (i.Code == decoded::hPushNew && i.Position != decoded::kPositionGeneral)
+                positions.emplace_back(i.Position, i.PositionSum);
+        });
+        EXPECT_EQ(error, "") << script;
+        EXPECT_TRUE(forms.count(c.shape.form)) << script;
+        EXPECT_EQ(positions, c.positions) << script;
     }
 }
 
