@@ -2274,6 +2274,20 @@ bool IsRealOperator(uint8_t op) {
     return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
 }
 
+// The steps from `step` up to `end` of a real expression laid out (Insn::RealStep): each step's
+// operator, an inner expression's push the operator its use takes its result by.
+void LayOutRealSteps(Insn* step, const Insn* end) {
+    while (step != end) {
+        if (step->Code == hPushNew) {
+            step->RealStep = real_step::kInner + step[step->GroupSize - 2].Op;
+            step += step->GroupSize;
+        } else {
+            step->RealStep = step->Op;
+            ++step;
+        }
+    }
+}
+
 }  // namespace
 
 void Code::ChooseRealForms() {
@@ -2297,6 +2311,7 @@ void Code::ChooseRealForms() {
         bool frame = (&insn)[1].B.How == Shape::Stack || use->A.How == Shape::Stack;
         for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
         insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
+        LayOutRealSteps(&insn + 2, use);
     }
 }
 
@@ -2358,6 +2373,7 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
         // Without an inner expression or a comparison the forms chosen already do as well.
         if (!(compare || (store && inner)) || k + 2 - i > 255) continue;
         push.Fast = hRealTree;
+        LayOutRealSteps(&push + 2, fInsns.data() + k);
         push.GroupSize = static_cast<uint8_t>(k + 2 - i);
         push.GroupNext = fInsns[k + 1].FastNext;
         push.C.Index = push.PushBytes + innerBytes;
@@ -2399,6 +2415,7 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
         // A single step the forms chosen already run as well.
         if (steps < 2) continue;
         first.Fast = hRealChain;
+        LayOutRealSteps(&first + 1, fInsns.data() + k);
         first.GroupSize = static_cast<uint8_t>(k - i);
         first.GroupNext = fInsns[k - 1].FastNext;
         first.C.Index = innerBytes;

@@ -498,6 +498,15 @@ constexpr uint8_t OneStepIndex(bool doubleTemp, Kind x, Kind y, uint8_t op) {
 inline constexpr uint8_t kOneStepForms = 2 * kKinds * kKinds * kRealOperators;
 }  // namespace real_form
 
+// What a step of a real expression computed aside (hRealExprDirect, hRealTree, hRealChain) does,
+// laid out in Insn::RealStep when the expression's form is chosen, so that the step runs its
+// operator without a test of it: a step temp op= y gives its operator (calcAdd ... calcDivide), the
+// push of an inner expression kInner plus the operator its use takes its result by. kUnset: none.
+namespace real_step {
+inline constexpr uint8_t kInner = 4;
+inline constexpr uint8_t kUnset = 0xFF;
+}  // namespace real_step
+
 class Code;
 struct Insn;
 
@@ -779,6 +788,7 @@ struct Insn {
                             // knows of the items its pops take (kPopsChecked ...); the first append
                             // of hAppendRun: the pops among its appends
     uint8_t Step = kStepOther;  // an instruction of a call's set-up (hCallArgs): kStepOther ...
+    uint8_t RealStep = real_step::kUnset;  // a step of a real expression: what it does (real_step)
     uint8_t Orders = 0;     // an Integer compare form: the orders its outcome holds for (OrdersOf); the
                             // push of hCompareFlagInt: those the flag is set for
     // An append of an item popped right after it (hAppendTextPop, or in hTextRun): another item

@@ -14,6 +14,7 @@
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/run_decoded_operands.h"
 #include "script/runtime/run_decoded_real.h"
+#include "script/runtime/threaded_dispatch.h"
 
 namespace tv::script {
 
@@ -301,12 +302,35 @@ template <class F>
 // operand beyond 2^53 is not a Double: then the FPU's value is taken, on a branch taken so rarely
 // that the next step does not wait for it. Each step is compared on its own: a comparison of the
 // expression's value alone, the FPU's steps chained aside, was measured slower.
-[[gnu::always_inline]] inline void DoubleStep(uint8_t op, double b, long double y, double& acc) {
-    const double once = RealOp<double>(op, acc, b);
-    const auto twice = static_cast<double>(RealOp(op, acc, y));
+[[gnu::always_inline]] inline void DoubleStepBy(double once, long double twiceExtended, double& acc) {
+    const auto twice = static_cast<double>(twiceExtended);
     acc = once;
     if (std::bit_cast<uint64_t>(once) != std::bit_cast<uint64_t>(twice)) [[unlikely]]
         acc = twice;
+}
+
+[[gnu::always_inline]] inline void DoubleStep(uint8_t op, double b, long double y, double& acc) {
+    DoubleStepBy(RealOp<double>(op, acc, b), RealOp(op, acc, y), acc);
+}
+
+// a Op b for one of the four real operators, chosen when compiled (RealOp's operator).
+template <uint8_t Op, class R>
+[[gnu::always_inline]] inline R RealOpOf(R a, R b) {
+    static_assert(Op <= calcDivide);
+    if constexpr (Op == calcMultiply)
+        return a * b;
+    else if constexpr (Op == calcAdd)
+        return a + b;
+    else if constexpr (Op == calcSubtract)
+        return a - b;
+    else
+        return a / b;
+}
+
+// DoubleStep with its operator chosen when compiled.
+template <uint8_t Op>
+[[gnu::always_inline]] inline void DoubleStepOf(double b, long double y, double& acc) {
+    DoubleStepBy(RealOpOf<Op, double>(acc, b), RealOpOf<Op, long double>(acc, y), acc);
 }
 
 template <class T>
@@ -317,6 +341,15 @@ template <class T>
         acc = RealOp(op, acc, y);
 }
 
+// RealStep with its operator chosen when compiled.
+template <uint8_t Op, class T>
+[[gnu::always_inline]] inline void RealStepOf(long double y, T& acc) {
+    if constexpr (std::is_same_v<T, double>)
+        DoubleStepOf<Op>(static_cast<double>(y), y, acc);
+    else
+        acc = RealOpOf<Op, long double>(acc, y);
+}
+
 // RealStep with the operand a Double at `d` (its bound place), by far the most common: read by
 // each unit from its place.
 template <class T>
@@ -325,6 +358,15 @@ template <class T>
         DoubleStep(op, Load<double>(d), LoadDoubleExtended(d), acc);
     else
         RealStep(op, LoadDoubleExtended(d), acc);
+}
+
+// RealStepAt with its operator chosen when compiled.
+template <uint8_t Op, class T>
+[[gnu::always_inline]] inline void RealStepAtOf(const void* d, T& acc) {
+    if constexpr (std::is_same_v<T, double>)
+        DoubleStepOf<Op>(Load<double>(d), LoadDoubleExtended(d), acc);
+    else
+        acc = RealOpOf<Op, long double>(acc, LoadDoubleExtended(d));
 }
 
 // Whether an expression's value of type T is finite: then none of its steps faulted. Anything else,
@@ -383,10 +425,6 @@ template <class T>
     return UseReal(use, use.A.Data, use.A.Type->FBaseType, v);
 }
 
-// The form with locals and parameters among the operands (RealExprDirect).
-template <class T>
-bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push);
-
 // A constant or global of kind K (decoded::real_form) as the real the operators compute with.
 template <decoded::real_form::Kind K>
 [[gnu::always_inline]] inline long double KindReal(const void* p) {
@@ -396,20 +434,6 @@ template <decoded::real_form::Kind K>
         return Load<double>(p);
     else
         return LoadExtended(p);
-}
-
-// a Op b for one of the four real operators, chosen when compiled (RealOp's operator).
-template <uint8_t Op, class R>
-[[gnu::always_inline]] inline R RealOpOf(R a, R b) {
-    static_assert(Op <= calcDivide);
-    if constexpr (Op == calcMultiply)
-        return a * b;
-    else if constexpr (Op == calcAdd)
-        return a + b;
-    else if constexpr (Op == calcSubtract)
-        return a - b;
-    else
-        return a / b;
 }
 
 // push T; temp := x; temp Op= y; z := temp (or z op= temp); pop with x of kind X, y of kind Y and z
@@ -512,7 +536,7 @@ template <class T>
     return z && UseTempAt(use, z, code, acc);
 }
 
-// push T; temp := x; temp op= y ...; P := temp (or P op= temp); pop as RealExprFrame runs it, P a
+// push T; temp := x; temp op= y ...; P := temp (or P op= temp); pop as RealExprRun runs it (UseEnd), P a
 // pointer led to the real z (of type code `zt`): the result stored into z.
 template <class T>
 [[gnu::always_inline]] inline bool RealExprInto(const TPSStack& stack, int32_t base,
@@ -521,17 +545,6 @@ template <class T>
     Bind(stack, base, push, (&push)[1], use, use->A);
     T acc;
     return RealTemp(stack, base, push, use, acc) && UseTempAt(*use, z, zt, acc);
-}
-
-// RealExprDirect with locals and parameters among the operands: each one's type read where it is,
-// anything else than the form takes leaving the general form to run. The stack and the
-// temporary's place were checked.
-template <class T>
-bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
-    const decoded::Insn* const use = &push + push.GroupSize - 2;
-    Bind(stack, base, push, (&push)[1], use, use->A);
-    T acc;
-    return RealTemp(stack, base, push, use, acc) && UseTemp(stack, base, *use, acc);
 }
 
 // The value of the inner expression at `push` (hRealExprDirect, a level deeper in hRealTree) as
@@ -548,114 +561,223 @@ bool RealExprFrame(const TPSStack& stack, int32_t base, const decoded::Insn& pus
     return RealTemp(stack, base, push, use, v);
 }
 
-// The steps of hRealTree and hRealChain (decoded_code.h) from `step` up to `end` on a value of type
-// T: each, an inner expression's use included, computed as RunRealSteps computes it, the inner
-// expressions' temporaries held aside.
-template <class T>
-[[gnu::always_inline]] inline bool RealTreeSteps(const TPSStack& stack, int32_t base,
-                                                 const decoded::Insn* step, const decoded::Insn* end,
-                                                 T& acc) {
+// A step temp Op= y of a real expression computed aside: as RunRealSteps computes it, its operator
+// chosen when compiled; false where its operand is of another type.
+template <uint8_t Op, class T>
+[[gnu::always_inline]] inline bool OperandStep(const TPSStack& stack, int32_t base, const decoded::Insn& step,
+                                               T& acc) {
     constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-    while (step != end) {
-        long double y = 0;
-        uint8_t op = 0;
-        if (step->Code == decoded::hPushNew) {
-            if (!InnerReal(stack, base, *step, y)) return false;
-            op = step[step->GroupSize - 2].Op;
-            step += step->GroupSize;
-        } else if (const void* const d = BoundPlace(stack, base, step->B)) [[likely]] {
-            RealStepAt(step->Op, d, acc);
-            ++step;
-            continue;
-        } else {
-            if (!OperandValue<kTemp>(stack, base, step->B, y)) return false;
-            op = step->Op;
-            ++step;
-        }
-        RealStep(op, y, acc);
+    if (const void* const d = BoundPlace(stack, base, step.B)) [[likely]] {
+        RealStepAtOf<Op>(d, acc);
+        return true;
     }
-    return ValueFits(acc);
-}
-
-// The copy at `copy` and the steps of hRealTree or hRealChain after it up to `end`.
-template <class T>
-[[gnu::always_inline]] inline bool RealTreeValue(const TPSStack& stack, int32_t base,
-                                                 const decoded::Insn& copy, const decoded::Insn* end,
-                                                 T& acc) {
-    return RealCopy(stack, base, copy, acc) && RealTreeSteps(stack, base, &copy + 1, end, acc);
-}
-
-// The comparison hRealTree ends with, its temporary of type T: the outcome it would store. The
-// stack and the temporary's place were checked.
-template <class T>
-bool RealTreeOrder(const TPSStack& stack, int32_t base, const decoded::Insn& push, bool& result) {
-    const decoded::Insn* const use = &push + push.GroupSize - 2;
-    Bind(stack, base, push, (&push)[1], use, use->A);
-    T acc;
-    if (!RealTreeValue(stack, base, (&push)[1], use, acc)) return false;
-    uint8_t code = 0;
-    const void* const right = RealPlace(stack, base, use->C, code);
-    long double b = 0;
-    if (!right || !quick::LoadReal(right, code, b)) return false;
-    const long double a = acc;
-    result = quick::OrderHolds(use->Op, a, b);
+    long double y = 0;
+    if (!OperandValue<kTemp>(stack, base, step.B, y)) return false;
+    RealStepOf<Op>(y, acc);
     return true;
 }
 
-// RealTreeOrder with the temporary's type the push names.
-[[gnu::always_inline]] inline bool RealTreeOrderOf(const TPSStack& stack, int32_t base,
-                                                   const decoded::Insn& push, bool& result) {
-    return push.Type->FBaseType == btDouble ? RealTreeOrder<double>(stack, base, push, result)
-                                            : RealTreeOrder<long double>(stack, base, push, result);
+// temp Op= the inner expression pushed at `push`, its temporary held aside.
+template <uint8_t Op, class T>
+[[gnu::always_inline]] inline bool InnerStep(const TPSStack& stack, int32_t base, const decoded::Insn& push,
+                                             T& acc) {
+    long double y = 0;
+    if (!InnerReal(stack, base, push, y)) return false;
+    RealStepOf<Op>(y, acc);
+    return true;
 }
 
-// hRealTree with a temporary of type T: the use as RealExprFrame's, a comparison as
-// hCompareReal's. The stack and the temporary's place were checked.
-template <class T>
-bool RealTreeOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
-    const decoded::Insn* const use = &push + push.GroupSize - 2;
-    if (use->Code == decoded::hCompare) {
+// A real expression computed aside on a value of type T (hRealExprDirect with locals or parameters
+// among its operands, hRealTree, hRealChain), its first instruction `head`: the operands bound
+// (Bind), the copy, then each step as RunRealSteps computes it, an inner expression's use included,
+// the inner expressions' temporaries held aside; then, the value finite, End::Finish uses it (a
+// comparison's outcome given in `result`). False, nothing changed, where the general form must run.
+// End says where the copy, the steps' end and the destination are.
+//
+// Each step goes on to the next through a table of labels by what decoding laid out for it
+// (decoded::real_step): no step tests its operator or whether it is an inner expression, and a step
+// takes one jump to the next where a loop took those tests and a jump back. Elsewhere a switch. The
+// labels keep this function out of line (none is inlined that takes a label's address): each
+// expression's form calls its own instance, with its own arguments.
+template <class T, class End, class... Result>
+bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head, Result&... result) {
+    const decoded::Insn& copy = End::Copy(head);
+    const decoded::Insn* const end = End::StepsEnd(head);
+    Bind(stack, base, head, copy, end, End::Destination(head));
+    T acc;
+    if (!RealCopy(stack, base, copy, acc)) return false;
+    const decoded::Insn* step = &copy + 1;
+    using decoded::real_step::kInner;
+    static_assert(calcAdd == 0 && calcSubtract == 1 && calcMultiply == 2 && calcDivide == 3 && kInner == 4);
+#if TV_DECODED_THREADED
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+    static const void* const kLabels[] = {
+        &&L_add,       &&L_subtract,       &&L_multiply,       &&L_divide,
+        &&L_inner_add, &&L_inner_subtract, &&L_inner_multiply, &&L_inner_divide};
+#define TV_REAL_STEP(label) L_##label
+#define TV_REAL_NEXT()                                                                                 \
+    do {                                                                                               \
+        if (step == end) goto done;                                                                    \
+        TV_DEBUG_CHECK(step->RealStep < std::size(kLabels), "a real expression's steps are laid out"); \
+        goto* kLabels[step->RealStep];                                                                 \
+    } while (0)
+    TV_REAL_NEXT();
+    {
+#else
+#define TV_REAL_STEP(label) case kStep_##label
+#define TV_REAL_NEXT()              \
+    do {                            \
+        if (step == end) goto done; \
+        goto dispatch;              \
+    } while (0)
+    enum : uint8_t {
+        kStep_add = calcAdd,
+        kStep_subtract = calcSubtract,
+        kStep_multiply = calcMultiply,
+        kStep_divide = calcDivide,
+        kStep_inner_add = kInner + calcAdd,
+        kStep_inner_subtract = kInner + calcSubtract,
+        kStep_inner_multiply = kInner + calcMultiply,
+        kStep_inner_divide = kInner + calcDivide,
+    };
+    TV_REAL_NEXT();
+dispatch:
+    switch (step->RealStep) {
+#endif
+        TV_REAL_STEP(multiply) : if (!OperandStep<calcMultiply>(stack, base, *step, acc)) return false;
+        ++step;
+        TV_REAL_NEXT();
+        TV_REAL_STEP(add) : if (!OperandStep<calcAdd>(stack, base, *step, acc)) return false;
+        ++step;
+        TV_REAL_NEXT();
+        TV_REAL_STEP(subtract) : if (!OperandStep<calcSubtract>(stack, base, *step, acc)) return false;
+        ++step;
+        TV_REAL_NEXT();
+        TV_REAL_STEP(divide) : if (!OperandStep<calcDivide>(stack, base, *step, acc)) return false;
+        ++step;
+        TV_REAL_NEXT();
+        TV_REAL_STEP(inner_add) : if (!InnerStep<calcAdd>(stack, base, *step, acc)) return false;
+        step += step->GroupSize;
+        TV_REAL_NEXT();
+        TV_REAL_STEP(inner_subtract) : if (!InnerStep<calcSubtract>(stack, base, *step, acc)) return false;
+        step += step->GroupSize;
+        TV_REAL_NEXT();
+        TV_REAL_STEP(inner_multiply) : if (!InnerStep<calcMultiply>(stack, base, *step, acc)) return false;
+        step += step->GroupSize;
+        TV_REAL_NEXT();
+        TV_REAL_STEP(inner_divide) : if (!InnerStep<calcDivide>(stack, base, *step, acc)) return false;
+        step += step->GroupSize;
+        TV_REAL_NEXT();
+#if !TV_DECODED_THREADED
+        default:  // none: decoding lays out every step
+            return false;
+#endif
+    }
+#undef TV_REAL_NEXT
+#undef TV_REAL_STEP
+#if TV_DECODED_THREADED
+#pragma GCC diagnostic pop
+#endif
+done:
+    return ValueFits(acc) && End::Finish(stack, base, head, acc, result...);
+}
+
+// Where RealExprRun finds the parts of the expression of a push (hRealExprDirect, hRealTree): the
+// copy after it, the steps up to the use before the pop, the use's destination.
+struct PushedExpr {
+    static const decoded::Insn& Copy(const decoded::Insn& push) { return (&push)[1]; }
+    static const decoded::Insn* StepsEnd(const decoded::Insn& push) { return &push + push.GroupSize - 2; }
+    static const decoded::Operand& Destination(const decoded::Insn& push) { return StepsEnd(push)->A; }
+};
+
+// Its use z := temp or z op= temp, as hRealExprDirect's with locals or parameters.
+struct UseEnd : PushedExpr {
+    template <class T>
+    [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& push,
+                                              T acc) {
+        return UseTemp(stack, base, *StepsEnd(push), acc);
+    }
+};
+
+// The comparison hRealTree ends with: the outcome it would store.
+struct OrderEnd : PushedExpr {
+    template <class T>
+    [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& push,
+                                              T acc, bool& result) {
+        const decoded::Insn& use = *StepsEnd(push);
+        uint8_t code = 0;
+        const void* const right = RealPlace(stack, base, use.C, code);
+        long double b = 0;
+        if (!right || !quick::LoadReal(right, code, b)) return false;
+        const long double a = acc;
+        result = quick::OrderHolds(use.Op, a, b);
+        return true;
+    }
+};
+
+// The comparison hRealTree ends with, its outcome stored into its Boolean.
+struct FlagEnd : PushedExpr {
+    template <class T>
+    [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& push,
+                                              T acc) {
         bool result = false;
         uint8_t code = 0;
-        if (!RealTreeOrder<T>(stack, base, push, result)) return false;
-        void* const flag = RealPlace(stack, base, use->A, code);
+        if (!OrderEnd::Finish(stack, base, push, acc, result)) return false;
+        void* const flag = RealPlace(stack, base, StepsEnd(push)->A, code);
         if (!flag || code != btU8) return false;
         Store<uint8_t>(flag, result ? 1 : 0);
         return true;
     }
-    Bind(stack, base, push, (&push)[1], use, use->A);
-    T acc;
-    return RealTreeValue(stack, base, (&push)[1], use, acc) && UseTemp(stack, base, *use, acc);
+};
+
+// hRealChain: x := y, then the steps after it; x, a local variable of type T, stored at the end. The
+// variable is the frame's own item of that type (no var parameter), which no other operand reaches.
+struct ChainEnd {
+    static const decoded::Insn& Copy(const decoded::Insn& first) { return first; }
+    static const decoded::Insn* StepsEnd(const decoded::Insn& first) { return &first + first.GroupSize; }
+    static const decoded::Operand& Destination(const decoded::Insn& first) { return first.A; }
+    template <class T>
+    [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& first,
+                                              T acc) {
+        constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
+        if constexpr (kTemp == btDouble) {
+            if (void* const z = BoundPlace(stack, base, first.A)) {
+                Store(z, acc);
+                return true;
+            }
+        }
+        TPSVariant* const item = stack.ItemAt(base, first.A.Base.Offset);
+        if (!item || item->FType->FBaseType != kTemp) return false;
+        if constexpr (kTemp == btDouble)
+            Store(item->Data(), acc);
+        else
+            StoreExtended(item->Data(), acc);
+        return true;
+    }
+};
+
+// RealExprRun for the comparison hRealTree ends with, by the temporary's type the push names.
+[[gnu::always_inline]] inline bool RealTreeOrderOf(const TPSStack& stack, int32_t base,
+                                                   const decoded::Insn& push, bool& result) {
+    return push.Type->FBaseType == btDouble ? RealExprRun<double, OrderEnd>(stack, base, push, result)
+                                            : RealExprRun<long double, OrderEnd>(stack, base, push, result);
 }
 
-// hRealChain on a local variable of type T: computed aside as hRealTree's steps, then stored. The
-// variable is the frame's own item of that type (no var parameter), which no other operand reaches.
+// hRealTree with a temporary of type T: the use as hRealExprDirect's, a comparison as
+// hCompareReal's. The stack and the temporary's place were checked.
 template <class T>
-bool RealChainOf(const TPSStack& stack, int32_t base, const decoded::Insn& first) {
-    constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-    Bind(stack, base, first, first, &first + first.GroupSize, first.A);
-    T acc;
-    if (!RealTreeValue(stack, base, first, &first + first.GroupSize, acc)) return false;
-    if constexpr (kTemp == btDouble) {
-        if (void* const z = BoundPlace(stack, base, first.A)) {
-            Store(z, acc);
-            return true;
-        }
-    }
-    TPSVariant* const item = stack.ItemAt(base, first.A.Base.Offset);
-    if (!item || item->FType->FBaseType != kTemp) return false;
-    if constexpr (kTemp == btDouble)
-        Store(item->Data(), acc);
-    else
-        StoreExtended(item->Data(), acc);
-    return true;
+[[gnu::always_inline]] inline bool RealTreeOf(const TPSStack& stack, int32_t base,
+                                              const decoded::Insn& push) {
+    return (&push)[push.GroupSize - 2].Code == decoded::hCompare ? RealExprRun<T, FlagEnd>(stack, base, push)
+                                                                 : RealExprRun<T, UseEnd>(stack, base, push);
 }
 
 // RealExprDirect with locals or parameters among the operands (real_form::kFrame), by the type of
 // its temporary.
 inline bool RealExprFrameOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
-    return push.Type->FBaseType == btDouble ? RealExprFrame<double>(stack, base, push)
-                                            : RealExprFrame<long double>(stack, base, push);
+    return push.Type->FBaseType == btDouble ? RealExprRun<double, UseEnd>(stack, base, push)
+                                            : RealExprRun<long double, UseEnd>(stack, base, push);
 }
 
 // RealExprDirect with every operand a constant or global, other than the one-step forms.
@@ -716,8 +838,8 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     if ((first.C.Index != 0 && FCurrStackBase + int64_t{first.C.Base.Offset} != FStack.Count()) ||
         !FStack.FitsBytes(first.C.Index))
         return false;
-    return first.A.Known == btDouble ? RealChainOf<double>(FStack, FCurrStackBase, first)
-                                     : RealChainOf<long double>(FStack, FCurrStackBase, first);
+    return first.A.Known == btDouble ? RealExprRun<double, ChainEnd>(FStack, FCurrStackBase, first)
+                                     : RealExprRun<long double, ChainEnd>(FStack, FCurrStackBase, first);
 }
 
 [[gnu::always_inline]] inline bool TPSExec::RealTree(const decoded::Insn& push) const {

@@ -13,13 +13,13 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/object_handles.h"
 #include "platform/rtl/string_list.h"
+#include "script/common/bytecode.h"
 #include "script/compiler/host_declarations.h"
 #include "script/compiler/pascal_compiler.h"
 #include "script/runtime/binding.h"
 #include "script/runtime/class_binding.h"
 #include "script/runtime/debug_exec.h"
 #include "script/runtime/errors.h"
-#include "script/common/bytecode.h"
 #include "test_support.h"
 
 namespace tv::script {
@@ -2428,6 +2428,74 @@ TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
             EXPECT_EQ(whole.x, std::numeric_limits<double>::infinity());
         }
         ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.fails ? 14 : 0);
+    }
+}
+
+// Real expressions on Double locals with each operator as a step and as the operator that takes an
+// inner expression's result: locals computed in place, expressions into a local that reads them,
+// into a global, and comparisons. Every value is a sum of a few powers of two, so each operator's
+// result is exact and the run's x and s are checked against C++. FAIL may fail in the last call.
+constexpr const char* kRealStepsScript = R"(var i, k, s: Integer; t: string; x: Double;
+procedure Steps(n: Integer);
+var a, b, c, d, r: Double;
+begin
+  a := n * 0.5; b := 0.25; c := 3; d := 0.75;
+  r := a * b - c * d + a / b - (c - d);
+  x := x + r;
+  r := r / (b + b) * (c + d) - b;
+  x := x + r;
+  x := x + r * (a - b) / 4 - (a + c) * 2;
+  if a * b + c / b <= r * 2 then s := s + 1;
+  if (n > 1) and (a * a - d * 4 > b / (c - d - 2)) then s := s + 10;
+  d := d / 2 - a + c * b;
+  x := x + d;
+  FAIL;
+  t := t + 'q';
+end;
+begin
+  s := 0; t := ''; x := 0;
+  for i := 1 to 3 do Steps(i);
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, RealStepsOfEachOperatorComputeWhatTheirInstructionsCompute) {
+    double x = 0;
+    int32_t s = 0;
+    for (int n = 1; n <= 3; ++n) {
+        const double a = n * 0.5, b = 0.25, c = 3;
+        double d = 0.75;
+        double r = a * b - c * d + a / b - (c - d);
+        x += r;
+        r = r / (b + b) * (c + d) - b;
+        x += r;
+        x = x + r * (a - b) / 4 - (a + c) * 2;
+        if (a * b + c / b <= r * 2) s += 1;
+        if (n > 1 && a * a - d * 4 > b / (c - d - 2)) s += 10;
+        d = d / 2 - a + c * b;
+        x += d;
+    }
+    const struct {
+        const char* fail;
+        const char* what;
+        uint32_t errorRow;  // 0: none
+    } cases[] = {
+        {"k := 0", "every call runs", 0},
+        // The quotient is finite, but the inner product is beyond a Double: the expression faults.
+        {"if n = 3 then b := 1e300; r := c / (b * 1e300 * 4); x := x + r",
+         "an inner expression beyond a Double", 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kRealStepsScript, c.fail);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, c.errorRow == 0);
+        EXPECT_EQ(whole.t, c.errorRow == 0 ? u"qqq" : u"qq");
+        EXPECT_EQ(whole.s, s);
+        if (c.errorRow == 0) {
+            EXPECT_EQ(whole.x, x);
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
     }
 }
 

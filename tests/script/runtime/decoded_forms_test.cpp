@@ -94,6 +94,10 @@ const FormCase kForms[] = {
     {decoded::hRealExprDirect, "var x, y: Double;", "", "x := y - x * y;"},
     {decoded::hRealTree, "", "var x, y, z: Double;", "z := x * x - y * y + z;"},
     {decoded::hRealChain, "", "var x, y, z: Double;", "z := x; z := z * y + x * y;"},
+    // Locals read by their own expression; a local computed in place with inner expressions of
+    // each operator.
+    {decoded::hRealExprDirect, "", "var x, y: Double;", "x := 2 * y / x - y;"},
+    {decoded::hRealChain, "", "var x, y, z: Double;", "z := x / y - (x - y) / 2 * (y + 1) + x * y;"},
     {decoded::hRealTreeJump, "", "var x, y: Double; i: Integer;",
      "while x * x + y * y <= 4.0 do i := i + 1;"},
     // Fields and elements.
