@@ -589,6 +589,29 @@ inline bool AssignSet(void* dest, const TPSTypeRec* dt, const void* src, const T
     std::memmove(dest, src, dt->FRealSize);
     return true;
 }
+// dest := src for dynamic arrays of one type, or of one element type: the source's elements held
+// by dest too, counted once more, as the full rules share them (CopyValues). Only where that
+// releases nothing: dest empty, holding the same elements, or elements another holder keeps (or
+// never freed). False, nothing changed, otherwise; the full rules then release what dest held,
+// which may finalize its elements. Out of line: the decoded loop's handlers meet arrays rarely.
+[[gnu::noinline]] inline bool AssignArray(void* dest, const TPSTypeRec* dt, const void* src,
+                                          const TPSTypeRec* st) {
+    if (dt->FBaseType != btArray || st->FBaseType != btArray) return false;
+    if (st != dt && static_cast<const TPSTypeRec_Array*>(st)->FArrayType !=
+                        static_cast<const TPSTypeRec_Array*>(dt)->FArrayType)
+        return false;
+    void* const s = LoadPtr(src);
+    void* const d = LoadPtr(dest);
+    if (s == d) return true;
+    if (d) {
+        DynArrayHeader* const held = ArrayHeader(d);
+        if (held->RefCount == 1) return false;
+        if (held->RefCount >= 0) --held->RefCount;
+    }
+    if (s && ArrayHeader(s)->RefCount >= 0) ++ArrayHeader(s)->RefCount;
+    Store<void*>(dest, s);
+    return true;
+}
 inline bool CalculateSet(uint8_t op, void* left, const TPSTypeRec* lt, const void* right,
                          const TPSTypeRec* rt) {
     if (lt->FBaseType != btSet || rt != lt) return false;

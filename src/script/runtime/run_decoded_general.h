@@ -155,12 +155,14 @@ void AppendTo(void* s, typename S::View text) {
 
 }  // namespace
 
-// x := y (hAssign): as AssignQuick, or quick::AssignSet for sets of one type. False, nothing
-// changed, for a constant x or a pair neither takes: the instruction then runs from the bytes.
+// x := y (hAssign): as AssignQuick, or quick::AssignSet for sets of one type and quick::AssignArray
+// for dynamic arrays. False, nothing changed, for a constant x or a pair none of them takes: the
+// instruction then runs from the bytes.
 [[gnu::always_inline]] inline bool TPSExec::AssignGeneral(const decoded::Insn& insn) const {
     TPSOperandRef a, b;
     return Resolve(insn.A, true, a) && !a.Temp && Resolve(insn.B, true, b) &&
-           (AssignQuick(a.Data, a.Type->FBaseType, b) || quick::AssignSet(a.Data, a.Type, b.Data, b.Type));
+           (AssignQuick(a.Data, a.Type->FBaseType, b) || quick::AssignSet(a.Data, a.Type, b.Data, b.Type) ||
+            quick::AssignArray(a.Data, a.Type, b.Data, b.Type));
 }
 
 // x op= y (hCalculate): as CalculateQuick, or quick::CalculateSet for sets of one type; false,

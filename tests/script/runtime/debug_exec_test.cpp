@@ -3997,5 +3997,52 @@ TEST(DebugExecDecoded, IntegerExpressionsWithInnerOnesMatchARunThatSeesEveryInst
     ExpectGroupedRunsAsEveryInstruction(kIntExprScript, whole, 19);
 }
 
+// Dynamic arrays given to variables and parameters: the elements shared, counted once more, and
+// what the variable held before released (where no other holder keeps it, the full way: its
+// elements freed, strings among them finalized). A missed count frees elements still held, one too
+// many leaks them; either shows in the values read after, and under the sanitizers. FAIL is a
+// case's statement.
+const std::string kArrayAssignScript = R"(type TNumbers = array of Integer; TTexts = array of string;
+var i, k, s: Integer; t: string; x: Double; a, b, e: TNumbers; u, v: TTexts;
+function Total(p: TNumbers): Integer;
+var q: TNumbers; j: Integer;
+begin
+  q := p;
+  Result := 0;
+  for j := 0 to Length(q) - 1 do Result := Result + q[j];
+  q[0] := q[0] + 1;
+end;
+begin
+  s := 0; t := ''; x := 0; k := 0;
+  SetLength(a, 3); a[0] := 1; a[1] := 2; a[2] := 3;
+  SetLength(u, 2); u[0] := 'x'; u[1] := 'yz';
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, DynamicArraysAssignedMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        double x;
+    } const cases[] = {
+        {"a variable sharing another's elements", "b := a; b[1] := b[1] + 10; x := x + a[1]", 12 + 22 + 32},
+        {"a parameter and a local sharing the argument's", "k := Total(a); x := x + k + a[0]",
+         (6 + 2) + (7 + 3) + (8 + 4)},
+        {"the same elements again", "b := a; b := b; a := b; x := x + Length(b) + a[2]", 3 * (3 + 3)},
+        {"an empty array", "b := a; b := e; x := x + Length(b) + Length(a)", 3 * 3},
+        {"over the only holder of other elements",
+         "SetLength(b, 2); b[0] := i; b[1] := 0; a := b; x := x + a[0] + Length(a)",
+         (1 + 2) + (2 + 2) + (3 + 2)},
+        {"strings, the old ones released",
+         "v := u; SetLength(v, 3); v[2] := t; u := v; x := x + Length(u) + Length(u[2])",
+         (3 + 1) + (3 + 2) + (3 + 3)},
+        {"strings held alone, then shared",
+         "SetLength(v, 1); v[0] := t; v := u; x := x + Length(v) + Length(v[1])", 3 * (2 + 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectCaseRunsAsEveryInstruction(WithStatement(kArrayAssignScript.c_str(), c.statement), "", 0, c.x);
+    }
+}
+
 }  // namespace
 }  // namespace tv::script
