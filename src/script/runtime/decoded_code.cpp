@@ -2825,17 +2825,25 @@ void Code::ChooseInt64Directs() {
             insn.Fast = insn.B.Type->FBaseType == btS64 ? hAssignInt64Direct : hWidenIntDirect;
             continue;
         }
-        if (insn.Fast != hTempExprInt64 || insn.Type->FBaseType != btS64) continue;
-        // Only the operators the Int64 lanes compute: any other runs the general form.
+        // An Int64 temporary, or an Integer one of Integer operands whose value an Int64 takes.
+        const uint8_t lane = insn.Type->FBaseType;
+        if (insn.Fast != hTempExprInt64 || (lane != btS64 && lane != btS32)) continue;
+        // Only the operators the lanes compute: any other runs the general form.
         const auto known = [](uint8_t op) { return op <= calcXor; };
+        const auto operand = [lane](const Operand& o) {
+            return IsDirectInt64Operand(o) && (lane == btS64 || o.Type->FBaseType == btS32);
+        };
         const Insn* const use = &insn + insn.GroupSize - 2;
         const Operand& temp = (&insn)[1].A;
-        bool direct = IsDirectInt64Operand((&insn)[1].B) &&
+        bool direct = operand((&insn)[1].B) &&
                       (IsDirectInt64Variable(use->A) || IsOuterInt64Item(use->A, temp)) &&
                       (use->Opcode == opAssign || known(use->Op));
         for (const Insn* step = &insn + 2; direct && step != use; ++step)
-            direct = IsDirectInt64Operand(step->B) && known(step->Op);
-        if (direct) insn.Fast = IsDirectInt64Variable(use->A) ? hInt64ExprDirect : hInt64ExprDirectTemp;
+            direct = operand(step->B) && known(step->Op);
+        if (direct)
+            insn.Fast = !IsDirectInt64Variable(use->A) ? hInt64ExprDirectTemp
+                        : lane == btS64                ? hInt64ExprDirect
+                                                       : hInt64ExprDirectInt;
     }
 }
 

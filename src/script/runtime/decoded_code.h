@@ -289,6 +289,9 @@ struct Operand {
     /* hInt64ExprDirect with the result stored into (or computed into) a stack item below the */ \
     /* temporary (an outer one: w xor (w shl 13)) found to be an Int64 when run. */ \
     X(hInt64ExprDirectTemp) \
+    /* hInt64ExprDirect with an Integer temporary of Integer operands, whose value the Int64 */ \
+    /* global takes. */ \
+    X(hInt64ExprDirectInt) \
     /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */ \
     /* (widened). */ \
     X(hAssignInt64Direct) \
@@ -395,6 +398,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hTempExprInt64:
         case hInt64ExprDirect:
         case hInt64ExprDirectTemp:
+        case hInt64ExprDirectInt:
         case hTempExprDouble:
         case hTempExprExtended:
             return hTempExpr;

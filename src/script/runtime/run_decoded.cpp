@@ -383,6 +383,9 @@ dispatch:
         CASE(hInt64ExprDirect):
             if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);
+        CASE(hInt64ExprDirectInt):
+            if (!int64_direct::IntegerInto(*ip, FStack, FCurrStackBase)) RUN_AS(decoded::IntegerGeneral(h));
+            NEXT(ip->GroupNext);
         CASE(hInt64ExprDirectTemp):
             if (!int64_direct::IntoTemporary(*ip, FStack, FCurrStackBase)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);

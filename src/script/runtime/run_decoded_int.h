@@ -710,27 +710,35 @@ template <class Place>
 
 namespace int64_direct {
 
-// The steps of hInt64ExprDirect and hInt64ExprDirectTemp (push Int64; temp := x; temp op= y ...;
+// The steps of hInt64ExprDirect and hInt64ExprDirectTemp (push T; temp := x; temp op= y ...;
 // z := temp or z op= temp; pop, every operand a constant or global of Integer or Int64) computed
-// into the Int64 at z, the temporary held in a register; false, changing nothing, where the stack
-// has no room for the temporary or a step overflows or divides by zero: the general form then
-// runs and records it.
-[[gnu::always_inline]] inline bool Compute(const decoded::Insn& push, const TPSStack& stack, int32_t base,
-                                           void* z) {
+// into the Int64 at z, the temporary held in a register: an Int64 temporary on the Int64 lane, an
+// Integer one (of Integer operands) on the Integer lane, its value widened for the use, as
+// TempExprLane computes them. False, changing nothing, where the stack has no room for the
+// temporary or a step overflows or divides by zero: the general form then runs and records it.
+template <class Lane>
+[[gnu::always_inline]] inline bool ComputeOn(const decoded::Insn& push, const TPSStack& stack, int32_t base,
+                                             void* z) {
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn& use = (&push)[push.GroupSize - 2];
     if (!NextItemAt(stack, base, copy.A.Base.Offset) || !stack.FitsBytes(push.PushBytes)) return false;
-    int64_t acc = DirectInt64(copy.B);
+    // An Integer temporary's operands are all Integers (decoded_code.cpp).
+    const auto operand = [](const decoded::Operand& o) __attribute__((always_inline)) {
+        if constexpr (sizeof(Lane) == sizeof(int32_t))
+            return Load<int32_t>(o.Data);
+        else
+            return DirectInt64(o);
+    };
+    Lane acc = operand(copy.B);
     bool known = false;
     for (const decoded::Insn* step = &push + 2; step != &use; ++step)
-        if (quick::LaneOp<int64_t>(step->Op, acc, DirectInt64(step->B), known) != ArithFault::None)
-            return false;
+        if (quick::LaneOp<Lane>(step->Op, acc, operand(step->B), known) != ArithFault::None) return false;
+    int64_t v = acc;
     if (use.Opcode != opAssign) {
-        int64_t v = Load<int64_t>(z);
-        if (quick::LaneOp<int64_t>(use.Op, v, acc, known) != ArithFault::None) return false;
-        acc = v;
+        v = Load<int64_t>(z);
+        if (quick::LaneOp<int64_t>(use.Op, v, int64_t{acc}, known) != ArithFault::None) return false;
     }
-    Store(z, acc);
+    Store(z, v);
     return true;
 }
 
@@ -739,14 +747,21 @@ namespace int64_direct {
 [[gnu::noinline]] inline bool IntoTemporary(const decoded::Insn& push, const TPSStack& stack, int32_t base) {
     uint8_t code = 0;
     void* const z = StackItemPlace(stack, base, (&push)[push.GroupSize - 2].A, code);
-    return z && code == btS64 && Compute(push, stack, base, z);
+    if (!z || code != btS64) return false;
+    return push.Type->FBaseType == btS32 ? ComputeOn<int32_t>(push, stack, base, z)
+                                         : ComputeOn<int64_t>(push, stack, base, z);
+}
+
+// hInt64ExprDirectInt: an Integer temporary, z an Int64 global.
+[[gnu::noinline]] inline bool IntegerInto(const decoded::Insn& push, const TPSStack& stack, int32_t base) {
+    return ComputeOn<int32_t>(push, stack, base, (&push)[push.GroupSize - 2].A.Data);
 }
 
 }  // namespace int64_direct
 
 // hInt64ExprDirect: z an Int64 global.
 [[gnu::noinline]] inline bool TPSExec::Int64ExprDirect(const decoded::Insn& push) const {
-    return int64_direct::Compute(push, FStack, FCurrStackBase, (&push)[push.GroupSize - 2].A.Data);
+    return int64_direct::ComputeOn<int64_t>(push, FStack, FCurrStackBase, (&push)[push.GroupSize - 2].A.Data);
 }
 
 // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with T an Integer or an Int64

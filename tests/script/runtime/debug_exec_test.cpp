@@ -1313,9 +1313,9 @@ TEST(DebugExecDecoded, Int64AndDoubleInPlaceMatchARunThatSeesEveryInstruction) {
 // Int64 numbers computed aside from constants and globals alone, as counting jobs make them: an
 // Integer widened, products that wrap, remainders. FAIL is a case's statement, each ending with
 // x := v; each fails in the third turn, if at all.
-const std::string kInt64DirectScript = R"(var i, k, s: Integer; t: string; x: Double; w, v: Int64;
+const std::string kInt64DirectScript = R"(var i, k, s: Integer; t: string; x: Double; w, v: Int64; m: Integer;
 begin
-  s := 0; t := ''; x := 0; w := 9223372036854775000; v := 3; k := 7;
+  s := 0; t := ''; x := 0; w := 9223372036854775000; v := 3; k := 7; m := 5;
 )" + std::string(kThreeTurns);
 
 TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
@@ -1344,6 +1344,17 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
         {"an Int64 divided in place by zero", "if i = 3 then k := 0; v := v div k; x := v", "divide by Zero"},
         {"the least Int64 divided in place by -1",
          "if i = 3 then begin v := -9223372036854775807 - 1; k := -1; end; v := v div k; x := v",
+         "Integer overflow"},
+        // Integers computed aside on their own lane, then taken by an Int64 (hInt64ExprDirect with
+        // an Integer temporary): a product wraps round Integer before it is widened.
+        {"Integer expressions taken by an Int64",
+         "v := v - (i shr 1); v := v + (k * 300000000 * i); w := w xor (m shl 29); v := v + (i - m); "
+         "w := (k * 300000000 * i); x := v + w",
+         ""},
+        {"an Integer division by zero taken by an Int64", "if i = 3 then k := 0; v := v + (i div k); x := v",
+         "divide by Zero"},
+        {"the least Integer divided by -1 taken by an Int64",
+         "if i = 3 then begin m := -2147483647 - 1; k := -1; end; v := v + (m div k); x := v",
          "Integer overflow"},
         {"shifts past the width and products that wrap in inner expressions",
          "w := w xor (w shl (i * 31)); v := v xor ((w shr (i + 61)) * (v - w)); "

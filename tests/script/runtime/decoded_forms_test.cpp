@@ -86,6 +86,8 @@ const FormCase kForms[] = {
     {decoded::hWidenIntDirect, "var w: Int64; i: Integer;", "", "w := i;"},
     {decoded::hTempExprInt64, "", "var w, v: Int64;", "w := v * 3 + w;"},
     {decoded::hInt64ExprDirect, "var w, v: Int64;", "", "w := v * 3 + w;"},
+    // An Integer computed aside, then taken by an Int64.
+    {decoded::hInt64ExprDirectInt, "var w: Int64; i: Integer;", "", "w := w - (i shr 3);"},
     // The inner expression's result into the outer one's temporary.
     {decoded::hInt64ExprDirectTemp, "var w: Int64;", "", "w := w xor (w shl 13);"},
     {decoded::hForStepInt64, "var w, v: Int64;", "", "for w := 1 to 10 do v := v + w;"},
