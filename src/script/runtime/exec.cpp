@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/common/names.h"
+#include "script/runtime/string_heap.h"
 #include "script/runtime/value_ops.h"
 
 namespace tv::script {
@@ -14,6 +15,7 @@ constexpr size_t kMaxRoutineName = 255;
 }  // namespace
 
 TPSExec::TPSExec() {
+    KeepHeapForStrings();
     FReturnAddressType = std::make_unique<TPSTypeRec>(this, btReturnAddress);
     FReturnAddressType->CalcSize();
     FVariantType = std::make_unique<TPSTypeRec>(this, btVariant);
