@@ -3589,9 +3589,12 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 load.Op = l.Accept;
                 break;
             case IntTreeLoad::kGlobal:
+                // The global's address and type read from the step.
                 load.Form = l.Accept == kLaneS32   ? IntTreeStep::kFormLoadGlobal32
                             : l.Accept == kLaneS64 ? IntTreeStep::kFormLoadGlobal64
                                                    : IntTreeStep::kFormLoadGlobalByte;
+                load.Imm = reinterpret_cast<intptr_t>(l.Data);
+                load.Op = l.Code;
                 break;
             case IntTreeLoad::kArray:
                 load.Form = IntTreeStep::kFormLoadArray;

@@ -701,11 +701,13 @@ struct IntTreeStep {
     static constexpr uint8_t kFormEnd = kFormLoadStackByte + 1;
     static constexpr uint8_t kFormCount = kFormEnd + 6;
     Kind How = kMove;
-    uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode; the stack loads: the Accept
+    uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode; the stack loads: the
+                           // Accept; the global loads: the global's base type
     uint8_t Dest = 0;      // the register written
     uint8_t X = 0, Y = 0;  // the registers read
     uint8_t Form = kFormMove;
-    int64_t Imm = 0;  // the constant operand of the Imm forms; kFormLoadStack: the item's offset
+    int64_t Imm = 0;  // the constant operand of the Imm forms; the stack loads: the item's offset;
+                      // the global loads: the global's address
 };
 struct IntTree {
     std::vector<IntTreeLoad> Loads;

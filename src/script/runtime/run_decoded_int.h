@@ -419,22 +419,20 @@ dispatch:
         TV_INT_TREE_LOAD_STACK(Step::kFormLoadStack32, LoadStack32, btS32, true, int32_t, (void)0)
         TV_INT_TREE_LOAD_STACK(Step::kFormLoadStackByte, LoadStackByte, btU8, true, uint8_t, (void)0)
 #undef TV_INT_TREE_LOAD_STACK
+        // A global's value at the address in Imm, its type in Op (laid out when decoded).
         TV_STEP(Step::kFormLoadGlobal32, LoadGlobal32) : {
-            const TreeLoad& load = tree.Loads[step->X];
-            r[step->Dest] = Load<int32_t>(load.Data);
-            c[step->Dest] = load.Code;
+            r[step->Dest] = Load<int32_t>(reinterpret_cast<const void*>(step->Imm));
+            c[step->Dest] = step->Op;
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormLoadGlobal64, LoadGlobal64) : {
-            const TreeLoad& load = tree.Loads[step->X];
-            r[step->Dest] = Load<int64_t>(load.Data);
-            c[step->Dest] = load.Code;
+            r[step->Dest] = Load<int64_t>(reinterpret_cast<const void*>(step->Imm));
+            c[step->Dest] = step->Op;
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormLoadGlobalByte, LoadGlobalByte) : {
-            const TreeLoad& load = tree.Loads[step->X];
-            r[step->Dest] = Load<uint8_t>(load.Data);
-            c[step->Dest] = load.Code;
+            r[step->Dest] = Load<uint8_t>(reinterpret_cast<const void*>(step->Imm));
+            c[step->Dest] = step->Op;
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormLoadArray, LoadArray) : {
@@ -513,9 +511,15 @@ dispatch:
             // The position's bits, as an index takes them.
             const uint32_t at = static_cast<uint32_t>(r[step->Y]);
             if (at >= length[step->X]) return false;
+            // By the element type the array's load found, an Integer the most common.
             const uint8_t code = c[step->X];
-            const uint32_t size = code == btS64 ? 8 : code == btS32 ? 4 : 1;
-            LoadInteger(reinterpret_cast<const char*>(r[step->X]) + uint64_t{at} * size, code, r[step->Dest]);
+            const char* const elements = reinterpret_cast<const char*>(r[step->X]);
+            if (code == btS32)
+                r[step->Dest] = Load<int32_t>(elements + uint64_t{at} * sizeof(int32_t));
+            else if (code == btS64)
+                r[step->Dest] = Load<int64_t>(elements + uint64_t{at} * sizeof(int64_t));
+            else
+                LoadInteger(elements + at, code, r[step->Dest]);  // a one-byte value
             c[step->Dest] = code;
             TV_NEXT_STEP();
         }
