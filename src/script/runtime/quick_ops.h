@@ -10,6 +10,7 @@
 #include "platform/rtl/debug_check.h"
 #include "script/common/arith.h"
 #include "script/runtime/raw_value.h"
+#include "script/runtime/text_order.h"
 #include "script/runtime/value_access.h"
 #include "script/runtime/value_ops.h"
 
@@ -438,7 +439,8 @@ int Order(const T& a, const T& b) {
 // any integer, a Boolean or byte against an integer, the other integers of up to 32 bits against an
 // integer or a character (as their 32-bit lane orders them), a character against a character of
 // its own kind or a byte (code by code, as the one-character texts the full rules make of them
-// order), reals and integers against reals, and two strings of the same kind.
+// order), reals and integers against reals, two strings of the same kind, and a UnicodeString
+// against an AnsiString or a Char.
 inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt, int& c) {
     int64_t v = 0;
     switch (lt) {
@@ -477,11 +479,18 @@ inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt,
             return true;
         case btString:
             if (rt != btString) break;
-            c = Order(AnsiString::RawGet(left).view().compare(AnsiString::RawGet(right).view()), 0);
+            c = Order(AnsiString::RawView(left).compare(AnsiString::RawView(right)), 0);
             return true;
         case btUnicodeString:
+            // Against Windows-1252 text or a Char, which the rules widen first (s <> '', s = ';').
+            if (rt == btString || rt == btChar) {
+                c = UnitsAnsiOrder(UnicodeString::RawView(left),
+                                   rt == btString ? AnsiString::RawView(right)
+                                                  : std::string_view(static_cast<const char*>(right), 1));
+                return true;
+            }
             if (rt != btUnicodeString) break;
-            c = Order(UnicodeString::RawGet(left).view().compare(UnicodeString::RawGet(right).view()), 0);
+            c = Order(UnicodeString::RawView(left).compare(UnicodeString::RawView(right)), 0);
             return true;
         default:
             break;

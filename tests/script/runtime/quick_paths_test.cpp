@@ -37,6 +37,9 @@ const Seed kSeeds[] = {
     {INT32_MIN, -2.5L, "B"},
     {INT32_MAX, std::numeric_limits<long double>::quiet_NaN(), "\xe9"},
     {int64_t{1} << 40, 0.1L, "a"},
+    // A byte whose character lies beyond the Latin-1 ones in UTF-16 (the euro sign, as text and as
+    // a Char): it orders after \xe9 as UTF-16 text, before it as Windows-1252 bytes.
+    {128, 0.5L, "\x80z"},
 };
 
 void Fill(void* d, uint8_t code, const Seed& s) {
