@@ -76,21 +76,28 @@ struct TextArg {
 }
 
 // Pos of an Ansi `sub` in a text as that text converted to Windows-1252 reads, every unit one
-// character there. False, for the general way, when the text holds a surrogate pair (one character
-// there, two units here).
+// character there. False, for the general way, where a surrogate pair (one character there, '?',
+// two units here) may change the answer: one before the place found, which it moves, or one
+// anywhere when `sub` holds a '?'. Without a '?' no unit of a pair matches a character of `sub`, so
+// the units are searched first and only those before the place found looked at for pairs.
 inline bool FindAnsiInUnits(std::string_view sub, std::u16string_view text, int32_t& at) {
     at = 0;
-    for (size_t p = 0; p + 1 < text.size(); ++p)
-        if (text[p] >= 0xD800 && text[p] <= 0xDBFF && text[p + 1] >= 0xDC00 && text[p + 1] <= 0xDFFF) return false;
-    if (sub.empty()) return true;
-    for (size_t p = 0; p + sub.size() <= text.size(); ++p) {
+    size_t found = text.size();  // where `sub` begins in the units; the size where it is not found
+    for (size_t p = 0; !sub.empty() && p + sub.size() <= text.size(); ++p) {
         size_t k = 0;
         while (k < sub.size() && AnsiMatches(sub[k], text[p + k])) ++k;
         if (k == sub.size()) {
-            at = static_cast<int32_t>(p) + 1;
-            return true;
+            found = p;
+            break;
         }
     }
+    const size_t end = sub.find('?') != std::string_view::npos ? text.size()
+                       : found == text.size()                  ? 0
+                                                               : found;
+    for (size_t p = 0; p < end && p + 1 < text.size(); ++p)
+        if (text[p] >= 0xD800 && text[p] <= 0xDBFF && text[p + 1] >= 0xDC00 && text[p + 1] <= 0xDFFF)
+            return false;
+    if (found != text.size()) at = static_cast<int32_t>(found) + 1;
     return true;
 }
 

@@ -2772,6 +2772,30 @@ TEST(DebugExecDecoded, StringRoutinesMatchARunThatSeesEveryInstruction) {
     ExpectGroupedRunsAsEveryInstruction(kStringRoutineScript, whole, 25);
 }
 
+// Pos of Windows-1252 text in Unicode text holding a surrogate pair, which is one character ('?')
+// there: a pair after the place found, before it (which moves it), none found, and a '?' sought.
+constexpr const char* kPosPairScript = R"(var i, k, s: Integer; t: string; x: Double; u: string;
+begin
+  s := 0; t := ''; x := 0;
+  for i := 1 to 4 do
+  begin
+    u := 'a;b' + IntToStr(i);
+    if i >= 2 then u := u + #$D83D#$DE00;
+    if i = 3 then u := #$D83D#$DE00 + u;
+    u := u + ';c?';
+    s := s * 7 + Pos(';', u) * 1000 + Pos('c', u) * 100 + Pos('?', u) * 10 + Pos('x', u) + Pos('', u);
+    t := t + IntToStr(Pos('c?', u)) + IntToStr(Pos('b', u)) + '|';
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, PosInTextWithSurrogatePairsMatchesARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kPosPairScript, false, 0, 0, 0);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    EXPECT_EQ(whole.t, u"63|73|84|73|");
+    ExpectGroupedRunsAsEveryInstruction(kPosPairScript, whole, 0);
+}
+
 // Characters of strings read into variables: from a Unicode string into a Char (a unit below 0x80,
 // #0, and one above it, which converts the general way), into a WideChar, from an AnsiString into
 // an element, and into an element passed by reference. The index 0 fails in the last turn (i = 6).
