@@ -2826,8 +2826,9 @@ void Code::ChooseInt64Directs() {
             continue;
         }
         // An Int64 temporary, or an Integer one of Integer operands whose value an Int64 takes.
+        if (insn.Fast != hTempExprInt64) continue;
         const uint8_t lane = insn.Type->FBaseType;
-        if (insn.Fast != hTempExprInt64 || (lane != btS64 && lane != btS32)) continue;
+        if (lane != btS64 && lane != btS32) continue;
         // Only the operators the lanes compute: any other runs the general form.
         const auto known = [](uint8_t op) { return op <= calcXor; };
         const auto operand = [lane](const Operand& o) {
