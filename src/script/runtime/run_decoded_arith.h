@@ -1,8 +1,9 @@
 #pragma once
 // The decoded loop's for-loop steps and real expressions with operands resolved when decoded
-// (decoded_code.h: hForStepInt, hForStepInt64, hRealExprDirect). Included by run_decoded.cpp alone,
-// after the routines that find operands, so that these handlers are compiled into its loop. Each
-// computes exactly what its instructions one by one compute and changes nothing when it cannot.
+// (decoded_code.h: hForStepInt, hForStepInt64, hRealExprDirect). Included by run_decoded.cpp, after
+// the routines that find operands, so that these handlers are compiled into its loop, and by
+// decoded_real_exprs.cpp, which compiles the real expressions' runners. Each computes exactly what
+// its instructions one by one compute and changes nothing when it cannot.
 
 #include <array>
 #include <type_traits>
@@ -224,24 +225,27 @@ inline void BindSteps(const TPSStack& stack, int32_t base, const decoded::Insn* 
     }
 }
 
-// BindSteps from `copy` up to `end`, and the destination `z` (a Double stack item only; a
-// comparison's flag is none).
-inline void BindOperands(const TPSStack& stack, int32_t base, const decoded::Insn& copy, const decoded::Insn* end,
-                         const decoded::Operand& z) {
+// BindSteps from `copy` up to `end`, the destination `z` (a Double stack item only; a
+// comparison's flag is none) and, where the expression ends in a comparison, the value it is
+// compared with (`right`, as an operand of a step).
+inline void BindOperands(const TPSStack& stack, int32_t base, const decoded::Insn& copy,
+                         const decoded::Insn* end, const decoded::Operand& z, const decoded::Operand* right) {
     z.Bound.Place = z.How == decoded::Shape::Stack ? BindPlace(stack, base, z) : nullptr;
+    if (right) right->Bound.Place = BindPlace(stack, base, *right);
     BindSteps(stack, base, &copy, end);
 }
 
-// The operands from `copy` up to `end` and the destination `z` (BindOperands) bound for the frame
-// at `base`: bound anew unless the expression whose first instruction is `head` bound them in the
-// epoch in force.
+// The operands from `copy` up to `end`, the destination `z` and the value `right()` gives
+// (BindOperands) bound for the frame at `base`: bound anew unless the expression whose first
+// instruction is `head` bound them in the epoch in force.
+template <class Right>
 [[gnu::always_inline]] inline void Bind(const TPSStack& stack, int32_t base, const decoded::Insn& head,
                                         const decoded::Insn& copy, const decoded::Insn* end,
-                                        const decoded::Operand& z) {
+                                        const decoded::Operand& z, Right&& right) {
     const uint64_t epoch = stack.BindingEpoch(base);
     if (head.C.Bound.Epoch == epoch) [[likely]]
         return;
-    BindOperands(stack, base, copy, end, z);
+    BindOperands(stack, base, copy, end, z, right());
     head.C.Bound.Epoch = epoch;
 }
 
@@ -542,7 +546,9 @@ template <class T>
 [[gnu::always_inline]] inline bool RealExprInto(const TPSStack& stack, int32_t base,
                                                 const decoded::Insn& push, void* z, uint8_t zt) {
     const decoded::Insn* const use = &push + push.GroupSize - 2;
-    Bind(stack, base, push, (&push)[1], use, use->A);
+    // A use, never a comparison: no value compared with.
+    Bind(stack, base, push, (&push)[1], use, use->A,
+         [] { return static_cast<const decoded::Operand*>(nullptr); });
     T acc;
     return RealTemp(stack, base, push, use, acc) && UseTempAt(*use, z, zt, acc);
 }
@@ -603,7 +609,7 @@ template <class T, class End, class... Result>
 bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head, Result&... result) {
     const decoded::Insn& copy = End::Copy(head);
     const decoded::Insn* const end = End::StepsEnd(head);
-    Bind(stack, base, head, copy, end, End::Destination(head));
+    Bind(stack, base, head, copy, end, End::Destination(head), [&head] { return End::Right(head); });
     T acc;
     if (!RealCopy(stack, base, copy, acc)) return false;
     const decoded::Insn* step = &copy + 1;
@@ -689,6 +695,13 @@ struct PushedExpr {
     static const decoded::Insn& Copy(const decoded::Insn& push) { return (&push)[1]; }
     static const decoded::Insn* StepsEnd(const decoded::Insn& push) { return &push + push.GroupSize - 2; }
     static const decoded::Operand& Destination(const decoded::Insn& push) { return StepsEnd(push)->A; }
+    // The value a comparison the expression ends with compares it with, where it is a constant or
+    // global; nil for a use and for a stack item, which may be a temporary computed aside before
+    // the expression: its pop would end the binding epoch at every run.
+    static const decoded::Operand* Right(const decoded::Insn& push) {
+        const decoded::Insn* const use = StepsEnd(push);
+        return use->Code == decoded::hCompare && use->C.How == decoded::Shape::Direct ? &use->C : nullptr;
+    }
 };
 
 // Its use z := temp or z op= temp, as hRealExprDirect's with locals or parameters.
@@ -706,6 +719,12 @@ struct OrderEnd : PushedExpr {
     [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& push,
                                               T acc, bool& result) {
         const decoded::Insn& use = *StepsEnd(push);
+        // A Double, the most common, compared in the temporary's precision (either tells the
+        // order of two Doubles, or of a Double and an Extended, as the general form tells it).
+        if (const void* const d = BoundPlace(stack, base, use.C)) [[likely]] {
+            result = quick::OrderHolds<T>(use.Op, acc, Load<double>(d));
+            return true;
+        }
         uint8_t code = 0;
         const void* const right = RealPlace(stack, base, use.C, code);
         long double b = 0;
@@ -737,6 +756,7 @@ struct ChainEnd {
     static const decoded::Insn& Copy(const decoded::Insn& first) { return first; }
     static const decoded::Insn* StepsEnd(const decoded::Insn& first) { return &first + first.GroupSize; }
     static const decoded::Operand& Destination(const decoded::Insn& first) { return first.A; }
+    static const decoded::Operand* Right(const decoded::Insn&) { return nullptr; }
     template <class T>
     [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& first,
                                               T acc) {
@@ -756,6 +776,20 @@ struct ChainEnd {
         return true;
     }
 };
+
+// Each form's runner is compiled once, in decoded_real_exprs.cpp, apart from the decoded loop and
+// its alignment of every label (run_decoded.cpp's options): the runner is called, never inlined,
+// and its steps, which jump to one another, would run padding at every label they fall through.
+extern template bool RealExprRun<double, OrderEnd, bool>(const TPSStack&, int32_t, const decoded::Insn&,
+                                                         bool&);
+extern template bool RealExprRun<long double, OrderEnd, bool>(const TPSStack&, int32_t, const decoded::Insn&,
+                                                              bool&);
+extern template bool RealExprRun<double, FlagEnd>(const TPSStack&, int32_t, const decoded::Insn&);
+extern template bool RealExprRun<long double, FlagEnd>(const TPSStack&, int32_t, const decoded::Insn&);
+extern template bool RealExprRun<double, UseEnd>(const TPSStack&, int32_t, const decoded::Insn&);
+extern template bool RealExprRun<long double, UseEnd>(const TPSStack&, int32_t, const decoded::Insn&);
+extern template bool RealExprRun<double, ChainEnd>(const TPSStack&, int32_t, const decoded::Insn&);
+extern template bool RealExprRun<long double, ChainEnd>(const TPSStack&, int32_t, const decoded::Insn&);
 
 // RealExprRun for the comparison hRealTree ends with, by the temporary's type the push names.
 [[gnu::always_inline]] inline bool RealTreeOrderOf(const TPSStack& stack, int32_t base,

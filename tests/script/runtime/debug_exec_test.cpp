@@ -2422,6 +2422,16 @@ TEST(DebugExecDecoded, OneStepRealsOfGlobalsMatchARunThatSeesEveryInstruction) {
          xByOperators},
         {"if i = 3 then e := 2; x := x + (d - z); x := x / (e - 2);", true,
          "a divisor that is a difference of zero"},
+        // Exact values a hair beyond halfway between two Doubles: rounded to extended precision
+        // they fall on the halfway point, which rounds to the even Double, not the nearer one.
+        {"d := 67108865; d := d / 67108864; z := 2251799830462465; z := z / 2251799813685248; x := d * z;",
+         false, "a product (1 + 2^-26) * (1 + 2^-27 + 2^-51) rounded twice", 0x1.0000006000002p+0},
+        {"d := 4503599627370497; d := d / 4503599627370496; d := d / 9007199254740992; k := 1; x := 1; "
+         "x := x + k * d;",
+         false, "a sum 1 + (2^-53 + 2^-105) rounded twice", 1.0},
+        {"d := 4503599627370497; d := d / 4503599627370496; d := d / 18014398509481984; k := 1; x := 1; "
+         "x := x - k * d;",
+         false, "a difference 1 - (2^-54 + 2^-106) rounded twice", 1.0},
         {"if i = 3 then begin e := 1e10; x := e * 1e300; end;", false,
          "a product beyond the range of a Double assigned: infinite, as one by one"},
     };
@@ -2470,6 +2480,31 @@ begin
 end.
 )";
 
+// The last statement of a script whose procedure runs three times, and where it fails.
+struct CallFailure {
+    const char* fail;
+    const char* what;
+    uint32_t errorRow;  // 0: none
+};
+
+// `script` with FAIL replaced by c.fail, run grouped and one instruction at a time: every call
+// marks t once it ends (`marks` when none fails, the last call failing where c says), and s and,
+// where none fails, x come out as given.
+void ExpectThreeCallsAsEveryInstruction(const char* script, const CallFailure& c, std::u16string marks,
+                                        int32_t s, double x) {
+    SCOPED_TRACE(c.what);
+    const std::string text = WithStatement(script, c.fail);
+    const LoopRun whole = RunLoopScript(text.c_str(), false, 0, 0, 0);
+    EXPECT_EQ(whole.ok, c.errorRow == 0);
+    if (c.errorRow != 0) marks.pop_back();
+    EXPECT_EQ(whole.t, marks);
+    EXPECT_EQ(whole.s, s);
+    if (c.errorRow == 0) {
+        EXPECT_EQ(whole.x, x);
+    }
+    ExpectGroupedRunsAsEveryInstruction(text.c_str(), whole, c.errorRow);
+}
+
 TEST(DebugExecDecoded, RealStepsOfEachOperatorComputeWhatTheirInstructionsCompute) {
     double x = 0;
     int32_t s = 0;
@@ -2486,28 +2521,63 @@ TEST(DebugExecDecoded, RealStepsOfEachOperatorComputeWhatTheirInstructionsComput
         d = d / 2 - a + c * b;
         x += d;
     }
-    const struct {
-        const char* fail;
-        const char* what;
-        uint32_t errorRow;  // 0: none
-    } cases[] = {
+    const CallFailure cases[] = {
         {"k := 0", "every call runs", 0},
         // The quotient is finite, but the inner product is beyond a Double: the expression faults.
         {"if n = 3 then b := 1e300; r := c / (b * 1e300 * 4); x := x + r",
          "an inner expression beyond a Double", 15},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string script = WithStatement(kRealStepsScript, c.fail);
-        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
-        EXPECT_EQ(whole.ok, c.errorRow == 0);
-        EXPECT_EQ(whole.t, c.errorRow == 0 ? u"qqq" : u"qq");
-        EXPECT_EQ(whole.s, s);
-        if (c.errorRow == 0) {
-            EXPECT_EQ(whole.x, x);
-        }
-        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, c.errorRow);
+    for (const CallFailure& c : cases) ExpectThreeCallsAsEveryInstruction(kRealStepsScript, c, u"qqq", s, x);
+}
+
+// Real expressions compared with a value of each kind in each order: a Double constant, an
+// Integer constant, a Double local, a parameter, a global and a var parameter, an Extended local.
+// The locals change from call to call, so a place found in one call's frame serves in no other.
+// Every value is a sum of a few powers of two, so each result is exact and s and x are checked
+// against C++. FAIL may fail in the last call.
+constexpr const char* kRealKindOrderScript = R"(var i, k, s: Integer; t: string; x, g: Double;
+procedure Orders(n: Integer; p: Double; var v: Double);
+var a, b, l: Double; e: Extended;
+begin
+  a := n * 0.5; b := 0.25; l := n - 1.5; e := 1.25;
+  if a * a - b < 1.0 then s := s + 1;
+  if a * a - b >= 2 then s := s + 2;
+  if a * b + b > l then s := s + 4;
+  if a - b * 2 <= p then s := s + 8;
+  if a * a + b = g then s := s + 16;
+  if a * 2 - b <> v then s := s + 32;
+  if a / b - a < e then s := s + 64;
+  v := v + a;
+  x := x + a * b;
+  FAIL;
+  t := t + 'o';
+end;
+begin
+  s := 0; t := ''; x := 0; g := 1.25;
+  for i := 1 to 3 do Orders(i, i * 0.75, x);
+  Print(t);
+end.
+)";
+
+TEST(DebugExecDecoded, RealExpressionsComparedWithEachKindOfValueMatchARunThatSeesEveryInstruction) {
+    double x = 0;
+    int32_t s = 0;
+    const double g = 1.25;
+    for (int n = 1; n <= 3; ++n) {
+        const double a = n * 0.5, b = 0.25, l = n - 1.5, p = n * 0.75;
+        const long double e = 1.25L;
+        s += (a * a - b < 1.0 ? 1 : 0) + (a * a - b >= 2 ? 2 : 0) + (a * b + b > l ? 4 : 0) +
+             (a - b * 2 <= p ? 8 : 0) + (a * a + b == g ? 16 : 0) + (a * 2 - b != x ? 32 : 0) +
+             (a / b - a < e ? 64 : 0);
+        x += a;
+        x += a * b;
     }
+    const CallFailure cases[] = {
+        {"k := 0", "every call runs", 0},
+        {"if n = 3 then b := 0; if a / b > 100.0 then s := s + 128", "a comparison dividing by zero", 15},
+    };
+    for (const CallFailure& c : cases)
+        ExpectThreeCallsAsEveryInstruction(kRealKindOrderScript, c, u"ooo", s, x);
 }
 
 TEST(DebugExecDecoded, DoublesComputedInPlaceMatchARunThatSeesEveryInstruction) {
