@@ -7,14 +7,12 @@
 #include "core/forms/entry_routine.h"
 #include "core/settings_root.h"
 #include "platform/ini/registry_ini.h"
-#include "platform/rtl/process_heap.h"
 #include "ui/automation_windows.h"
 #include "ui/form_settings.h"
 #include "ui/job_script_host.h"
 #include "ui/utility_windows.h"
 
 int main(int argc, char** argv) {
-    tv::PrefaultStartupHeap();
     // The engines' and the plug-in host's modules and the script catalogue over the central data
     // module, the host every job runs in, the settings window, the script list, the about box and
     // the developer test window; registry keys under the settings root.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/rtl/process_heap.h"
 #include "script/common/names.h"
+#include "script/runtime/string_heap.h"
 #include "script/runtime/value_ops.h"
 
 namespace tv::script {
