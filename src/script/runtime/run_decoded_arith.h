@@ -593,6 +593,31 @@ template <uint8_t Op, class T>
     return true;
 }
 
+// The steps of a real expression computed aside on an Extended temporary, from `step` up to `end`,
+// each as RunRealSteps computes it, in a loop: the value stays in the FPU's register from step to
+// step. Through a table of labels, as a Double's steps go, every label is reached from every step's
+// jump, and the compiler kept the value in memory across them: each step stored its ten bytes and
+// the next loaded them again, a store and a load of ten bytes on the expression's chain of steps.
+[[gnu::always_inline]] inline bool ExtendedSteps(const TPSStack& stack, int32_t base,
+                                                 const decoded::Insn* step, const decoded::Insn* end,
+                                                 long double& acc) {
+    using decoded::real_step::kInner;
+    while (step != end) {
+        const bool inner = step->RealStep >= kInner;
+        long double y = 0;
+        if (inner) {
+            if (!InnerReal(stack, base, *step, y)) return false;
+        } else if (const void* const d = BoundPlace(stack, base, step->B)) [[likely]] {
+            y = LoadDoubleExtended(d);
+        } else if (!OperandValue<btExtended>(stack, base, step->B, y)) {
+            return false;
+        }
+        acc = RealOp(inner ? step->RealStep - kInner : step->RealStep, acc, y);
+        step += inner ? step->GroupSize : 1;
+    }
+    return true;
+}
+
 // A real expression computed aside on a value of type T (hRealExprDirect with locals or parameters
 // among its operands, hRealTree, hRealChain), its first instruction `head`: the operands bound
 // (Bind), the copy, then each step as RunRealSteps computes it, an inner expression's use included,
@@ -600,11 +625,12 @@ template <uint8_t Op, class T>
 // comparison's outcome given in `result`). False, nothing changed, where the general form must run.
 // End says where the copy, the steps' end and the destination are.
 //
-// Each step goes on to the next through a table of labels by what decoding laid out for it
-// (decoded::real_step): no step tests its operator or whether it is an inner expression, and a step
-// takes one jump to the next where a loop took those tests and a jump back. Elsewhere a switch. The
-// labels keep this function out of line (none is inlined that takes a label's address): each
-// expression's form calls its own instance, with its own arguments.
+// A Double temporary's steps go from one to the next through a table of labels by what decoding
+// laid out for each (decoded::real_step): no step tests its operator or whether it is an inner
+// expression, and a step takes one jump to the next where a loop took those tests and a jump back.
+// Elsewhere a switch. The labels keep this function out of line (none is inlined that takes a
+// label's address): each expression's form calls its own instance, with its own arguments. An
+// Extended temporary's steps run in ExtendedSteps' loop, which keeps the value in a register.
 template <class T, class End, class... Result>
 bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head, Result&... result) {
     const decoded::Insn& copy = End::Copy(head);
@@ -612,15 +638,19 @@ bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head,
     Bind(stack, base, head, copy, end, End::Destination(head), [&head] { return End::Right(head); });
     T acc;
     if (!RealCopy(stack, base, copy, acc)) return false;
-    const decoded::Insn* step = &copy + 1;
-    using decoded::real_step::kInner;
-    static_assert(calcAdd == 0 && calcSubtract == 1 && calcMultiply == 2 && calcDivide == 3 && kInner == 4);
+    if constexpr (std::is_same_v<T, long double>) {
+        if (!ExtendedSteps(stack, base, &copy + 1, end, acc)) return false;
+    } else {
+        const decoded::Insn* step = &copy + 1;
+        using decoded::real_step::kInner;
+        static_assert(calcAdd == 0 && calcSubtract == 1 && calcMultiply == 2 && calcDivide == 3 &&
+                      kInner == 4);
 #if TV_DECODED_THREADED
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
-    static const void* const kLabels[] = {
-        &&L_add,       &&L_subtract,       &&L_multiply,       &&L_divide,
-        &&L_inner_add, &&L_inner_subtract, &&L_inner_multiply, &&L_inner_divide};
+        static const void* const kLabels[] = {
+            &&L_add,       &&L_subtract,       &&L_multiply,       &&L_divide,
+            &&L_inner_add, &&L_inner_subtract, &&L_inner_multiply, &&L_inner_divide};
 #define TV_REAL_STEP(label) L_##label
 #define TV_REAL_NEXT()                                                                                 \
     do {                                                                                               \
@@ -628,8 +658,8 @@ bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head,
         TV_DEBUG_CHECK(step->RealStep < std::size(kLabels), "a real expression's steps are laid out"); \
         goto* kLabels[step->RealStep];                                                                 \
     } while (0)
-    TV_REAL_NEXT();
-    {
+        TV_REAL_NEXT();
+        {
 #else
 #define TV_REAL_STEP(label) case kStep_##label
 #define TV_REAL_NEXT()              \
@@ -637,55 +667,58 @@ bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head,
         if (step == end) goto done; \
         goto dispatch;              \
     } while (0)
-    enum : uint8_t {
-        kStep_add = calcAdd,
-        kStep_subtract = calcSubtract,
-        kStep_multiply = calcMultiply,
-        kStep_divide = calcDivide,
-        kStep_inner_add = kInner + calcAdd,
-        kStep_inner_subtract = kInner + calcSubtract,
-        kStep_inner_multiply = kInner + calcMultiply,
-        kStep_inner_divide = kInner + calcDivide,
-    };
-    TV_REAL_NEXT();
-dispatch:
-    switch (step->RealStep) {
+        enum : uint8_t {
+            kStep_add = calcAdd,
+            kStep_subtract = calcSubtract,
+            kStep_multiply = calcMultiply,
+            kStep_divide = calcDivide,
+            kStep_inner_add = kInner + calcAdd,
+            kStep_inner_subtract = kInner + calcSubtract,
+            kStep_inner_multiply = kInner + calcMultiply,
+            kStep_inner_divide = kInner + calcDivide,
+        };
+        TV_REAL_NEXT();
+    dispatch:
+        switch (step->RealStep) {
 #endif
-        TV_REAL_STEP(multiply) : if (!OperandStep<calcMultiply>(stack, base, *step, acc)) return false;
-        ++step;
-        TV_REAL_NEXT();
-        TV_REAL_STEP(add) : if (!OperandStep<calcAdd>(stack, base, *step, acc)) return false;
-        ++step;
-        TV_REAL_NEXT();
-        TV_REAL_STEP(subtract) : if (!OperandStep<calcSubtract>(stack, base, *step, acc)) return false;
-        ++step;
-        TV_REAL_NEXT();
-        TV_REAL_STEP(divide) : if (!OperandStep<calcDivide>(stack, base, *step, acc)) return false;
-        ++step;
-        TV_REAL_NEXT();
-        TV_REAL_STEP(inner_add) : if (!InnerStep<calcAdd>(stack, base, *step, acc)) return false;
-        step += step->GroupSize;
-        TV_REAL_NEXT();
-        TV_REAL_STEP(inner_subtract) : if (!InnerStep<calcSubtract>(stack, base, *step, acc)) return false;
-        step += step->GroupSize;
-        TV_REAL_NEXT();
-        TV_REAL_STEP(inner_multiply) : if (!InnerStep<calcMultiply>(stack, base, *step, acc)) return false;
-        step += step->GroupSize;
-        TV_REAL_NEXT();
-        TV_REAL_STEP(inner_divide) : if (!InnerStep<calcDivide>(stack, base, *step, acc)) return false;
-        step += step->GroupSize;
-        TV_REAL_NEXT();
+            TV_REAL_STEP(multiply) : if (!OperandStep<calcMultiply>(stack, base, *step, acc)) return false;
+            ++step;
+            TV_REAL_NEXT();
+            TV_REAL_STEP(add) : if (!OperandStep<calcAdd>(stack, base, *step, acc)) return false;
+            ++step;
+            TV_REAL_NEXT();
+            TV_REAL_STEP(subtract) : if (!OperandStep<calcSubtract>(stack, base, *step, acc)) return false;
+            ++step;
+            TV_REAL_NEXT();
+            TV_REAL_STEP(divide) : if (!OperandStep<calcDivide>(stack, base, *step, acc)) return false;
+            ++step;
+            TV_REAL_NEXT();
+            TV_REAL_STEP(inner_add) : if (!InnerStep<calcAdd>(stack, base, *step, acc)) return false;
+            step += step->GroupSize;
+            TV_REAL_NEXT();
+            TV_REAL_STEP(inner_subtract)
+                : if (!InnerStep<calcSubtract>(stack, base, *step, acc)) return false;
+            step += step->GroupSize;
+            TV_REAL_NEXT();
+            TV_REAL_STEP(inner_multiply)
+                : if (!InnerStep<calcMultiply>(stack, base, *step, acc)) return false;
+            step += step->GroupSize;
+            TV_REAL_NEXT();
+            TV_REAL_STEP(inner_divide) : if (!InnerStep<calcDivide>(stack, base, *step, acc)) return false;
+            step += step->GroupSize;
+            TV_REAL_NEXT();
 #if !TV_DECODED_THREADED
-        default:  // none: decoding lays out every step
-            return false;
+            default:  // none: decoding lays out every step
+                return false;
 #endif
-    }
+        }
 #undef TV_REAL_NEXT
 #undef TV_REAL_STEP
 #if TV_DECODED_THREADED
 #pragma GCC diagnostic pop
 #endif
-done:
+    done:;
+    }
     return ValueFits(acc) && End::Finish(stack, base, head, acc, result...);
 }
 

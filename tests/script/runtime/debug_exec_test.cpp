@@ -2530,6 +2530,49 @@ TEST(DebugExecDecoded, RealStepsOfEachOperatorComputeWhatTheirInstructionsComput
     for (const CallFailure& c : cases) ExpectThreeCallsAsEveryInstruction(kRealStepsScript, c, u"qqq", s, x);
 }
 
+// The same on Extended temporaries: each operator as a step and as the operator that takes an
+// inner expression's result, into a local and in comparisons. f is 1 + 2^-60, which no Double holds:
+// a step computed in less than extended precision loses what each expression's value is made of.
+// FAIL may fail in the last call.
+constexpr const char* kExtendedStepsScript = R"(var i, k, s: Integer; t: string; x: Double;
+procedure Steps(n: Integer);
+var a, b, c, r: Double; e, f: Extended;
+begin
+  a := n * 0.5; b := 0.25; c := 3; e := 1;
+  for k := 1 to 60 do e := e / 2;
+  f := e + 1;
+  r := (f * a - a) / e + c * b + (f - 1) / e * a;
+  x := x + r;
+  r := r * (f - e) / (f + e - e) - (f * b - b) / e;
+  x := x + r;
+  if f * c - c > e then s := s + 1;
+  if (f - 1) / e * c >= c then s := s + 10;
+  FAIL;
+  t := t + 'e';
+end;
+begin s := 0; t := ''; x := 0; for i := 1 to 3 do Steps(i); Print(t); end.
+)";
+
+TEST(DebugExecDecoded, ExtendedStepsOfEachOperatorComputeWhatTheirInstructionsCompute) {
+    double x = 0;
+    long double e = 1;
+    for (int k = 1; k <= 60; ++k) e /= 2;
+    const long double f = e + 1;
+    for (int n = 1; n <= 3; ++n) {
+        const double a = n * 0.5, b = 0.25, c = 3;
+        double r = static_cast<double>((f * a - a) / e + static_cast<long double>(c * b) + (f - 1) / e * a);
+        x = static_cast<double>(x + static_cast<long double>(r));
+        r = static_cast<double>(r * (f - e) / (f + e - e) - (f * b - b) / e);
+        x = static_cast<double>(x + static_cast<long double>(r));
+    }
+    const CallFailure cases[] = {
+        {"k := 0", "every call runs", 0},
+        {"if n = 3 then e := 0; x := x + (f * a - a) / e", "an Extended quotient by zero", 14},
+    };
+    for (const CallFailure& c : cases)
+        ExpectThreeCallsAsEveryInstruction(kExtendedStepsScript, c, u"eee", 3 * 11, x);
+}
+
 // Real expressions compared with a value of each kind in each order: a Double constant, an
 // Integer constant, a Double local, a parameter, a global and a var parameter, an Extended local.
 // The locals change from call to call, so a place found in one call's frame serves in no other.
