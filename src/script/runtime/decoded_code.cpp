@@ -3571,6 +3571,7 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     };
     std::stable_sort(tree->Loads.begin(), tree->Loads.end(),
                      [&](const IntTreeLoad& a, const IntTreeLoad& b) { return rank(a) < rank(b); });
+    tree->Leaf = true;
     for (size_t k = 0; k < tree->Loads.size(); ++k) {
         const IntTreeLoad& l = tree->Loads[k];
         IntTreeStep& load = tree->Program.emplace_back();
@@ -3579,6 +3580,8 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         switch (l.How) {
             case IntTreeLoad::kConstant:
                 load.Form = IntTreeStep::kFormLoadConstant;
+                load.Imm = l.Value;
+                load.Op = l.Code;
                 break;
             case IntTreeLoad::kStack:
                 // The item's offset and the types it may have read from the step.
@@ -3598,15 +3601,27 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 load.Op = l.Code;
                 break;
             case IntTreeLoad::kArray:
-                load.Form = IntTreeStep::kFormLoadArray;
+                // A global's operand, or the item's offset, and the element types it may have read
+                // from the step.
+                load.Form = l.O->How == Shape::Direct ? IntTreeStep::kFormLoadArray
+                                                      : IntTreeStep::kFormLoadArrayStack;
+                load.Imm = l.O->How == Shape::Direct ? reinterpret_cast<intptr_t>(l.O) : l.O->Base.Offset;
+                load.Op = l.Accept;
                 break;
             case IntTreeLoad::kPlace:
                 load.Form = IntTreeStep::kFormLoadPlace;
+                tree->Leaf = false;
                 break;
         }
     }
     tree->Program.insert(tree->Program.end(), tree->Steps.begin(), tree->Steps.end());
-    tree->Program.emplace_back().Form = static_cast<uint8_t>(IntTreeStep::kFormEnd + tree->UseStore);
+    IntTreeStep& end = tree->Program.emplace_back();
+    end.Form = static_cast<uint8_t>(IntTreeStep::kFormEnd + tree->UseStore);
+    if (tree->UseStore == IntTree::kStoreCondition)
+        end.Imm = tree->Pushes - 1;
+    else if (tree->UseStore != IntTree::kNoUse && tree->UseStore != IntTree::kUseFound)
+        end.Imm = reinterpret_cast<intptr_t>(tree->Use->A.Data);
+    tree->Leaf = tree->Leaf && !tree->Checked && tree->UseStore != IntTree::kUseFound;
     return tree;
 }
 

@@ -697,17 +697,23 @@ struct IntTreeStep {
     static constexpr uint8_t kFormLoadPlace = kFormLoadArray + 1;
     static constexpr uint8_t kFormLoadStack32 = kFormLoadPlace + 1;
     static constexpr uint8_t kFormLoadStackByte = kFormLoadStack32 + 1;
+    // An array a stack item holds (kArray), its offset in Imm and the load's Accept in Op: read at
+    // once where the item is a dynamic or static array (not a Pointer to one).
+    static constexpr uint8_t kFormLoadArrayStack = kFormLoadStackByte + 1;
     // The last of IntTree::Program: the result used as IntTree::UseStore says (+ the UseKind).
-    static constexpr uint8_t kFormEnd = kFormLoadStackByte + 1;
+    static constexpr uint8_t kFormEnd = kFormLoadArrayStack + 1;
     static constexpr uint8_t kFormCount = kFormEnd + 6;
     Kind How = kMove;
     uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode; the stack loads: the
-                           // Accept; the global loads: the global's base type
+                           // Accept; the global and constant loads: the value's base type
     uint8_t Dest = 0;      // the register written
     uint8_t X = 0, Y = 0;  // the registers read
     uint8_t Form = kFormMove;
     int64_t Imm = 0;  // the constant operand of the Imm forms; the stack loads: the item's offset;
-                      // the global loads: the global's address
+                      // the global loads: the global's address; the load of a global's array:
+                      // its operand (Accept in Op); the constant load: its value; the
+                      // end storing into a global: the global's address; the end storing a loop
+                      // condition: the offset of its temporary's item
 };
 struct IntTree {
     std::vector<IntTreeLoad> Loads;
@@ -721,6 +727,9 @@ struct IntTree {
     bool Checked = false;        // some step is kCheckedCompare
     bool Zeroed = false;         // some temporary is read before the group writes it whole: the
                                  // temporaries start as all zero bits, as a new item does
+    bool Leaf = false;           // every step of Program is one int_tree::Run<true> runs: no
+                                 // kCheckedCompare, no load of a field or element found the
+                                 // general way, no use found when run
     int32_t Offset = 0;          // the stack offset of the outermost temporary
     int32_t Pushes = 0;          // where the group's first push goes: Offset, or the item after T0
                                  // where T0 is a loop condition's temporary (hIntTreeJump)

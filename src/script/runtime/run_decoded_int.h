@@ -187,22 +187,11 @@ namespace int_tree {
     return true;
 }
 
-// The elements of the array a kArray load reads (the variable followed to its target), as an
-// element's place is found (quick::SelectElement): their address in `elements`, their number in
-// `count` and their base type in `code`, checked against the load's Accept; false for any other.
-[[gnu::always_inline]] inline bool ArrayElements(const TPSStack& stack, int32_t base,
-                                                 const decoded::IntTreeLoad& load, int64_t& elements,
-                                                 uint32_t& count, uint8_t& code) {
-    const decoded::Operand& o = *load.O;
-    void* data = o.Data;
-    const TPSTypeRec* type = o.Type;
-    if (o.How != decoded::Shape::Direct) {
-        TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
-        if (!item) return false;
-        data = item->Data();
-        type = item->FType;
-        if (!decoded::FollowTarget(data, type)) return false;
-    }
+// The elements of the array at `data` of type `type`, as an element's place is found
+// (quick::SelectElement): their address in `elements`, their number in `count` and their base type
+// in `code`, one of the types `accept` names (kLane bits); false for any other type.
+[[gnu::always_inline]] inline bool ElementsOf(void* data, const TPSTypeRec* type, uint8_t accept,
+                                              int64_t& elements, uint32_t& count, uint8_t& code) {
     const TPSTypeRec* element = nullptr;
     if (type->FBaseType == btArray) {
         char* const first = static_cast<char*>(LoadPtr(data));
@@ -217,7 +206,25 @@ namespace int_tree {
     }
     code = element->FBaseType;
     elements = reinterpret_cast<intptr_t>(data);
-    return (decoded::LaneBit(code) & load.Accept) != 0;
+    return (decoded::LaneBit(code) & accept) != 0;
+}
+
+// The elements of the array a kArray load reads (the variable followed to its target), as
+// ElementsOf gives them, checked against the load's Accept; false for any other.
+[[gnu::always_inline]] inline bool ArrayElements(const TPSStack& stack, int32_t base,
+                                                 const decoded::IntTreeLoad& load, int64_t& elements,
+                                                 uint32_t& count, uint8_t& code) {
+    const decoded::Operand& o = *load.O;
+    void* data = o.Data;
+    const TPSTypeRec* type = o.Type;
+    if (o.How != decoded::Shape::Direct) {
+        TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
+        if (!item) return false;
+        data = item->Data();
+        type = item->FType;
+        if (!decoded::FollowTarget(data, type)) return false;
+    }
+    return ElementsOf(data, type, load.Accept, elements, count, code);
 }
 
 // A stack load's value the general way (a Pointer there followed to its target): into `v`, its
@@ -298,11 +305,17 @@ constexpr uint8_t kCompareOps[] = {TV_INT_TREE_COMPARE_OPS(TV_INT_TREE_OP_VALUE,
 static_assert(InOrder(kCalcOps) && std::size(kCalcOps) == calcXor + 1);
 static_assert(InOrder(kCompareOps) && std::size(kCompareOps) == cmpEqual + 1);
 
-// The group of `push` (its Tree) computed in registers, operands found through `place`
-// (NumberPlace): true with the value of the outermost temporary in `result`, stored by the use
-// where the group has one; false, nothing changed, where the stack is not as decoding saw it or
-// has no room for the temporaries, an operand is of a type the steps do not take, or a step
-// faults: the instructions then run one by one and record what they record. The tree's Program
+// What Run gives: Done with the value of the outermost temporary, or not done, nothing changed.
+struct Outcome {
+    int64_t Value;
+    bool Done;
+};
+
+// The group `tree` computed in registers, operands found through `place` (NumberPlace): done with
+// the value of the outermost temporary, stored by the use where the group has one; not done,
+// nothing changed, where the stack is not as decoding saw it or has no room for the temporaries,
+// an operand is of a type the steps do not take, or a step faults: the instructions then run one
+// by one and record what they record. The tree's Program
 // runs: the values read from outside the temporaries loaded first, each checked once against the
 // types decoding let it have; the steps then compute on registers; its end uses the result. Each
 // step goes on to the next through a table of labels by its form where the compiler takes the
@@ -311,6 +324,11 @@ static_assert(InOrder(kCompareOps) && std::size(kCompareOps) == cmpEqual + 1);
 // here are the registers, indexed by register numbers decoding fixed below kIntTreeRegisters, never
 // by a value the script computes (a position indexes the script's own array, checked against its
 // length).
+// Run<true> runs a Leaf tree (decoded::IntTree::Leaf) and calls nothing: it keeps fewer values at
+// hand, so that it needs no registers of its caller's saved and restored, and it gives up (not
+// done, nothing changed) on any other tree and on anything its forms find out of the common way (a
+// stack item holding a Pointer, a type to convert), for Run<false> to compute the general way
+// (RunTree).
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11
 #define TV_INT_TREE_UNGUARDED [[gnu::no_stack_protector]]
 #elif defined(__clang__)
@@ -318,13 +336,15 @@ static_assert(InOrder(kCompareOps) && std::size(kCompareOps) == cmpEqual + 1);
 #else
 #define TV_INT_TREE_UNGUARDED
 #endif
-template <class Place>
-[[gnu::noinline]] TV_INT_TREE_UNGUARDED bool Run(const decoded::Insn& push, const TPSStack& stack,
-                                                 int32_t base, Place&& place, int64_t& result) {
+template <bool Leaf, class Place>
+[[gnu::noinline]] TV_INT_TREE_UNGUARDED Outcome Run(const decoded::Insn& push, const TPSStack& stack,
+                                                    int32_t base, Place place) {
     using Step = decoded::IntTreeStep;
     using TreeLoad = decoded::IntTreeLoad;
     const decoded::IntTree& tree = *push.Tree;
-    if (!NextItemAt(stack, base, tree.Pushes) || !stack.FitsBytes(tree.Bytes)) return false;
+    if constexpr (Leaf)
+        if (!tree.Leaf) return {};
+    if (!NextItemAt(stack, base, tree.Pushes) || !stack.FitsBytes(tree.Bytes)) return {};
     int64_t r[decoded::kIntTreeRegisters];
     uint8_t c[decoded::kIntTreeRegisters];        // the types of the loaded values, for the checked steps;
                                                   // of an array's register, its element type
@@ -371,6 +391,7 @@ template <class Place>
         &&L_LoadPlace,
         &&L_LoadStack32,
         &&L_LoadStackByte,
+        &&L_LoadArrayStack,
         &&L_EndNoUse,
         &&L_EndUseFound,
         &&L_EndStoreInt64,
@@ -393,26 +414,27 @@ dispatch:
     switch (step->Form) {
 #endif
         // ---- the loads
+        // A loaded value's type is kept (c) for the checked comparisons, which a Leaf tree has not.
         TV_STEP(Step::kFormLoadConstant, LoadConstant) : {
-            const TreeLoad& load = tree.Loads[step->X];
-            r[step->Dest] = load.Value;
-            c[step->Dest] = load.Code;
+            r[step->Dest] = step->Imm;
+            if constexpr (!Leaf) c[step->Dest] = step->Op;
             TV_NEXT_STEP();
         }
         // A stack item read at once where it is of the form's type (for kFormLoadStack, one the
         // load accepts: `accept`), its type kept by `mark` where a checked comparison reads it;
-        // anything else the general way.
-#define TV_INT_TREE_LOAD_STACK(form, label, type, accept, T, mark)                                        \
-    TV_STEP(form, label) : {                                                                              \
-        TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));                     \
-        if (!item) return false;                                                                          \
-        if (item->FType->FBaseType == (type) && (accept)) {                                               \
-            r[step->Dest] = Load<T>(item->Data());                                                        \
-            mark;                                                                                         \
-            TV_NEXT_STEP();                                                                               \
-        }                                                                                                 \
-        if (!LoadStackItem(stack, base, tree.Loads[step->X], r[step->Dest], c[step->Dest])) return false; \
-        TV_NEXT_STEP();                                                                                   \
+        // anything else the general way (by Run<false>).
+#define TV_INT_TREE_LOAD_STACK(form, label, type, accept, T, mark)                                     \
+    TV_STEP(form, label) : {                                                                           \
+        TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));                  \
+        if (!item) return {};                                                                          \
+        if (item->FType->FBaseType == (type) && (accept)) {                                            \
+            r[step->Dest] = Load<T>(item->Data());                                                     \
+            if constexpr (!Leaf) mark;                                                                 \
+            TV_NEXT_STEP();                                                                            \
+        }                                                                                              \
+        if constexpr (Leaf) return {};                                                                 \
+        if (!LoadStackItem(stack, base, tree.Loads[step->X], r[step->Dest], c[step->Dest])) return {}; \
+        TV_NEXT_STEP();                                                                                \
     }
         TV_INT_TREE_LOAD_STACK(Step::kFormLoadStack, LoadStack, btS32, step->Op & decoded::kLaneS32, int32_t,
                                c[step->Dest] = btS32)
@@ -422,30 +444,45 @@ dispatch:
         // A global's value at the address in Imm, its type in Op (laid out when decoded).
         TV_STEP(Step::kFormLoadGlobal32, LoadGlobal32) : {
             r[step->Dest] = Load<int32_t>(reinterpret_cast<const void*>(step->Imm));
-            c[step->Dest] = step->Op;
+            if constexpr (!Leaf) c[step->Dest] = step->Op;
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormLoadGlobal64, LoadGlobal64) : {
             r[step->Dest] = Load<int64_t>(reinterpret_cast<const void*>(step->Imm));
-            c[step->Dest] = step->Op;
+            if constexpr (!Leaf) c[step->Dest] = step->Op;
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormLoadGlobalByte, LoadGlobalByte) : {
             r[step->Dest] = Load<uint8_t>(reinterpret_cast<const void*>(step->Imm));
-            c[step->Dest] = step->Op;
+            if constexpr (!Leaf) c[step->Dest] = step->Op;
             TV_NEXT_STEP();
         }
-        TV_STEP(Step::kFormLoadArray, LoadArray) : {
+        TV_STEP(Step::kFormLoadArrayStack, LoadArrayStack) : {
+            TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));
+            if (!item) return {};
+            if (ElementsOf(item->Data(), item->FType, step->Op, r[step->Dest], length[step->Dest],
+                           c[step->Dest]))
+                TV_NEXT_STEP();
+            if constexpr (Leaf) return {};
+            // A Pointer to the array, or an element type the load does not accept.
             if (!ArrayElements(stack, base, tree.Loads[step->X], r[step->Dest], length[step->Dest],
                                c[step->Dest]))
-                return false;
+                return {};
+            TV_NEXT_STEP();
+        }
+        // A global's array, its operand in Imm, the load's Accept in Op.
+        TV_STEP(Step::kFormLoadArray, LoadArray) : {
+            const decoded::Operand& o = *reinterpret_cast<const decoded::Operand*>(step->Imm);
+            if (!ElementsOf(o.Data, o.Type, step->Op, r[step->Dest], length[step->Dest], c[step->Dest]))
+                return {};
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormLoadPlace, LoadPlace) : {
+            if constexpr (Leaf) return {};
             uint8_t code = 0;
             const TreeLoad& load = tree.Loads[step->X];
             const void* const p = place(*load.O, code);
-            if (!p || !(decoded::LaneBit(code) & load.Accept)) return false;
+            if (!p || !(decoded::LaneBit(code) & load.Accept)) return {};
             LoadInteger(p, code, r[step->Dest]);
             c[step->Dest] = code;
             TV_NEXT_STEP();
@@ -454,30 +491,30 @@ dispatch:
         // ---- the steps
         TV_STEP(Step::kFormMove, Move) : r[step->Dest] = r[step->X];
         TV_NEXT_STEP();
-#define TV_INT_TREE_CALC(name, op)                                                             \
-    TV_STEP(Step::kFormCalc32 + op, Calc32_##op)                                               \
-        : if (!LaneStep<int32_t, op>(r[step->Dest], r[step->X])) return false;                 \
-    TV_NEXT_STEP();                                                                            \
-    TV_STEP(Step::kFormCalc64 + op, Calc64_##op)                                               \
-        : if (!LaneStep<int64_t, op>(r[step->Dest], r[step->X])) return false;                 \
-    TV_NEXT_STEP();                                                                            \
-    TV_STEP(Step::kFormMoveCalc32 + op, MoveCalc32_##op)                                       \
-        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], r[step->Y])) return false; \
-    TV_NEXT_STEP();                                                                            \
-    TV_STEP(Step::kFormMoveCalc64 + op, MoveCalc64_##op)                                       \
-        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], r[step->Y])) return false; \
-    TV_NEXT_STEP();                                                                            \
-    TV_STEP(Step::kFormCalcImm32 + op, CalcImm32_##op)                                         \
-        : if (!LaneStep<int32_t, op>(r[step->Dest], step->Imm)) return false;                  \
-    TV_NEXT_STEP();                                                                            \
-    TV_STEP(Step::kFormCalcImm64 + op, CalcImm64_##op)                                         \
-        : if (!LaneStep<int64_t, op>(r[step->Dest], step->Imm)) return false;                  \
-    TV_NEXT_STEP();                                                                            \
-    TV_STEP(Step::kFormMoveCalcImm32 + op, MoveCalcImm32_##op)                                 \
-        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], step->Imm)) return false;  \
-    TV_NEXT_STEP();                                                                            \
-    TV_STEP(Step::kFormMoveCalcImm64 + op, MoveCalcImm64_##op)                                 \
-        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], step->Imm)) return false;  \
+#define TV_INT_TREE_CALC(name, op)                                                          \
+    TV_STEP(Step::kFormCalc32 + op, Calc32_##op)                                            \
+        : if (!LaneStep<int32_t, op>(r[step->Dest], r[step->X])) return {};                 \
+    TV_NEXT_STEP();                                                                         \
+    TV_STEP(Step::kFormCalc64 + op, Calc64_##op)                                            \
+        : if (!LaneStep<int64_t, op>(r[step->Dest], r[step->X])) return {};                 \
+    TV_NEXT_STEP();                                                                         \
+    TV_STEP(Step::kFormMoveCalc32 + op, MoveCalc32_##op)                                    \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], r[step->Y])) return {}; \
+    TV_NEXT_STEP();                                                                         \
+    TV_STEP(Step::kFormMoveCalc64 + op, MoveCalc64_##op)                                    \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], r[step->Y])) return {}; \
+    TV_NEXT_STEP();                                                                         \
+    TV_STEP(Step::kFormCalcImm32 + op, CalcImm32_##op)                                      \
+        : if (!LaneStep<int32_t, op>(r[step->Dest], step->Imm)) return {};                  \
+    TV_NEXT_STEP();                                                                         \
+    TV_STEP(Step::kFormCalcImm64 + op, CalcImm64_##op)                                      \
+        : if (!LaneStep<int64_t, op>(r[step->Dest], step->Imm)) return {};                  \
+    TV_NEXT_STEP();                                                                         \
+    TV_STEP(Step::kFormMoveCalcImm32 + op, MoveCalcImm32_##op)                              \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], step->Imm)) return {};  \
+    TV_NEXT_STEP();                                                                         \
+    TV_STEP(Step::kFormMoveCalcImm64 + op, MoveCalcImm64_##op)                              \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], step->Imm)) return {};  \
     TV_NEXT_STEP();
 #define TV_INT_TREE_COMPARE(name, op)                                            \
     TV_STEP(Step::kFormCompare + op, Compare_##op)                               \
@@ -510,7 +547,7 @@ dispatch:
         TV_STEP(Step::kFormElement, Element) : {
             // The position's bits, as an index takes them.
             const uint32_t at = static_cast<uint32_t>(r[step->Y]);
-            if (at >= length[step->X]) return false;
+            if (at >= length[step->X]) return {};
             // By the element type the array's load found, an Integer the most common.
             const uint8_t code = c[step->X];
             const char* const elements = reinterpret_cast<const char*>(r[step->X]);
@@ -524,41 +561,46 @@ dispatch:
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormChecked, Checked) : {
+            if constexpr (Leaf) return {};
             bool holds = false;
             const auto code = [&](uint8_t k) {
                 return k < decoded::kIntTreeTemporaries ? tree.RegCode[k] : c[k];
             };
-            if (!Order(step->Op, code(step->X), r[step->X], code(step->Y), r[step->Y], holds)) return false;
+            if (!Order(step->Op, code(step->X), r[step->X], code(step->Y), r[step->Y], holds)) return {};
             r[step->Dest] = holds ? 1 : 0;
             TV_NEXT_STEP();
         }
 
-        // ---- the end: the use (IntTree::UseStore)
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kNoUse, EndNoUse) : result = r[0];
-        return true;
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kUseFound, EndUseFound) : result = r[0];
-        return StoreUse(tree, place, result);
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreInt64, EndStoreInt64) : result = r[0];
-        tv::script::Store(tree.Use->A.Data, result);
-        return true;
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreInt32, EndStoreInt32) : result = r[0];
-        tv::script::Store(tree.Use->A.Data, static_cast<int32_t>(result));
-        return true;
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreByte, EndStoreByte) : result = r[0];
-        tv::script::Store(tree.Use->A.Data, static_cast<uint8_t>(result));
-        return true;
+        // ---- the end: the use (IntTree::UseStore), a global's address or a temporary's offset in Imm
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kNoUse, EndNoUse) : return {r[0], true};
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kUseFound, EndUseFound) : {
+            if constexpr (Leaf) return {};
+            if (!StoreUse(tree, place, r[0])) return {};
+            return {r[0], true};
+        }
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreInt64, EndStoreInt64) : {
+            tv::script::Store(reinterpret_cast<void*>(step->Imm), r[0]);
+            return {r[0], true};
+        }
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreInt32, EndStoreInt32) : {
+            tv::script::Store(reinterpret_cast<void*>(step->Imm), static_cast<int32_t>(r[0]));
+            return {r[0], true};
+        }
+        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreByte, EndStoreByte) : {
+            tv::script::Store(reinterpret_cast<void*>(step->Imm), static_cast<uint8_t>(r[0]));
+            return {r[0], true};
+        }
         TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreCondition, EndStoreCondition) : {
             // The loop condition's temporary, the item right below the group's pushes (NextItemAt
             // above), of a byte type.
-            TPSVariant* const item = stack.ItemAt(base, tree.Pushes - 1);
-            if (!item || item->FType->FBaseType != btU8) return false;
-            result = r[0];
-            tv::script::Store(item->Data(), static_cast<uint8_t>(result));
-            return true;
+            TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));
+            if (!item || item->FType->FBaseType != btU8) return {};
+            tv::script::Store(item->Data(), static_cast<uint8_t>(r[0]));
+            return {r[0], true};
         }
 #if !TV_DECODED_THREADED
         default:  // every step has one of the forms above (decoded::IntTreeAt)
-            return false;
+            return {};
 #endif
     }
 #if TV_DECODED_THREADED
@@ -571,15 +613,32 @@ dispatch:
 #undef TV_INT_TREE_CALC_OPS
 #undef TV_INT_TREE_COMPARE_OPS
 
+// The place of an operand for Run<true>, which finds none the general way: one Run<true> for all
+// the callers.
+struct NoPlace {
+    void* operator()(const decoded::Operand&, uint8_t&) const { return nullptr; }
+};
+
+// The group of `push` (its Tree) run as Run runs it: by Run<true> where it is a Leaf tree, and the
+// general way where it is not or Run<true> gives up.
+template <class Place>
+[[gnu::always_inline]] inline Outcome RunTree(const decoded::Insn& push, const TPSStack& stack, int32_t base,
+                                              Place place) {
+    const Outcome leaf = Run<true>(push, stack, base, NoPlace{});
+    if (leaf.Done) [[likely]]
+        return leaf;
+    return Run<false>(push, stack, base, place);
+}
+
 // A loop's condition (hIntTreeJump at `first`) computed into its temporary as Run computes it, then
 // the jump on it: the instruction it goes on at; nil, nothing changed, where Run cannot run it.
 template <class Place>
 [[gnu::always_inline]] inline const decoded::Insn* Jump(const decoded::Insn& first, const TPSStack& stack,
-                                                        int32_t base, Place&& place) {
-    int64_t v = 0;
-    if (!Run(first, stack, base, place, v)) return nullptr;
+                                                        int32_t base, Place place) {
+    const Outcome v = RunTree(first, stack, base, place);
+    if (!v.Done) return nullptr;
     const decoded::Insn& jump = *first.Tree->Jump;
-    return (v != 0) == (jump.Code == decoded::hJumpIfNotZero) ? jump.Target : &jump + 1;
+    return (v.Value != 0) == (jump.Code == decoded::hJumpIfNotZero) ? jump.Target : &jump + 1;
 }
 
 }  // namespace int_tree
@@ -606,10 +665,10 @@ template <class Place>
         const auto place = [this](const decoded::Operand& o, uint8_t& code) __attribute__((always_inline)) {
             return NumberPlace(o, code);
         };
-        int64_t v = 0;
-        if (!int_tree::Run(push, FStack, FCurrStackBase, place, v)) return nullptr;
+        const int_tree::Outcome v = int_tree::RunTree(push, FStack, FCurrStackBase, place);
+        if (!v.Done) return nullptr;
         const decoded::Insn* const jump = push.Tree->Jump;
-        FJumpFlag = (v != 0) != (jump[-2].Op != 0);
+        FJumpFlag = (v.Value != 0) != (jump[-2].Op != 0);
         return FJumpFlag ? jump->Target : jump + 1;
     }
     bool flag = false;
@@ -822,8 +881,7 @@ inline bool TPSExec::TempExprInt64(const decoded::Insn& push) const {
         const auto place = [this](const decoded::Operand& o, uint8_t& code) __attribute__((always_inline)) {
             return NumberPlace(o, code);
         };
-        int64_t v = 0;
-        return int_tree::Run(push, FStack, FCurrStackBase, place, v);
+        return int_tree::RunTree(push, FStack, FCurrStackBase, place).Done;
     }
     return push.Type->FBaseType == btS32 ? TempExprLane<int32_t>(push) : TempExprLane<int64_t>(push);
 }

@@ -1569,6 +1569,40 @@ TEST(DebugExecDecoded, ElementsOfAParametersArrayMatchARunThatSeesEveryInstructi
     }
 }
 
+// Inner expressions (decoded::IntTree) reading var parameters, whose items hold Pointers to the
+// variables (an array, an Integer, an Int64), and a local static array: the values are read through
+// the Pointers where the common reads find no Integer or array in the item. A position beyond the
+// end fails where the instructions one at a time fail. FAIL is a case's statement.
+const std::string kVarTreeScript = R"(type TNumbers = array of Integer; TFour = array[0..3] of Integer;
+var i, k, s: Integer; t: string; x: Double; a: TNumbers; w: Int64;
+function Pick(var p: TNumbers; var at: Integer; var m: Int64): Integer;
+var q: TFour; j: Integer;
+begin
+  q[0] := 5; q[1] := -3; q[2] := 8; q[3] := at;
+  Result := 0; j := at - 1;
+  if p[at] < p[at + 1] then Result := 1;
+  if (q[j] > q[at]) and (at + 1 <= 3) then Result := Result + 2;
+  if (m shl 2) > at then Result := Result + 4;
+  while (j >= 0) and (p[j] > q[j]) do j := j - 1;
+  Result := Result + j * 8;
+end;
+begin
+  s := 0; t := ''; x := 0; k := 0; w := -1;
+  SetLength(a, 5);
+  a[0] := 3; a[1] := 9; a[2] := -4; a[3] := 7; a[4] := 1;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, InnerExpressionsOfVarParametersMatchARunThatSeesEveryInstruction) {
+    const auto script = [](const char* statement) {
+        return WithStatement(kVarTreeScript.c_str(), statement);
+    };
+    // Turn by turn: 2 (q[0] > q[1], 2 <= 3), 1 (p[2] < p[3]; the loop ends at j = 0), 16 (j stays 2).
+    ExpectCaseRunsAsEveryInstruction(script("k := i; x := x + Pick(a, k, w)"), "", 0, 2 + 1 + 16);
+    // p[at + 1] beyond the end in the third turn, in row 8.
+    ExpectCaseRunsAsEveryInstruction(script("k := i + 1; x := x + Pick(a, k, w)"), "out of Array range", 8,
+                                     0);
+}
+
 // Elements at positions computed aside as decoding sums them: globals, a Cardinal, a local and a
 // parameter plus and minus constants (steps that wrap round Integer's range), a position read from
 // an element of Bytes, a product that is summed by no one; positions out of range (negative, beyond
