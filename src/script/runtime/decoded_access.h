@@ -33,8 +33,8 @@ namespace decoded {
 }  // namespace decoded
 
 // The position an operand's selector names: its constant, or the value of its variable (an
-// integer type, the item's bits taken as the byte code takes them). False for a variable of another
-// type or none.
+// integer type, the item's bits taken as the byte code takes them) plus the variable's Plus, on 32
+// bits. False for a variable of another type or none.
 [[gnu::always_inline]] inline bool TPSExec::DecodedIndex(const decoded::Operand& o, uint32_t& index) const {
     if (o.Select != decoded::Selector::VariableIndex) {
         index = o.Index;
@@ -44,13 +44,13 @@ namespace decoded {
     if (!iv) return false;
     const uint8_t it = iv->FType->FBaseType;
     if (it == btS32) {
-        index = Load<uint32_t>(iv->Data());
+        index = Load<uint32_t>(iv->Data()) + o.IndexVar.Plus;
         return true;
     }
     if (!IsNarrowIntegerCode(it)) return false;
     int64_t v = 0;
     LoadInteger(iv->Data(), it, v);
-    index = static_cast<uint32_t>(v);
+    index = static_cast<uint32_t>(v) + o.IndexVar.Plus;
     return true;
 }
 

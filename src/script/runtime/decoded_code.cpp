@@ -62,7 +62,7 @@ bool ResolveVar(const TPSExec& exec, uint32_t number, Var& v) {
 }
 
 bool SameVar(const Var& a, const Var& b) {
-    return a.Item == b.Item && (a.Item || a.Offset == b.Offset);
+    return a.Item == b.Item && (a.Item || a.Offset == b.Offset) && a.Plus == b.Plus;
 }
 
 bool SameOperand(const Operand& a, const Operand& b) {
@@ -1401,16 +1401,22 @@ bool UsesPointerOnce(const Insn& i, int32_t at) {
 }
 
 // The pointer of the hElementPointer group at `push` (insns[push], `lead` instructions) as the path
-// hFieldUse finds it: the variable with its first selector, and a second selector if any; the type
-// of a position pushed after the pointer, if any (else the pointer's). False when the pointer is
-// led from no plain variable or by more than two steps.
-bool LeadPath(const std::vector<Insn>& insns, size_t push, size_t lead, Operand& path, Operand& second,
-              const TPSTypeRec*& position) {
+// hFieldUse finds it: the variable with its first selector, and a second selector if any;
+// `positionBytes` the most bytes the positions pushed after the pointer take at once (0 for none).
+// A position is a plain variable's value or, where `sums`, that plus the Integer constants its
+// steps add and subtract (Var::Plus: a[i + 1], in I or in a temporary T aside, each step wrapping
+// on 32 bits as the positions' lanes do). False when the pointer is led from no plain variable, by
+// more than two steps, or at a position computed otherwise.
+bool LeadPath(const std::vector<Insn>& insns, size_t push, size_t lead, bool sums, Operand& path,
+              Operand& second, uint32_t& positionBytes) {
     const Insn& set = insns[push + 1];
     if (!IsPlainVariable(set.B)) return false;
     path = set.B;
     second = Operand{};
-    position = insns[push].Type;
+    positionBytes = 0;
+    const auto isPosition = [](const Insn& p) {
+        return p.Code == hPushNew && (p.Type->FBaseType == btU32 || p.Type->FBaseType == btS32);
+    };
     int steps = 0;
     for (size_t k = push + 2; k < push + lead;) {
         Operand& sel = steps == 0 ? path : second;
@@ -1421,18 +1427,28 @@ bool LeadPath(const std::vector<Insn>& insns, size_t push, size_t lead, Operand&
             k += 1;
             continue;
         }
-        // push I; I := x; P := P[I]; pop: x read as the position, I a 32-bit integer. A position
-        // computed from x first is no path.
-        const Operand& x = insns[k + 1].B;
-        const uint8_t it = insns[k].Type->FBaseType;
-        if ((it != btU32 && it != btS32) || insns[k + 1].Code != hAssign ||
-            insns[k + 2].Code != hSetPointer || !IsPlainVariable(x))
-            return false;
-        position = insns[k].Type;
+        // push I; [push T;] I (T) := x; I (T) op= c ...; [I := T; pop;] P := P[I]; pop, as
+        // ElementPointerEnd found them: I and T 32-bit integers, x read as the position, each c an
+        // Integer constant added or subtracted.
+        const bool aside = insns[k + 1].Code == hPushNew;
+        if (!isPosition(insns[k]) || (aside && (!sums || !isPosition(insns[k + 1])))) return false;
+        const size_t copy = aside ? k + 2 : k + 1;
+        const Operand& x = insns[copy].B;
+        if (insns[copy].Code != hAssign || !IsPlainVariable(x)) return false;
+        uint32_t plus = 0;
+        size_t q = copy + 1;
+        for (uint32_t addend = 0; insns[q].Code == hCalculate; ++q) {
+            if (!sums || !ConstantAddend(insns[q], addend)) return false;
+            plus += addend;
+        }
+        if (aside) q += 2;  // I := T; pop
+        if (insns[q].Code != hSetPointer) return false;
+        positionBytes = std::max(positionBytes, insns[k].PushBytes + (aside ? insns[k + 1].PushBytes : 0));
         sel.Select = Selector::VariableIndex;
         sel.IndexVar = x.Base;
-        sel.Index = x.How == Shape::Direct && x.Type->FBaseType == btS32 ? kGlobalInteger : 0;
-        k += 4;
+        sel.IndexVar.Plus = plus;
+        sel.Index = plus == 0 && x.How == Shape::Direct && x.Type->FBaseType == btS32 ? kGlobalInteger : 0;
+        k = q + 2;
     }
     if (steps == 0) return false;
     path.How = Shape::Element;
@@ -1860,8 +1876,8 @@ void Code::ChooseFieldUse(size_t i, const std::vector<bool>& barrier) {
     const size_t lead = insn.GroupSize;
     const int32_t at = fInsns[i + 1].A.Base.Offset;
     Operand path, second;
-    const TPSTypeRec* position = nullptr;
-    if (!LeadPath(fInsns, i, lead, path, second, position)) return;
+    uint32_t positionBytes = 0;
+    if (!LeadPath(fInsns, i, lead, true, path, second, positionBytes)) return;
     size_t k = i + lead;
     uint32_t realBytes = 0;  // the most bytes a real expression's temporary takes
     while (open(k) && k + 2 - i <= kMaxChainGroup) {
@@ -1878,9 +1894,8 @@ void Code::ChooseFieldUse(size_t i, const std::vector<bool>& barrier) {
     insn.A = path;
     insn.B = second;
     insn.C = Operand{};
-    insn.C.Type = position;
-    // The bytes the pointer and a position or a real temporary after it take on the stack.
-    insn.C.Index = insn.PushBytes + std::max(TPSStack::ItemBytes(position), realBytes);
+    // The bytes the pointer and the positions or a real temporary after it take on the stack.
+    insn.C.Index = insn.PushBytes + std::max(positionBytes, realBytes);
     insn.Op = static_cast<uint8_t>(lead);
     insn.Fast = hFieldUse;
     insn.GroupSize = static_cast<uint8_t>(k + 1 - i);
@@ -1974,27 +1989,23 @@ size_t Code::FieldExprEnd(size_t first, const std::vector<bool>& barrier, uint32
             bytes += x.PushBytes;
             most = std::max(most, bytes);
             if (t->FBaseType == btPointer) {
-                size_t lead = 0;
-                if (x.Fast == hFieldUse) {
-                    lead = x.Op;
-                } else if (x.Fast == hElementPointer) {
-                    lead = x.GroupSize;
-                    Operand path, second;
-                    const TPSTypeRec* position = nullptr;
-                    if (!LeadPath(fInsns, k, lead, path, second, position)) return 0;
+                const size_t lead = x.Fast == hFieldUse ? x.Op : x.Fast == hElementPointer ? x.GroupSize : 0;
+                Operand path, second;
+                uint32_t positionBytes = 0;
+                // Positions summed are left to hFieldUse alone: where a group compares elements, the
+                // integer groups (IntTree) read them faster.
+                if (lead == 0 || !LeadPath(fInsns, k, lead, false, path, second, positionBytes)) return 0;
+                if (x.Fast == hElementPointer) {
                     x.A = path;
                     x.B = second;
                     x.C = Operand{};
-                    x.C.Type = position;
                     x.Op = static_cast<uint8_t>(lead);
-                } else {
-                    return 0;
                 }
                 if (!IsStackItemAt(fInsns[k + 1].A, at + int32_t(depth)) || above(x.A) || above(x.B)) return 0;
                 for (size_t q = k + 1; q < k + lead; ++q)
                     if (barrier[fInsns[q].Pos]) return 0;
-                // A position is pushed after the pointer while the steps run.
-                if (x.C.Type != t) most = std::max(most, bytes + TPSStack::ItemBytes(x.C.Type));
+                // Positions are pushed after the pointer while the steps run.
+                most = std::max(most, bytes + positionBytes);
                 pointer[depth++] = true;
                 chains = true;
                 k += lead;

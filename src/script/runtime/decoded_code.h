@@ -40,6 +40,9 @@ namespace decoded {
 struct Var {
     TPSVariant* Item = nullptr;  // nil: on the stack
     int32_t Offset = 0;          // on the stack: the item's distance from the stack base
+    // The position variable of a VariableIndex (Operand::IndexVar): a constant added to its value,
+    // wrapping on 32 bits (a[i + 1], its steps summed when decoded: LeadPath); 0 elsewhere.
+    uint32_t Plus = 0;
 };
 
 // Field: a field of a record whose type is known when decoded (hFieldUse only), Index its byte offset
@@ -56,7 +59,8 @@ enum class Shape : uint8_t {
     Element,
 };
 
-// Operand::Index of a VariableIndex whose variable is a global of type Integer, which never changes.
+// Operand::Index of a VariableIndex whose variable is a global of type Integer, which never changes,
+// and no constant is added to (IndexVar.Plus 0).
 inline constexpr uint32_t kGlobalInteger = 1;
 
 // Operand::Known of a stack item whose type decoding could not tell.

@@ -1648,6 +1648,52 @@ TEST(DebugExecDecoded, PositionsComputedAsideMatchARunThatSeesEveryInstruction) 
     }
 }
 
+// Elements at positions summed when decoded, used in place (hFieldUse): assigned and read at a
+// global's, a Cardinal's, a parameter's and a local's position plus and minus constants, in
+// globals, a parameter's array and a local array; positions out of range (negative, beyond the end,
+// a Cardinal above 2^31) fail where the instructions one at a time fail. FAIL is a case's
+// statement, in row 20.
+const std::string kSummedPathScript = R"(type TNumbers = array of Integer;
+var i, k, s: Integer; t: string; x: Double; a: TNumbers; c: Cardinal;
+procedure Move(p: TNumbers; u: Integer; at: Cardinal);
+var v: Integer; l: TNumbers;
+begin
+  SetLength(l, 5);
+  v := u;
+  l[v + 1] := p[u - 1 + 1];
+  p[at + 2] := v;
+  k := l[u + 1];
+end;
+begin
+  s := 0; t := ''; x := 0; k := 0; c := 0;
+  SetLength(a, 6);
+  a[0] := 1; a[1] := 2; a[2] := 3; a[3] := 0; a[4] := 5; a[5] := 6;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, ElementsAtSummedPositionsUsedInPlaceMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none
+        uint32_t errorRow;
+        double x;  // the three turns' sum where the run ends well
+    } const cases[] = {
+        {"globals and a Cardinal",
+         "k := a[i - 1 + 2]; a[i + 1] := i; a[c + 1] := s; c := i; x := x + a[i + 1] + a[1] * 10 + k * 100",
+         "", 0, 311 + 12 + 513},
+        {"a parameter and a local", "Move(a, i, i); x := x + k + a[i + 2] * 10", "", 0, 12 + 23 + 31},
+        {"assigned beyond the end", "a[i + 3] := k", "out of Array range", 20, 0},
+        {"read at a negative position", "k := a[i - 2]", "out of Array range", 20, 0},
+        {"a Cardinal above 2^31", "c := 2147483647; k := a[c + 1]", "out of Array range", 20, 0},
+        {"a local beyond its end", "Move(a, i + 2, i)", "out of Array range", 8, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectCaseRunsAsEveryInstruction(WithStatement(kSummedPathScript.c_str(), c.statement), c.error,
+                                         c.errorRow, c.x);
+    }
+}
+
 // Integer assignments one after another over elements of one array (hAssignRunInt): a swap in a
 // parameter's dynamic array, a local static array's elements moved round, a position changed by
 // the run itself; a position out of range (beyond the end, negative, a Cardinal above 2^31, an

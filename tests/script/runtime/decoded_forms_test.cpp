@@ -110,6 +110,8 @@ const FormCase kForms[] = {
     {decoded::hElementPointer, "var a, b: array of Integer; i: Integer;", "",
      "a[i - 1] := a[i - 1] + b[i + 1];"},
     {decoded::hFieldUse, TV_ROW "var r: array of TRow; i: Integer;", "", "r[i].Key := r[i].Key + 1;"},
+    // An element at a position summed when decoded.
+    {decoded::hFieldUse, "var a: array of Integer; i, s: Integer;", "", "a[i + 1] := s;"},
     // Elements of one array swapped: the array found once for the three assignments.
     {decoded::hAssignRunInt, "", "var a: array of Integer; i, k, t: Integer;",
      "t := a[i]; a[i] := a[k]; a[k] := t;"},
@@ -392,7 +394,8 @@ TEST(DecodedForms, PopsKnowTheItemsEveryWayToThemLeaves) {
 
 // A position computed aside whose steps add and subtract Integer constants is summed when decoded
 // (wrapping on 32 bits), a position read from another element is found to its end, and any other
-// step leaves the push to look at its steps when run.
+// step leaves the push to look at its steps when run. An element at a position summed and used in
+// place is found as its path (hFieldUse).
 TEST(DecodedForms, PositionsComputedAsideAreSummedWhenDecoded) {
     struct PositionCase {
         FormCase shape;
@@ -400,12 +403,12 @@ TEST(DecodedForms, PositionsComputedAsideAreSummedWhenDecoded) {
         // knew and the sum.
         std::vector<std::pair<uint8_t, uint32_t>> positions;
     } const cases[] = {
-        {{decoded::hElementPointer, "var a: array of Integer; i: Integer;", "", "a[i + 1] := 0;"},
+        {{decoded::hFieldUse, "var a: array of Integer; i: Integer;", "", "a[i + 1] := 0;"},
          {{decoded::kPositionSumOfInteger, 1}}},
-        {{decoded::hElementPointer, "var a: array of Integer; c: Cardinal;", "", "a[c - 1] := 0;"},
+        {{decoded::hFieldUse, "var a: array of Integer; c: Cardinal;", "", "a[c - 1] := 0;"},
          {{decoded::kPositionSumOfInteger, 0xFFFFFFFF}}},
         // A local's position; steps that wrap round.
-        {{decoded::hElementPointer, "", "var a: array of Integer; i: Integer;",
+        {{decoded::hFieldUse, "", "var a: array of Integer; i: Integer;",
           "a[i - 1 + 2147483647 + 2147483647] := 0;"},
          {{decoded::kPositionSum, 0xFFFFFFFD}}},
         {{decoded::hElementPointer, "var a: array of Integer; i: Integer;", "", "a[i * 2 + 1] := 0;"}, {}},
