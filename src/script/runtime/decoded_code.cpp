@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/rtl/debug_check.h"
 #include "script/runtime/exec.h"
@@ -2299,7 +2300,37 @@ void LayOutRealSteps(Insn* step, const Insn* end) {
     }
 }
 
+// The Double that holds the value of `o`, a constant of Integer or Extended type, exactly; nullopt
+// for any other operand, and for an Extended constant no Double holds.
+std::optional<double> DoubleConstant(const Operand& o) {
+    if (o.How != Shape::Direct || !o.Temp) return std::nullopt;
+    if (o.Type->FBaseType == btS32) return Load<int32_t>(o.Data);
+    if (o.Type->FBaseType != btExtended) return std::nullopt;
+    const long double v = LoadExtended(o.Data);
+    const auto d = static_cast<double>(v);
+    if (static_cast<long double>(d) != v) return std::nullopt;  // a NaN too
+    return d;
+}
+
 }  // namespace
+
+void Code::GiveConstantsAsDoubles(Insn* copy, const Insn* end, Operand* right, const TPSTypeRec* doubleType) {
+    // Binding (run_decoded_arith.h: BindPlace) finds a Double constant's place once for a binding
+    // epoch, where an Integer's or an Extended's was read and converted at every run; the value
+    // every form computes with is the same real, whatever the constant's type. The Double is kept
+    // in the operand itself, read with the instruction. Inner expressions are left as they are:
+    // one may run on its own as a form chosen by its operands' types.
+    const auto give = [&](Operand& o) {
+        const std::optional<double> d = DoubleConstant(o);
+        if (!d) return;
+        o.AsDouble = *d;
+        o.Data = &o.AsDouble;
+        o.Type = doubleType;
+    };
+    for (Insn* step = copy; step != end; step += step->Code == hPushNew ? step->GroupSize : 1)
+        if (step->Code != hPushNew) give(step->B);
+    if (right) give(*right);
+}
 
 void Code::ChooseRealForms() {
     // A Double or Extended temporary whose operands are all constants and globals of Integer, Int64
@@ -2323,6 +2354,7 @@ void Code::ChooseRealForms() {
         for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
         insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
         LayOutRealSteps(&insn + 2, use);
+        if (frame && temp == btDouble) GiveConstantsAsDoubles(&insn + 1, use, nullptr, insn.Type);
     }
 }
 
@@ -2385,6 +2417,8 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
         if (!(compare || (store && inner)) || k + 2 - i > 255) continue;
         push.Fast = hRealTree;
         LayOutRealSteps(&push + 2, fInsns.data() + k);
+        if (temp == btDouble)
+            GiveConstantsAsDoubles(&push + 1, fInsns.data() + k, compare ? &fInsns[k].C : nullptr, push.Type);
         push.GroupSize = static_cast<uint8_t>(k + 2 - i);
         push.GroupNext = fInsns[k + 1].FastNext;
         push.C.Index = push.PushBytes + innerBytes;

@@ -90,6 +90,9 @@ struct Operand {
         void* Place;
         uint64_t Epoch;
     } Bound{nullptr};
+    // A constant of a real expression given as a Double (Code::GiveConstantsAsDoubles): its value,
+    // where Data points.
+    double AsDouble = 0;
 };
 
 // What a decoded instruction does (Insn::Code, Insn::Fast): one entry per handler, each the name
@@ -914,6 +917,10 @@ private:
     // chosen once the reads, the Lengths and the calculations are.
     void ChooseReadLengthCalcs(const std::vector<bool>& barrier);
     void ChooseRealForms();
+    // The constant operands of a real expression on a Double temporary whose type is `doubleType`
+    // (its copy's and steps' from `copy` up to `end`, and `right`, the value a comparison it ends
+    // with compares it with, if any) given as Doubles where one holds the value (DoubleConstant).
+    void GiveConstantsAsDoubles(Insn* copy, const Insn* end, Operand* right, const TPSTypeRec* doubleType);
     // Real expressions with inner ones computed aside a level deeper (hRealTree).
     void ChooseRealTrees(const std::vector<bool>& barrier);
     // Two comparisons combined into the Boolean a jump reads (hCompareBoth).

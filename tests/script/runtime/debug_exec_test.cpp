@@ -2703,6 +2703,54 @@ TEST(DebugExecDecoded, RealExpressionsComparedWithEachKindOfValueMatchARunThatSe
         ExpectThreeCallsAsEveryInstruction(kRealKindOrderScript, c, u"ooo", s, x);
 }
 
+// Constants of Integer and Extended type in real expressions on Double temporaries: copied, as a
+// step and compared with, Extended ones that a Double holds (4.0) and one none holds (0.1, which
+// lies below the Double nearest it). s and x are checked against C++, each step rounded as the
+// temporary holds it. FAIL may fail in the last call.
+constexpr const char* kRealConstantsScript = R"(var i, k, s: Integer; t: string; x: Double;
+procedure Consts(n: Integer);
+var a, b, r: Double;
+begin
+  a := n * 0.5; b := 0.1;
+  r := 2 * a * b + 3;
+  x := x + r;
+  if a * a + b <= 4.0 then s := s + 1;
+  if a * a + b * b > 2 then s := s + 2;
+  if b * 1 + a * 0 <= 0.1 then s := s + 4;
+  if b * 1 + a * 0 > 0.1 then s := s + 8;
+  FAIL;
+  t := t + 'c';
+end;
+begin s := 0; t := ''; x := 0; for i := 1 to 3 do Consts(i); Print(t); end.
+)";
+
+TEST(DebugExecDecoded, RealConstantsOfEachTypeMatchARunThatSeesEveryInstruction) {
+    // A Double temporary's step: computed in extended precision, then narrowed.
+    const auto step = [](double acc, long double y, long double (*op)(long double, long double)) {
+        return static_cast<double>(op(acc, y));
+    };
+    const auto times = [](long double p, long double q) { return p * q; };
+    const auto plus = [](long double p, long double q) { return p + q; };
+    double x = 0;
+    int32_t s = 0;
+    for (int n = 1; n <= 3; ++n) {
+        const double a = n * 0.5, b = 0.1;
+        const double r = step(step(step(2, a, times), b, times), 3, plus);
+        x = static_cast<double>(x + static_cast<long double>(r));
+        const double ab = step(step(a, a, times), b, plus);
+        const double abb = step(step(a, a, times), step(b, b, times), plus);
+        const double b1 = step(step(b, 1, times), step(a, 0, times), plus);
+        s += (ab <= 4.0L ? 1 : 0) + (abb > 2 ? 2 : 0) + (b1 <= 0.1L ? 4 : 0) + (b1 > 0.1L ? 8 : 0);
+    }
+    EXPECT_EQ(s, 3 * 1 + 2 + 3 * 8) << "a Double 0.1 lies above the Extended 0.1";
+    const CallFailure cases[] = {
+        {"k := 0", "every call runs", 0},
+        {"if n = 3 then b := 1e300; if a * b * b > 4.0 then s := s + 16", "a product beyond a Double", 12},
+    };
+    for (const CallFailure& c : cases)
+        ExpectThreeCallsAsEveryInstruction(kRealConstantsScript, c, u"ccc", s, x);
+}
+
 TEST(DebugExecDecoded, DoublesComputedInPlaceMatchARunThatSeesEveryInstruction) {
     struct Case {
         const char* fail;
