@@ -248,6 +248,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     const std::vector<uint32_t> heights = KnowStackTypes(exec.PointerType());
     const std::vector<bool> barrier = Group(hookPositions);
     ChooseIntegerForms();
+    fDoubleType = exec.FindType2(btDouble);
     ChooseRealForms();
     ChooseRealFieldUses(barrier);
     ChooseRealTrees(barrier);
@@ -2322,7 +2323,7 @@ void Code::GiveConstantsAsDoubles(Insn* copy, const Insn* end, Operand* right, c
     // one may run on its own as a form chosen by its operands' types.
     const auto give = [&](Operand& o) {
         const std::optional<double> d = DoubleConstant(o);
-        if (!d) return;
+        if (!d || !doubleType) return;
         o.AsDouble = *d;
         o.Data = &o.AsDouble;
         o.Type = doubleType;
@@ -2354,7 +2355,8 @@ void Code::ChooseRealForms() {
         for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
         insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
         LayOutRealSteps(&insn + 2, use);
-        if (frame && temp == btDouble) GiveConstantsAsDoubles(&insn + 1, use, nullptr, insn.Type);
+        if (frame)
+            GiveConstantsAsDoubles(&insn + 1, use, nullptr, temp == btDouble ? insn.Type : fDoubleType);
     }
 }
 
@@ -2417,8 +2419,8 @@ void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
         if (!(compare || (store && inner)) || k + 2 - i > 255) continue;
         push.Fast = hRealTree;
         LayOutRealSteps(&push + 2, fInsns.data() + k);
-        if (temp == btDouble)
-            GiveConstantsAsDoubles(&push + 1, fInsns.data() + k, compare ? &fInsns[k].C : nullptr, push.Type);
+        GiveConstantsAsDoubles(&push + 1, fInsns.data() + k, compare ? &fInsns[k].C : nullptr,
+                               temp == btDouble ? push.Type : fDoubleType);
         push.GroupSize = static_cast<uint8_t>(k + 2 - i);
         push.GroupNext = fInsns[k + 1].FastNext;
         push.C.Index = push.PushBytes + innerBytes;

@@ -917,9 +917,9 @@ private:
     // chosen once the reads, the Lengths and the calculations are.
     void ChooseReadLengthCalcs(const std::vector<bool>& barrier);
     void ChooseRealForms();
-    // The constant operands of a real expression on a Double temporary whose type is `doubleType`
-    // (its copy's and steps' from `copy` up to `end`, and `right`, the value a comparison it ends
-    // with compares it with, if any) given as Doubles where one holds the value (DoubleConstant).
+    // The constant operands of a real expression (its copy's and steps' from `copy` up to `end`, and
+    // `right`, the value a comparison it ends with compares it with, if any) given as Doubles of
+    // type `doubleType` where one holds the value (DoubleConstant); none where the type is nil.
     void GiveConstantsAsDoubles(Insn* copy, const Insn* end, Operand* right, const TPSTypeRec* doubleType);
     // Real expressions with inner ones computed aside a level deeper (hRealTree).
     void ChooseRealTrees(const std::vector<bool>& barrier);
@@ -1040,6 +1040,7 @@ private:
 
     TPSInternalProcRec& fProc;
     uint32_t fGeneration;
+    const TPSTypeRec* fDoubleType = nullptr;  // a Double type of the script's; nil where it has none
     std::vector<Insn> fInsns;     // in code order, ended by an instruction run from the bytes
     std::vector<FieldRealStep> fRealSteps;  // of every hFieldExprReal group, one after another
     std::vector<SetStep> fSetSteps;         // of every hSetExpr group, one after another

@@ -2703,10 +2703,10 @@ TEST(DebugExecDecoded, RealExpressionsComparedWithEachKindOfValueMatchARunThatSe
         ExpectThreeCallsAsEveryInstruction(kRealKindOrderScript, c, u"ooo", s, x);
 }
 
-// Constants of Integer and Extended type in real expressions on Double temporaries: copied, as a
-// step and compared with, Extended ones that a Double holds (4.0) and one none holds (0.1, which
-// lies below the Double nearest it). s and x are checked against C++, each step rounded as the
-// temporary holds it. FAIL may fail in the last call.
+// Constants of Integer and Extended type in real expressions on Double and Extended temporaries:
+// copied, as a step and compared with, Extended ones that a Double holds (4.0, 2.0) and one none
+// holds (0.1, which lies below the Double nearest it). s and x are checked against C++, each step
+// rounded as the temporary holds it. FAIL may fail in the last call.
 constexpr const char* kRealConstantsScript = R"(var i, k, s: Integer; t: string; x: Double;
 procedure Consts(n: Integer);
 var a, b, r: Double;
@@ -2718,6 +2718,10 @@ begin
   if a * a + b * b > 2 then s := s + 2;
   if b * 1 + a * 0 <= 0.1 then s := s + 4;
   if b * 1 + a * 0 > 0.1 then s := s + 8;
+  r := 2.0 * a * b + 3;
+  x := x + r;
+  if a * 2.0 + b <= 4.0 then s := s + 16;
+  if b * 1.0 + a * 0 > 0.1 then s := s + 32;
   FAIL;
   t := t + 'c';
 end;
@@ -2741,11 +2745,15 @@ TEST(DebugExecDecoded, RealConstantsOfEachTypeMatchARunThatSeesEveryInstruction)
         const double abb = step(step(a, a, times), step(b, b, times), plus);
         const double b1 = step(step(b, 1, times), step(a, 0, times), plus);
         s += (ab <= 4.0L ? 1 : 0) + (abb > 2 ? 2 : 0) + (b1 <= 0.1L ? 4 : 0) + (b1 > 0.1L ? 8 : 0);
+        // On an Extended temporary: every step in extended precision, narrowed where stored.
+        const double e = static_cast<double>(2.0L * a * b + 3);
+        x = static_cast<double>(x + static_cast<long double>(e));
+        s += (a * 2.0L + b <= 4.0L ? 16 : 0) + (b * 1.0L + step(a, 0, times) > 0.1L ? 32 : 0);
     }
-    EXPECT_EQ(s, 3 * 1 + 2 + 3 * 8) << "a Double 0.1 lies above the Extended 0.1";
+    EXPECT_EQ(s, 3 * 1 + 2 + 3 * 8 + 3 * 16 + 3 * 32) << "a Double 0.1 lies above the Extended 0.1";
     const CallFailure cases[] = {
         {"k := 0", "every call runs", 0},
-        {"if n = 3 then b := 1e300; if a * b * b > 4.0 then s := s + 16", "a product beyond a Double", 12},
+        {"if n = 3 then b := 1e300; if a * b * b > 4.0 then s := s + 16", "a product beyond a Double", 16},
     };
     for (const CallFailure& c : cases)
         ExpectThreeCallsAsEveryInstruction(kRealConstantsScript, c, u"ccc", s, x);
