@@ -264,6 +264,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseCaseTables();
     ChooseIntTrees(barrier, heights);
     ChooseAssignRuns(barrier);
+    ChoosePathPointers();
     FoldPositions();
     LayOutCallSteps();
     CollectSlots();
@@ -1908,6 +1909,22 @@ void Code::ChooseRealFieldUses(const std::vector<bool>& barrier) {
     for (size_t i = 0; i < fInsns.size(); ++i)
         if (fInsns[i].Fast == hElementPointer) ChooseFieldUse(i, barrier);
     ChooseFieldRuns(barrier);
+}
+
+void Code::ChoosePathPointers() {
+    for (size_t i = 0; i < fInsns.size(); ++i) {
+        Insn& push = fInsns[i];
+        Operand path, second;
+        uint32_t positionBytes = 0;
+        if (push.Fast != hElementPointer ||
+            !LeadPath(fInsns, i, push.GroupSize, true, path, second, positionBytes))
+            continue;
+        push.A = path;
+        push.B = second;
+        push.C = Operand{};
+        push.C.Index = push.PushBytes + positionBytes;
+        push.Fast = hPathPointer;
+    }
 }
 
 bool Code::WritesSettledField(size_t i) const {

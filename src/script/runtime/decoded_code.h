@@ -216,6 +216,10 @@ struct Operand {
     /* first field or element, B (Select, Index, IndexVar) the second if any, Op the number of */ \
     /* instructions that lead P, C.Index the bytes P and a position or a temporary after it take. */ \
     X(hFieldUse) \
+    /* hElementPointer whose pointer is led to a path as hFieldUse's is (A, B), used elsewhere: */ \
+    /* P pushed pointing where the path leads, the positions never made. C.Index the bytes P */ \
+    /* and its positions take. */ \
+    X(hPathPointer) \
     /* x := y; x := x op z with x an element or field (an Integer), y and z Integer operands: the */ \
     /* element found once. Any other type runs the assignment, then the calculation, on their own. */ \
     X(hElementAssignCalcInt) \
@@ -936,6 +940,8 @@ private:
     void ChooseRealFieldUses(const std::vector<bool>& barrier);
     // hFieldUse groups one after another on the same element (hFieldRun).
     void ChooseFieldRuns(const std::vector<bool>& barrier);
+    // Pointers led to a path that no other form takes (hPathPointer), once every form is chosen.
+    void ChoosePathPointers();
     // Whether the hFieldUse group at `i` leads into an element known when decoded and its uses
     // write its field alone.
     bool WritesSettledField(size_t i) const;

@@ -481,6 +481,7 @@ private:
     bool PathPlace(const decoded::Operand& first, const decoded::Operand& second, void*& data,
                    const TPSTypeRec*& type) const;
     const decoded::Insn* FieldUse(const decoded::Insn& push);
+    bool PathPointer(const decoded::Insn& push);
     const decoded::Insn* UsesOfField(const decoded::Insn& push, void* data, const TPSTypeRec* type);
     // Several hFieldUse groups on one element (hFieldRun), the same way.
     const decoded::Insn* FieldRun(const decoded::Insn& first);

@@ -479,6 +479,9 @@ dispatch:
         CASE(hFieldUse):
             if (const Insn* next = FieldUse(*ip)) NEXT(next);
             RUN_AS(ip->Code);
+        CASE(hPathPointer):
+            if (!PathPointer(*ip)) RUN_AS(ip->Code);
+            NEXT(ip->GroupNext);
         CASE(hFieldRun):
             if (const Insn* next = FieldRun(*ip)) NEXT(next);
             RUN_AS(ip->Code);

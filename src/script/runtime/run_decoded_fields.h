@@ -32,6 +32,20 @@ namespace tv::script {
     return UsesOfField(push, data, type);
 }
 
+// hPathPointer: P pushed pointing where its path leads (PathPlace finds it as P's steps lead P), the
+// positions never made. False, nothing changed, where the steps run one by one from the push.
+[[gnu::always_inline]] inline bool TPSExec::PathPointer(const decoded::Insn& push) {
+    void* data = nullptr;
+    const TPSTypeRec* type = nullptr;
+    if (FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} != FStack.Count() ||
+        !FStack.FitsBytes(push.C.Index) || !PathPlace(push.A, push.B, data, type))
+        return false;
+    TPSVariant* const item = FStack.TryPushSized(push.Type, push.PushBytes);
+    if (!item) return false;
+    Store(item->Data(), PointerValue{data, type, 0});
+    return true;
+}
+
 // The uses of the hFieldUse group at `push`, its pointer leading to `data` of type `type` (room for
 // the pointer and a temporary after it checked): as FieldUse gives the instruction to go on with.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::UsesOfField(const decoded::Insn& push, void* data,

@@ -1648,7 +1648,8 @@ TEST(DebugExecDecoded, PositionsComputedAsideMatchARunThatSeesEveryInstruction) 
     }
 }
 
-// Elements at positions summed when decoded, used in place (hFieldUse): assigned and read at a
+// Elements at positions summed when decoded, used in place (hFieldUse) or through their pointer
+// (hPathPointer): assigned and read at a
 // global's, a Cardinal's, a parameter's and a local's position plus and minus constants, in
 // globals, a parameter's array and a local array; positions out of range (negative, beyond the end,
 // a Cardinal above 2^31) fail where the instructions one at a time fail. FAIL is a case's
@@ -1686,6 +1687,9 @@ TEST(DebugExecDecoded, ElementsAtSummedPositionsUsedInPlaceMatchARunThatSeesEver
         {"read at a negative position", "k := a[i - 2]", "out of Array range", 20, 0},
         {"a Cardinal above 2^31", "c := 2147483647; k := a[c + 1]", "out of Array range", 20, 0},
         {"a local beyond its end", "Move(a, i + 2, i)", "out of Array range", 8, 0},
+        // The pointer led to the element, which an integer group computes into (hPathPointer).
+        {"computed into", "a[i + 1] := a[i + 1] + a[i - 1 + 1] * 2; x := x + a[i + 1]", "", 0, 7 + 14 + 33},
+        {"computed into beyond the end", "a[i + 3] := a[i] + 1", "out of Array range", 20, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -103,12 +103,15 @@ const FormCase kForms[] = {
     {decoded::hRealTreeJump, "", "var x, y: Double; i: Integer;",
      "while x * x + y * y <= 4.0 do i := i + 1;"},
     // Fields and elements.
-    {decoded::hElementPointer, "var a: array of array of Integer; i: Integer;", "", "Inc(a[i][i]);"},
-    // Positions computed aside: an enumeration's ordinal, a position read from another element.
-    {decoded::hElementPointer, "type TKind = (kA, kB);\nvar counts: array[0..1] of Integer; k: TKind;", "",
+    // Pointers led to a path: two elements deep; an enumeration's ordinal and positions summed.
+    {decoded::hPathPointer, "var a: array of array of Integer; i: Integer;", "", "Inc(a[i][i]);"},
+    {decoded::hPathPointer, "type TKind = (kA, kB);\nvar counts: array[0..1] of Integer; k: TKind;", "",
      "counts[Ord(k)] := counts[Ord(k)] + 1;"},
-    {decoded::hElementPointer, "var a, b: array of Integer; i: Integer;", "",
+    {decoded::hPathPointer, "var a, b: array of Integer; i: Integer;", "",
      "a[i - 1] := a[i - 1] + b[i + 1];"},
+    // Positions computed aside otherwise: a product, a position read from another element.
+    {decoded::hElementPointer, "var a: array of Integer; i: Integer;", "", "Inc(a[i * 2]);"},
+    {decoded::hElementPointer, "var a, b: array of Integer; i: Integer;", "", "Inc(a[b[i]]);"},
     {decoded::hFieldUse, TV_ROW "var r: array of TRow; i: Integer;", "", "r[i].Key := r[i].Key + 1;"},
     // An element at a position summed when decoded.
     {decoded::hFieldUse, "var a: array of Integer; i, s: Integer;", "", "a[i + 1] := s;"},
