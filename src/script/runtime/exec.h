@@ -482,6 +482,7 @@ private:
                    const TPSTypeRec*& type) const;
     const decoded::Insn* FieldUse(const decoded::Insn& push);
     bool PathPointer(const decoded::Insn& push);
+    bool PushedPathPlace(const decoded::Insn& push, void*& data, const TPSTypeRec*& type) const;
     const decoded::Insn* UsesOfField(const decoded::Insn& push, void* data, const TPSTypeRec* type);
     // Several hFieldUse groups on one element (hFieldRun), the same way.
     const decoded::Insn* FieldRun(const decoded::Insn& first);

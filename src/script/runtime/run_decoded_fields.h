@@ -22,14 +22,19 @@ namespace tv::script {
 // steps leave it and the uses before it done; nil, nothing changed, when the steps cannot be taken the quick
 // way (they run one by one from the push).
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::FieldUse(const decoded::Insn& push) {
-    const int32_t at = (&push)[1].A.Base.Offset;
     void* data = nullptr;
     const TPSTypeRec* type = nullptr;
-    // The pointer and (one at a time after it) a position must have room, as the steps push them.
-    if (FCurrStackBase + int64_t{at} != FStack.Count() || !FStack.FitsBytes(push.C.Index) ||
-        !PathPlace(push.A, push.B, data, type))
-        return nullptr;
+    if (!PushedPathPlace(push, data, type)) return nullptr;
     return UsesOfField(push, data, type);
+}
+
+// Where the path of the pointer `push` pushes leads (hFieldUse, hPathPointer): the stack as decoding
+// saw it (the pointer's item next), room for the pointer and the positions pushed after it one at
+// a time, as the steps push them, and the path's place found. False, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool TPSExec::PushedPathPlace(const decoded::Insn& push, void*& data,
+                                                            const TPSTypeRec*& type) const {
+    return FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} == FStack.Count() &&
+           FStack.FitsBytes(push.C.Index) && PathPlace(push.A, push.B, data, type);
 }
 
 // hPathPointer: P pushed pointing where its path leads (PathPlace finds it as P's steps lead P), the
@@ -37,9 +42,7 @@ namespace tv::script {
 [[gnu::always_inline]] inline bool TPSExec::PathPointer(const decoded::Insn& push) {
     void* data = nullptr;
     const TPSTypeRec* type = nullptr;
-    if (FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} != FStack.Count() ||
-        !FStack.FitsBytes(push.C.Index) || !PathPlace(push.A, push.B, data, type))
-        return false;
+    if (!PushedPathPlace(push, data, type)) return false;
     TPSVariant* const item = FStack.TryPushSized(push.Type, push.PushBytes);
     if (!item) return false;
     Store(item->Data(), PointerValue{data, type, 0});
