@@ -446,4 +446,19 @@ bool LoadDataSetFromIni(TDataSet& dataSet, std::string_view iniFileName, std::st
     return true;
 }
 
+// Refuses whatever SetFieldFromIni and the field's own conversion would: an integer or Boolean that
+// TryStrToInt does not read, a large integer that TryStrToInt64 does not (as the field reads its text).
+// Texts are cut to the field's size and memos unescaped, neither of which refuses anything.
+bool IniValueTaken(TFieldType type, const std::string& value) {
+    if (type == TFieldType::ftBoolean || type == TFieldType::ftInteger) {
+        int32_t number = 0;
+        return TryStrToInt(value, number);
+    }
+    if (type == TFieldType::ftLargeint) {
+        int64_t number = 0;
+        return TryStrToInt64(value, number);
+    }
+    return IsStringType(type) || IsMemoType(type);
+}
+
 }  // namespace tv

@@ -91,5 +91,9 @@ void LoadDataSetFromIni(TDataSet& dataSet, const TIniFile& ini, std::string_view
                         bool displayLabels = false);
 bool LoadDataSetFromIni(TDataSet& dataSet, std::string_view iniFileName, std::string_view section,
                         bool displayLabels = false);
+// Whether LoadDataSetFromIni takes `value` into a field of `type` without refusing it: a text or
+// memo always, an integer, Boolean or large integer when it reads as one. False for every other
+// type, whose values are not judged here.
+bool IniValueTaken(TFieldType type, const std::string& value);
 
 }  // namespace tv

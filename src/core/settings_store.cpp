@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -137,6 +138,21 @@ std::string TextTablePath(const std::string& dataFolder, const TSettingsTableDef
 
 }  // namespace
 
+// An INI table not made yet whose section holds no value its fields would refuse is loaded when a job
+// first asks for it, from the file as it stood now: its load can log nothing, so the log reads as if it
+// had been loaded here. The general table is loaded here always: it applies "forcedot".
+bool TSettingsStore::LoadsWhenFirstUsed(const TSettingsTableDef& tableDef, const TIniFile& ini) const {
+    if (tableDef.Storage != TSettingsStorage::Ini || tableDef.Name == kGeneralTable ||
+        tables_.Made(tableDef.Name))
+        return false;
+    const TIniFile::TSectionReader values = ini.SectionReader(tableDef.Place);
+    for (const TSettingsFieldDef& field : tableDef.Fields) {
+        const std::string value = values.ReadString(field.Name, "");
+        if (!value.empty() && !IniValueTaken(field.Type, value)) return false;
+    }
+    return true;
+}
+
 TSettingsStore::TSettingsStore(TSettingsTables& tables, TRuleTables& rules, const TWorkFolders& workFolders)
     : tables_(tables), rules_(rules), workFolders_(workFolders) {
     tables_.CDSExportSQLPrefs().OnPostError = ShowQueryPostError;
@@ -154,10 +170,10 @@ void TSettingsStore::loadSettings() {
     ForceDirectories(dataFolder);
     // The INI file is read once for all its sections; when it cannot be read, each INI table
     // keeps its defaults and reports the error.
-    std::optional<TIniFile> ini;
+    std::shared_ptr<const TIniFile> ini;
     std::exception_ptr iniError;
     try {
-        ini.emplace(GetSettingsFile());
+        ini = std::make_shared<const TIniFile>(GetSettingsFile());
     } catch (...) {
         iniError = std::current_exception();
     }
@@ -165,7 +181,15 @@ void TSettingsStore::loadSettings() {
     const TSettingsSchema& schema = tables_.Schema();
     for (const std::string& name : schema.LoadOrder) {
         const TSettingsTableDef& tableDef = schema.Table(name);
+        if (ini && LoadsWhenFirstUsed(tableDef, *ini)) {
+            tables_.FillOnFirstUse(tableDef.Name, [ini, &tableDef](TClientDataSet& dataSet) {
+                AppendDefaultsRecord(dataSet, tableDef);
+                LoadDataSetFromIni(dataSet, *ini, tableDef.Place);
+            });
+            continue;
+        }
         try {
+            if (!tableDef.OwnedByPlugins) tables_.FillOnFirstUse(tableDef.Name, nullptr);
             TClientDataSet& dataSet = DataSetOf(tableDef);
             if (tableDef.Storage == TSettingsStorage::Text) {
                 LoadTextTable(tableDef, dataSet, dataFolder);

@@ -12,6 +12,7 @@
 #include "core/rule_tables.h"
 #include "core/settings_tables.h"
 #include "core/work_folders.h"
+#include "platform/ini/ini_file.h"
 
 namespace tv {
 
@@ -46,7 +47,9 @@ public:
 
     // Creates the data folder; gives every table its defaults and reads it, in the load order
     // (applying the switch "forcedot" with the general table); records and creates the work
-    // folders; then reads the field definitions, whose absence raises.
+    // folders; then reads the field definitions, whose absence raises. An INI table not made yet
+    // whose section its fields take whole is read when first asked for, from the file as it stood
+    // at this load: it could log nothing here.
     void loadSettings();
     // Posts a pending edit of the order-export table; writes every INI table but the running
     // numbers (records being edited as they stand) and the text tables; a failure writing
@@ -67,6 +70,7 @@ public:
 
 private:
     TClientDataSet& DataSetOf(const TSettingsTableDef& tableDef) const;
+    bool LoadsWhenFirstUsed(const TSettingsTableDef& tableDef, const TIniFile& ini) const;
     void LoadTextTable(const TSettingsTableDef& tableDef, TClientDataSet& dataSet,
                        const std::string& dataFolder);
     void SaveTextTable(const TSettingsTableDef& tableDef, const std::string& dataFolder);

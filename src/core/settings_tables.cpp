@@ -1,7 +1,10 @@
 #include "core/settings_tables.h"
 
+#include <algorithm>
+
 #include "core/core_messages.h"
 #include "platform/data/db_error.h"
+#include "platform/rtl/text_compare.h"
 
 namespace tv {
 
@@ -37,28 +40,39 @@ void AppendDefaultsRecord(TDataSet& dataSet, const TSettingsTableDef& def) {
 }
 
 TSettingsTables::TSettingsTables(TComponent* owner, const TSettingsSchema& schema)
-    : TComponent(owner), schema_(schema) {
-    for (const auto& def : schema_.Tables)
-        if (!def.OwnedByPlugins) CreateSettingsDataSet(def, this);
-}
+    : TComponent(owner), schema_(schema) {}
 
 TClientDataSet* TSettingsTables::FindTable(std::string_view name) const {
     auto* table = dynamic_cast<TClientDataSet*>(FindComponent(name));
-    if (table && table == unfilled_) {
-        // Taken first: a fill that raises is not run again.
-        const std::function<void(TClientDataSet&)> fill = std::move(fill_);
-        fill_ = nullptr;
-        unfilled_ = nullptr;
-        fill(*table);
+    if (!table) {
+        const TSettingsTableDef* def = schema_.FindTable(name);
+        if (!def || def->OwnedByPlugins) return nullptr;
+        // Making a table the module owns changes what it holds no more than finding it does.
+        table = CreateSettingsDataSet(*def, const_cast<TSettingsTables*>(this));
+    }
+    if (!waiting_.empty()) {
+        const auto waiting = std::find_if(waiting_.begin(), waiting_.end(), [&](const TWaitingFill& w) {
+            return AnsiSameText(w.Table->Name, table->Name());
+        });
+        if (waiting != waiting_.end()) {
+            // Taken first: a fill that raises is not run again.
+            const TFill fill = std::move(waiting->Fill);
+            waiting_.erase(waiting);
+            fill(*table);
+        }
     }
     return table;
 }
 
-void TSettingsTables::FillOnFirstUse(std::string_view name, std::function<void(TClientDataSet&)> fill) {
-    auto* table = dynamic_cast<TClientDataSet*>(FindComponent(name));
-    if (!table) DatabaseError(kNoSettingsTable, {name});
-    fill_ = std::move(fill);
-    unfilled_ = fill_ ? table : nullptr;
+bool TSettingsTables::Made(std::string_view name) const {
+    return dynamic_cast<TClientDataSet*>(FindComponent(name)) != nullptr;
+}
+
+void TSettingsTables::FillOnFirstUse(std::string_view name, TFill fill) {
+    const TSettingsTableDef* def = schema_.FindTable(name);
+    if (!def || def->OwnedByPlugins) DatabaseError(kNoSettingsTable, {name});
+    std::erase_if(waiting_, [&](const TWaitingFill& w) { return w.Table == def; });
+    if (fill) waiting_.push_back({def, std::move(fill)});
 }
 
 TClientDataSet& TSettingsTables::Table(std::string_view name) const {

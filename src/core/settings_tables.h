@@ -1,10 +1,12 @@
 #pragma once
 // The settings tables that the central data module owns, made from the settings schema: one
 // client dataset per table, named as the schema names it ("CDSImportOrderPrefs"), open and empty
-// until the settings store loads them. The rule tables belong to the plug-in host (TRuleTables).
+// until the settings store loads them. A table is made when it is first asked for, so that a job
+// pays only for the tables it reads. The rule tables belong to the plug-in host (TRuleTables).
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "core/settings_schema.h"
 #include "platform/data/client_data_set.h"
@@ -30,9 +32,12 @@ public:
     explicit TSettingsTables(TComponent* owner = nullptr, const TSettingsSchema& schema = SettingsSchema());
 
     const TSettingsSchema& Schema() const { return schema_; }
-    // The table of that name (letter case ignored); EDatabaseError for one the module does not own.
+    // The table of that name (letter case ignored), made and filled if it waited; EDatabaseError for
+    // one the module does not own.
     TClientDataSet& Table(std::string_view name) const;
     TClientDataSet* FindTable(std::string_view name) const;
+    // Whether the table of that name has been made: asked for, or loaded when the settings were.
+    bool Made(std::string_view name) const;
 
     TClientDataSet& InstallningarCDS() const { return Table(kGeneralTable); }
     TClientDataSet& CDSLopnr() const { return Table(kIdentitiesTable); }
@@ -41,15 +46,21 @@ public:
     TClientDataSet& CDSExportCustomerPricelistData() const { return Table(kCustomerPricelistTable); }
     TClientDataSet& CDSTables() const { return Table(kFieldDefinitionsTable); }
 
-    // Fills the table of that name by `fill` when it is first asked for (Table, FindTable), not now: a job
-    // that never reads the table never fills it. One table waits so at a time; another call replaces the
-    // fill, and a null `fill` drops it.
+    // Fills the table of that name by `fill` when it is first asked for (Table, FindTable), not now,
+    // making it then if it is not made yet: a job that never reads the table never makes or fills it.
+    // Another call for the same table replaces its fill, and a null `fill` drops it.
     void FillOnFirstUse(std::string_view name, std::function<void(TClientDataSet&)> fill);
 
 private:
+    using TFill = std::function<void(TClientDataSet&)>;
+    struct TWaitingFill {
+        const TSettingsTableDef* Table;
+        TFill Fill;
+    };
+
     const TSettingsSchema& schema_;
-    mutable TClientDataSet* unfilled_ = nullptr;
-    mutable std::function<void(TClientDataSet&)> fill_;
+    // The tables whose fill waits for their first use, each once.
+    mutable std::vector<TWaitingFill> waiting_;
 };
 
 }  // namespace tv

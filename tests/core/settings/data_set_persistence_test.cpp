@@ -351,5 +351,48 @@ TEST(IniForm, ABadIntegerKeepsItsFieldAndTheOtherKeysStillLoad) {
     EXPECT_EQ(table->FieldByName("T").AsString(), "last");
 }
 
+// What the settings store decides by IniValueTaken must be what a load does: a value judged taken is
+// never refused, and one judged not taken (of the types judged) is refused.
+TEST(IniForm, IniValueTakenAgreesWithWhatALoadRefuses) {
+    struct Case {
+        TFieldType type;
+        int size;
+        const char* value;
+        bool taken;
+    };
+    const Case kCases[] = {
+        {TFieldType::ftInteger, 0, "12", true},
+        {TFieldType::ftInteger, 0, "-2147483648", true},
+        {TFieldType::ftInteger, 0, "2147483648", false},
+        {TFieldType::ftInteger, 0, "$1F", true},
+        {TFieldType::ftInteger, 0, "1.5", false},
+        {TFieldType::ftInteger, 0, "x", false},
+        {TFieldType::ftBoolean, 0, "1", true},
+        {TFieldType::ftBoolean, 0, "ja", false},
+        {TFieldType::ftLargeint, 0, "123456789012", true},
+        {TFieldType::ftLargeint, 0, "9223372036854775808", false},
+        {TFieldType::ftLargeint, 0, "1x", false},
+        {TFieldType::ftString, 3, "longer than three", true},
+        {TFieldType::ftString, 10, "\xC3 half", true},
+        {TFieldType::ftMemo, 0, "a\\nb\\", true},
+    };
+    test::TempDir dir;
+    for (const Case& c : kCases) {
+        dir.Write("s.ini", std::string("[t]\r\nF=") + c.value + "\r\n");
+        auto table = MakeTable({{"F", c.type, c.size}});
+        bool refused = false;
+        try {
+            LoadDataSetFromIni(*table, dir.Path("s.ini"), "t");
+        } catch (const Exception&) {
+            refused = true;
+        }
+        EXPECT_EQ(IniValueTaken(c.type, c.value), c.taken) << c.value;
+        EXPECT_EQ(refused, !c.taken) << c.value;
+    }
+    // Types whose values it does not judge are never said to be taken.
+    EXPECT_FALSE(IniValueTaken(TFieldType::ftFloat, "1"));
+    EXPECT_FALSE(IniValueTaken(TFieldType::ftDate, "2026-01-01"));
+}
+
 }  // namespace
 }  // namespace tv

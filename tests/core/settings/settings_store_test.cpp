@@ -205,6 +205,36 @@ TEST_F(SettingsStoreTest, AMissingSectionOrKeyGivesTheDefaults) {
         EXPECT_EQ(tables.Table(row.table).FieldByName(row.field).AsString(), row.value) << row.field;
 }
 
+TEST_F(SettingsStoreTest, ATableIsMadeAndReadWhenFirstAskedForAsTheFileStoodAtTheLoad) {
+    WriteDefinitions();
+    WriteRoot("tollvane.ini", "[importbest]\r\nON_BEST_EXIST=2\r\n[exportbest]\r\nBEST_MARK_PRINTED=1\r\n");
+    store.loadSettings();
+    EXPECT_TRUE(tables.Made("InstallningarCDS"));
+    EXPECT_FALSE(tables.Made("CDSImportBestPrefs"));
+    EXPECT_FALSE(tables.Made("CDSExportBestPrefs"));
+    EXPECT_TRUE(tables.Made("CDSExportSQLPrefs")) << "text tables load at once";
+
+    // A later change of the file is not what the load found.
+    WriteRoot("tollvane.ini", "[importbest]\r\nON_BEST_EXIST=3\r\n");
+    TClientDataSet& best = tables.Table("cdsimportbestprefs");
+    EXPECT_TRUE(tables.Made("CDSImportBestPrefs"));
+    EXPECT_EQ(best.RecordCount(), 1);
+    EXPECT_EQ(best.FieldByName("ON_BEST_EXIST").AsInteger(), 2);
+    EXPECT_EQ(best.FieldByName("ON_BEST_DOES_NOT_EXIST").AsInteger(), 1) << "the default";
+    EXPECT_EQ(&tables.Table("CDSImportBestPrefs"), &best);
+    EXPECT_EQ(best.RecordCount(), 1) << "filled once";
+
+    // Another load replaces what waits; a table already made loads at once.
+    WriteRoot("tollvane.ini", "[importbest]\r\nON_BEST_EXIST=3\r\n[exportbest]\r\nBEST_MARK_PRINTED=0\r\n");
+    store.loadSettings();
+    EXPECT_EQ(best.FieldByName("ON_BEST_EXIST").AsInteger(), 3);
+    EXPECT_FALSE(tables.Made("CDSExportBestPrefs"));
+    EXPECT_EQ(tables.Table("CDSExportBestPrefs").FieldByName("BEST_MARK_PRINTED").AsInteger(), 0);
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(tables.FindTable("Rules"), nullptr) << "the plug-in host's";
+    EXPECT_EQ(tables.FindTable("NoSuchTable"), nullptr);
+}
+
 TEST_F(SettingsStoreTest, ABadValueIsLoggedAndLosesNothingElse) {
     WriteDefinitions();
     const std::string ini =
@@ -216,6 +246,9 @@ TEST_F(SettingsStoreTest, ABadValueIsLoggedAndLosesNothingElse) {
         "[importsalesprices]\r\nON_SP_EXIST=2\r\n";
     WriteRoot("tollvane.ini", ini);
     store.loadSettings();
+    // A table whose section holds a value it refuses loads at once, so that its lines stand here.
+    EXPECT_TRUE(tables.Made("CDSExportBestPrefs"));
+    EXPECT_FALSE(tables.Made("CDSImportSalesPrices"));
     const std::string logged = log.Text();
     const char* kLines[] = {
         "ERROR InstallningarCDS :: Kunde inte ladda in identiteter: 'ja' is not a valid integer value for "
@@ -402,10 +435,11 @@ TEST_F(SettingsStoreTest, FieldDefinitionsAreReadIntoTheirTableAsTheLoadFoundThe
         }
         return rows;
     };
-    auto& unasked = dynamic_cast<TClientDataSet&>(*tables.FindComponent(kFieldDefinitionsTable));
     for (const Case& c : cases) {
         WriteRoot("tables/ooi.table", "atArtiklar;ARTNR;0;ARTICLE_NUMBER\r\n");
         store.loadFieldDefinitions();
+        // The table as the load made it, found without asking for it.
+        auto& unasked = dynamic_cast<TClientDataSet&>(*tables.FindComponent(kFieldDefinitionsTable));
         WriteRoot("tables/ooi.table", c.table);
         store.loadFieldDefinitions();
         EXPECT_EQ(unasked.IsEmpty(), !c.readAtTheLoad) << c.rule;
