@@ -15,8 +15,25 @@ TPSRuntimeClass::TPSRuntimeClass(const TClassInfo& aClass, std::string_view name
 TPSRuntimeClass::TPSRuntimeClass(TClassInfoOf infoOf, std::string_view name)
     : fClassName(AsciiUpperCase(name)), fClassNameHash(HashName(fClassName)), fInfoOf(infoOf) {}
 
+void TPSRuntimeClass::RegisterMembersWhenUsed(TMemberFill fill, const void* source, std::string_view name,
+                                              bool streams) {
+    FillMembers();
+    fFill = fill;
+    fFillSource = source;
+    fFillName = name;
+    fFillStreams = streams;
+}
+
+void TPSRuntimeClass::RunFill() const {
+    // Taken first: the fill's own registrations append, and a fill that raises is not run again.
+    const TMemberFill fill = fFill;
+    fFill = nullptr;
+    fill(const_cast<TPSRuntimeClass&>(*this), fFillSource, fFillName, fFillStreams);
+}
+
 void TPSRuntimeClass::Append(uint8_t kind, TPSMemberCode ptr, TPSMemberCode read, TPSMemberCode write,
                              std::string_view name) {
+    FillMembers();
     TClassItem item;
     item.FName = AsciiUpperCase(name);
     item.FNameHash = HashName(item.FName);
@@ -64,6 +81,7 @@ void TPSRuntimeClass::RegisterPropertyHelperName(TPSMemberCode read, TPSMemberCo
 }
 
 const TClassItem* TPSRuntimeClass::FindItem(std::string_view upperName, uint32_t hash) const {
+    FillMembers();
     for (auto it = fItems.rbegin(); it != fItems.rend(); ++it)
         if (it->FNameHash == hash && it->FName == upperName) return &*it;
     return nullptr;

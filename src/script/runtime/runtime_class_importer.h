@@ -86,6 +86,14 @@ public:
     void RegisterEventPropertyHelper(TPSMemberCode read, TPSMemberCode write, std::string_view name);
     void RegisterPropertyHelperName(TPSMemberCode read, TPSMemberCode write, std::string_view name);
 
+    // Registers the members by `fill(*this, source, name, streams)` when the class is first looked
+    // into (FindItem, FClassItems) or registered to, not now: a run binds the members of the classes
+    // its script uses only. `source` and `name` must outlive the class. A class given a second fill
+    // runs the first at once, so that the members keep the order of their registrations.
+    using TMemberFill = void (*)(TPSRuntimeClass& cls, const void* source, std::string_view name,
+                                 bool streams);
+    void RegisterMembersWhenUsed(TMemberFill fill, const void* source, std::string_view name, bool streams);
+
     // The item of that upper-case name and hash, the last registered first; nil when none.
     const TClassItem* FindItem(std::string_view upperName, uint32_t hash) const;
 
@@ -95,15 +103,27 @@ public:
         if (!fClass) fClass = &fInfoOf();
         return *fClass;
     }
-    const std::vector<TClassItem>& FClassItems() const { return fItems; }
+    const std::vector<TClassItem>& FClassItems() const {
+        FillMembers();
+        return fItems;
+    }
 
 private:
     void Append(uint8_t kind, TPSMemberCode ptr, TPSMemberCode read, TPSMemberCode write,
                 std::string_view name);
+    void FillMembers() const {
+        if (fFill) RunFill();
+    }
+    void RunFill() const;
 
     std::string fClassName;
     uint32_t fClassNameHash = 0;
-    std::vector<TClassItem> fItems;
+    // Filled by fFill when first looked into; the members look the same to every reader.
+    mutable std::vector<TClassItem> fItems;
+    mutable TMemberFill fFill = nullptr;
+    const void* fFillSource = nullptr;
+    std::string_view fFillName;
+    bool fFillStreams = false;
     mutable const TClassInfo* fClass = nullptr;  // null until FClass asks fInfoOf
     TClassInfoOf fInfoOf = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/rtl/class_info.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/interface.h"
+#include "script/common/names.h"
 #include "script/runtime/class_binding.h"
 #include "script/runtime/class_bridge.h"
 #include "test_support.h"
@@ -356,6 +357,43 @@ TEST(RuntimeClassImporter, AClassAddedByItsInformationsRoutineAsksForItOnlyWhenF
     EXPECT_EQ(ri.FindHostClass("TTESTCIRCLE"), &TTestCircle::StaticClassInfo());
     EXPECT_EQ(&circle->FClass(), &TTestCircle::StaticClassInfo());
     EXPECT_EQ(gCircleInfoAsked, 1);
+}
+
+// A fill that registers "Fill<n>" methods and counts its runs.
+int gFillRuns = 0;
+void FillMembers(TPSRuntimeClass& cls, const void* source, std::string_view name, bool streams) {
+    ++gFillRuns;
+    EXPECT_EQ(name, "tag");
+    EXPECT_TRUE(streams);
+    cls.RegisterMethod({}, *static_cast<const std::string*>(source));
+}
+
+std::string ItemNames(const TPSRuntimeClass& cls) {
+    std::string names;
+    for (const TClassItem& item : cls.FClassItems()) names += item.FName + " ";
+    return names;
+}
+
+// Members registered when used read as if registered at once, in the order of the registrations.
+TEST(RuntimeClassImporter, MembersRegisteredWhenUsedKeepTheirOrder) {
+    TPSRuntimeClassImporter ri;
+    TPSRuntimeClass* shape = ri.Add(TTestShape::StaticClassInfo());
+    const std::string first = "Fill1", second = "Fill2";
+    gFillRuns = 0;
+    shape->RegisterMethod({}, "Before");
+    shape->RegisterMembersWhenUsed(FillMembers, &first, "tag", true);
+    EXPECT_EQ(gFillRuns, 0) << "not before the class is looked into";
+    shape->RegisterMembersWhenUsed(FillMembers, &second, "tag", true);
+    EXPECT_EQ(gFillRuns, 1) << "a second fill runs the first";
+    shape->RegisterMethod({}, "After");
+    EXPECT_EQ(gFillRuns, 2) << "a registration runs the waiting fill first";
+    EXPECT_EQ(ItemNames(*shape), "BEFORE FILL1 FILL2 AFTER ");
+
+    TPSRuntimeClass* circle = ri.Add(TTestCircle::StaticClassInfo());
+    circle->RegisterMembersWhenUsed(FillMembers, &first, "tag", true);
+    EXPECT_NE(circle->FindItem("FILL1", HashName("FILL1")), nullptr);
+    EXPECT_EQ(ItemNames(*circle), "FILL1 ");
+    EXPECT_EQ(gFillRuns, 3) << "filled once";
 }
 
 struct ImportCase {

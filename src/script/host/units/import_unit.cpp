@@ -92,6 +92,47 @@ void CompileImport(TPSPascalCompiler& c, const TImportUnit& unit, bool streams) 
     }
 }
 
+namespace {
+
+// Registers the run-side members of the class `className` from the rows of `source` (a TImportUnit).
+void RegisterClassMembers(TPSRuntimeClass& rc, const void* source, std::string_view className, bool streams) {
+    const TImportUnit& unit = *static_cast<const TImportUnit*>(source);
+    for (const TImportRow& row : unit.Rows) {
+        if (row.Owner != className || (row.Streams && !streams)) continue;
+        const std::string_view name = row.Kind == TRowKind::Method ? DeclaredName(row.Text) : row.Name;
+        switch (row.Bind) {
+            case TBind::None:
+            case TBind::Published:
+                break;
+            case TBind::Direct:
+                rc.RegisterMethod(row.Code, name);
+                break;
+            case TBind::Virtual:
+                rc.RegisterVirtualMethod(row.Code, name);
+                break;
+            case TBind::VirtualThrough: {
+                const TClassInfo* through = tv::GetClass(row.Through);
+                rc.RegisterVirtualAbstractMethod(through ? *through : rc.FClass(), row.Code, name);
+                break;
+            }
+            case TBind::Constructor:
+                rc.RegisterConstructor(row.Code, name);
+                break;
+            case TBind::VirtualConstructor:
+                rc.RegisterVirtualConstructor(row.Code, name);
+                break;
+            case TBind::Pair:
+                rc.RegisterPropertyHelper(row.Code, row.Code2, name);
+                break;
+            case TBind::EventPair:
+                rc.RegisterEventPropertyHelper(row.Code, row.Code2, name);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 void ExecImport(TPSRuntimeClassImporter& ri, const TImportUnit& unit, bool streams) {
     // Registered again, the unit would only append copies of its members, and binding takes the
     // later of two of a name.
@@ -104,39 +145,10 @@ void ExecImport(TPSRuntimeClassImporter& ri, const TImportUnit& unit, bool strea
                 break;
             }
         if (!classRow || (classRow->Streams && !streams)) continue;
-        TPSRuntimeClass* rc = ri.Add2(classRow->Info, className);
-        for (const TImportRow& row : unit.Rows) {
-            if (row.Owner != className || (row.Streams && !streams)) continue;
-            const std::string_view name = row.Kind == TRowKind::Method ? DeclaredName(row.Text) : row.Name;
-            switch (row.Bind) {
-                case TBind::None:
-                case TBind::Published:
-                    break;
-                case TBind::Direct:
-                    rc->RegisterMethod(row.Code, name);
-                    break;
-                case TBind::Virtual:
-                    rc->RegisterVirtualMethod(row.Code, name);
-                    break;
-                case TBind::VirtualThrough: {
-                    const TClassInfo* through = tv::GetClass(row.Through);
-                    rc->RegisterVirtualAbstractMethod(through ? *through : rc->FClass(), row.Code, name);
-                    break;
-                }
-                case TBind::Constructor:
-                    rc->RegisterConstructor(row.Code, name);
-                    break;
-                case TBind::VirtualConstructor:
-                    rc->RegisterVirtualConstructor(row.Code, name);
-                    break;
-                case TBind::Pair:
-                    rc->RegisterPropertyHelper(row.Code, row.Code2, name);
-                    break;
-                case TBind::EventPair:
-                    rc->RegisterEventPropertyHelper(row.Code, row.Code2, name);
-                    break;
-            }
-        }
+        // The members are registered when a run first binds one of the class's: the unit's tables
+        // and the class's name in RunOrder last as long as the program.
+        ri.Add2(classRow->Info, className)
+            ->RegisterMembersWhenUsed(&RegisterClassMembers, &unit, className, streams);
     }
 }
 
