@@ -12,20 +12,29 @@ std::u16string AnsiToWide(std::string_view ansi) {
 }
 
 std::string WideToAnsi(std::u16string_view wide) {
-    std::string out;
-    out.reserve(wide.size());
+    std::string out(wide.size(), '\0');
+    out.resize(WideToAnsiInto(wide, out.data()));
+    return out;
+}
+
+size_t WideToAnsiInto(std::u16string_view wide, char* out) {
+    size_t n = 0;
     for (size_t i = 0; i < wide.size(); ++i) {
-        char16_t c = wide[i];
+        const char16_t c = wide[i];
+        if (c < 0x80) {
+            out[n++] = static_cast<char>(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
             wide[i + 1] <= 0xDFFF) {
-            out.push_back('?');
+            out[n++] = '?';
             ++i;
             continue;
         }
-        int b = UnicodeToCp1252(c);
-        out.push_back(b < 0 ? '?' : static_cast<char>(b));
+        const int b = UnicodeToCp1252(c);
+        out[n++] = b < 0 ? '?' : static_cast<char>(b);
     }
-    return out;
+    return n;
 }
 
 std::u16string Utf8ToWide(std::string_view utf8) {

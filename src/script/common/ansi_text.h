@@ -12,6 +12,8 @@ std::u16string AnsiToWide(std::string_view ansi);
 // Each character becomes its Windows-1252 byte, or '?' when the code page has none (a surrogate
 // pair counts as one character).
 std::string WideToAnsi(std::u16string_view wide);
+// The same into `out`, which has room for wide.size() bytes; the bytes written.
+size_t WideToAnsiInto(std::u16string_view wide, char* out);
 // UTF-8 bytes as UTF-16; invalid sequences become U+FFFD.
 std::u16string Utf8ToWide(std::string_view utf8);
 

@@ -12,6 +12,7 @@
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/run_decoded_operands.h"
+#include "script/runtime/value_access.h"
 
 namespace tv::script {
 
@@ -24,11 +25,22 @@ bool IsWideCode(uint8_t c) {
     return c == btWideString || c == btUnicodeString;
 }
 
-// dest := b through quick::Assign, for the pairs AssignQuickUnchecked does not copy itself. Kept
-// out of the decoded loop, whose handlers would each carry its conversions.
+// dest := b between the two kinds of string (Copy's result taken into an expression's AnsiString,
+// that expression's value into a string), b no constant: characters of its own, as converted.
+[[gnu::noinline]] bool AssignConvertedText(void* dest, uint8_t dt, const TPSOperandRef& b) {
+    const uint8_t st = b.Type->FBaseType;
+    return !b.Temp && quick::IsStringCode(dt) && quick::IsStringCode(st) &&
+           IsAnsiCode(dt) != IsAnsiCode(st) && AssignTextOfOtherKind(dest, dt, b.Data, st, 0);
+}
+
+// dest := b through quick::Assign, for the pairs AssignQuickUnchecked does not copy itself, or
+// converted between the kinds of string. Kept out of the decoded loop, whose handlers would each
+// carry its conversions.
 [[gnu::noinline]] bool AssignConverted(void* dest, uint8_t dt, const TPSOperandRef& b) {
-    // A string from a constant gets characters of its own: the full way.
-    return !(b.Temp && quick::IsStringCode(dt)) && quick::Assign(dest, dt, b.Data, b.Type->FBaseType);
+    // A string from a constant gets characters of its own (with room for appends): the constant's
+    // own form, or the full way.
+    return (!(b.Temp && quick::IsStringCode(dt)) && quick::Assign(dest, dt, b.Data, b.Type->FBaseType)) ||
+           AssignConvertedText(dest, dt, b);
 }
 
 // dest := b (dest of base type dt, a variable) the quick way; false, changing nothing, otherwise.

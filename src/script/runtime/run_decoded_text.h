@@ -14,6 +14,7 @@
 #include "script/runtime/exec.h"
 #include "script/runtime/host_routines.h"
 #include "script/runtime/run_decoded_operands.h"
+#include "script/runtime/value_access.h"
 
 namespace tv::script {
 
@@ -83,7 +84,15 @@ struct TextArg {
 inline bool FindAnsiInUnits(std::string_view sub, std::u16string_view text, int32_t& at) {
     at = 0;
     size_t found = text.size();  // where `sub` begins in the units; the size where it is not found
+    // A first character below 0x80 other than '?' is matched by its own unit alone (a unit from
+    // 0x80 up becomes a byte from 0x80 up, or '?'): the places to look at are found by that unit.
+    const auto lead = sub.empty() ? 0u : static_cast<unsigned char>(sub[0]);
+    const bool byLead = lead < 0x80 && lead != '?';
     for (size_t p = 0; !sub.empty() && p + sub.size() <= text.size(); ++p) {
+        if (byLead) {
+            p = text.find(static_cast<char16_t>(lead), p);
+            if (p == std::u16string_view::npos || p + sub.size() > text.size()) break;
+        }
         size_t k = 0;
         while (k < sub.size() && AnsiMatches(sub[k], text[p + k])) ++k;
         if (k == sub.size()) {
@@ -555,8 +564,10 @@ template <class S>
 }
 
 // x := t; pop with t the top item: a string whose characters go to x, a string of the same kind,
-// instead of x sharing them and the pop releasing t's hold. False, nothing changed, for anything
-// else (t not on top, another type, x t itself).
+// instead of x sharing them and the pop releasing t's hold; a string of the other kind converted
+// into x, with room for what is appended to it next (Copy's result taken into an expression's
+// AnsiString), and t popped. False, nothing changed, for anything else (t not on top, another
+// type, x t itself).
 [[gnu::always_inline]] inline bool TPSExec::MoveTextPopInLine(const decoded::Insn& insn) {
     TPSVariant* const top = FStack.Top();
     if (!top || !top->FType || top != FStack.ItemAt(FCurrStackBase, insn.B.Base.Offset)) return false;
@@ -567,6 +578,15 @@ template <class S>
         AnsiString::RawRelease(a.Data);
     } else if (decoded_text::IsWideText(tt) && decoded_text::IsWideText(at)) {
         UnicodeString::RawRelease(a.Data);
+    } else if ((tt == btString && decoded_text::IsWideText(at)) ||
+               (decoded_text::IsWideText(tt) && at == btString)) {
+        if (!AssignTextOfOtherKind(a.Data, at, top->Data(), tt, decoded_text::kConstantRoom)) return false;
+        if (tt == btString)
+            AnsiString::RawRelease(top->Data());
+        else
+            UnicodeString::RawRelease(top->Data());
+        FStack.PopMany(1, 1);
+        return true;
     } else {
         return false;
     }
@@ -742,18 +762,75 @@ void AppendPieces(S& text, std::span<const Piece<typename S::View::value_type>> 
     }
 }
 
+// An append run whose T holds text of kind T and whose s takes text of the other kind D (Copy's
+// result and a separator added up in an AnsiString, the sum stored into a string): the sum made at
+// once in D's kind, as the conversion of s := T gives it.
+template <class T, class D>
+struct Converting {
+    using Temp = T;
+    using Target = D;
+};
+template <class S>
+struct RunKinds {
+    using Temp = S;
+    using Target = S;
+};
+template <class T, class D>
+struct RunKinds<Converting<T, D>> {
+    using Temp = T;
+    using Target = D;
+};
+
+// The text of `held` followed by the pieces, converted to the other kind: widened a byte a unit, or
+// narrowed as the whole text is (a surrogate pair across two pieces one '?'). Raises where memory
+// runs out or the length passes the limit; false, nothing made, where the text is too long to
+// narrow here.
+inline bool ConvertedSum(std::string_view held, std::span<const Piece<char>> pieces, UnicodeString& out) {
+    size_t total = held.size();
+    for (const Piece<char>& p : pieces) total += p.Size;
+    if (total > static_cast<size_t>(INT32_MAX / 4)) return false;
+    UnicodeString r;
+    r.SetLength(static_cast<int32_t>(total));
+    char16_t* to = r.UniqueData();
+    Widen(held, to);
+    to += held.size();
+    for (const Piece<char>& p : pieces) {
+        Widen(p.View(), to);
+        to += p.Size;
+    }
+    out = std::move(r);
+    return true;
+}
+inline bool ConvertedSum(std::u16string_view held, std::span<const Piece<char16_t>> pieces, AnsiString& out) {
+    std::array<char16_t, kWidenInPlace> units;
+    size_t total = held.size();
+    for (const Piece<char16_t>& p : pieces) total += p.Size;
+    if (total > units.size()) return false;
+    std::copy(held.begin(), held.end(), units.begin());
+    size_t at = held.size();
+    for (const Piece<char16_t>& p : pieces) {
+        std::copy(p.Data, p.Data + p.Size, units.begin() + static_cast<std::ptrdiff_t>(at));
+        at += p.Size;
+    }
+    out = NarrowedText({units.data(), total}, 0);
+    return true;
+}
+
 }  // namespace decoded_text
 
 // hAppendRun for text of kind S: T's characters grown once for the pieces (in place when they have
 // room and T alone holds them, or T and s alone: s, whose value T's becomes, lets them go for the
-// while), the run's pops, then T's characters moved to s and T popped empty.
+// while), the run's pops, then T's characters moved to s and T popped empty. For
+// decoded_text::Converting kinds the sum is made in s's kind and T popped.
 template <class S>
 bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store, TPSVariant* temp, void* s,
                           int32_t pops) {
+    using Temp = typename decoded_text::RunKinds<S>::Temp;
+    using Target = typename decoded_text::RunKinds<S>::Target;
     // The pieces (the appends' right operands) read where they are: strings of T's kind, and
     // characters; Windows-1252 text and characters widened for UTF-16 text, their units kept in
     // `wide` (a constant such as #13#10 is Windows-1252 text).
-    using Ch = typename S::View::value_type;
+    using Ch = typename Temp::View::value_type;
     decoded_text::Piece<Ch> pieces[decoded::kMaxAppendPieces];
     std::array<char16_t, decoded_text::kWidenInPlace> wide;
     size_t widened = 0;
@@ -764,7 +841,7 @@ bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store
         if (!Resolve(k->B, true, y)) return false;
         const uint8_t code = y.Type->FBaseType;
         decoded_text::Piece<Ch>& piece = pieces[count];
-        if constexpr (std::is_same_v<S, AnsiString>) {
+        if constexpr (std::is_same_v<Temp, AnsiString>) {
             if (code == btString) {
                 const std::string_view text = AnsiString::RawView(y.Data);
                 piece = {text.data(), text.size()};
@@ -793,24 +870,40 @@ bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store
         ++count;
     }
     void* const t = temp->Data();
-    const bool shared = S::RawSame(t, s) && Borrowed<S>(t)->RefCount() == 2;
-    if (shared) S::RawRelease(s);  // T holds the characters still
-    try {
-        decoded_text::AppendPieces(*Borrowed<S>(t), std::span<const decoded_text::Piece<Ch>>(pieces, count));
-    } catch (...) {
-        // Nothing changed: s takes its characters back, and the appends one by one record what
-        // went wrong.
-        if (shared) S::RawSet(s, S::RawGet(t));
-        return false;
+    const std::span<const decoded_text::Piece<Ch>> added(pieces, count);
+    if constexpr (!std::is_same_v<Temp, Target>) {
+        // The sum made first: where it cannot be, nothing has changed.
+        Target sum;
+        try {
+            if (!decoded_text::ConvertedSum(Temp::RawView(t), added, sum)) return false;
+        } catch (...) {
+            return false;  // the appends one by one record what went wrong
+        }
+        for (int32_t p = 0; p < pops; ++p) PopText();
+        Target::RawSet(s, std::move(sum));
+        Temp::RawRelease(t);
+        FStack.PopMany(1, 1);
+        return true;
+    } else {
+        const bool shared = S::RawSame(t, s) && Borrowed<S>(t)->RefCount() == 2;
+        if (shared) S::RawRelease(s);  // T holds the characters still
+        try {
+            decoded_text::AppendPieces(*Borrowed<S>(t), added);
+        } catch (...) {
+            // Nothing changed: s takes its characters back, and the appends one by one record what
+            // went wrong.
+            if (shared) S::RawSet(s, S::RawGet(t));
+            return false;
+        }
+        // The items were checked to be of this frame, none a return address: each pops as hPop pops it.
+        for (int32_t p = 0; p < pops; ++p) PopText();
+        // T's characters pass to s (which held them, or lets its own go), T is left empty.
+        if (!shared) S::RawRelease(s);
+        std::memcpy(s, t, sizeof(void*));
+        std::memset(t, 0, sizeof(void*));
+        FStack.PopMany(1, 1);
+        return true;
     }
-    // The items were checked to be of this frame, none a return address: each pops as hPop pops it.
-    for (int32_t p = 0; p < pops; ++p) PopText();
-    // T's characters pass to s (which held them, or lets its own go), T is left empty.
-    if (!shared) S::RawRelease(s);
-    std::memcpy(s, t, sizeof(void*));
-    std::memset(t, 0, sizeof(void*));
-    FStack.PopMany(1, 1);
-    return true;
 }
 
 [[gnu::noinline]] inline bool TPSExec::AppendRun(const decoded::Insn& first) {
@@ -829,10 +922,15 @@ bool TPSExec::AppendRunOf(const decoded::Insn& first, const decoded::Insn& store
     }
     TPSOperandRef s;
     if (!Resolve(store.A, true, s) || s.Temp || s.Data == temp->Data()) return false;
+    using decoded_text::Converting;
+    using decoded_text::IsWideText;
     const uint8_t tt = temp->FType->FBaseType, st = s.Type->FBaseType;
     if (tt == btString && st == btString) return AppendRunOf<AnsiString>(first, store, temp, s.Data, pops);
-    if (decoded_text::IsWideText(tt) && decoded_text::IsWideText(st))
-        return AppendRunOf<UnicodeString>(first, store, temp, s.Data, pops);
+    if (IsWideText(tt) && IsWideText(st)) return AppendRunOf<UnicodeString>(first, store, temp, s.Data, pops);
+    if (tt == btString && IsWideText(st))
+        return AppendRunOf<Converting<AnsiString, UnicodeString>>(first, store, temp, s.Data, pops);
+    if (IsWideText(tt) && st == btString)
+        return AppendRunOf<Converting<UnicodeString, AnsiString>>(first, store, temp, s.Data, pops);
     return false;
 }
 

@@ -69,19 +69,62 @@ void Dereference(const void*& data, const TPSTypeRec*& t) {
 }
 
 UnicodeString AnsiToUnicode(const AnsiString& s) {
-    if (s.empty()) return {};
-    UnicodeString r;
-    r.SetLength(s.size());
-    char16_t* out = r.UniqueData();
-    for (int32_t i = 0; i < s.size(); ++i)
-        out[i] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(s[i])));
-    return r;
+    return WidenedText(s.view(), 0);
 }
 
 AnsiString UnicodeToAnsi(const UnicodeString& s) {
-    if (s.empty()) return {};
-    const std::string ansi = WideToAnsi(s.view());
-    return AnsiString(std::string_view(ansi));
+    return NarrowedText(s.view(), 0);
+}
+
+namespace {
+
+// The length a converted text is made with, its room beyond it taken where the two fit a string.
+int32_t LengthWithRoom(size_t length, int32_t room) {
+    constexpr size_t kMost = static_cast<size_t>(INT32_MAX / 4);
+    return static_cast<int32_t>(length + (length <= kMost && room > 0 ? static_cast<size_t>(room) : 0));
+}
+
+}  // namespace
+
+UnicodeString WidenedText(std::string_view ansi, int32_t room) {
+    UnicodeString r;
+    if (ansi.empty()) return r;
+    // Made with its room, then cut to the text: the block keeps the room.
+    r.SetLength(LengthWithRoom(ansi.size(), room));
+    char16_t* out = r.UniqueData();
+    for (size_t i = 0; i < ansi.size(); ++i) {
+        const auto b = static_cast<unsigned char>(ansi[i]);
+        out[i] = b < 0x80 ? char16_t{b} : static_cast<char16_t>(Cp1252ToUnicode(b));
+    }
+    r.SetLength(static_cast<int32_t>(ansi.size()));
+    return r;
+}
+
+AnsiString NarrowedText(std::u16string_view units, int32_t room) {
+    AnsiString r;
+    if (units.empty()) return r;
+    r.SetLength(LengthWithRoom(units.size(), room));
+    r.SetLength(static_cast<int32_t>(WideToAnsiInto(units, r.UniqueData())));
+    return r;
+}
+
+bool AssignTextOfOtherKind(void* dest, uint8_t dt, const void* src, uint8_t st, int32_t room) noexcept {
+    const bool ansiDest = dt == btString || dt == btPChar, ansiSrc = st == btString || st == btPChar;
+    const bool wideDest = dt == btUnicodeString || dt == btWideString,
+               wideSrc = st == btUnicodeString || st == btWideString;
+    try {
+        if (ansiDest && wideSrc) {
+            AnsiString::RawSet(dest, NarrowedText(UnicodeString::RawView(src), room));
+            return true;
+        }
+        if (wideDest && ansiSrc) {
+            UnicodeString::RawSet(dest, WidenedText(AnsiString::RawView(src), room));
+            return true;
+        }
+    } catch (...) {
+        // No memory for the text: nothing changed, and the full rules report it.
+    }
+    return false;
 }
 
 uint32_t GetValueAsUInt(const void* data, const TPSTypeRec* t) {

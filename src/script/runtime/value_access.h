@@ -55,6 +55,16 @@ UnicodeString VariantToUnicodeOrEmpty(const Variant& v);
 // Conversions between the two string kinds (Windows-1252 and UTF-16).
 UnicodeString AnsiToUnicode(const AnsiString& s);
 AnsiString UnicodeToAnsi(const UnicodeString& s);
+// The same of text where it lies, the result with room for `room` more characters, so that the
+// appends that follow go in place: a byte a unit; a unit a byte, a surrogate pair one '?', a unit
+// Windows-1252 lacks '?'. The empty text gives the empty string.
+UnicodeString WidenedText(std::string_view ansi, int32_t room);
+AnsiString NarrowedText(std::u16string_view units, int32_t room);
+// dest := src for a string dest (base type dt) and a string src (st) of the other kind, Windows-1252
+// (AnsiString, PChar) against UTF-16 (UnicodeString, WideString), converted as the assignment
+// converts, with room for `room` more characters. False, nothing changed, for any other pair and
+// where memory runs out.
+bool AssignTextOfOtherKind(void* dest, uint8_t dt, const void* src, uint8_t st, int32_t room) noexcept;
 
 // Stores v in a real of base type `code` (Single, Double or Extended), rounded to nearest; false
 // for any other type.

@@ -3049,6 +3049,47 @@ TEST(DebugExecDecoded, PosInTextWithSurrogatePairsMatchesARunThatSeesEveryInstru
     ExpectGroupedRunsAsEveryInstruction(kPosPairScript, whole, 0);
 }
 
+// Strings converted between the two kinds inside the forms that move and append them: Copy's
+// result taken into an expression's AnsiString, a separator appended there and the sum stored into
+// a string; Copy's result moved into an AnsiString, that assigned to a string; two strings added up
+// into an AnsiString, one ending in the first half of a surrogate pair and the other beginning with
+// its second half (the pair one '?', as the whole text converts), and an AnsiString with a separator
+// stored into a string. The text holds characters Windows-1252 has (e-acute, the euro sign), one
+// it lacks and a pair.
+constexpr const char* kTextKindsScript =
+    R"(var i, k, s: Integer; t: string; x: Double; u, v, w: string; a: AnsiString;
+begin
+  s := 0; t := ''; x := 0;
+  u := 'ab' + #233 + #$20AC + #$0100 + #$D83D#$DE00 + 'z';
+  for i := 0 to 8 do
+  begin
+    v := Copy(u, 1, i) + ';';
+    a := Copy(u, i, 2);
+    w := a;
+    t := t + v + w + '|';
+    v := Copy(u, 1, i);
+    w := Copy(u, i + 1, 9);
+    a := v + w;
+    s := s * 3 + Length(a);
+    v := a + ';';
+    t := t + v;
+  end;
+end.
+)";
+
+TEST(DebugExecDecoded, TextConvertedBetweenKindsMatchesARunThatSeesEveryInstruction) {
+    const LoopRun whole = RunLoopScript(kTextKindsScript, false, 0, 0, 0);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    // Each turn ends with the sum, seven characters long: the pair one '?' even where i splits it.
+    EXPECT_EQ(whole.s, 7 * (19683 - 1) / 2);
+    const std::u16string sum = u"ab\u00e9\u20ac??z;";
+    EXPECT_EQ(whole.t, u";ab|" + sum + u"a;ab|" + sum + u"ab;b\u00e9|" + sum + u"ab\u00e9;\u00e9\u20ac|" +
+                           sum + u"ab\u00e9\u20ac;\u20ac?|" + sum + u"ab\u00e9\u20ac?;??|" + sum +
+                           u"ab\u00e9\u20ac??;?|" + sum + u"ab\u00e9\u20ac??;?z|" + sum +
+                           u"ab\u00e9\u20ac??z;z|" + sum);
+    ExpectGroupedRunsAsEveryInstruction(kTextKindsScript, whole, 0);
+}
+
 // Characters of strings read into variables: from a Unicode string into a Char (a unit below 0x80,
 // #0, and one above it, which converts the general way), into a WideChar, from an AnsiString into
 // an element, and into an element passed by reference. The index 0 fails in the last turn (i = 6).
