@@ -2531,7 +2531,7 @@ void Code::ChooseCompareBoth(const std::vector<bool>& barrier) {
             continue;
         first.Orders = OrdersOf(first.Op);
         if (!tree) second.Orders = OrdersOf(second.Op);
-        first.Fast = hCompareBoth;
+        first.Fast = tree && first.Fast == hCompareInt ? hCompareBothBound : hCompareBoth;
         first.GroupSize = static_cast<uint8_t>(end + 1 - i);
         first.GroupNext = &jump;
     }
@@ -3353,7 +3353,8 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         const Insn& x = fInsns[k];
         // Comparisons joined before a jump and Int64 expressions of globals have forms of their
         // own, which take their part of the group faster than the steps here.
-        if ((k != i && barrier[x.Pos]) || x.Fast == hCompareBoth || x.Fast == hInt64ExprDirect)
+        if ((k != i && barrier[x.Pos]) || x.Fast == hCompareBoth || x.Fast == hCompareBothBound ||
+            x.Fast == hInt64ExprDirect)
             return nullptr;
         IntTreeStep step;
         uint8_t dest = kNoRegister;

@@ -205,6 +205,10 @@ struct Operand {
     /* flag: both comparisons as hCompareInt's, hCompareOrd's and hCompareReal's, B never made */ \
     /* (GroupNext: the jump). Anything else runs the general comparison, then the rest one by one. */ \
     X(hCompareBoth) \
+    /* hCompareBoth of two Integers first and a real expression second (hRealTree's): the */ \
+    /* Integers' places bound in the binding epoch as the expression's operands are (on the */ \
+    /* comparison's B and C; the epoch on the A of the push of B). */ \
+    X(hCompareBothBound) \
     /* A comparison ending a real expression (hRealTree) into a Boolean B, then a jump on B (on */ \
     /* the tree's push); or push B; that expression; set the flag from B; pop; jump on the flag */ \
     /* (on the push of B, which is never made). GroupNext: the jump. */ \

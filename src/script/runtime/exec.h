@@ -521,6 +521,8 @@ private:
     // Two comparisons combined into the Boolean a jump reads (hCompareBoth).
     bool CompareNumbers(const decoded::Insn& compare, bool& result) const;
     const decoded::Insn* CompareBoth(const decoded::Insn& compare, void* flag, bool first);
+    const decoded::Insn* BothDecided(const decoded::Insn& compare, void* flag, bool first, bool other);
+    const decoded::Insn* CompareBothBound(const decoded::Insn& compare);
     // A comparison ending a real expression that decides a jump (hRealTreeJump).
     const decoded::Insn* RealTreeJump(const decoded::Insn& first);
     // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its

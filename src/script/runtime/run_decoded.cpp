@@ -441,6 +441,9 @@ dispatch:
             if (const Insn* next = CompareBoth(*ip, flag, first)) NEXT(next);
             NEXT(ip + 1);
         }
+        CASE(hCompareBothBound):
+            if (const Insn* next = CompareBothBound(*ip)) NEXT(next);
+            RUN_AS(decoded::hCompareBoth);
 
         // ---- for-loop steps (run_decoded_arith.h, run_decoded_loops.h)
         CASE(hForStepInt):

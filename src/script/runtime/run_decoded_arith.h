@@ -211,6 +211,42 @@ template <uint8_t Temp>
     return o.Bound.Place;
 }
 
+// The value of a stack item of base type `code` (a Pointer, a var parameter, is of another); nil
+// for any other operand.
+[[gnu::always_inline]] inline void* ItemData(const TPSStack& stack, int32_t base, const decoded::Operand& o,
+                                             uint8_t code) {
+    if (o.How != decoded::Shape::Stack) return nullptr;
+    TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
+    return item && item->FType->FBaseType == code ? item->Data() : nullptr;
+}
+
+// ItemData bound in the epoch in force, the item watched.
+[[gnu::always_inline]] inline void* BindItem(const TPSStack& stack, int32_t base, const decoded::Operand& o,
+                                             uint8_t code) {
+    void* const d = ItemData(stack, base, o, code);
+    if (d) stack.Watch(static_cast<uint32_t>(base) + static_cast<uint32_t>(o.Base.Offset));
+    return d;
+}
+
+// BindItem, or a constant's or global's place where it is of base type `code`.
+[[gnu::always_inline]] inline void* BindItemOrDirect(const TPSStack& stack, int32_t base,
+                                                     const decoded::Operand& o, uint8_t code) {
+    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == code ? o.Data : nullptr;
+    return BindItem(stack, base, o, code);
+}
+
+// The place `o` is bound to by BindItem or BindItemOrDirect (nil: none); the test build checks that
+// binding would find it now.
+[[gnu::always_inline]] inline void* BoundPlaceOf([[maybe_unused]] const TPSStack& stack,
+                                                 [[maybe_unused]] int32_t base, const decoded::Operand& o,
+                                                 [[maybe_unused]] uint8_t code) {
+    TV_DEBUG_CHECK(
+        !o.Bound.Place ||
+            o.Bound.Place == (o.How == decoded::Shape::Direct ? o.Data : ItemData(stack, base, o, code)),
+        "a place bound in the binding epoch in force is still its operand's");
+    return o.Bound.Place;
+}
+
 // Binds the operands of the copy at `step` and of the steps after it up to `end`, an inner
 // expression's (hPushNew, a level deeper in hRealTree and hRealChain) copy and steps included.
 inline void BindSteps(const TPSStack& stack, int32_t base, const decoded::Insn* step, const decoded::Insn* end) {
@@ -960,7 +996,6 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     const decoded::Insn& push = (&compare)[1];
     const decoded::Insn& second = (&compare)[2];
     const bool tree = second.Code == decoded::hPushNew;  // else a comparison alone
-    const decoded::Insn& combine = (&second)[tree ? second.GroupSize : 1];
     const int32_t at = compare.A.Base.Offset + 1;
     bool other = false;
     if (!NextItemAt(FStack, FCurrStackBase, at) ||
@@ -969,6 +1004,16 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     if (tree ? !decoded_arith::RealTreeOrderOf(FStack, FCurrStackBase, second, other)
              : !CompareNumbers(second, other))
         return nullptr;
+    return BothDecided(compare, flag, first, other);
+}
+
+// hCompareBoth once both outcomes are known (`first` of the comparison into X at `flag`, `other`
+// of the second): X op= B, the pops and the jump. The instruction to go on with.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::BothDecided(const decoded::Insn& compare,
+                                                                        void* flag, bool first, bool other) {
+    const decoded::Insn& second = (&compare)[2];
+    const bool tree = second.Code == decoded::hPushNew;
+    const decoded::Insn& combine = (&second)[tree ? second.GroupSize : 1];
     // As hCalculateBool computes it on the two Booleans.
     const bool both = combine.Op == calcAnd  ? first && other
                       : combine.Op == calcOr ? first || other
@@ -983,6 +1028,36 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     if (!top || top->FType == FReturnAddressType.get()) return jump - 1;
     FStack.Pop();
     return FJumpFlag ? jump->Target : jump + 1;
+}
+
+// hCompareBothBound: hCompareBoth with Integers compared first and a real expression second, the
+// Integers read at the places bound for them in the binding epoch in force. X, the item right
+// below where B would be pushed, is found at every run: a loop pushes its condition's X before
+// the loop and pops it after, which would end the epoch of every expression in the loop were X
+// bound. The instruction to go on with; nil, nothing changed, where an Integer or X is of another
+// type, the stack is not as decoding saw it or the expression is not computed here: hCompareBoth
+// then runs.
+[[gnu::always_inline]] inline const decoded::Insn* TPSExec::CompareBothBound(const decoded::Insn& compare) {
+    using namespace decoded_arith;
+    const decoded::Insn& push = (&compare)[1];
+    const decoded::Insn& tree = (&compare)[2];
+    const uint64_t epoch = FStack.BindingEpoch(FCurrStackBase);
+    if (push.A.Bound.Epoch != epoch) [[unlikely]] {
+        compare.B.Bound.Place = BindItemOrDirect(FStack, FCurrStackBase, compare.B, btS32);
+        compare.C.Bound.Place = BindItemOrDirect(FStack, FCurrStackBase, compare.C, btS32);
+        push.A.Bound.Epoch = epoch;
+    }
+    const void* const x = BoundPlaceOf(FStack, FCurrStackBase, compare.B, btS32);
+    const void* const y = BoundPlaceOf(FStack, FCurrStackBase, compare.C, btS32);
+    if (!x || !y || !NextItemAt(FStack, FCurrStackBase, compare.A.Base.Offset + 1) ||
+        !FStack.FitsBytes(push.PushBytes + tree.C.Index))
+        return nullptr;
+    void* const flag = ItemData(FStack, FCurrStackBase, compare.A, btU8);
+    bool other = false;
+    if (!flag || !RealTreeOrderOf(FStack, FCurrStackBase, tree, other)) return nullptr;
+    // Read after the expression, which writes nothing but its temporaries.
+    const bool first = decoded::OrderIn(compare.Orders, Load<int32_t>(x), Load<int32_t>(y));
+    return BothDecided(compare, flag, first, other);
 }
 
 // hRealTreeJump (decoded_code.h): the instruction to go on with after the jump; nil, nothing

@@ -2426,6 +2426,35 @@ begin
 end;
 )";
 
+// Integers compared first and a real expression second, the Integers read where they were found
+// for the frame: a var parameter (found at every run), a global and parameters; calls inside the
+// loop into frames of their own, each finding its own; and, xor and or, in loops and ifs; in the
+// third call the last comparison divides by zero.
+constexpr const char* kBoundBothScript = R"(var i, k, s: Integer; t: string; x: Double; g: Integer;
+function Walk(var c: Integer; m: Integer; a: Double): Integer;
+var j: Integer; b: Double;
+begin
+  j := 0; b := a;
+  while (c < m) and (b * b - a < 50.0) do begin c := c + 1; b := b + 1; end;
+  while (g < m) and (b * b + a >= 0.0) do
+  begin
+    g := g + 1; b := b - 0.5;
+    if m > 1 then j := j + Walk(c, m - 1, a - 1);
+  end;
+  while (j > 0) and (b * a > 1000.0) do j := j - 1;
+  if (m < 2) xor (a * b < 3.0) then j := j + 1;
+  Result := j + 10 * c;
+end;
+function Run(n: Integer): Integer;
+var b, d: Double;
+begin
+  g := 0; k := 0; b := 1; d := n - 3;
+  Result := Walk(k, n + 1, n * 1.5);
+  if (Result < 0) or (b / d > 0.1) then Result := Result + 1;
+  x := x + b;
+end;
+)";
+
 // A comparison ending a real expression that decides a jump: loops, a repeat and ifs on Doubles
 // and an Extended; in the third call the expression of the last if divides by zero.
 constexpr const char* kRealJumpScript = R"(var i, k, s: Integer; t: string; x: Double;
@@ -2446,7 +2475,8 @@ end;
 
 TEST(DebugExecDecoded, ComparisonsDecidingJumpsMatchARunThatSeesEveryInstruction) {
     // Each fails in its third call, dividing by zero inside a comparison that decides a jump.
-    for (const auto& [functions, errorRow] : {std::pair{kCompareBothScript, 12u}, {kRealJumpScript, 11u}}) {
+    for (const auto& [functions, errorRow] :
+         {std::pair{kCompareBothScript, 12u}, {kBoundBothScript, 21u}, {kRealJumpScript, 11u}}) {
         SCOPED_TRACE(errorRow);
         const std::string script = std::string(functions) + kRunFourTimes;
         const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);

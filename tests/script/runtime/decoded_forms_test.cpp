@@ -102,6 +102,8 @@ const FormCase kForms[] = {
     {decoded::hRealChain, "", "var x, y, z: Double;", "z := x / y - (x - y) / 2 * (y + 1) + x * y;"},
     {decoded::hRealTreeJump, "", "var x, y: Double; i: Integer;",
      "while x * x + y * y <= 4.0 do i := i + 1;"},
+    {decoded::hCompareBothBound, "", "var x, y: Double; i: Integer;",
+     "while (i < 400) and (x * x + y * y <= 4.0) do i := i + 1;"},
     // Fields and elements.
     // Pointers led to a path: two elements deep; an enumeration's ordinal and positions summed.
     {decoded::hPathPointer, "var a: array of array of Integer; i: Integer;", "", "Inc(a[i][i]);"},
