@@ -3187,6 +3187,63 @@ void ImmediateConstants(IntTree& tree) {
     tree.Loads.erase(std::remove_if(tree.Loads.begin(), tree.Loads.end(), unread), tree.Loads.end());
 }
 
+// The steps of Program that read the register the step before them wrote take it from the value
+// that step left at hand (the kForm...Last forms): on the chain of steps from one value to the
+// next, a register is then not stored and loaded again before it is used. Every step still writes
+// its register, so the forms read the same values.
+void ChainSteps(IntTree& tree) {
+    using Step = IntTreeStep;
+    const auto in = [](uint8_t form, uint8_t first, uint8_t count) {
+        return form >= first && form < first + count;
+    };
+    constexpr uint8_t kOps = calcXor + 1, kOrders = cmpEqual + 1;
+    for (size_t k = 1; k < tree.Program.size(); ++k) {
+        const Step& before = tree.Program[k - 1];
+        Step& step = tree.Program[k];
+        // Every step before the end writes its register whole, an array's load the elements'
+        // address, which no step reads as a number.
+        if ((before.Form >= Step::kFormEnd && before.Form < Step::kFormLastCalc32) ||
+            before.Form == Step::kFormLoadArray || before.Form == Step::kFormLoadArrayStack)
+            continue;
+        const uint8_t t = before.Dest;
+        const uint8_t f = step.Form;
+        // Dest := X op Y, a calculation of the forms from first32 (Integer lane) and first64.
+        const auto calc = [&](uint8_t first32, uint8_t first64, uint8_t x, uint8_t y) {
+            const bool lane64 = !in(f, first32, kOps);
+            const uint8_t op = static_cast<uint8_t>(f - (lane64 ? first64 : first32));
+            // A divisor is read from its register (int_tree::Run).
+            if (x != t && (y != t || op == calcDivide || op == calcModulo)) return;
+            const uint8_t first = x == t ? (lane64 ? Step::kFormLastCalc64 : Step::kFormLastCalc32)
+                                         : (lane64 ? Step::kFormCalcLast64 : Step::kFormCalcLast32);
+            step.Form = static_cast<uint8_t>(first + op);
+            step.X = x;
+            step.Y = y;
+        };
+        if (in(f, Step::kFormCalc32, 2 * kOps)) {
+            calc(Step::kFormCalc32, Step::kFormCalc64, step.Dest, step.X);
+        } else if (in(f, Step::kFormMoveCalc32, 2 * kOps)) {
+            calc(Step::kFormMoveCalc32, Step::kFormMoveCalc64, step.X, step.Y);
+        } else if (in(f, Step::kFormCalcImm32, 2 * kOps) && step.Dest == t) {
+            step.Form = static_cast<uint8_t>(f - Step::kFormCalcImm32 + Step::kFormLastCalcImm32);
+        } else if (in(f, Step::kFormMoveCalcImm32, 2 * kOps) && step.X == t) {
+            step.Form = static_cast<uint8_t>(f - Step::kFormMoveCalcImm32 + Step::kFormLastCalcImm32);
+        } else if (in(f, Step::kFormCompare, kOrders) && step.X == t) {
+            step.Form = static_cast<uint8_t>(f - Step::kFormCompare + Step::kFormLastCompare);
+        } else if (in(f, Step::kFormCompare, kOrders) && step.Y == t) {
+            step.Form = static_cast<uint8_t>(f - Step::kFormCompare + Step::kFormCompareLast);
+        } else if (in(f, Step::kFormCompareImm, kOrders) && step.X == t) {
+            step.Form = static_cast<uint8_t>(f - Step::kFormCompareImm + Step::kFormLastCompareImm);
+        } else if (f == Step::kFormMove && step.X == t) {
+            step.Form = Step::kFormMoveLast;
+        } else if (f == Step::kFormElement && step.Y == t) {
+            step.Form = Step::kFormElementLast;
+        } else if (f >= Step::kFormEnd && f < Step::kFormEndLast &&
+                   f != Step::kFormEnd + IntTree::kUseFound && t == 0) {
+            step.Form = static_cast<uint8_t>(f - Step::kFormEnd + Step::kFormEndLast);
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::vector<bool>& barrier) const {
@@ -3687,6 +3744,7 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     else if (tree->UseStore != IntTree::kNoUse && tree->UseStore != IntTree::kUseFound)
         end.Imm = reinterpret_cast<intptr_t>(tree->Use->A.Data);
     tree->Leaf = tree->Leaf && !tree->Checked && tree->UseStore != IntTree::kUseFound;
+    ChainSteps(*tree);
     return tree;
 }
 

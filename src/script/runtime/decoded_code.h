@@ -717,7 +717,25 @@ struct IntTreeStep {
     static constexpr uint8_t kFormLoadArrayStack = kFormLoadStackByte + 1;
     // The last of IntTree::Program: the result used as IntTree::UseStore says (+ the UseKind).
     static constexpr uint8_t kFormEnd = kFormLoadArrayStack + 1;
-    static constexpr uint8_t kFormCount = kFormEnd + 6;
+    // The forms that read the register the step before them wrote (Program's order) from the
+    // value that step left at hand, not from its register: the end of a group whose last step wrote
+    // T0 (+ the UseKind; kUseFound reads the register); Dest := last op Y, Dest := X op last,
+    // Dest := last op Imm on either lane (+ the operator; a calculation into the register the step
+    // before wrote, or taking it, is one of them with Dest read as X or Y); the comparisons with
+    // last on either side and with a constant; a move of last; an element at position last.
+    static constexpr uint8_t kFormEndLast = kFormEnd + 6;
+    static constexpr uint8_t kFormLastCalc32 = kFormEndLast + 6;
+    static constexpr uint8_t kFormLastCalc64 = kFormLastCalc32 + calcXor + 1;
+    static constexpr uint8_t kFormCalcLast32 = kFormLastCalc64 + calcXor + 1;
+    static constexpr uint8_t kFormCalcLast64 = kFormCalcLast32 + calcXor + 1;
+    static constexpr uint8_t kFormLastCalcImm32 = kFormCalcLast64 + calcXor + 1;
+    static constexpr uint8_t kFormLastCalcImm64 = kFormLastCalcImm32 + calcXor + 1;
+    static constexpr uint8_t kFormLastCompare = kFormLastCalcImm64 + calcXor + 1;
+    static constexpr uint8_t kFormCompareLast = kFormLastCompare + cmpEqual + 1;
+    static constexpr uint8_t kFormLastCompareImm = kFormCompareLast + cmpEqual + 1;
+    static constexpr uint8_t kFormMoveLast = kFormLastCompareImm + cmpEqual + 1;
+    static constexpr uint8_t kFormElementLast = kFormMoveLast + 1;
+    static constexpr uint8_t kFormCount = kFormElementLast + 1;
     Kind How = kMove;
     uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode; the stack loads: the
                            // Accept; the global and constant loads: the value's base type

@@ -351,6 +351,8 @@ template <bool Leaf, class Place>
     uint32_t length[decoded::kIntTreeRegisters];  // of an array's register, its elements
     if (tree.Zeroed)
         for (uint8_t k = 0; k < tree.Registers; ++k) r[k] = 0;  // a new item's value is all zero bits
+    // The value of the register the step before wrote, for the forms that read it (ChainSteps).
+    int64_t last = 0;
     const Step* step = tree.Program.data();
 #if TV_DECODED_THREADED
 #pragma GCC diagnostic push
@@ -358,6 +360,7 @@ template <bool Leaf, class Place>
 #define TV_STEP(form, label) L_##label
 #define TV_NEXT_STEP()             \
     do {                           \
+        last = r[step->Dest];      \
         ++step;                    \
         goto* kLabels[step->Form]; \
     } while (0)
@@ -398,6 +401,20 @@ template <bool Leaf, class Place>
         &&L_EndStoreInt32,
         &&L_EndStoreByte,
         &&L_EndStoreCondition,
+        &&L_EndLastNoUse,
+        &&L_EndUseFound,
+        &&L_EndLastStoreInt64,
+        &&L_EndLastStoreInt32,
+        &&L_EndLastStoreByte,
+        &&L_EndLastStoreCondition,
+        TV_INT_TREE_CALC_OPS(TV_LABEL, LastCalc32) TV_INT_TREE_CALC_OPS(TV_LABEL, LastCalc64)
+                TV_INT_TREE_CALC_OPS(TV_LABEL, CalcLast32) TV_INT_TREE_CALC_OPS(TV_LABEL, CalcLast64)
+                    TV_INT_TREE_CALC_OPS(TV_LABEL, LastCalcImm32) TV_INT_TREE_CALC_OPS(
+                        TV_LABEL, LastCalcImm64) TV_INT_TREE_COMPARE_OPS(TV_LABEL, LastCompare)
+                        TV_INT_TREE_COMPARE_OPS(TV_LABEL, CompareLast)
+                            TV_INT_TREE_COMPARE_OPS(TV_LABEL, LastCompareImm) &&
+            L_MoveLast,
+        &&L_ElementLast,
     };
 #undef TV_LABEL
     static_assert(std::size(kLabels) == Step::kFormCount);
@@ -405,10 +422,11 @@ template <bool Leaf, class Place>
     {
 #else
 #define TV_STEP(form, label) case form
-#define TV_NEXT_STEP() \
-    do {               \
-        ++step;        \
-        goto dispatch; \
+#define TV_NEXT_STEP()        \
+    do {                      \
+        last = r[step->Dest]; \
+        ++step;               \
+        goto dispatch;        \
     } while (0)
 dispatch:
     switch (step->Form) {
@@ -491,30 +509,54 @@ dispatch:
         // ---- the steps
         TV_STEP(Step::kFormMove, Move) : r[step->Dest] = r[step->X];
         TV_NEXT_STEP();
-#define TV_INT_TREE_CALC(name, op)                                                          \
-    TV_STEP(Step::kFormCalc32 + op, Calc32_##op)                                            \
-        : if (!LaneStep<int32_t, op>(r[step->Dest], r[step->X])) return {};                 \
-    TV_NEXT_STEP();                                                                         \
-    TV_STEP(Step::kFormCalc64 + op, Calc64_##op)                                            \
-        : if (!LaneStep<int64_t, op>(r[step->Dest], r[step->X])) return {};                 \
-    TV_NEXT_STEP();                                                                         \
-    TV_STEP(Step::kFormMoveCalc32 + op, MoveCalc32_##op)                                    \
-        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], r[step->Y])) return {}; \
-    TV_NEXT_STEP();                                                                         \
-    TV_STEP(Step::kFormMoveCalc64 + op, MoveCalc64_##op)                                    \
-        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], r[step->Y])) return {}; \
-    TV_NEXT_STEP();                                                                         \
-    TV_STEP(Step::kFormCalcImm32 + op, CalcImm32_##op)                                      \
-        : if (!LaneStep<int32_t, op>(r[step->Dest], step->Imm)) return {};                  \
-    TV_NEXT_STEP();                                                                         \
-    TV_STEP(Step::kFormCalcImm64 + op, CalcImm64_##op)                                      \
-        : if (!LaneStep<int64_t, op>(r[step->Dest], step->Imm)) return {};                  \
-    TV_NEXT_STEP();                                                                         \
-    TV_STEP(Step::kFormMoveCalcImm32 + op, MoveCalcImm32_##op)                              \
-        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], step->Imm)) return {};  \
-    TV_NEXT_STEP();                                                                         \
-    TV_STEP(Step::kFormMoveCalcImm64 + op, MoveCalcImm64_##op)                              \
-        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], step->Imm)) return {};  \
+        TV_STEP(Step::kFormMoveLast, MoveLast) : r[step->Dest] = last;
+        TV_NEXT_STEP();
+// The right operand of a calculation by last, but for a quotient or a remainder, whose divisor is
+// read from its register (ChainSteps gives a division by last no such form): a division there
+// made the compiler keep a register of the caller's aside across the whole runner.
+#define TV_INT_TREE_RIGHT(op) ((op) == calcDivide || (op) == calcModulo ? r[step->Y] : last)
+#define TV_INT_TREE_CALC(name, op)                                                                     \
+    TV_STEP(Step::kFormCalc32 + op, Calc32_##op)                                                       \
+        : if (!LaneStep<int32_t, op>(r[step->Dest], r[step->X])) return {};                            \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormCalc64 + op, Calc64_##op)                                                       \
+        : if (!LaneStep<int64_t, op>(r[step->Dest], r[step->X])) return {};                            \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormMoveCalc32 + op, MoveCalc32_##op)                                               \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], r[step->Y])) return {};            \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormMoveCalc64 + op, MoveCalc64_##op)                                               \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], r[step->Y])) return {};            \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormCalcImm32 + op, CalcImm32_##op)                                                 \
+        : if (!LaneStep<int32_t, op>(r[step->Dest], step->Imm)) return {};                             \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormCalcImm64 + op, CalcImm64_##op)                                                 \
+        : if (!LaneStep<int64_t, op>(r[step->Dest], step->Imm)) return {};                             \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormMoveCalcImm32 + op, MoveCalcImm32_##op)                                         \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], step->Imm)) return {};             \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormMoveCalcImm64 + op, MoveCalcImm64_##op)                                         \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], step->Imm)) return {};             \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormLastCalc32 + op, LastCalc32_##op)                                               \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], last, r[step->Y])) return {};                  \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormLastCalc64 + op, LastCalc64_##op)                                               \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], last, r[step->Y])) return {};                  \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormCalcLast32 + op, CalcLast32_##op)                                               \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], r[step->X], TV_INT_TREE_RIGHT(op))) return {}; \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormCalcLast64 + op, CalcLast64_##op)                                               \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], r[step->X], TV_INT_TREE_RIGHT(op))) return {}; \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormLastCalcImm32 + op, LastCalcImm32_##op)                                         \
+        : if (!MoveLaneStep<int32_t, op>(r[step->Dest], last, step->Imm)) return {};                   \
+    TV_NEXT_STEP();                                                                                    \
+    TV_STEP(Step::kFormLastCalcImm64 + op, LastCalcImm64_##op)                                         \
+        : if (!MoveLaneStep<int64_t, op>(r[step->Dest], last, step->Imm)) return {};                   \
     TV_NEXT_STEP();
 #define TV_INT_TREE_COMPARE(name, op)                                            \
     TV_STEP(Step::kFormCompare + op, Compare_##op)                               \
@@ -522,13 +564,27 @@ dispatch:
     TV_NEXT_STEP();                                                              \
     TV_STEP(Step::kFormCompareImm + op, CompareImm_##op)                         \
         : r[step->Dest] = quick::OrderHolds(op, r[step->X], step->Imm) ? 1 : 0;  \
+    TV_NEXT_STEP();                                                              \
+    TV_STEP(Step::kFormLastCompare + op, LastCompare_##op)                       \
+        : r[step->Dest] = quick::OrderHolds(op, last, r[step->Y]) ? 1 : 0;       \
+    TV_NEXT_STEP();                                                              \
+    TV_STEP(Step::kFormCompareLast + op, CompareLast_##op)                       \
+        : r[step->Dest] = quick::OrderHolds(op, r[step->X], last) ? 1 : 0;       \
+    TV_NEXT_STEP();                                                              \
+    TV_STEP(Step::kFormLastCompareImm + op, LastCompareImm_##op)                 \
+        : r[step->Dest] = quick::OrderHolds(op, last, step->Imm) ? 1 : 0;        \
     TV_NEXT_STEP();
         TV_INT_TREE_CALC_OPS(TV_INT_TREE_CALC, _)
         TV_INT_TREE_COMPARE_OPS(TV_INT_TREE_COMPARE, _)
 #undef TV_INT_TREE_CALC
+#undef TV_INT_TREE_RIGHT
 #undef TV_INT_TREE_COMPARE
-        TV_STEP(Step::kFormByte, Byte) : quick::ByteLaneOp(step->Op, r[step->Dest], r[step->X]);
-        TV_NEXT_STEP();
+        TV_STEP(Step::kFormByte, Byte) : {
+            int64_t v = r[step->Dest];
+            quick::ByteLaneOp(step->Op, v, r[step->X]);
+            r[step->Dest] = v;
+            TV_NEXT_STEP();
+        }
 // not, negate and bitwise not of a register of a lane (the form laid out by its type): its value
 // of type S, computed at the width of its unsigned type U, as quick::UnaryInPlace computes them.
 #define TV_INT_TREE_UNARY_OP(name, lane, op, opcode, S, U)                                          \
@@ -544,22 +600,29 @@ dispatch:
         TV_INT_TREE_UNARY(Byte, LaneByte, uint8_t, uint8_t)
 #undef TV_INT_TREE_UNARY
 #undef TV_INT_TREE_UNARY_OP
-        TV_STEP(Step::kFormElement, Element) : {
-            // The position's bits, as an index takes them.
-            const uint32_t at = static_cast<uint32_t>(r[step->Y]);
-            if (at >= length[step->X]) return {};
-            // By the element type the array's load found, an Integer the most common.
-            const uint8_t code = c[step->X];
-            const char* const elements = reinterpret_cast<const char*>(r[step->X]);
-            if (code == btS32)
-                r[step->Dest] = Load<int32_t>(elements + uint64_t{at} * sizeof(int32_t));
-            else if (code == btS64)
-                r[step->Dest] = Load<int64_t>(elements + uint64_t{at} * sizeof(int64_t));
-            else
-                LoadInteger(elements + at, code, r[step->Dest]);  // a one-byte value
-            c[step->Dest] = code;
-            TV_NEXT_STEP();
-        }
+        // The element at the position `position` of the array in register X.
+#define TV_INT_TREE_ELEMENT(label, position)                                          \
+    TV_STEP(Step::kForm##label, label) : {                                            \
+        /* The position's bits, as an index takes them. */                            \
+        const uint32_t at = static_cast<uint32_t>(position);                          \
+        if (at >= length[step->X]) return {};                                         \
+        /* By the element type the array's load found, an Integer the most common. */ \
+        const uint8_t code = c[step->X];                                              \
+        const char* const elements = reinterpret_cast<const char*>(r[step->X]);       \
+        int64_t v = 0;                                                                \
+        if (code == btS32)                                                            \
+            v = Load<int32_t>(elements + uint64_t{at} * sizeof(int32_t));             \
+        else if (code == btS64)                                                       \
+            v = Load<int64_t>(elements + uint64_t{at} * sizeof(int64_t));             \
+        else                                                                          \
+            LoadInteger(elements + at, code, v); /* a one-byte value */               \
+        r[step->Dest] = v;                                                            \
+        c[step->Dest] = code;                                                         \
+        TV_NEXT_STEP();                                                               \
+    }
+        TV_INT_TREE_ELEMENT(Element, r[step->Y])
+        TV_INT_TREE_ELEMENT(ElementLast, last)
+#undef TV_INT_TREE_ELEMENT
         TV_STEP(Step::kFormChecked, Checked) : {
             if constexpr (Leaf) return {};
             bool holds = false;
@@ -573,31 +636,36 @@ dispatch:
 
         // ---- the end: the use (IntTree::UseStore), a global's address or a temporary's offset in Imm
         TV_STEP(Step::kFormEnd + decoded::IntTree::kNoUse, EndNoUse) : return {r[0], true};
+        TV_STEP(Step::kFormEndLast + decoded::IntTree::kNoUse, EndLastNoUse) : return {last, true};
         TV_STEP(Step::kFormEnd + decoded::IntTree::kUseFound, EndUseFound) : {
             if constexpr (Leaf) return {};
             if (!StoreUse(tree, place, r[0])) return {};
             return {r[0], true};
         }
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreInt64, EndStoreInt64) : {
-            tv::script::Store(reinterpret_cast<void*>(step->Imm), r[0]);
-            return {r[0], true};
-        }
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreInt32, EndStoreInt32) : {
-            tv::script::Store(reinterpret_cast<void*>(step->Imm), static_cast<int32_t>(r[0]));
-            return {r[0], true};
-        }
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreByte, EndStoreByte) : {
-            tv::script::Store(reinterpret_cast<void*>(step->Imm), static_cast<uint8_t>(r[0]));
-            return {r[0], true};
-        }
-        TV_STEP(Step::kFormEnd + decoded::IntTree::kStoreCondition, EndStoreCondition) : {
-            // The loop condition's temporary, the item right below the group's pushes (NextItemAt
-            // above), of a byte type.
-            TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));
-            if (!item || item->FType->FBaseType != btU8) return {};
-            tv::script::Store(item->Data(), static_cast<uint8_t>(r[0]));
-            return {r[0], true};
-        }
+        // T0 (`value`) stored into a global at the address in Imm, or into the loop condition's
+        // temporary, the item right below the group's pushes (NextItemAt above), of a byte type.
+#define TV_INT_TREE_END(first, label, value)                                                \
+    TV_STEP(Step::first + decoded::IntTree::kStoreInt64, label##StoreInt64) : {             \
+        tv::script::Store(reinterpret_cast<void*>(step->Imm), (value));                     \
+        return {(value), true};                                                             \
+    }                                                                                       \
+    TV_STEP(Step::first + decoded::IntTree::kStoreInt32, label##StoreInt32) : {             \
+        tv::script::Store(reinterpret_cast<void*>(step->Imm), static_cast<int32_t>(value)); \
+        return {(value), true};                                                             \
+    }                                                                                       \
+    TV_STEP(Step::first + decoded::IntTree::kStoreByte, label##StoreByte) : {               \
+        tv::script::Store(reinterpret_cast<void*>(step->Imm), static_cast<uint8_t>(value)); \
+        return {(value), true};                                                             \
+    }                                                                                       \
+    TV_STEP(Step::first + decoded::IntTree::kStoreCondition, label##StoreCondition) : {     \
+        TPSVariant* const item = stack.ItemAt(base, static_cast<int32_t>(step->Imm));       \
+        if (!item || item->FType->FBaseType != btU8) return {};                             \
+        tv::script::Store(item->Data(), static_cast<uint8_t>(value));                       \
+        return {(value), true};                                                             \
+    }
+        TV_INT_TREE_END(kFormEnd, End, r[0])
+        TV_INT_TREE_END(kFormEndLast, EndLast, last)
+#undef TV_INT_TREE_END
 #if !TV_DECODED_THREADED
         default:  // every step has one of the forms above (decoded::IntTreeAt)
             return {};

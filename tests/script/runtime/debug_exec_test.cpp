@@ -1386,6 +1386,67 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
         static_cast<double>(v));
 }
 
+// Inner expressions whose steps read the value the step before them wrote (decoded::IntTree, the
+// kForm...Last forms): on its left and on its right, of operators whose order counts (a
+// difference, a shift, a quotient and a remainder), on the Integer lane where it wraps, compared
+// on either side, as an element's position, and stored at the end into an Int64 and an Integer.
+const std::string kChainScript = R"(var i, k, s: Integer; t: string; x: Double; w, v: Int64; m: Integer;
+  a: array of Integer;
+begin
+  s := 0; t := ''; x := 0; w := 9223372036854775000; v := 3; k := 7; m := 5;
+  SetLength(a, 8); a[0] := 4; a[1] := -9; a[2] := 2; a[3] := 7; a[4] := 1; a[5] := 30; a[6] := -2; a[7] := 5;
+)" + std::string(kThreeTurns);
+
+TEST(DebugExecDecoded, InnerExpressionsChainedFromStepToStepMatchARunThatSeesEveryInstruction) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* error;  // "" for none; it stands in the row of FAIL
+    } const cases[] = {
+        {"differences and shifts of Int64s",
+         "w := (w * v - i) xor (w shl 2); v := (w shr 60) - (v xor i); w := (v shl 3) - (w and 7) * i; "
+         "v := (i - v) - (w shr (i + 58)); x := v mod 1000003 + w mod 1000",
+         ""},
+        {"differences and products of Integers that wrap",
+         "k := (m * 1999999 - i) xor (k shl 5); m := (k shl 20) - (m and 7) * i; "
+         "k := (i - k) - (m shr (i + 28)); x := k + m",
+         ""},
+        {"quotients and remainders",
+         "v := (w div (i + 1)) - (v mod (i * 2 + 1)); m := (k * 9 + i) div m - (k and 3); "
+         "k := (m * 7 - i) mod k + (i xor k); x := v mod 1000003 + k + m",
+         ""},
+        {"comparisons and elements",
+         "if (i * 2 > k) and (k < i * 3) then v := v + 1; if (w shr 62 >= i) or (i - 1 = w and 3) then "
+         "v := v + 2; if a[i + 1] * 2 > a[i * 2 - 1] + k then v := v + a[i + 4]; "
+         "if a[k and 7] < a[(k + i) and 7] then v := v + 8; x := v",
+         ""},
+        {"a division by zero in a chained step",
+         "if i = 3 then k := 0; v := ((w shr 3) div (k * i)) - v; x := v", "divide by Zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = WithStatement(kChainScript.c_str(), c.statement);
+        const LoopRun whole = RunLoopScript(script.c_str(), false, 0, 0, 0);
+        EXPECT_EQ(whole.ok, *c.error == 0) << whole.error;
+        EXPECT_EQ(whole.t, u"ccc");
+        if (*c.error) {
+            EXPECT_NE(whole.error.find(c.error), std::string::npos) << whole.error;
+        }
+        ExpectGroupedRunsAsEveryInstruction(script.c_str(), whole, *c.error ? 10 : 0);
+    }
+    // The Integers' case worked out in C++, wrapping as the script wraps.
+    int32_t k = 7, m = 5;
+    for (int32_t i = 1; i <= 3; ++i) {
+        const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+        k = wrap(wrap(int64_t{m} * 1999999) - i) ^ wrap(static_cast<int64_t>(static_cast<uint32_t>(k)) << 5);
+        m = wrap(wrap(static_cast<int64_t>(static_cast<uint32_t>(k)) << 20) - int64_t{m & 7} * i);
+        k = wrap(wrap(int64_t{i} - k) - static_cast<int32_t>(static_cast<uint32_t>(m) >> (i + 28)));
+    }
+    EXPECT_EQ(
+        RunLoopScript(WithStatement(kChainScript.c_str(), cases[1].statement).c_str(), false, 0, 0, 0).x,
+        static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(k) + static_cast<uint32_t>(m))));
+}
+
 // Booleans, bytes and enumerations assigned one another in place (hAssignBool): globals, a
 // procedure's local and parameter, and a var parameter, which leads to its variable.
 const std::string kByteAssignScript = R"(type TDay = (Mon, Tue, Wed);

@@ -346,6 +346,63 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
     }
 }
 
+// A step of such a group that reads the register the step before it wrote takes that value as the
+// step before left it (the kForm...Last forms), on whichever side it stands; a divisor is read
+// from its register.
+TEST(DecodedForms, StepsOfAGroupTakeTheValueTheStepBeforeWrote) {
+    using Step = decoded::IntTreeStep;
+    struct ChainCase {
+        FormCase shape;
+        std::vector<uint8_t> forms;  // each among the group's steps
+    } const cases[] = {
+        // w * v, less i; w shl 2 xor-ed into it; the result stored.
+        {{decoded::hTempExprInt64, "var w, v: Int64; i: Integer;", "", "w := (w * v - i) xor (w shl 2);"},
+         {Step::kFormLastCalc64 + calcSubtract, Step::kFormCalcLast64 + calcXor,
+          Step::kFormEndLast + decoded::IntTree::kStoreInt64}},
+        {{decoded::hTempExprInt64, "var k, m, i: Integer;", "", "k := (m * 3 - i) xor (k shl 2);"},
+         {Step::kFormLastCalc32 + calcSubtract, Step::kFormCalcLast32 + calcXor,
+          Step::kFormEndLast + decoded::IntTree::kStoreInt32}},
+        // A shift of the value loaded just before; a difference with it on the right.
+        {{decoded::hTempExprInt64, "var w, v: Int64;", "", "w := v - (w shl 3);"},
+         {Step::kFormLastCalcImm64 + calcShl, Step::kFormCalcLast64 + calcSubtract}},
+        // Compared on the left with a constant, on the right with a register.
+        {{decoded::hCompareFlagInt, "var i, k, s: Integer;", "",
+          "if (i * 2 > 5) and (k < i * 3) then s := 1;"},
+         {Step::kFormLastCompareImm + cmpGreater, Step::kFormCompareLast + cmpLess}},
+        // An element at a position computed just before.
+        {{decoded::hCompareFlagInt, "var a: array of Integer; i, s: Integer;", "",
+          "if a[i + 1] > i then s := 1;"},
+         {Step::kFormElementLast}},
+    };
+    for (const ChainCase& t : cases) {
+        const FormCase& c = t.shape;
+        const std::string script = ShapeScript(c);
+        std::string error;
+        std::multiset<uint8_t> forms;
+        int trees = 0;
+        FormsOf(script, error, [&](const decoded::Insn& i) {
+            if (!i.Tree || i.Fast != c.form) return;
+            ++trees;
+            for (const Step& step : i.Tree->Program) forms.insert(step.Form);
+        });
+        EXPECT_EQ(error, "") << script;
+        EXPECT_EQ(trees, 1) << script;
+        for (const uint8_t form : t.forms)
+            EXPECT_TRUE(forms.count(form)) << int{form} << " not among:\n" << script;
+    }
+    // A quotient by the value computed just before reads it from its register.
+    std::string error;
+    bool byLast = false;
+    FormsOf(ShapeScript({decoded::hTempExprInt64, "var w, v: Int64;", "", "w := v div (w shl 3);"}), error,
+            [&](const decoded::Insn& i) {
+                if (!i.Tree) return;
+                for (const Step& step : i.Tree->Program)
+                    byLast |= step.Form == Step::kFormCalcLast64 + calcDivide;
+            });
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(byLast);
+}
+
 // An instruction followed by a jump goes on where the jump leads, past jumps there that only lead on
 // (an if's branch ending in a loop's end, which jumps back to the loop's head).
 TEST(DecodedForms, AJumpTakenWithAnInstructionGoesPastJumpsItReaches) {
