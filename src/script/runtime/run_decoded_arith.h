@@ -247,6 +247,23 @@ template <uint8_t Temp>
     return o.Bound.Place;
 }
 
+// The places of x and y of hAssignReal or hCalculateReal where both are Doubles, as the real
+// expressions bind their operands (decoded_arith::BindPlace): bound once in a binding epoch, the
+// epoch on the instruction's C, which neither reads; nil where either is of another type or found
+// only the general way (a var parameter, a field).
+[[gnu::always_inline]] inline bool BoundDoubles(const TPSStack& stack, int32_t base,
+                                                const decoded::Insn& insn, void*& x, const void*& y) {
+    const uint64_t epoch = stack.BindingEpoch(base);
+    if (insn.C.Bound.Epoch != epoch) [[unlikely]] {
+        insn.A.Bound.Place = BindPlace(stack, base, insn.A);
+        insn.B.Bound.Place = BindPlace(stack, base, insn.B);
+        insn.C.Bound.Epoch = epoch;
+    }
+    x = BoundPlace(stack, base, insn.A);
+    y = BoundPlace(stack, base, insn.B);
+    return x && y;
+}
+
 // Binds the operands of the copy at `step` and of the steps after it up to `end`, an inner
 // expression's (hPushNew, a level deeper in hRealTree and hRealChain) copy and steps included.
 inline void BindSteps(const TPSStack& stack, int32_t base, const decoded::Insn* step, const decoded::Insn* end) {

@@ -62,8 +62,21 @@ namespace {
 
 }  // namespace
 
+namespace decoded_arith {
+// The places of x and y where both are Doubles bound in the epoch in force (run_decoded_arith.h,
+// which includes this file).
+[[gnu::always_inline]] inline bool BoundDoubles(const TPSStack& stack, int32_t base,
+                                                const decoded::Insn& insn, void*& x, const void*& y);
+}  // namespace decoded_arith
+
 // x := y with x a real (hAssignReal), as AssignRealValue; false, nothing changed, otherwise.
 [[gnu::always_inline]] inline bool TPSExec::AssignReal(const decoded::Insn& insn) const {
+    void* bx = nullptr;
+    const void* by = nullptr;
+    if (decoded_arith::BoundDoubles(FStack, FCurrStackBase, insn, bx, by)) [[likely]] {
+        Store(bx, Load<double>(by));
+        return true;
+    }
     uint8_t xc = 0, yc = 0;
     void* const x = NumberPlace(insn.A, xc);
     const void* const y = x ? NumberPlace(insn.B, yc) : nullptr;
@@ -72,6 +85,10 @@ namespace {
 
 // x op= y with x a real (hCalculateReal), as CalculateRealValue; false, nothing changed, otherwise.
 [[gnu::always_inline]] inline bool TPSExec::CalculateReal(const decoded::Insn& insn) const {
+    void* bx = nullptr;
+    const void* by = nullptr;
+    if (decoded_arith::BoundDoubles(FStack, FCurrStackBase, insn, bx, by)) [[likely]]
+        return CalculateRealValue(insn.Op, bx, btDouble, by, btDouble);
     uint8_t xc = 0, yc = 0;
     void* const x = NumberPlace(insn.A, xc);
     const void* const y = x ? NumberPlace(insn.B, yc) : nullptr;

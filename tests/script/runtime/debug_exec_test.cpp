@@ -2489,17 +2489,17 @@ end;
 
 // Integers compared first and a real expression second, the Integers read where they were found
 // for the frame: a var parameter (found at every run), a global and parameters; calls inside the
-// loop into frames of their own, each finding its own; and, xor and or, in loops and ifs; in the
-// third call the last comparison divides by zero.
+// loop into frames of their own, each finding its own and its own Doubles assigned and computed
+// with; and, xor and or, in loops and ifs; in the third call the last comparison divides by zero.
 constexpr const char* kBoundBothScript = R"(var i, k, s: Integer; t: string; x: Double; g: Integer;
 function Walk(var c: Integer; m: Integer; a: Double): Integer;
-var j: Integer; b: Double;
+var j: Integer; b, h: Double;
 begin
-  j := 0; b := a;
+  j := 0; b := a; h := 0.5;
   while (c < m) and (b * b - a < 50.0) do begin c := c + 1; b := b + 1; end;
   while (g < m) and (b * b + a >= 0.0) do
   begin
-    g := g + 1; b := b - 0.5;
+    g := g + 1; b := b - h;
     if m > 1 then j := j + Walk(c, m - 1, a - 1);
   end;
   while (j > 0) and (b * a > 1000.0) do j := j - 1;
