@@ -2905,10 +2905,11 @@ void Code::ChooseInt64Directs() {
                       (use->Opcode == opAssign || known(use->Op));
         for (const Insn* step = &insn + 2; direct && step != use; ++step)
             direct = operand(step->B) && known(step->Op);
-        if (direct)
-            insn.Fast = !IsDirectInt64Variable(use->A) ? hInt64ExprDirectTemp
-                        : lane == btS64                ? hInt64ExprDirect
-                                                       : hInt64ExprDirectInt;
+        if (!direct) continue;
+        insn.Fast = !IsDirectInt64Variable(use->A) ? hInt64ExprDirectTemp
+                    : lane == btS64                ? hInt64ExprDirect
+                                                   : hInt64ExprDirectInt;
+        for (Insn* step = &insn + 1; step != use; ++step) step->Int64B = step->B.Type->FBaseType == btS64;
     }
 }
 

@@ -839,6 +839,9 @@ struct Insn {
     uint8_t RealStep = real_step::kUnset;  // a step of a real expression: what it does (real_step)
     uint8_t Orders = 0;     // an Integer compare form: the orders its outcome holds for (OrdersOf); the
                             // push of hCompareFlagInt: those the flag is set for
+    // The copy and each step of an hInt64ExprDirect group (and of its Integer and temporary
+    // forms): B is an Int64, else an Integer (a constant or global, its type seen when decoded).
+    bool Int64B = false;
     // An append of an item popped right after it (hAppendTextPop, or in hTextRun): another item
     // popped after its append is appended to the same string further on (AppendWithRoomAhead).
     bool MorePiecesAhead = false;

@@ -834,11 +834,6 @@ template <class Place>
     return true;
 }
 
-// An Integer or Int64 constant or global as an Int64, its type seen when decoded.
-[[gnu::always_inline]] inline int64_t DirectInt64(const decoded::Operand& o) {
-    return o.Type->FBaseType == btS64 ? Load<int64_t>(o.Data) : int64_t{Load<int32_t>(o.Data)};
-}
-
 namespace int64_direct {
 
 // The steps of hInt64ExprDirect and hInt64ExprDirectTemp (push T; temp := x; temp op= y ...;
@@ -853,17 +848,18 @@ template <class Lane>
     const decoded::Insn& copy = (&push)[1];
     const decoded::Insn& use = (&push)[push.GroupSize - 2];
     if (!NextItemAt(stack, base, copy.A.Base.Offset) || !stack.FitsBytes(push.PushBytes)) return false;
-    // An Integer temporary's operands are all Integers (decoded_code.cpp).
-    const auto operand = [](const decoded::Operand& o) __attribute__((always_inline)) {
+    // The B of the copy or a step, an Integer or Int64 constant or global as Int64B says (an
+    // Integer temporary's operands are all Integers: decoded_code.cpp).
+    const auto operand = [](const decoded::Insn& i) __attribute__((always_inline)) {
         if constexpr (sizeof(Lane) == sizeof(int32_t))
-            return Load<int32_t>(o.Data);
+            return Load<int32_t>(i.B.Data);
         else
-            return DirectInt64(o);
+            return i.Int64B ? Load<int64_t>(i.B.Data) : int64_t{Load<int32_t>(i.B.Data)};
     };
-    Lane acc = operand(copy.B);
+    Lane acc = operand(copy);
     bool known = false;
     for (const decoded::Insn* step = &push + 2; step != &use; ++step)
-        if (quick::LaneOp<Lane>(step->Op, acc, operand(step->B), known) != ArithFault::None) return false;
+        if (quick::LaneOp<Lane>(step->Op, acc, operand(*step), known) != ArithFault::None) return false;
     int64_t v = acc;
     if (use.Opcode != opAssign) {
         v = Load<int64_t>(z);
