@@ -155,13 +155,20 @@ template <uint8_t Temp>
     return StackItemPlace(stack, base, o, code);
 }
 
-// The value of an operand of a real expression that is a stack item of type Double itself, the
-// most common (a Pointer is of another type); nil for any other operand.
-[[gnu::always_inline]] inline void* DoubleItemData(const TPSStack& stack, int32_t base,
-                                                   const decoded::Operand& o) {
+// The value of a stack item of base type `code` (a Pointer, a var parameter, is of another); nil
+// for any other operand.
+[[gnu::always_inline]] inline void* ItemData(const TPSStack& stack, int32_t base, const decoded::Operand& o,
+                                             uint8_t code) {
     if (o.How != decoded::Shape::Stack) return nullptr;
     TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
-    return item && item->FType->FBaseType == btDouble ? item->Data() : nullptr;
+    return item && item->FType->FBaseType == code ? item->Data() : nullptr;
+}
+
+// The value of an operand of a real expression that is a stack item of type Double itself, the
+// most common; nil for any other operand.
+[[gnu::always_inline]] inline void* DoubleItemData(const TPSStack& stack, int32_t base,
+                                                   const decoded::Operand& o) {
+    return ItemData(stack, base, o, btDouble);
 }
 
 // The value of an operand of a real expression, as RealPlace finds it and OperandReal reads it, for
@@ -191,52 +198,19 @@ template <uint8_t Temp>
 // expression binds the same operands whichever form runs it (its destination too where the form
 // writes elsewhere), so that its epoch tells for every operand it reads.
 
-// The place of an operand of a copy or step bound in the epoch in force: a Double stack item's
-// value, the item watched, or a Double constant's or global's; nil for any other.
-[[gnu::always_inline]] inline void* BindPlace(const TPSStack& stack, int32_t base, const decoded::Operand& o) {
-    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == btDouble ? o.Data : nullptr;
-    void* const d = DoubleItemData(stack, base, o);
-    if (d) stack.Watch(static_cast<uint32_t>(base) + static_cast<uint32_t>(o.Base.Offset));
-    return d;
-}
-
-// The place `o` is bound to (nil: it is found the general way). The test build checks the rule the
-// epoch keeps: a place bound in the epoch in force is the one binding would find now.
-[[gnu::always_inline]] inline void* BoundPlace([[maybe_unused]] const TPSStack& stack,
-                                               [[maybe_unused]] int32_t base, const decoded::Operand& o) {
-    TV_DEBUG_CHECK(
-        !o.Bound.Place ||
-            o.Bound.Place == (o.How == decoded::Shape::Direct ? o.Data : DoubleItemData(stack, base, o)),
-        "a place bound in the binding epoch in force is still its operand's");
-    return o.Bound.Place;
-}
-
-// The value of a stack item of base type `code` (a Pointer, a var parameter, is of another); nil
-// for any other operand.
-[[gnu::always_inline]] inline void* ItemData(const TPSStack& stack, int32_t base, const decoded::Operand& o,
-                                             uint8_t code) {
-    if (o.How != decoded::Shape::Stack) return nullptr;
-    TPSVariant* const item = stack.ItemAt(base, o.Base.Offset);
-    return item && item->FType->FBaseType == code ? item->Data() : nullptr;
-}
-
-// ItemData bound in the epoch in force, the item watched.
-[[gnu::always_inline]] inline void* BindItem(const TPSStack& stack, int32_t base, const decoded::Operand& o,
-                                             uint8_t code) {
+// The place of an operand bound in the epoch in force where it is of base type `code`: a stack
+// item's value, the item watched, or a constant's or global's; nil for any other.
+[[gnu::always_inline]] inline void* BindItemOrDirect(const TPSStack& stack, int32_t base,
+                                                     const decoded::Operand& o, uint8_t code) {
+    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == code ? o.Data : nullptr;
     void* const d = ItemData(stack, base, o, code);
     if (d) stack.Watch(static_cast<uint32_t>(base) + static_cast<uint32_t>(o.Base.Offset));
     return d;
 }
 
-// BindItem, or a constant's or global's place where it is of base type `code`.
-[[gnu::always_inline]] inline void* BindItemOrDirect(const TPSStack& stack, int32_t base,
-                                                     const decoded::Operand& o, uint8_t code) {
-    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == code ? o.Data : nullptr;
-    return BindItem(stack, base, o, code);
-}
-
-// The place `o` is bound to by BindItem or BindItemOrDirect (nil: none); the test build checks that
-// binding would find it now.
+// The place `o` is bound to by BindItemOrDirect (nil: it is found the general way). The test build
+// checks the rule the epoch keeps: a place bound in the epoch in force is the one binding would
+// find now.
 [[gnu::always_inline]] inline void* BoundPlaceOf([[maybe_unused]] const TPSStack& stack,
                                                  [[maybe_unused]] int32_t base, const decoded::Operand& o,
                                                  [[maybe_unused]] uint8_t code) {
@@ -245,6 +219,16 @@ template <uint8_t Temp>
             o.Bound.Place == (o.How == decoded::Shape::Direct ? o.Data : ItemData(stack, base, o, code)),
         "a place bound in the binding epoch in force is still its operand's");
     return o.Bound.Place;
+}
+
+// The operands of a copy or step of a real expression, bound as Doubles.
+[[gnu::always_inline]] inline void* BindPlace(const TPSStack& stack, int32_t base,
+                                              const decoded::Operand& o) {
+    return BindItemOrDirect(stack, base, o, btDouble);
+}
+[[gnu::always_inline]] inline void* BoundPlace(const TPSStack& stack, int32_t base,
+                                               const decoded::Operand& o) {
+    return BoundPlaceOf(stack, base, o, btDouble);
 }
 
 // The places of x and y of hAssignReal or hCalculateReal where both are Doubles, as the real
