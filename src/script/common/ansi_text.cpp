@@ -5,10 +5,16 @@
 namespace tv::script {
 
 std::u16string AnsiToWide(std::string_view ansi) {
-    std::u16string out;
-    out.reserve(ansi.size());
-    for (unsigned char b : ansi) out.push_back(static_cast<char16_t>(Cp1252ToUnicode(b)));
+    std::u16string out(ansi.size(), u'\0');
+    AnsiToWideInto(ansi, out.data());
     return out;
+}
+
+void AnsiToWideInto(std::string_view ansi, char16_t* out) {
+    for (size_t i = 0; i < ansi.size(); ++i) {
+        const auto b = static_cast<unsigned char>(ansi[i]);
+        out[i] = b < 0x80 ? char16_t{b} : static_cast<char16_t>(Cp1252ToUnicode(b));
+    }
 }
 
 std::string WideToAnsi(std::u16string_view wide) {

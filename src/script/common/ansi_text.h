@@ -9,6 +9,8 @@ namespace tv::script {
 
 // Each byte becomes its Windows-1252 character.
 std::u16string AnsiToWide(std::string_view ansi);
+// The same into `out`, which has room for ansi.size() units.
+void AnsiToWideInto(std::string_view ansi, char16_t* out);
 // Each character becomes its Windows-1252 byte, or '?' when the code page has none (a surrogate
 // pair counts as one character).
 std::string WideToAnsi(std::u16string_view wide);

@@ -1,6 +1,5 @@
 #include "script/runtime/value_access.h"
 
-#include "platform/rtl/codepage.h"
 #include "platform/rtl/math_error.h"
 #include "platform/rtl/object_handles.h"
 #include "script/common/ansi_text.h"
@@ -91,11 +90,7 @@ UnicodeString WidenedText(std::string_view ansi, int32_t room) {
     if (ansi.empty()) return r;
     // Made with its room, then cut to the text: the block keeps the room.
     r.SetLength(LengthWithRoom(ansi.size(), room));
-    char16_t* out = r.UniqueData();
-    for (size_t i = 0; i < ansi.size(); ++i) {
-        const auto b = static_cast<unsigned char>(ansi[i]);
-        out[i] = b < 0x80 ? char16_t{b} : static_cast<char16_t>(Cp1252ToUnicode(b));
-    }
+    AnsiToWideInto(ansi, r.UniqueData());
     r.SetLength(static_cast<int32_t>(ansi.size()));
     return r;
 }
