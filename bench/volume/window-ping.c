@@ -8,10 +8,14 @@
  * With the rectangle X Y W H (window-relative pixels) of a control that shows when the pointer is
  * over it (a tool button), the question is an input and the answer a repaint: the pointer moves
  * onto the control, or off the window again, and the answer is the moment the rectangle's pixels
- * change, as the operator would see the window react.
- * Built by window-bench: cc -O2 window-ping.c -lX11 */
+ * change, as the operator would see the window react. The pixels are read again when the X server
+ * reports a drawing into the rectangle (the DAMAGE extension), and every 10 ms besides should a
+ * report go missing: read every half millisecond instead, they kept the X server and the prober
+ * busy for the whole job, beside the job being measured.
+ * Built by window-bench: cc -O2 window-ping.c -lXdamage -lX11 */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -52,6 +56,26 @@ static int SamePixels(const XImage* a, const XImage* b) {
            memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)a->height) == 0;
 }
 
+static int gDamageEvent = -1; /* the DAMAGE extension's first event number; -1 without it */
+
+/* Waits up to `ms` for the X server to report a drawing that meets the rectangle. */
+static void AwaitDrawing(Display* d, int x, int y, int w, int h, double ms) {
+    const double until = Now() + ms;
+    for (;;) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (gDamageEvent < 0 || e.type != gDamageEvent + XDamageNotify) continue;
+            const XRectangle* a = &((const XDamageNotifyEvent*)&e)->area;
+            if (a->x < x + w && x < a->x + a->width && a->y < y + h && y < a->y + a->height) return;
+        }
+        const double left = until - Now();
+        if (left <= 0) return;
+        struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, (int)left + 1);
+    }
+}
+
 /* Moves the pointer onto the rectangle or off the window, and waits until the rectangle shows it;
  * false after `limitMs`. */
 static int Repainted(Display* d, Window window, int x, int y, int w, int h, int onto, double limitMs) {
@@ -74,7 +98,7 @@ static int Repainted(Display* d, Window window, int x, int y, int w, int h, int 
     const double until = Now() + limitMs;
     int changed = 0;
     while (!changed && Now() < until) {
-        usleep(500);
+        AwaitDrawing(d, x, y, w, h, gDamageEvent < 0 ? 0.5 : 10);
         XImage* now = Pixels(d, window, x, y, w, h);
         if (!now) break;
         changed = !SamePixels(before, now);
@@ -106,6 +130,11 @@ int main(int argc, char** argv) {
     const double start = Now();
     if (argc == 8) {
         const int x = atoi(argv[4]), y = atoi(argv[5]), w = atoi(argv[6]), h = atoi(argv[7]);
+        int damageError = 0;
+        if (XDamageQueryExtension(d, &gDamageEvent, &damageError))
+            XDamageCreate(d, window, XDamageReportRawRectangles);
+        else
+            gDamageEvent = -1;
         for (long n = 0; access(stopFile, F_OK) != 0; ++n) {
             const double sent = Now();
             if (!Repainted(d, window, x, y, w, h, n % 2 == 0, 60000)) {
