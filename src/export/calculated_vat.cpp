@@ -97,25 +97,26 @@ int64_t RoundedProduct(double a, double b) {
 }
 
 TCalculatedVat::TCalculatedVat(const TAdkDataSet& head) {
-    for (int i = 0; i < 4; ++i) rates_[i] = head.FieldByAdkIndex(kVatRateFields[i]).AsFloat();
+    for (int i = 0; i < 4; ++i) fRates[i] = head.FieldByAdkIndex(kVatRateFields[i]).AsFloat();
     const std::string freightCode = head.FieldByAdkIndex(kFreightVatCode).AsString();
-    if (!freightCode.empty()) {
-        freight_ = RoundedProduct(RateOf(freightCode), head.FieldByAdkIndex(kFreight).AsFloat());
-        dispatchFee_ = RoundedProduct(rates_[0], head.FieldByAdkIndex(kDispatchFee).AsFloat());
-    }
-    stored_ = RoundedProduct(head.FieldByAdkIndex(kStoredVat).AsFloat(), 100);
+    if (!freightCode.empty())
+        fFreight = RoundedProduct(RateOf(freightCode), head.FieldByAdkIndex(kFreight).AsFloat());
+    // An invoicing fee carries VAT whether or not the document has freight, and the stored total
+    // holds it: at VAT code 1's rate, whatever the freight's code.
+    fDispatchFee = RoundedProduct(fRates[0], head.FieldByAdkIndex(kDispatchFee).AsFloat());
+    fStored = RoundedProduct(head.FieldByAdkIndex(kStoredVat).AsFloat(), 100);
 }
 
 int64_t TCalculatedVat::AddRow(const TAdkDataSet& rows) {
     const std::string code = rows.FieldByAdkIndex(kRowVatCode).AsString();
     const int64_t vat = code.empty() ? 0 : RoundedProduct(RateOf(code), rows.FieldByAdkIndex(kRowAmount).AsFloat());
-    rowSum_ += vat;
+    fRowSum += vat;
     return vat;
 }
 
 double TCalculatedVat::RateOf(std::string_view code) const {
     if (code.size() != 1 || code[0] < '1' || code[0] > '4') return 0;
-    return rates_[code[0] - '1'];
+    return fRates[code[0] - '1'];
 }
 
 }  // namespace tv

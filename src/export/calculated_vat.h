@@ -19,29 +19,30 @@ int64_t RoundedProduct(double a, double b);
 class TCalculatedVat {
 public:
     // Reads the rates of VAT codes 1 to 4, the freight and its VAT code, the dispatch fee and the
-    // stored total of the head record the dataset stands on.
+    // stored total of the head record the dataset stands on. The freight has VAT only with a VAT
+    // code; the dispatch fee always has VAT code 1's.
     explicit TCalculatedVat(const TAdkDataSet& head);
 
     // The VAT of the row the rows dataset stands on (0 without a VAT code), added to the rows' sum.
     int64_t AddRow(const TAdkDataSet& rows);
 
-    int64_t Freight() const { return freight_; }
-    int64_t DispatchFee() const { return dispatchFee_; }
-    int64_t RowSum() const { return rowSum_; }
-    int64_t Total() const { return rowSum_ + freight_ + dispatchFee_; }
+    int64_t Freight() const { return fFreight; }
+    int64_t DispatchFee() const { return fDispatchFee; }
+    int64_t RowSum() const { return fRowSum; }
+    int64_t Total() const { return fRowSum + fFreight + fDispatchFee; }
     // The whole calculated VAT (rows, freight and fee) against the stored total, for orders and
     // invoices alike: a document whose stored total holds its freight and fee VAT differs by 0.
-    int64_t Difference() const { return Total() - stored_; }
+    int64_t Difference() const { return Total() - fStored; }
 
 private:
     // The rate of a VAT code "1" to "4"; any other code has none.
     double RateOf(std::string_view code) const;
 
-    double rates_[4] = {};
-    int64_t freight_ = 0;
-    int64_t dispatchFee_ = 0;
-    int64_t stored_ = 0;
-    int64_t rowSum_ = 0;
+    double fRates[4] = {};
+    int64_t fFreight = 0;
+    int64_t fDispatchFee = 0;
+    int64_t fStored = 0;
+    int64_t fRowSum = 0;
 };
 
 }  // namespace tv

@@ -48,10 +48,12 @@ TEST_F(DocumentExportTest, OrdersInOneFileWithEveryInclude) {
     // One atKunder per customer however many orders name it, none for the order without one; one
     // atArtiklar per article however often it stands on rows, the components of the nested
     // package P3 (P2, and P2's A1) after them; parcels only under their own order; freight VAT
-    // only with a freight VAT code; the last row adjusted unless its VAT is 0 or there are none.
-    // Order 1: rows 316 + 1206 + 0 + 250 = 1772, freight 2500 and fee 1250 make 5522 against the
-    // stored 55.20, a difference of 2; the last row becomes 250 - 2 = 248, so the rows, freight
-    // and fee add up to the stored 5520. Order 2's difference (-100) finds its last row at 0.
+    // only with a freight VAT code, the fee's VAT at code 1's rate with or without one; the last
+    // row adjusted unless its VAT is 0 or there are none. Order 1: rows 316 + 1206 + 0 + 250 =
+    // 1772, freight 2500 and fee 1250 make 5522 against the stored 55.20, a difference of 2; the
+    // last row becomes 250 - 2 = 248, so the rows, freight and fee add up to the stored 5520.
+    // Order 2 (freight without a code, fee 30): rows 500 and fee 750 against the stored 6.00, a
+    // difference of 650 that finds its last row at 0.
     EXPECT_EQ(world_.ReadWritten("orders.xml"), test::FixtureBytes("orders_all.xml"));
     EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
                                          "item+ Exporterar order",
@@ -134,56 +136,71 @@ INSERT INTO fakturahuvud (doknr, kundnr, kundnamn, datum, momssats1, momssats2, 
     (3, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, 50, '1', 20, 45.62, 2, 1274954400),
     (4, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, -50, '2', -20, -39.15, 2, 1274954400),
     (5, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, 30.1, '3', 12.5, 19.43, 2, 1274954400),
-    (6, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, -10, '1', -4, -13.52, 1, 1274954400);
+    (6, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, -10, '1', -4, -13.52, 1, 1274954400),
+    (7, '1002', 'Bengt Berg', '2010-05-27', 25, 12, 6, 0, NULL, NULL, 20, 30, 1, 1274954400);
 INSERT INTO fakturarad (doknr, radnr, artnr, belopp, momskod) VALUES
     (3, 1, 'A2', 100, '1'), (3, 2, 'A2', 12.5, '1'),
     (4, 1, 'A2', -100, '1'), (4, 2, 'A2', -12.62, '1'),
     (5, 1, 'A2', 10.1, '1'), (5, 2, 'A2', 100, '2'),
-    (6, 1, 'A2', -40, '1');
+    (6, 1, 'A2', -40, '1'),
+    (7, 1, 'A2', 100, '1');
 )";
 
 struct InvoiceVatCase {
     const char* number;
-    // Freight VAT, fee VAT, rows' sum, whole total, difference; the last row's VAT, and what it
-    // was before the adjustment ("" when it was not adjusted).
+    // Freight VAT, fee VAT, rows' sum, whole total, difference; the last row's VAT, what it was
+    // before the adjustment ("" when it was not adjusted), and its VAT as a number, which keeps
+    // the value before the adjustment.
     const char* head[5];
     const char* lastRow;
     const char* beforeAdjustment;
+    const char* lastRowFloat;
     const char* rule;
 };
 
 // An invoice's difference is its whole calculated VAT (rows, freight and fee) against the stored
-// total, as an order's: a consistent invoice has none, and an adjusted last row makes the rows,
-// freight and fee add up to the stored total.
+// total, as an order's: a consistent invoice has none, a fee without freight included, and an
+// adjusted last row makes the rows, freight and fee add up to the stored total.
 TEST(InvoiceVat, FreightAndFeeCountTowardsTheDifference) {
     const InvoiceVatCase cases[] = {
         {"3",
          {"1250", "500", "2812", "4562", "0"},
          "312",
          "",
+         "3.12",
          "rows 2500 + 312 (312.5 to the even 312), freight 1250, fee 500: the stored 45.62"},
         {"4",
          {"-600", "-500", "-2816", "-3916", "-1"},
          "-315",
          "-316",
+         "-3.16",
          "a credit: -315.5 goes to the even -316; 12 % freight; -3916 against -39.15 moves the last row "
          "up by 1"},
         {"5",
          {"181", "312", "1452", "1945", "2"},
          "1198",
          "1200",
+         "12",
          "6 % of 30.10 is 180.6, 25 % of 12.50 is 312.5 to 312, 25 % of 10.10 is 252.5 to 252: 1945 "
          "against 19.43 takes 2 off the last row"},
         {"6",
          {"-250", "-100", "-1000", "-1350", "2"},
          "-1002",
          "-1000",
+         "-10",
          "a credit above its stored -13.52: the last row goes down by 2"},
+        {"7",
+         {"0", "500", "2500", "3000", "0"},
+         "2500",
+         "",
+         "25",
+         "a fee of 20 without freight: its VAT 500 at code 1's rate is in the stored 30.00, and the "
+         "row keeps its own 25 %"},
     };
     test::TExportWorld world(test::FixtureBytes("documents.sql") + kInvoiceVatSeed);
     world.Set("CDSExportInvoicesPrefs", "INVOICE_FILE_MANAGEMENT_TMPL", "invoices.xml");
     world.OpenSwedish(true);
-    world.Facade().ExportInvoicesFromList(List({"3", "4", "5", "6"}).get());
+    world.Facade().ExportInvoicesFromList(List({"3", "4", "5", "6", "7"}).get());
     TXMLDocument written;
     written.LoadFromXML(world.ReadWritten("invoices.xml"));
     const TXMLNode* invoices = written.DocumentElement()->FindNode("invoices");
@@ -204,6 +221,7 @@ TEST(InvoiceVat, FreightAndFeeCountTowardsTheDifference) {
         EXPECT_EQ(last.FindNode("OOI_ROW_CALCULATED_VAT")->Text().str(), c.lastRow) << c.rule;
         const TXMLNode* before = last.FindNode("OOI_ROW_CALCULATED_VAT_BEFORE_ADJUSTMENT");
         EXPECT_EQ(before ? before->Text().str() : "", c.beforeAdjustment) << c.rule;
+        EXPECT_EQ(last.FindNode("OOI_ROW_CALCULATED_VAT_FLOAT")->Text().str(), c.lastRowFloat) << c.rule;
     }
 }
 
