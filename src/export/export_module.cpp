@@ -148,7 +148,8 @@ void TExportModule::MakeWritesDurable() {
 
 bool TExportModule::FileModeIsBuilt(int mode) {
     if (mode == kOneFile || mode == kFilePerRecord) return true;
-    Events().reportError(Format(kFileModeNotBuilt, {mode}), elWarning);
+    // The run ends without the file it was asked for: a failure, not a note.
+    Events().reportError(Format(kFileModeNotBuilt, {mode}), elError);
     return false;
 }
 

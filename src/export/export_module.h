@@ -28,7 +28,7 @@ inline constexpr std::string_view kWritingFile = "Skriver fil : [";
 inline constexpr std::string_view kFileWaiting = "Filen [%s] väntar redan, filen skrivs som [%s]";
 
 // File management of the exports that write one or many files: the whole selection in one file,
-// or one file per record. Any other mode writes nothing, which is reported at level 3.
+// or one file per record. Any other mode writes nothing, which is reported at level 2.
 inline constexpr int kOneFile = 0;
 inline constexpr int kFilePerRecord = 1;
 inline constexpr std::string_view kFileModeNotBuilt = "Filhantering %d stöds inte, ingen fil skrevs";
@@ -79,7 +79,7 @@ public:
     void EndRun();
     // What the context runs before an export file is renamed into place (nothing when it has none).
     void MakeWritesDurable();
-    // False, with the level-3 report, for a file-management mode no export builds.
+    // False, with the level-2 report, for a file-management mode no export builds.
     bool FileModeIsBuilt(int mode);
 
     // ---- The skeletons and the generic writers (the data module's operations of these names).

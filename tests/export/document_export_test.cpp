@@ -275,13 +275,13 @@ TEST_F(DocumentExportTest, AFileModeNoExportBuildsWritesAndMarksNothing) {
     EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
                                          "item+ Exporterar order",
                                          "  item Använder egendefinerat urval",
-                                         "  3 Filhantering 2 stöds inte, ingen fil skrevs",
+                                         "  2 Filhantering 2 stöds inte, ingen fil skrevs",
                                          "item+ Exporterar offerter",
                                          "  item Använder egendefinerat urval",
-                                         "  3 Filhantering 2 stöds inte, ingen fil skrevs",
+                                         "  2 Filhantering 2 stöds inte, ingen fil skrevs",
                                          "item+ Exporterar fakturor",
                                          "  item Använder egendefinerat urval",
-                                         "  3 Filhantering -1 stöds inte, ingen fil skrevs",
+                                         "  2 Filhantering -1 stöds inte, ingen fil skrevs",
                                      }));
     EXPECT_EQ(Flags("orderhuvud"), "1:000,2:000,3:000,4:000");
     EXPECT_EQ(Flags("fakturahuvud"), "1:000,2:000");

@@ -154,7 +154,7 @@ TEST_F(PriceListExportTest, AFileModeNoExportBuildsIsReportedAndWritesNothing) {
     EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
                                          "item+ Exporterar prislistor",
                                          "  item Hämtar prislistor",
-                                         "  3 Filhantering 2 stöds inte, ingen fil skrevs",
+                                         "  2 Filhantering 2 stöds inte, ingen fil skrevs",
                                      }));
 }
 

@@ -333,10 +333,10 @@ TEST_F(PurchaseExportTest, AFileModeNoExportBuildsWritesAndMarksNothing) {
     EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
                                          "item+ Exporterar beställningar",
                                          "  item Använder egendefinerat urval",
-                                         "  3 Filhantering 2 stöds inte, ingen fil skrevs",
+                                         "  2 Filhantering 2 stöds inte, ingen fil skrevs",
                                          "item+ Exporterar leverantörsfakturor",
                                          "  item Använder egendefinerat urval",
-                                         "  3 Filhantering 7 stöds inte, ingen fil skrevs",
+                                         "  2 Filhantering 7 stöds inte, ingen fil skrevs",
                                      }));
     EXPECT_EQ(Printed(), "1:0,2:0,3:0,4:0");
 }

@@ -76,9 +76,9 @@ TEST_F(RegisterExportTest, AFileModeNoExportBuildsIsReportedAndWritesNothing) {
     EXPECT_EQ(world_.Events().Lines, (std::vector<std::string>{
                                          "item+ Exporterar kunder",
                                          "  item Använder egendefinerat urval",
-                                         "  3 Filhantering 2 stöds inte, ingen fil skrevs",
+                                         "  2 Filhantering 2 stöds inte, ingen fil skrevs",
                                          "item+ Exporterar kontakter",
-                                         "  3 Filhantering 2 stöds inte, ingen fil skrevs",
+                                         "  2 Filhantering 2 stöds inte, ingen fil skrevs",
                                      }));
 }
 
