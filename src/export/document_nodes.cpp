@@ -4,8 +4,8 @@
 
 #include "core/app_logger.h"
 #include "core/string_utils.h"
+#include "export/selection_tables.h"
 #include "export/value_text.h"
-#include "platform/data/db_error.h"
 #include "platform/data/field.h"
 #include "platform/rtl/hundredths_text.h"
 #include "platform/rtl/number_text.h"
@@ -115,9 +115,9 @@ void TDocumentNodes::writeSupplierInvoiceNode(TXMLNode& container) {
 }
 
 void TDocumentNodes::WriteDocument(const TDocumentLayout& layout, TXMLNode& container) {
-    TAdkDataSet& head = module_.KitDataSet(layout.HeadData);
-    TAdkDataSet& rows = module_.RowsOf(head);
-    TRecordNodes& nodes = module_.Nodes();
+    TAdkDataSet& head = fModule.KitDataSet(layout.HeadData);
+    TAdkDataSet& rows = fModule.RowsOf(head);
+    TRecordNodes& nodes = fModule.Nodes();
     const TFormatSettings& settings = head.FormatSettings();
 
     TXMLNode* item = container.AddChild(layout.Item);
@@ -140,7 +140,7 @@ void TDocumentNodes::WriteDocument(const TDocumentLayout& layout, TXMLNode& cont
         if (layout.CollectsArticles) AddArticle(rows);
     }
     if (!layout.ParcelsSetting.empty() &&
-        module_.Settings(layout.SettingsTable).FieldByName(layout.ParcelsSetting).AsInteger() == 1)
+        fModule.Settings(layout.SettingsTable).FieldByName(layout.ParcelsSetting).AsInteger() == 1)
         WriteParcels(*item, head);
     if (!vat) return;
     WriteHeadVat(*headNode, *vat, settings);
@@ -169,17 +169,16 @@ void TDocumentNodes::SetKeys(const TDocumentLayout& layout, TXMLNode& head, cons
 void TDocumentNodes::AddReference(const TDocumentReference& reference, const TAdkDataSet& data) {
     // A number already in a selection that refuses duplicates is simply not added again.
     try {
-        AppendSelectionKey((module_.Selections().*reference.Selection)(),
+        AppendSelectionKey((fModule.Selections().*reference.Selection)(),
                            data.FieldByAdkIndex(reference.KitField).AsString());
-    } catch (const EDatabaseError& e) {
-        if (std::string_view(e.what()) != kKeyViolation) throw;
+    } catch (const ESelectionKeyTwice&) {
     }
 }
 
 void TDocumentNodes::AddArticle(const TAdkDataSet& rows) {
     if (!rows.FieldByAdkIndex(kRowType).AsString().empty()) return;
     const std::string number = rows.FieldByAdkIndex(kRowArticle).AsString();
-    TClientDataSet& articles = module_.Selections().CDSArtikelUrval();
+    TClientDataSet& articles = fModule.Selections().CDSArtikelUrval();
     if (articles.Locate(kArticleColumn, Variant::FromUtf8(number))) return;
     // An article that cannot be added is left out of the include; the document is written.
     try {
@@ -190,9 +189,9 @@ void TDocumentNodes::AddArticle(const TAdkDataSet& rows) {
 }
 
 void TDocumentNodes::WriteParcels(TXMLNode& item, const TAdkDataSet& head) {
-    TAdkDataSet& parcels = module_.KitDataSet(&TExportDataSets::ADKKolli);
-    TAdkDataSet& parcelRows = module_.RowsOf(parcels);
-    TRecordNodes& nodes = module_.Nodes();
+    TAdkDataSet& parcels = fModule.KitDataSet(&TExportDataSets::ADKKolli);
+    TAdkDataSet& parcelRows = fModule.RowsOf(parcels);
+    TRecordNodes& nodes = fModule.Nodes();
     if (parcels.AdkSortOrder() != asKolliOrderNr) parcels.SetAdkSortOrder(asKolliOrderNr);
     std::string scratch;
     const TField& order = head.FieldByAdkIndex(kDocumentNumber);

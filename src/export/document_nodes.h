@@ -59,7 +59,7 @@ struct TDocumentLayout {
 
 class TDocumentNodes {
 public:
-    explicit TDocumentNodes(TExportModule& module) : module_(module) {}
+    explicit TDocumentNodes(TExportModule& module) : fModule(module) {}
 
     // The document the kind's head dataset stands on, appended to the container.
     void writeOrderNode(TXMLNode& container);
@@ -80,7 +80,7 @@ private:
     void AdjustLastRow(TXMLNode& rows, int64_t difference);
     void AddNumber(TXMLNode& parent, std::string_view name, int64_t hundredths);
 
-    TExportModule& module_;
+    TExportModule& fModule;
 };
 
 }  // namespace tv

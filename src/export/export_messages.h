@@ -57,6 +57,9 @@ inline constexpr std::string_view kNoContainer = "Exportdokumentet har ingen beh
 // values, or no record of the company read (the placeholder).
 inline constexpr std::string_view kNameLacksValue = "Filnamnets %s har inget värde i posten";
 inline constexpr std::string_view kNameNeedsRecord = "Filnamnets %s behöver en post ur företaget";
+// Raised, before the dataset's own "Key violation.", when a selection that takes each key once is
+// given a key twice (the key): an export list or selection naming one customer or contact twice.
+inline constexpr std::string_view kSelectionKeyTwice = "Nyckeln [%s] står redan i urvalet. ";
 // Raised for a product that no 64-bit number of hundredths holds (the two factors).
 inline constexpr std::string_view kVatOutOfRange = "Beräknad moms utanför det möjliga: %g * %g";
 

@@ -1,7 +1,9 @@
 #include "export/selection_tables.h"
 
+#include "export/export_messages.h"
 #include "platform/data/field.h"
 #include "platform/rtl/debug_check.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/key_fold.h"
 #include "platform/rtl/trim.h"
 
@@ -121,6 +123,11 @@ void AppendSelectionKey(TDataSet& selection, std::string_view key) {
     try {
         selection.Fields(0).SetAsString(key);
         selection.Post();
+    } catch (const EDatabaseError& e) {
+        selection.Cancel();
+        // The dataset's own words say nothing of which key: the operator is told first.
+        if (std::string_view(e.what()) != kKeyViolation) throw;
+        throw ESelectionKeyTwice(Format(kSelectionKeyTwice, {std::string(key)}) + e.what());
     } catch (...) {
         selection.Cancel();
         throw;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/data/client_data_set.h"
+#include "platform/data/db_error.h"
 #include "platform/rtl/component.h"
 
 namespace tv {
@@ -103,6 +104,10 @@ private:
     TClientDataSet* suppliers_;
     TClientDataSet* timestamps_;
 };
+
+// Raised by a selection that holds each key once (customers, contacts) for a key it holds already:
+// kSelectionKeyTwice naming the key, followed by the dataset's own "Key violation.".
+TV_DECLARE_EXCEPTION(ESelectionKeyTwice, EDatabaseError);
 
 // Appends one row holding `key` in the table's column (a number column converts the text with the
 // process's number format, and raises when it is no number).

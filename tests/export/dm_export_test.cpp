@@ -123,7 +123,7 @@ TEST_F(DMExportTest, TheSelectionTypeDecidesAsWrittenLetterCaseIncluded) {
          "  2 Ingen SQL fråga har angivits i inställningarna. Titta i respektive modul"},
         {"a statement the database refuses", "SQL", "select nothing from nowhere", "  2 "},
         {"a key twice in the customer selection", "SQL", "select '1001' union all select '1001'",
-         "  2 Key violation."},
+         "  2 Nyckeln [1001] står redan i urvalet. Key violation."},
     };
     for (const SelectionCase& c : cases) {
         world_.Set("CDSExportCustomersPrefs", "SELECTION_TYPE", c.type);
@@ -184,6 +184,14 @@ TEST_F(DMExportTest, ANumberSelectionRefusesATextThatIsNoNumber) {
     ASSERT_EQ(Lines().size(), 3u);
     EXPECT_TRUE(Lines()[2].starts_with("  2 ")) << Lines()[2];
     EXPECT_NE(Lines()[2].find("abc"), std::string::npos) << Lines()[2];
+}
+
+TEST_F(DMExportTest, AKeyTwiceInAListIsNamedBeforeTheKeyViolation) {
+    export_.ExportCustomersFromList(List({"1001", "1002", "1001"}).get());
+    EXPECT_TRUE(writers_.Calls.empty());
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"item+ Exporterar kunder", "  item Använder egendefinerat urval",
+                                        "  2 Nyckeln [1001] står redan i urvalet. Key violation."}));
 }
 
 TEST_F(DMExportTest, TheInvoiceStartValueIsPassedAndTheNextStoredOnlyAfterSuccess) {

@@ -159,7 +159,7 @@ TEST_F(CustomerWithALeadingBlank, TheSelectionOfEveryCustomerRefusesTheKeyTwice)
     world_.Facade().ExportCustomers();
     EXPECT_TRUE(world_.Written().empty());
     ASSERT_EQ(world_.Events().Lines.size(), 2u);
-    EXPECT_TRUE(world_.Events().Lines[1].starts_with("  2 Key violation.")) << world_.Events().Lines[1];
+    EXPECT_EQ(world_.Events().Lines[1], "  2 Nyckeln [1001] står redan i urvalet. Key violation.");
 }
 
 TEST_F(RegisterExportTest, AMissingCustomerEndsTheRunAfterTheFilesBefore) {
