@@ -115,7 +115,7 @@ const TClassInfo& TAdkDataSet::StaticClassInfo() {
 }
 
 TAdkDataSet::TAdkDataSet(TComponent* AOwner) : TClientDataSet(AOwner) {
-    fieldIndex_.fill(-1);
+    fFieldIndex.fill(-1);
     if (AOwner)
         for (int i = 0; i < AOwner->ComponentCount(); ++i)
             if (auto* db = dynamic_cast<TAdkDatabase*>(AOwner->Components(i))) {
@@ -139,47 +139,47 @@ TAdkDataSet::~TAdkDataSet() {
 void TAdkDataSet::Notification(TComponent* AComponent, TOperation Operation) {
     TClientDataSet::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
-    if (AComponent == database_) database_ = nullptr;
-    if (AComponent == child_) child_ = nullptr;
-    if (AComponent == master_) master_ = nullptr;
+    if (AComponent == fDatabase) fDatabase = nullptr;
+    if (AComponent == fChild) fChild = nullptr;
+    if (AComponent == fMaster) fMaster = nullptr;
 }
 
 void TAdkDataSet::SetDatabase(TAdkDatabase* value) {
-    if (value == database_) return;
-    if (database_) {
-        database_->UnregisterDataSet(this);
-        RemoveFreeNotification(database_);
+    if (value == fDatabase) return;
+    if (fDatabase) {
+        fDatabase->UnregisterDataSet(this);
+        RemoveFreeNotification(fDatabase);
     }
-    database_ = value;
-    if (database_) {
-        database_->RegisterDataSet(this);
-        FreeNotification(database_);
+    fDatabase = value;
+    if (fDatabase) {
+        fDatabase->RegisterDataSet(this);
+        FreeNotification(fDatabase);
     }
 }
 
 void TAdkDataSet::Pair(TAdkDataSet* head, TAdkDataSet* rows) {
-    if (head->child_) Unpair(head, head->child_);
-    if (rows->master_) Unpair(rows->master_, rows);
-    head->child_ = rows;
-    rows->master_ = head;
+    if (head->fChild) Unpair(head, head->fChild);
+    if (rows->fMaster) Unpair(rows->fMaster, rows);
+    head->fChild = rows;
+    rows->fMaster = head;
     head->FreeNotification(rows);  // each is told when the other goes
 }
 
 void TAdkDataSet::Unpair(TAdkDataSet* head, TAdkDataSet* rows) {
-    head->child_ = nullptr;
-    rows->master_ = nullptr;
+    head->fChild = nullptr;
+    rows->fMaster = nullptr;
     head->RemoveFreeNotification(rows);
 }
 
 void TAdkDataSet::SetChildTable(TAdkDataSet* value) {
-    if (value == this || value == child_) return;
-    if (child_) Unpair(this, child_);
+    if (value == this || value == fChild) return;
+    if (fChild) Unpair(this, fChild);
     if (value) Pair(this, value);
 }
 
 void TAdkDataSet::SetMasterTable(TAdkDataSet* value) {
-    if (value == this || value == master_) return;
-    if (master_) Unpair(master_, this);
+    if (value == this || value == fMaster) return;
+    if (fMaster) Unpair(fMaster, this);
     if (value) Pair(value, this);
 }
 
@@ -197,70 +197,70 @@ void TAdkDataSet::SetMadeOpen(bool value) {
 }
 
 int TAdkDataSet::GetAdkTableIndex(TAdkTable aTable) const {
-    return tv::GetAdkTableIndex(aTable == atIngen ? table_ : aTable);
+    return tv::GetAdkTableIndex(aTable == atIngen ? fTable : aTable);
 }
 
 int TAdkDataSet::GetRowsField() const {
-    return master_ ? tv::GetRowsField(master_->table_) : -1;
+    return fMaster ? tv::GetRowsField(fMaster->fTable) : -1;
 }
 
 int TAdkDataSet::GetRowCountField() const {
-    return master_ ? tv::GetRowCountField(master_->table_) : -1;
+    return fMaster ? tv::GetRowCountField(fMaster->fTable) : -1;
 }
 
 bool TAdkDataSet::GetAdkFieldOkToUse(TAdkTable aTable, int aAdkIndex) const {
     return tv::GetAdkFieldOkToUse(aTable, aAdkIndex,
-                                  database_ ? database_->ProgramSettings : TAdkProgramSettings{});
+                                  fDatabase ? fDatabase->ProgramSettings : TAdkProgramSettings{});
 }
 
 bool TAdkDataSet::AdkTableAvailible() const {
-    return database_ && AdkTableAvailableFor(table_, database_->AdkProgram(), database_->AdkProductVersion());
+    return fDatabase && AdkTableAvailableFor(fTable, fDatabase->AdkProgram(), fDatabase->AdkProductVersion());
 }
 
 void TAdkDataSet::Loaded() {
     inherited::Loaded();
-    SetAdkTable(table_);
+    SetAdkTable(fTable);
 }
 
 // ---------------------------------------------------------------- opening and structure
 
 void TAdkDataSet::SetAdkTable(TAdkTable value) {
-    table_ = value;
-    sortOrder_ = GetValidSortOrder(table_, sortOrder_);
+    fTable = value;
+    fSortOrder = GetValidSortOrder(fTable, fSortOrder);
     if (ComponentState().Contains(csLoading)) return;
-    if (!database_) throw EAdkVCLDatabaseNotAssigned(Format(kDatabaseNotAssigned, {Name()}));
-    if (!database_->Connected()) return;
+    if (!fDatabase) throw EAdkVCLDatabaseNotAssigned(Format(kDatabaseNotAssigned, {Name()}));
+    if (!fDatabase->Connected()) return;
     if (Active()) throw EAdkVCLTableOpen(Format(kTableOpen, {Name()}));
     std::string message;
-    if (AdkTableAvailible() && CompareVersions(database_->AdkVersion(), "5.1") >= 0 &&
-        TableDisabledByAdminSettings(database_->ActivatedModules(), table_, message))
+    if (AdkTableAvailible() && CompareVersions(fDatabase->AdkVersion(), "5.1") >= 0 &&
+        TableDisabledByAdminSettings(fDatabase->ActivatedModules(), fTable, message))
         throw Exception(message);
     PrepareFields();
-    if (child_) child_->SetAdkTable(GetAdkRowTable(table_));
+    if (fChild) fChild->SetAdkTable(GetAdkRowTable(fTable));
 }
 
 bool TAdkDataSet::MakeOpen() {
-    if (creating_) return false;
-    FlagScope creating(creating_);
-    timeStampField_ = nullptr;
-    if (database_ && !database_->Connected()) database_->SetConnected(true);
-    if (database_ && !database_->Connected()) {
-        if (database_->OnConnectError) return false;
-        throw Exception(Format(kMakeOpenNotConnected, {database_->AdkErr.lRc, Name()}));
+    if (fCreating) return false;
+    FlagScope creating(fCreating);
+    fTimeStampField = nullptr;
+    if (fDatabase && !fDatabase->Connected()) fDatabase->SetConnected(true);
+    if (fDatabase && !fDatabase->Connected()) {
+        if (fDatabase->OnConnectError) return false;
+        throw Exception(Format(kMakeOpenNotConnected, {fDatabase->AdkErr.lRc, Name()}));
     }
-    SetAdkTable(table_);
-    if (table_ != atIngen && AdkTableAvailible()) Rewrapped(kNamedError, {Name()}, [&] { CreateDataSet(); });
+    SetAdkTable(fTable);
+    if (fTable != atIngen && AdkTableAvailible()) Rewrapped(kNamedError, {Name()}, [&] { CreateDataSet(); });
     return Active();
 }
 
 void TAdkDataSet::PrepareFields() {
-    if (!database_) throw EAdkVCLDatabaseNotAssigned(Format(kDatabaseNotAssigned, {Name()}));
-    if (!database_->Connected()) database_->SetConnected(true);
+    if (!fDatabase) throw EAdkVCLDatabaseNotAssigned(Format(kDatabaseNotAssigned, {Name()}));
+    if (!fDatabase->Connected()) fDatabase->SetConnected(true);
     CreateAdkStruct();
     ClearFields();
     FieldDefs().Clear();
     AddAdkFields();
-    if (master_) {
+    if (fMaster) {
         AddField(std::string(kModifiedFieldsName), TFieldType::ftString, 200).SetTag(-1);
         AddField(std::string(kRowNumberName), TFieldType::ftInteger).SetTag(-2);
     }
@@ -268,23 +268,23 @@ void TAdkDataSet::PrepareFields() {
 }
 
 void TAdkDataSet::AddAdkFields() {
-    fieldIndex_.fill(-1);
-    if (table_ == atIngen) return;
+    fFieldIndex.fill(-1);
+    if (fTable == atIngen) return;
     // A head or plain dataset describes its fields from its own structure; a rows dataset from a
     // structure of its own, freed at the end.
-    TAdkData structure = master_ ? TAdkData{} : AdkStruct;
+    TAdkData structure = fMaster ? TAdkData{} : AdkStruct;
     if (!AdkDataAssigned(structure)) structure = AdkCreateData(GetAdkTableIndex());
-    if (!master_) AdkStruct = structure;
-    const bool temporary = master_ != nullptr;
+    if (!fMaster) AdkStruct = structure;
+    const bool temporary = fMaster != nullptr;
     try {
         int timeStamp = -1;
         if (AdkGetTimestampField(structure, timeStamp).lRc != 0)
             timeStamp = -1;  // 607: no function, no time stamp
-        timeStampField_ = nullptr;
-        const int highest = std::min(GetMaxAdkFieldIndex(table_), int(fieldIndex_.size()) - 1);
+        fTimeStampField = nullptr;
+        const int highest = std::min(GetMaxAdkFieldIndex(fTable), int(fFieldIndex.size()) - 1);
         for (int i = 0; i <= highest; ++i) {
             AddFieldForKitField(structure, i, timeStamp);
-            if (i == timeStamp && fieldIndex_[i] >= 0) timeStampField_ = &Fields(fieldIndex_[i]);
+            if (i == timeStamp && fFieldIndex[i] >= 0) fTimeStampField = &Fields(fFieldIndex[i]);
         }
     } catch (...) {
         if (temporary) AdkDeleteStructAfterFailure(structure);
@@ -304,9 +304,9 @@ void TAdkDataSet::AddFieldForKitField(const TAdkData& structure, int i, int time
     }
     bool unnamed = false;
     if (AdkErr.lRc == ADK_ERR_UNNAMED_FIELD) {
-        if (table_ == atAvtal && i == 82)
+        if (fTable == atAvtal && i == 82)
             name = "RADER";
-        else if (table_ == atAvtal && i == 83)
+        else if (fTable == atAvtal && i == 83)
             name = "ANTALRADER";
         else {
             name = Format("unnamed%d", {i});
@@ -349,7 +349,7 @@ void TAdkDataSet::AddFieldForKitField(const TAdkData& structure, int i, int time
             throw Exception(std::string(kFieldIsNil));
     }
     field->SetTag(i);
-    fieldIndex_[i] = field->Index();
+    fFieldIndex[i] = field->Index();
 }
 
 std::string TAdkDataSet::UniqueFieldName(const std::string& name) const {
@@ -359,48 +359,48 @@ std::string TAdkDataSet::UniqueFieldName(const std::string& name) const {
 }
 
 void TAdkDataSet::ApplyFieldCaptions() {
-    if (!HasFieldCaptions(table_)) return;
+    if (!HasFieldCaptions(fTable)) return;
     for (int i = 0; i < FieldCount(); ++i) {
         TField& field = Fields(i);
-        if (std::string_view caption = GetFieldCaption(table_, field.Tag()); !caption.empty())
+        if (std::string_view caption = GetFieldCaption(fTable, field.Tag()); !caption.empty())
             field.SetDisplayLabel(std::string(caption));
     }
 }
 
 void TAdkDataSet::DoAfterOpen() {
     ApplyFieldCaptions();
-    childEnabled_ = true;
-    if (!master_) {
+    fChildEnabled = true;
+    if (!fMaster) {
         AdkErr = AdkFirst(AdkStruct);
         if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_BEGIN_OF_TABLE) HandleError();
-        SetAdkSortOrder(sortOrder_);
-        if (child_) {
-            if (child_->Active()) child_->Close();
-            child_->PrepareFields();
-            child_->CreateDataSet();
+        SetAdkSortOrder(fSortOrder);
+        if (fChild) {
+            if (fChild->Active()) fChild->Close();
+            fChild->PrepareFields();
+            fChild->CreateDataSet();
         }
     }
     TClientDataSet::DoAfterOpen();
-    if (!master_ && (FetchAllOnOpen || table_ == atInstallningar || table_ == atInstallningar2))
+    if (!fMaster && (FetchAllOnOpen || fTable == atInstallningar || fTable == atInstallningar2))
         FetchAllNow(FetchChildRowsAutomatically);
 }
 
 void TAdkDataSet::DoAfterClose() {
     DeleteAdkStruct();
-    if (child_ && child_->Active()) child_->Close();
+    if (fChild && fChild->Active()) fChild->Close();
     TClientDataSet::DoAfterClose();
 }
 
 void TAdkDataSet::SetTableAsUnopened(TAdkTable table, TAdkSortOrder order) {
-    if (!database_) throw EAdkVCLDatabaseNotAssigned(Format(kDatabaseNotAssigned, {Name()}));
-    table_ = table;
-    sortOrder_ = GetValidSortOrder(table_, order);
+    if (!fDatabase) throw EAdkVCLDatabaseNotAssigned(Format(kDatabaseNotAssigned, {Name()}));
+    fTable = table;
+    fSortOrder = GetValidSortOrder(fTable, order);
 }
 
 void TAdkDataSet::SetAdkSortOrder(TAdkSortOrder value) {
-    sortOrder_ = GetValidSortOrder(table_, value);
-    if (Active() && sortOrder_ != asIngen && !master_) {
-        AdkErr = tv::AdkSetSortOrder(AdkStruct, GetAdkSortOrderIndex(sortOrder_));
+    fSortOrder = GetValidSortOrder(fTable, value);
+    if (Active() && fSortOrder != asIngen && !fMaster) {
+        AdkErr = tv::AdkSetSortOrder(AdkStruct, GetAdkSortOrderIndex(fSortOrder));
         HandleError();
     }
 }
@@ -408,8 +408,8 @@ void TAdkDataSet::SetAdkSortOrder(TAdkSortOrder value) {
 // ---------------------------------------------------------------- structures and errors
 
 void TAdkDataSet::CreateAdkStruct() {
-    if (master_) return;
-    if (table_ == atKundinbetalningar && !(database_ && database_->IgnoreNeedsNewStruct)) {
+    if (fMaster) return;
+    if (fTable == atKundinbetalningar && !(fDatabase && fDatabase->IgnoreNeedsNewStruct)) {
         try {
             DeleteAdkStruct();
         } catch (const std::exception& e) {
@@ -425,20 +425,20 @@ void TAdkDataSet::CreateAdkStruct() {
             DeleteAdkStruct();
             AdkStruct = AdkCreateData(GetAdkTableIndex());
         }
-    } else if (table_ != atIngen) {
+    } else if (fTable != atIngen) {
         AdkStruct = AdkCreateData(GetAdkTableIndex());
     }
-    if (!AdkDataAssigned(AdkStruct) && table_ != atIngen)
-        throw Exception(Format(kCannotOpenTable, {GetAdkTableCaption(table_), GetAdkTableIndex(),
-                                                  database_ ? database_->AdkVersion() : std::string()}));
+    if (!AdkDataAssigned(AdkStruct) && fTable != atIngen)
+        throw Exception(Format(kCannotOpenTable, {GetAdkTableCaption(fTable), GetAdkTableIndex(),
+                                                  fDatabase ? fDatabase->AdkVersion() : std::string()}));
 }
 
 void TAdkDataSet::DeleteAdkStruct() {
     if (!AdkDataAssigned(AdkStruct)) return;
-    if (master_ || structBorrowed_) {
+    if (fMaster || fStructBorrowed) {
         // A row of the master's structure lives and dies with it.
         AdkDataInit(AdkStruct);
-        structBorrowed_ = false;
+        fStructBorrowed = false;
         return;
     }
     Rewrapped(kDeleteStructFailed, {}, [&] { tv::AdkDeleteStruct(AdkStruct); });
@@ -446,7 +446,7 @@ void TAdkDataSet::DeleteAdkStruct() {
 }
 
 TFieldNamesArray TAdkDataSet::FieldCaptions() const {
-    TFieldNamesArray names(std::max(GetMaxAdkFieldIndex(table_) + 1, 0));
+    TFieldNamesArray names(std::max(GetMaxAdkFieldIndex(fTable) + 1, 0));
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& field = Fields(i);
         if (field.Tag() >= 0 && field.Tag() < int(names.size())) names[field.Tag()] = field.DisplayLabel();
@@ -457,9 +457,9 @@ TFieldNamesArray TAdkDataSet::FieldCaptions() const {
 bool TAdkDataSet::HandleError(TAdkRWDirection direction) {
     const AdkErrorRec err = AdkErr;
     if (NothingToHandle(err.lRc)) return false;
-    if (direction != rwWrite && database_) {
-        const auto ignored = database_->IgnoredErrorsOnRead;
-        const auto required = database_->RequiredActiveModules;
+    if (direction != rwWrite && fDatabase) {
+        const auto ignored = fDatabase->IgnoredErrorsOnRead;
+        const auto required = fDatabase->RequiredActiveModules;
         switch (err.lRc) {
             case kCurrencyAndLanguage:
                 if (ignored.Contains(bsCurrencyAndLanguage)) return false;
@@ -482,14 +482,14 @@ bool TAdkDataSet::HandleError(TAdkRWDirection direction) {
     }
     const TFieldNamesArray captions = FieldCaptions();
     std::string message =
-        database_ ? database_->ErrorText(err, "", &captions) : AdkErrorText(err, "", &captions);
+        fDatabase ? fDatabase->ErrorText(err, "", &captions) : AdkErrorText(err, "", &captions);
     const std::string tableText = AdkErrorTableText(err);
     const std::string fieldText = AdkErrorFieldText(err);
     if (!tableText.empty() && SameTextAscii(tableText, GetAdkTableName()) && !fieldText.empty() &&
         fieldText.find_first_not_of("0123456789") == std::string::npos && fieldText.size() < 4) {
         const int n = std::stoi(fieldText);
-        if (Active() && n < int(fieldIndex_.size()) && fieldIndex_[n] >= 0 && !IsEmpty())
-            message += Format(kValuePart, {Fields(fieldIndex_[n]).AsString()});
+        if (Active() && n < int(fFieldIndex.size()) && fFieldIndex[n] >= 0 && !IsEmpty())
+            message += Format(kValuePart, {Fields(fFieldIndex[n]).AsString()});
     }
     // A refused key and a wait that ran out name the record, so that an operator knows which one.
     if (err.lRc == ADK_ERR_DUPLICATE_KEY || err.lProgramPart == ADK_CAUSE_BUSY) {
@@ -497,12 +497,12 @@ bool TAdkDataSet::HandleError(TAdkRWDirection direction) {
         if (err.lRc == ADK_ERR_DUPLICATE_KEY && !key.empty()) message += Format(kDuplicateKeyPart, {key});
         if (err.lProgramPart == ADK_CAUSE_BUSY)
             message += Format(kBusyRecordPart,
-                              {GetAdkTableCaption(table_), key.empty() ? std::string(kNewRecord) : key});
+                              {GetAdkTableCaption(fTable), key.empty() ? std::string(kNewRecord) : key});
     }
     AdkErr = err;
     message = Format(kErrorCodes, {message, err.lRc, err.lDbTable, err.lField, err.lFunction});
     if (!OnError) {
-        if (database_) return database_->ReportDataSetError(this, message);
+        if (fDatabase) return fDatabase->ReportDataSetError(this, message);
         throw Exception(message);
     }
     bool doRaise = false;
@@ -514,9 +514,9 @@ bool TAdkDataSet::HandleError(TAdkRWDirection direction) {
 std::string TAdkDataSet::KeyValuesText() const {
     if (!Active() || IsEmpty()) return "";
     std::string text;
-    for (const int kitField : GetSortKeyFields(table_, asIngen)) {
-        if (kitField < 0 || kitField >= int(fieldIndex_.size()) || fieldIndex_[kitField] < 0) continue;
-        const std::string value = Fields(fieldIndex_[kitField]).AsString();
+    for (const int kitField : GetSortKeyFields(fTable, asIngen)) {
+        if (kitField < 0 || kitField >= int(fFieldIndex.size()) || fFieldIndex[kitField] < 0) continue;
+        const std::string value = Fields(fFieldIndex[kitField]).AsString();
         if (value.empty()) continue;
         if (!text.empty()) text += "/";
         text += value;
@@ -535,7 +535,7 @@ std::string TAdkDataSet::GetAdkTableName() {
 // ---------------------------------------------------------------- reading
 
 bool TAdkDataSet::AdkNavigate(int mode, bool fetchRows) {
-    const bool withRows = fetchRows && GetAdkHasRows(table_) && child_;
+    const bool withRows = fetchRows && GetAdkHasRows(fTable) && fChild;
     auto bound = [](TAdkExport e) { return AdkFunctionBound(e); };
     int32_t tolerated = 0;
     switch (mode) {
@@ -568,7 +568,7 @@ bool TAdkDataSet::AdkNavigate(int mode, bool fetchRows) {
             throw Exception(Format(kUnknownNavigation, {mode}));
     }
     if (AdkErr.lRc != 0 && AdkErr.lRc != tolerated) HandleError();
-    if (IsParcelTable(table_) && (mode == anFind || mode == anFind2)) {
+    if (IsParcelTable(fTable) && (mode == anFind || mode == anFind2)) {
         // Parcels are read from the first of the range a find leaves.
         AdkErr = AdkFirst(AdkStruct);
         if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_BEGIN_OF_TABLE) HandleError();
@@ -580,21 +580,21 @@ bool TAdkDataSet::AdkNavigate(int mode, bool fetchRows) {
 
 void TAdkDataSet::AddFetchedRow(bool before, bool withRows) {
     {
-        FlagScope fetching(fetching_);
+        FlagScope fetching(fFetching);
         if (before)
             Insert();
         else
             Append();
         PostFetched([&] { Rewrapped(kFetchRowFailed, {}, [&] { FetchRow(AdkStruct); }); });
     }
-    if (child_ && child_->table_ != atIngen && withRows) {
-        child_->FetchChildRows();
-        child_->First();
+    if (fChild && fChild->fTable != atIngen && withRows) {
+        fChild->FetchChildRows();
+        fChild->First();
     }
 }
 
 void TAdkDataSet::SetKeyForFind(int keyField, const std::string& searchTxt) {
-    const bool timeStampKey = timeStampField_ && timeStampField_->Tag() == keyField;
+    const bool timeStampKey = fTimeStampField && fTimeStampField->Tag() == keyField;
     int type = -1;
     Rewrapped(kGetTypeFailed, {}, [&] {
         PrepareStructInSortOrder(*this);
@@ -636,8 +636,8 @@ void TAdkDataSet::SetKeyForFind(int keyField, const std::string& searchTxt) {
 }
 
 bool TAdkDataSet::KeyMatches(int keyField, const std::string& searchTxt) const {
-    if (keyField < 0 || keyField >= int(fieldIndex_.size()) || fieldIndex_[keyField] < 0) return false;
-    const TField& field = Fields(fieldIndex_[keyField]);
+    if (keyField < 0 || keyField >= int(fFieldIndex.size()) || fFieldIndex[keyField] < 0) return false;
+    const TField& field = Fields(fFieldIndex[keyField]);
     // The kit's own rule: text by the company's key rule, numbers and dates by their value, as
     // SetKeyForFind handed them to the kit.
     switch (field.DataType()) {
@@ -686,7 +686,7 @@ bool TAdkDataSet::AdkNavFind2(bool fetchRows) {
 bool TAdkDataSet::MatchOnKeyField(const std::string& searchTxt) {
     if (!Active()) return false;
     if (!AdkFunctionBound(TAdkExport::AdkSetFilter)) return AdkNavFind(searchTxt, true, true);
-    SetAdkSortOrder(sortOrder_);
+    SetAdkSortOrder(fSortOrder);
     AdkErr = AdkSetFilter(AdkStruct, AdkKeyField(), "=" + searchTxt, 0);
     HandleError();
     return AdkNavigate(anFirst, true);
@@ -694,11 +694,11 @@ bool TAdkDataSet::MatchOnKeyField(const std::string& searchTxt) {
 
 bool TAdkDataSet::MatchOnField(int adkIndex, const std::string& text) {
     if (!Active() || !AdkFunctionBound(TAdkExport::AdkSetFilter)) return false;
-    SetAdkSortOrder(sortOrder_);
+    SetAdkSortOrder(fSortOrder);
     AdkErr = AdkSetFilter(AdkStruct, adkIndex, "=" + text, 0);
     HandleError();
     const bool found = AdkNavigate(anFirst, true);
-    SetAdkSortOrder(sortOrder_);
+    SetAdkSortOrder(fSortOrder);
     return found;
 }
 
@@ -720,14 +720,14 @@ void TAdkDataSet::FetchRow(const TAdkData& pData) {
         // are, not by asking each of the table's fields for every record. Should reading one change
         // the fields (a handler), the fields after it are gone through one by one.
         const std::uint64_t version = FieldsVersion();
-        if (visibleVersion_ != version) {
-            visibleFields_.clear();
+        if (fVisibleVersion != version) {
+            fVisibleFields.clear();
             for (int i = 0; i < FieldCount(); ++i)
-                if (Fields(i).Visible()) visibleFields_.push_back(i);
-            visibleVersion_ = version;
+                if (Fields(i).Visible()) fVisibleFields.push_back(i);
+            fVisibleVersion = version;
         }
         from = FieldCount();
-        for (const int i : visibleFields_) {
+        for (const int i : fVisibleFields) {
             FetchFieldAt(pData, i);
             if (FieldsVersion() != version || FetchDataForAllFields) {
                 from = i + 1;
@@ -742,7 +742,7 @@ void TAdkDataSet::FetchFieldAt(const TAdkData& pData, int position) {
     TField& field = Fields(position);
     const int tag = field.Tag();
     if (tag < 0 || (!FetchDataForAllFields && !field.Visible())) return;
-    if (!GetAdkFieldOkToUse(table_, tag)) return;
+    if (!GetAdkFieldOkToUse(fTable, tag)) return;
     FetchField(pData, field);
 }
 
@@ -753,13 +753,13 @@ void TAdkDataSet::FetchField(const TAdkData& pData, TField& field) {
         case TFieldType::ftFixedChar: {
             // The memory of the text read last is used again; taken out meanwhile, for a handler of
             // the field may read another.
-            std::string text = std::move(fetchedText_);
+            std::string text = std::move(fFetchedText);
             AdkErr = AdkGetStr(pData, tag, text);
             if (AdkErr.lRc != 0 || field.FieldName().starts_with(kUnnamedPrefix))
                 field.Clear();
             else
                 field.SetAsString(text);
-            fetchedText_ = std::move(text);
+            fFetchedText = std::move(text);
             break;
         }
         case TFieldType::ftBoolean: {
@@ -801,7 +801,7 @@ bool TAdkDataSet::WalkStep(bool first, bool withRows) {
         return AdkErr.lRc == 0;
     }
     AdkErr = AdkFunctionBound(TAdkExport::AdkNextEx) ? AdkNextEx(AdkStruct, withRows) : AdkNext(AdkStruct);
-    const bool singleRecord = table_ == atInstallningar || table_ == atInstallningar2;
+    const bool singleRecord = fTable == atInstallningar || fTable == atInstallningar2;
     if (AdkErr.lRc == kNoMoreRecords || singleRecord) AdkErr.lRc = ADK_ERR_END_OF_TABLE;
     if (AdkErr.lRc != 0 && AdkErr.lRc != ADK_ERR_END_OF_TABLE) HandleError();
     return AdkErr.lRc != ADK_ERR_END_OF_TABLE;
@@ -812,7 +812,7 @@ void TAdkDataSet::WalkAllRecords(bool withRows, const std::function<void()>& atR
 }
 
 bool TAdkDataSet::ReadAloneInWalk(bool first, bool fetchRows) {
-    const bool withRows = fetchRows && GetAdkHasRows(table_) && child_;
+    const bool withRows = fetchRows && GetAdkHasRows(fTable) && fChild;
     if (first) PrepareStructInSortOrder(*this);
     if (!WalkStep(first, withRows)) return false;
     // Bound controls see the record read, not the dataset emptied and the row half added.
@@ -824,8 +824,8 @@ bool TAdkDataSet::ReadAloneInWalk(bool first, bool fetchRows) {
 
 void TAdkDataSet::FetchAllNow(bool fetchRows) {
     ControlsScope controls(*this);
-    FlagScope fetching(fetching_);
-    WalkAllRecords(fetchRows && GetAdkHasRows(table_) && child_, [&] {
+    FlagScope fetching(fFetching);
+    WalkAllRecords(fetchRows && GetAdkHasRows(fTable) && fChild, [&] {
         Append();
         PostFetched([&] { FetchRow(AdkStruct); });
     });
@@ -833,9 +833,9 @@ void TAdkDataSet::FetchAllNow(bool fetchRows) {
 
 void TAdkDataSet::ReadAllKeys(int adkIndex, const std::function<void(std::string_view key)>& visit) {
     TField& field = FieldByAdkIndex(adkIndex);  // raises when there is no such field
-    const bool readable = GetAdkFieldOkToUse(table_, adkIndex);
+    const bool readable = GetAdkFieldOkToUse(fTable, adkIndex);
     ControlsScope controls(*this);
-    FlagScope fetching(fetching_);
+    FlagScope fetching(fFetching);
     std::string key;
     WalkAllRecords(false, [&] {
         // The field is read as a fetched row reads it, in a row that is given up again.
@@ -853,40 +853,40 @@ void TAdkDataSet::ReadAllKeys(int adkIndex, const std::function<void(std::string
 }
 
 TAdkDataSet::OnlyFieldsScope::OnlyFieldsScope(TAdkDataSet& data, std::span<const int> adkIndexes)
-    : data_(data), visible_(static_cast<size_t>(data.FieldCount())), allFields_(data.FetchDataForAllFields) {
-    for (int i = 0; i < data.FieldCount(); ++i) visible_[static_cast<size_t>(i)] = data.Fields(i).Visible();
+    : fData(data), fVisible(static_cast<size_t>(data.FieldCount())), fAllFields(data.FetchDataForAllFields) {
+    for (int i = 0; i < data.FieldCount(); ++i) fVisible[static_cast<size_t>(i)] = data.Fields(i).Visible();
     data.HideAllFields();
     auto show = [&](int adkIndex) {
-        if (adkIndex >= 0 && adkIndex < int(data.fieldIndex_.size()) && data.fieldIndex_[adkIndex] >= 0)
-            data.Fields(data.fieldIndex_[adkIndex]).SetVisible(true);
+        if (adkIndex >= 0 && adkIndex < int(data.fFieldIndex.size()) && data.fFieldIndex[adkIndex] >= 0)
+            data.Fields(data.fFieldIndex[adkIndex]).SetVisible(true);
     };
     show(data.AdkKeyField());
     for (int adkIndex : adkIndexes) show(adkIndex);
 }
 
 TAdkDataSet::OnlyFieldsScope::~OnlyFieldsScope() {
-    data_.FetchDataForAllFields = allFields_;
+    fData.FetchDataForAllFields = fAllFields;
     // Fields added meanwhile (a table changed) keep their own state.
-    const int count = std::min(data_.FieldCount(), static_cast<int>(visible_.size()));
-    for (int i = 0; i < count; ++i) data_.Fields(i).SetVisible(visible_[static_cast<size_t>(i)]);
+    const int count = std::min(fData.FieldCount(), static_cast<int>(fVisible.size()));
+    for (int i = 0; i < count; ++i) fData.Fields(i).SetVisible(fVisible[static_cast<size_t>(i)]);
 }
 
 void TAdkDataSet::FetchChildRows() {
-    if (!master_ || master_->fetching_ || !master_->childEnabled_ || master_->State() == dsInsert) return;
+    if (!fMaster || fMaster->fFetching || !fMaster->fChildEnabled || fMaster->State() == dsInsert) return;
     if (!Active()) return;
-    FlagScope fetching(fetching_);
+    FlagScope fetching(fFetching);
     ControlsScope controls(*this);
     EmptyDataSet();
-    if (master_->IsEmpty()) return;
-    master_->SyncAdkStruct(true);
+    if (fMaster->IsEmpty()) return;
+    fMaster->SyncAdkStruct(true);
     const int countField = GetRowCountField();
     int count = 0;
-    if (countField >= 0 && countField < int(master_->fieldIndex_.size()) &&
-        master_->fieldIndex_[countField] >= 0)
-        count = std::max(0, master_->Fields(master_->fieldIndex_[countField]).AsInteger());
+    if (countField >= 0 && countField < int(fMaster->fFieldIndex.size()) &&
+        fMaster->fFieldIndex[countField] >= 0)
+        count = std::max(0, fMaster->Fields(fMaster->fFieldIndex[countField]).AsInteger());
     for (int i = 0; i < count; ++i) {
-        AdkErr = AdkGetData(master_->AdkStruct, GetRowsField(), i, AdkStruct);
-        structBorrowed_ = true;
+        AdkErr = AdkGetData(fMaster->AdkStruct, GetRowsField(), i, AdkStruct);
+        fStructBorrowed = true;
         HandleError();
         Append();
         PostFetched([&] {
@@ -895,34 +895,34 @@ void TAdkDataSet::FetchChildRows() {
         });
     }
     AdkDataInit(AdkStruct);
-    structBorrowed_ = false;
+    fStructBorrowed = false;
     First();
 }
 
 void TAdkDataSet::RefreshAdkRow() {
-    FlagScope fetching(fetching_);
+    FlagScope fetching(fFetching);
     Edit();
     PostFetched([&] { FetchRow(AdkStruct); });
 }
 
 void TAdkDataSet::AddAdkDataToDataSet(const TAdkData& pData) {
     if (IsEditing()) return;
-    FlagScope fetching(fetching_);
+    FlagScope fetching(fFetching);
     Append();
     PostFetched([&] { FetchRow(pData); });
 }
 
 TField& TAdkDataSet::FieldByAdkIndex(int adkIndex) const {
     if (!Active()) throw Exception(Format(kNotOpen, {Name()}));
-    if (adkIndex < 0 || adkIndex >= int(fieldIndex_.size()) || fieldIndex_[adkIndex] < 0)
+    if (adkIndex < 0 || adkIndex >= int(fFieldIndex.size()) || fFieldIndex[adkIndex] < 0)
         ListIndexError(adkIndex);
-    return Fields(fieldIndex_[adkIndex]);
+    return Fields(fFieldIndex[adkIndex]);
 }
 
 bool TAdkDataSet::IsFieldReadOnly(int adkIndex) {
-    if (master_) {
+    if (fMaster) {
         TAdkData row;
-        AdkErr = AdkGetData(master_->AdkStruct, GetRowsField(), 0, row);
+        AdkErr = AdkGetData(fMaster->AdkStruct, GetRowsField(), 0, row);
         return !tv::AdkIsReadWrite(row, adkIndex);
     }
     return !tv::AdkIsReadWrite(AdkStruct, adkIndex);
@@ -942,17 +942,17 @@ void TAdkDataSet::ShowField(int adkIndex) {
 }
 
 void TAdkDataSet::DisableChild() {
-    childEnabled_ = false;
+    fChildEnabled = false;
 }
 
 void TAdkDataSet::EnableChild() {
-    childEnabled_ = true;
-    if (child_ && child_->table_ != atIngen) child_->FetchChildRows();
+    fChildEnabled = true;
+    if (fChild && fChild->fTable != atIngen) fChild->FetchChildRows();
 }
 
 void TAdkDataSet::DoAfterScroll() {
     TClientDataSet::DoAfterScroll();
-    if (child_ && child_->table_ != atIngen) child_->FetchChildRows();
+    if (fChild && fChild->fTable != atIngen) fChild->FetchChildRows();
 }
 
 }  // namespace tv

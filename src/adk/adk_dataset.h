@@ -40,19 +40,19 @@ public:
     ~TAdkDataSet() override;
 
     // ---- Published properties.
-    TAdkTable AdkTable() const { return table_; }
+    TAdkTable AdkTable() const { return fTable; }
     void SetAdkTable(TAdkTable value);
-    TAdkSortOrder AdkSortOrder() const { return sortOrder_; }
+    TAdkSortOrder AdkSortOrder() const { return fSortOrder; }
     void SetAdkSortOrder(TAdkSortOrder value);
     // Sets the table and sort order as SetAdkTable and SetAdkSortOrder set them while the company
     // is closed: the fields are prepared when the dataset opens. A dataset made while the company
     // is open is so set exactly as one made before it opened.
     void SetTableAsUnopened(TAdkTable table, TAdkSortOrder order);
-    TAdkDataSet* ChildTable() const { return child_; }
+    TAdkDataSet* ChildTable() const { return fChild; }
     void SetChildTable(TAdkDataSet* value);
-    TAdkDataSet* MasterTable() const { return master_; }
+    TAdkDataSet* MasterTable() const { return fMaster; }
     void SetMasterTable(TAdkDataSet* value);
-    TAdkDatabase* Database() const { return database_; }
+    TAdkDatabase* Database() const { return fDatabase; }
     void SetDatabase(TAdkDatabase* value);
     bool MadeOpen() const { return Active(); }
     void SetMadeOpen(bool value);
@@ -68,14 +68,14 @@ public:
     TAdkData AdkStruct;
     // The rows structure built when this rows dataset's rows were last written.
     TAdkData RowsStruct;
-    bool FetchingAll() const { return fetching_; }
+    bool FetchingAll() const { return fFetching; }
     // The rows of this head changed since its last post.
-    bool RowsModified() const { return rowsModified_; }
-    void SetRowsModified(bool value) { rowsModified_ = value; }
-    TField* TimeStampField() const { return timeStampField_; }
-    int AdkKeyField() const { return GetSortKeyField(table_, sortOrder_); }
-    bool HasChild() const { return child_ != nullptr; }
-    bool HasMaster() const { return master_ != nullptr; }
+    bool RowsModified() const { return fRowsModified; }
+    void SetRowsModified(bool value) { fRowsModified = value; }
+    TField* TimeStampField() const { return fTimeStampField; }
+    int AdkKeyField() const { return GetSortKeyField(fTable, fSortOrder); }
+    bool HasChild() const { return fChild != nullptr; }
+    bool HasMaster() const { return fMaster != nullptr; }
 
     // ---- Opening and structure.
     // Connects the database when needed, prepares the fields and opens the dataset; false when the
@@ -127,9 +127,9 @@ public:
         OnlyFieldsScope& operator=(const OnlyFieldsScope&) = delete;
 
     private:
-        TAdkDataSet& data_;
-        std::vector<bool> visible_;
-        bool allFields_;
+        TAdkDataSet& fData;
+        std::vector<bool> fVisible;
+        bool fAllFields;
     };
     virtual void FetchChildRows();
     virtual void FetchRow(const TAdkData& pData);
@@ -175,7 +175,7 @@ public:
     virtual TAdkSortOrder GetValidSortOrder(TAdkTable aTable, TAdkSortOrder aSortOrder) const {
         return tv::GetValidSortOrder(aTable, aSortOrder);
     }
-    bool IsValidSortOrder(TAdkSortOrder aSortOrder) const { return tv::IsValidSortOrder(table_, aSortOrder); }
+    bool IsValidSortOrder(TAdkSortOrder aSortOrder) const { return tv::IsValidSortOrder(fTable, aSortOrder); }
     // The master's rows field and row-count field; -1 without a master with rows.
     virtual int GetRowsField() const;
     virtual int GetRowCountField() const;
@@ -245,25 +245,25 @@ private:
     void RoundQuantities();
     void FreeRowsStruct();
 
-    TAdkTable table_ = atIngen;
-    TAdkSortOrder sortOrder_ = asIngen;
-    TAdkDataSet* child_ = nullptr;
-    TAdkDataSet* master_ = nullptr;
-    TAdkDatabase* database_ = nullptr;
-    TField* timeStampField_ = nullptr;
+    TAdkTable fTable = atIngen;
+    TAdkSortOrder fSortOrder = asIngen;
+    TAdkDataSet* fChild = nullptr;
+    TAdkDataSet* fMaster = nullptr;
+    TAdkDatabase* fDatabase = nullptr;
+    TField* fTimeStampField = nullptr;
     // Kit field number → field position; -1 where the number has no field.
-    std::array<int, 200> fieldIndex_{};
+    std::array<int, 200> fFieldIndex{};
     // The text of the field read last, its memory used again for the next.
-    std::string fetchedText_;
-    // The positions of the visible fields, as of the fields' version visibleVersion_.
-    std::vector<int> visibleFields_;
-    std::uint64_t visibleVersion_ = UINT64_MAX;
-    bool childEnabled_ = false;
-    bool creating_ = false;
-    bool fetching_ = false;
-    bool rowsModified_ = false;
+    std::string fFetchedText;
+    // The positions of the visible fields, as of the fields' version fVisibleVersion.
+    std::vector<int> fVisibleFields;
+    std::uint64_t fVisibleVersion = UINT64_MAX;
+    bool fChildEnabled = false;
+    bool fCreating = false;
+    bool fFetching = false;
+    bool fRowsModified = false;
     // A rows dataset's structure is a row of its master's structure: it is never freed here.
-    bool structBorrowed_ = false;
+    bool fStructBorrowed = false;
 };
 
 }  // namespace tv

@@ -35,21 +35,21 @@ bool Differs(const Variant& a, const Variant& b) {
 }  // namespace
 
 TAdkSortOrder TAdkDataSet::WriteBackSortOrder() const {
-    const bool keepsItsOrder = sortOrder_ == asRabattavtalsraderArtGrp ||
-                               sortOrder_ == asRabattavtalsraderArtNr ||
-                               (sortOrder_ >= asArtikelbenamningNr && sortOrder_ <= asInkopspriserLevNrArtNr);
-    return keepsItsOrder ? sortOrder_ : asIngen;
+    const bool keepsItsOrder = fSortOrder == asRabattavtalsraderArtGrp ||
+                               fSortOrder == asRabattavtalsraderArtNr ||
+                               (fSortOrder >= asArtikelbenamningNr && fSortOrder <= asInkopspriserLevNrArtNr);
+    return keepsItsOrder ? fSortOrder : asIngen;
 }
 
 bool TAdkDataSet::FieldChanged(int i) const {
     if (IsEmpty()) return false;
     const TField& field = Fields(i);
-    if (master_) {
+    if (fMaster) {
         const std::string marks = FieldByName(kModifiedFieldsName).AsString();
         return i < int(marks.size()) && marks[i] == '1';
     }
-    const bool articleNameLanguage = table_ == atArtikelbenamningar && field.Tag() == 0;
-    if (table_ == atInventering && field.Tag() == 5) return true;
+    const bool articleNameLanguage = fTable == atArtikelbenamningar && field.Tag() == 0;
+    if (fTable == atInventering && field.Tag() == 5) return true;
     switch (State()) {
         case dsInsert:
             return !field.AsString().empty();
@@ -96,18 +96,18 @@ void TAdkDataSet::WriteField(const TAdkData& pData, TField& field) {
 }
 
 void TAdkDataSet::WriteFieldsToStruct(const TAdkData& pData, bool writeKeys, bool keysOnly) {
-    const std::vector<int> keys = tv::GetSortKeyFields(table_, WriteBackSortOrder());
+    const std::vector<int> keys = tv::GetSortKeyFields(fTable, WriteBackSortOrder());
     // A new record and a row write only the fields that hold a value, and not an empty text. Most
     // of a new record's fields hold none: they are passed over first, before anything reads them.
-    const bool valuesOnly = master_ || State() == dsInsert;
+    const bool valuesOnly = fMaster || State() == dsInsert;
     for (int i = 0; i < FieldCount(); ++i) {
         TField& field = Fields(i);
         if (valuesOnly && field.IsNull()) continue;
         const int tag = field.Tag();
-        if (!GetAdkFieldOkToUse(table_, tag)) continue;
+        if (!GetAdkFieldOkToUse(fTable, tag)) continue;
         // Key fields are recognised by their kit field number.
         const bool isKey = std::find(keys.begin(), keys.end(), tag) != keys.end();
-        if (!(isKey && writeKeys) && !FieldChanged(i) && !(table_ == atKolli && tag == 0)) continue;
+        if (!(isKey && writeKeys) && !FieldChanged(i) && !(fTable == atKolli && tag == 0)) continue;
         if (keysOnly && !isKey) continue;
         if (valuesOnly && field.AsString().empty()) continue;
         if (!tv::AdkIsReadWrite(pData, tag)) continue;
@@ -116,22 +116,22 @@ void TAdkDataSet::WriteFieldsToStruct(const TAdkData& pData, bool writeKeys, boo
 }
 
 void TAdkDataSet::SyncAdkStruct(bool performFind) {
-    if (master_) {
+    if (fMaster) {
         // A row is found in its head's structure; the kit counts rows from 0.
-        AdkErr = AdkGetData(master_->AdkStruct, GetRowsField(), RecNo() - 1, AdkStruct);
-        structBorrowed_ = true;
+        AdkErr = AdkGetData(fMaster->AdkStruct, GetRowsField(), RecNo() - 1, AdkStruct);
+        fStructBorrowed = true;
         HandleError();
         return;
     }
     CreateAdkStruct();
     if (IsEmpty()) return;
-    const TAdkSortOrder previous = sortOrder_;
-    const TAdkSortOrder writeBack = GetValidSortOrder(table_, WriteBackSortOrder());
+    const TAdkSortOrder previous = fSortOrder;
+    const TAdkSortOrder writeBack = GetValidSortOrder(fTable, WriteBackSortOrder());
     const bool switched = writeBack != previous;
     if (switched) SetAdkSortOrder(writeBack);
     WriteFieldsToStruct(AdkStruct, true, false);
     if (performFind) {
-        AdkErr = AdkFunctionBound(TAdkExport::AdkFind2) ? AdkFind2(AdkStruct, child_ != nullptr)
+        AdkErr = AdkFunctionBound(TAdkExport::AdkFind2) ? AdkFind2(AdkStruct, fChild != nullptr)
                                                         : AdkFind(AdkStruct);
         if (AdkErr.lRc != ADK_ERR_NOT_FOUND) HandleError();
     }
@@ -139,15 +139,15 @@ void TAdkDataSet::SyncAdkStruct(bool performFind) {
 }
 
 void TAdkDataSet::DoAfterInsert() {
-    if (!master_) {
-        if (!fetching_) CreateAdkStruct();
-        if (child_ && child_->Active()) child_->EmptyDataSet();
+    if (!fMaster) {
+        if (!fFetching) CreateAdkStruct();
+        if (fChild && fChild->Active()) fChild->EmptyDataSet();
     }
     TClientDataSet::DoAfterInsert();
 }
 
 void TAdkDataSet::DoOnNewRecord() {
-    if (master_) FieldByName(kModifiedFieldsName).SetAsString(std::string(FieldCount(), '0'));
+    if (fMaster) FieldByName(kModifiedFieldsName).SetAsString(std::string(FieldCount(), '0'));
     TClientDataSet::DoOnNewRecord();
 }
 
@@ -166,7 +166,7 @@ void TAdkDataSet::MarkModifiedFields() {
             changed = !(newValue.IsEmpty() && Unset(field.OldValue())) && Differs(newValue, field.OldValue());
         if (changed) {
             marks[i] = '1';
-            if (master_) master_->rowsModified_ = true;
+            if (fMaster) fMaster->fRowsModified = true;
         }
     }
     marksField.SetAsString(marks);
@@ -174,8 +174,8 @@ void TAdkDataSet::MarkModifiedFields() {
 
 void TAdkDataSet::DoBeforePost() {
     TClientDataSet::DoBeforePost();
-    if (fetching_) return;
-    if (master_) {
+    if (fFetching) return;
+    if (fMaster) {
         MarkModifiedFields();
         return;
     }
@@ -184,11 +184,11 @@ void TAdkDataSet::DoBeforePost() {
         CreateAdkStruct();
     else
         SyncAdkStruct(true);
-    if (child_ && child_->table_ != atIngen && child_->Active()) child_->WriteRowsInto(*this);
+    if (fChild && fChild->fTable != atIngen && fChild->Active()) fChild->WriteRowsInto(*this);
     WriteFieldsToStruct(AdkStruct, true, false);
     AdkErr = inserting ? AdkAdd(AdkStruct) : AdkUpdate(AdkStruct);
     // The kit copied the rows into the head; the block built for it is not needed any more.
-    if (child_) child_->FreeRowsStruct();
+    if (fChild) fChild->FreeRowsStruct();
     HandleError(rwUnknown);
     if (inserting) ReadBackKeys();
 }
@@ -198,15 +198,15 @@ void TAdkDataSet::ReadBackKeys() {
     // set, and the key is what the caller reads next (the new record's number). Field 0 is read
     // too where the table's key lies elsewhere (accounts, result units ...): callers take it as the
     // record's number.
-    std::vector<int> tags = tv::GetSortKeyFields(table_, WriteBackSortOrder());
+    std::vector<int> tags = tv::GetSortKeyFields(fTable, WriteBackSortOrder());
     if (std::find(tags.begin(), tags.end(), 0) == tags.end()) tags.push_back(0);
     for (int tag : tags)
-        if (tag >= 0 && tag < int(fieldIndex_.size()) && fieldIndex_[tag] >= 0)
-            FetchField(AdkStruct, Fields(fieldIndex_[tag]));
+        if (tag >= 0 && tag < int(fFieldIndex.size()) && fFieldIndex[tag] >= 0)
+            FetchField(AdkStruct, Fields(fFieldIndex[tag]));
 }
 
 void TAdkDataSet::DoAfterPost() {
-    if (!master_ && child_ && !fetching_) rowsModified_ = false;
+    if (!fMaster && fChild && !fFetching) fRowsModified = false;
     TClientDataSet::DoAfterPost();
 }
 
@@ -237,7 +237,7 @@ void TAdkDataSet::WriteRowsInto(TAdkDataSet& head) {
     FreeRowsStruct();
     RowsStruct = AdkCreateDataRow(GetAdkTableIndex(), RecordCount());
     for (First(); !Eof(); Next()) {
-        if (RoundsQuantities(table_)) RoundQuantities();
+        if (RoundsQuantities(fTable)) RoundQuantities();
         const TAdkData row = AdkGetDataRow(RowsStruct, RecNo() - 1);
         if (FieldByName(kModifiedFieldsName).AsString().find('1') != std::string::npos)
             WriteFieldsToStruct(row, false, false);
@@ -249,11 +249,11 @@ void TAdkDataSet::WriteRowsInto(TAdkDataSet& head) {
 }
 
 void TAdkDataSet::RoundQuantities() {
-    if (!database_) return;
+    if (!fDatabase) return;
     const std::string article = FieldByAdkIndex(0).AsString();
     int decimals = 0;
     // Without a unit's decimals (no such article or unit) the quantities stay as they are.
-    if (article.empty() || !database_->GetArticleDecimals(article, decimals)) return;
+    if (article.empty() || !fDatabase->GetArticleDecimals(article, decimals)) return;
     const std::string format = decimals > 0 ? "0." + std::string(decimals, '0') : "0";
     Edit();
     for (int adkIndex : kQuantityFields) {
@@ -266,8 +266,8 @@ void TAdkDataSet::RoundQuantities() {
 
 void TAdkDataSet::DoBeforeDelete() {
     TClientDataSet::DoBeforeDelete();
-    if (master_) {
-        master_->rowsModified_ = true;
+    if (fMaster) {
+        fMaster->fRowsModified = true;
         return;
     }
     SyncAdkStruct(false);
@@ -277,19 +277,19 @@ void TAdkDataSet::DoBeforeDelete() {
 }
 
 void TAdkDataSet::DeleteChildRow() {
-    if (!master_) return;
+    if (!fMaster) return;
     // The kit counts rows from 0; the row handle dies with the row it deletes.
     const int row = RecNo() - 1;
-    AdkErr = AdkGetData(master_->AdkStruct, GetRowsField(), row, AdkStruct);
-    structBorrowed_ = true;
+    AdkErr = AdkGetData(fMaster->AdkStruct, GetRowsField(), row, AdkStruct);
+    fStructBorrowed = true;
     HandleError();
-    AdkErr = AdkDeleteRow(master_->AdkStruct, row);
+    AdkErr = AdkDeleteRow(fMaster->AdkStruct, row);
     AdkDataInit(AdkStruct);
-    structBorrowed_ = false;
+    fStructBorrowed = false;
     HandleError();
     Delete();
-    if (!master_->IsEditing()) master_->Edit();
-    master_->FieldByAdkIndex(GetRowCountField()).SetAsFloat(RecordCount());
+    if (!fMaster->IsEditing()) fMaster->Edit();
+    fMaster->FieldByAdkIndex(GetRowCountField()).SetAsFloat(RecordCount());
 }
 
 }  // namespace tv
