@@ -32,6 +32,16 @@ enum TAdkNavigateMode { anFirst = 0, anPrior = 1, anNext = 2, anLast = 3, anFind
 inline constexpr std::string_view kModifiedFieldsName = "ModifiedFields";
 inline constexpr std::string_view kRowNumberName = "RowNumber";
 
+// A quantity of a row that the write-back rounded to the decimals of its article's unit.
+struct TRoundedQuantity {
+    int Row = 0;  // the row's place in the document, from 1
+    std::string Article;
+    std::string Field;   // the field's name
+    std::string Given;   // the quantity the row held, as the field shows it
+    std::string Stored;  // the quantity written
+    int Decimals = 0;    // the unit's
+};
+
 class TAdkDataSet : public TClientDataSet, public IAdkDataSetLink {
     TV_CLASS(TAdkDataSet, TClientDataSet)
 public:
@@ -69,6 +79,10 @@ public:
     // The rows structure built when this rows dataset's rows were last written.
     TAdkData RowsStruct;
     bool FetchingAll() const { return fFetching; }
+    // The quantities the last write of this rows dataset's rows into their head rounded to their
+    // unit's decimals (2.5 of a unit without decimals is stored as 3), in row order; none when that
+    // write changed no quantity or wrote no row.
+    const std::vector<TRoundedQuantity>& RoundedQuantities() const { return fRoundedQuantities; }
     // The rows of this head changed since its last post.
     bool RowsModified() const { return fRowsModified; }
     void SetRowsModified(bool value) { fRowsModified = value; }
@@ -264,6 +278,7 @@ private:
     bool fRowsModified = false;
     // A rows dataset's structure is a row of its master's structure: it is never freed here.
     bool fStructBorrowed = false;
+    std::vector<TRoundedQuantity> fRoundedQuantities;
 };
 
 }  // namespace tv

@@ -233,6 +233,7 @@ void TAdkDataSet::WriteRowsInto(TAdkDataSet& head) {
         }
     } restore{*this, GetBookmark()};
     DisableControls();
+    fRoundedQuantities.clear();
     if (!HasModifiedRows()) return;
     FreeRowsStruct();
     RowsStruct = AdkCreateDataRow(GetAdkTableIndex(), RecordCount());
@@ -258,8 +259,14 @@ void TAdkDataSet::RoundQuantities() {
     Edit();
     for (int adkIndex : kQuantityFields) {
         TField& field = FieldByAdkIndex(adkIndex);
-        if (field.DataType() == TFieldType::ftFloat && !field.IsNull())
-            field.SetAsString(FormatFloat(format, field.AsFloat(), FormatSettings()));
+        if (field.DataType() != TFieldType::ftFloat || field.IsNull()) continue;
+        const double given = field.AsFloat();
+        const std::string givenText = field.AsString();
+        field.SetAsString(FormatFloat(format, given, FormatSettings()));
+        // A value the unit cannot hold changes: the caller tells the operator what was stored.
+        if (field.AsFloat() != given)
+            fRoundedQuantities.push_back(
+                {RecNo(), article, field.FieldName(), givenText, field.AsString(), decimals});
     }
     Post();
 }

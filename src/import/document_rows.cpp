@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "adk/adk_dataset.h"
+#include "core/event_sink.h"
 #include "import/import_messages.h"
 #include "import/import_xml.h"
 #include "import/key_helper_dm.h"
 #include "import/key_registry.h"
 #include "import/key_text.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/text_compare.h"
 
@@ -31,6 +33,13 @@ TAdkDataSet& RowsOf(const TAdkDataSet& head) {
     TAdkDataSet* rows = head.ChildTable();
     if (!rows) throw EImportError(std::string(kNoRowsDataSet) + head.Name());
     return *rows;
+}
+
+void ReportRoundedQuantities(const TAdkDataSet& head, IEventSink& events, std::string_view record) {
+    for (const TRoundedQuantity& q : RowsOf(head).RoundedQuantities())
+        events.reportError(
+            Format(kQuantityRounded, {record, q.Row, q.Field, q.Given, q.Article, q.Decimals, q.Stored}),
+            elWarning);
 }
 
 std::string ResolveArticleKey(const TXMLNode& item, const TKeyRegistry& articles) {

@@ -13,6 +13,7 @@
 
 namespace tv {
 
+class IEventSink;
 class TAdkDataSet;
 class TKeyRegistry;
 class TXMLNode;
@@ -77,6 +78,11 @@ private:
     const TRowRules& rules_;
     TMappedFieldWriter writer_;
 };
+
+// After the head is saved: each quantity its rows were stored with rounded to the decimals of the
+// article's unit, at warning level (kQuantityRounded), as a text cut to its field is; `record`
+// names the document ("Order - #1").
+void ReportRoundedQuantities(const TAdkDataSet& head, IEventSink& events, std::string_view record);
 
 // Deletes every row of the current document of `head` in the business system at once, leaving
 // the head in edit state with its row count lowered; saving the head is the caller's. Answers the

@@ -29,6 +29,12 @@ inline constexpr std::string_view kRecordMissing = "finns inte";
 inline constexpr std::string_view kTextCut =
     "%s, %s: texten är längre än fältet %s rymmer (%d tecken) och sparas som \"%s\"";
 
+// Level 3 for a row quantity with more decimals than its article's unit takes, which the business
+// system stores rounded: the record, the row (from 1), the field, the quantity given, the article,
+// the unit's decimals, and the quantity as stored.
+inline constexpr std::string_view kQuantityRounded =
+    "%s, rad %d, %s: antalet %s har fler decimaler än enheten för artikel %s tar (%d) och sparas som %s";
+
 // Level 2 when a file loaded is no interchange document: its root is another element (%s: the
 // file, %s: the root's name) holding none of the containers the import reads.
 inline constexpr std::string_view kNotAnImportFile =

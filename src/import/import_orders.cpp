@@ -368,6 +368,7 @@ void TDMImport::WriteOrderDocument(const TOrderKind& kind, TOrderRun& run, TXMLN
     }
 
     dataSet.Post();
+    ReportRoundedQuantities(dataSet, Events(), std::string(kind.ItemText) + std::to_string(run.Position + 1));
     number = ReadBackNumber(dataSet);
     if (!changing) RecordMade(kind.Frame.Container, run.Position, number);
     AddImportedItem(number);

@@ -306,6 +306,7 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
     }
 
     dataSet.Post();
+    ReportRoundedQuantities(dataSet, Events(), std::string(kind.ItemText) + std::to_string(run.Position + 1));
     const std::string written = ReadBackNumber(dataSet);
     if (!changing) RecordMade(kind.Frame.Container, run.Position, written);
     AddImportedItem(written);

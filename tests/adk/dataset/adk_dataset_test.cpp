@@ -336,6 +336,18 @@ TEST_F(AdkDataSetTest, RowQuantitiesAreRoundedToTheArticlesUnit) {
     rows.Post();
     orders.Edit();
     orders.Post();
+    // What was rounded, for the caller to tell: the row, article, field, given and stored values.
+    std::vector<std::string> rounded;
+    for (const TRoundedQuantity& q : rows.RoundedQuantities())
+        rounded.push_back(std::to_string(q.Row) + " " + q.Article + " " + q.Field + " " + q.Given + " -> " +
+                          q.Stored + " (" + std::to_string(q.Decimals) + ")");
+    EXPECT_EQ(rounded, (std::vector<std::string>{"1 A100 BESTANTAL 5.4 -> 5 (0)",
+                                                 "2 A200 BESTANTAL 2.345 -> 2.35 (2)"}));
+    // A write that changes no row rounds nothing.
+    orders.Edit();
+    orders.FieldByAdkIndex(28).SetAsString("PO-78");
+    orders.Post();
+    EXPECT_TRUE(rows.RoundedQuantities().empty());
 
     TAdkDataSet& again = Orders();
     ASSERT_TRUE(again.MakeOpen());

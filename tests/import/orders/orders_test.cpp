@@ -626,6 +626,44 @@ ImportOrders false
   row : OOI_ROW_QUANTITY2
 #2 vismakey= customer=
 )"},
+
+    {"a quantity with more decimals than its article's unit takes is stored rounded, and named at warning "
+     "level",
+     "rounded_quantity.xml",
+     {},
+     {"ImportOrders"},
+     R"(
+step Importerar order (5)
++ Importerar order
+  count 1
+  - Order - #1
+  [8] Lägger till rad.
+  [8] Lägger till rad.
+  [8] Lägger till rad.
+  [3] Order - #1, rad 1, BESTANTAL: antalet 2.5 har fler decimaler än enheten för artikel A100 tar (0) och sparas som 3
+  [3] Order - #1, rad 3, BESTANTAL: antalet 0.125 har fler decimaler än enheten för artikel A200 tar (2) och sparas som 0.13
+  [4] Skapade order : 3
+ImportOrders true
+)",
+     R"(
+1|1001|Åsa Öberg AB|2024-01-15||PO-77|SEK|||||||3
+2|1002|Bengt Berg|2024-01-16|||SEK|||||||0
+3|1001||||||||||||3
+)",
+     R"(
+1|1|A100|0|5|10|Skruv M6||
+1|2|A200|0|2|120|Kaffe||
+1|3|||||Leverans på fredag|T|
+3|1|A100||3||||
+3|2|A200||1.25||||
+3|3|A200||0.13||||
+)",
+     R"(
+#0 vismakey=3 customer=1001
+  row A100: OOI_ROW_QUANTITY2 OOI_ROW_ARTICLE_NUMBER
+  row A200: OOI_ROW_QUANTITY2 OOI_ROW_ARTICLE_NUMBER
+  row A200: OOI_ROW_QUANTITY2 OOI_ROW_ARTICLE_NUMBER
+)"},
 };
 
 TEST(OrderImport, WritesOrdersAsTheirSettingsSay) {
