@@ -57,10 +57,7 @@ std::string At(std::string_view noun, int position, std::string_view text) {
 // Which key, in which document (and row) of the file, a check did not know, counted from 1:
 // " [okand] (Order nr 1 i filen, rad 2)". `noun` is the check's ("Order #").
 std::string UnknownIn(std::string_view key, std::string_view noun, int position, int row = -1) {
-    while (!noun.empty() && (noun.back() == '#' || noun.back() == ' ')) noun.remove_suffix(1);
-    std::string where = Format(" [%s] (%s nr %d i filen", {key, noun, position + 1});
-    if (row >= 0) where += Format(", rad %d", {row + 1});
-    return where + ")";
+    return " [" + std::string(key) + "] " + DocumentPlace(noun, position, row);
 }
 
 // The "option" attribute: lower-cased for the registries of the module, as written for typed keys.

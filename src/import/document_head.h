@@ -25,13 +25,21 @@ inline constexpr std::string_view kCustomerKeyNotFound = "Nyckeln fanns ej i sys
 // even an empty one, else its "key", else empty.
 std::string GetHeadDocumentKey(const TXMLNode& head);
 
+// Where a document stands in its file, counted from 1 as the check counts (comments included):
+// kDocumentPlace, "(Order nr 1 i filen)", with ", rad 2" for a row from 0 at `row`. `noun` is the
+// kind's ("Order #").
+std::string DocumentPlace(std::string_view noun, int position, int row = -1);
+
 // The record a head refers to by `attribute`: false when the head has no such attribute. The
 // trimmed key must be registered in `registry` (`unknownText` raised otherwise); the head's
 // `element` (added when absent) then gets the record's number.
 bool ResolveDocumentReference(TXMLNode& head, std::string_view attribute, const TKeyRegistry& registry,
                               std::string_view element, std::string_view unknownText);
-// The customer of a head by its "customerkey" (kCustomerKeyNotFound for an unknown key).
-bool ResolveDocumentCustomer(TXMLNode& head, const TKeyRegistry& customers, std::string_view element);
+// The customer of a head by its "customerkey" (kCustomerKeyNotFound for an unknown key). A key
+// registered without a customer number in the company raises kCustomerNotInCompany with the key
+// and the document's place (`noun`, `position`): no document is stored without its customer.
+bool ResolveDocumentCustomer(TXMLNode& head, const TKeyRegistry& customers, std::string_view element,
+                             std::string_view noun, int position);
 
 // Runs `write` on a document of `head` (a head dataset with its rows dataset). Whatever way it
 // ends, no change of the head or its rows is left pending; when it fails, the rows not saved are

@@ -300,7 +300,7 @@ bool TDMImport::RunInvoiceImport(const TInvoiceKind& kind) {
 
 bool TDMImport::ImportInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run, TXMLNode& document,
                                       TXMLNode& head, int position) {
-    if (!ResolveDocumentCustomer(head, ValidCustomerKyes, kind.CustomerElement)) {
+    if (!ResolveDocumentCustomer(head, ValidCustomerKyes, kind.CustomerElement, kind.Noun, position)) {
         Events().reportError(
             std::string(kind.Noun) + std::to_string(position) + std::string(kCustomerKeyMissing), elError);
         return false;

@@ -24,6 +24,11 @@ inline constexpr std::string_view kSkippedNumber = "nr %s";
 inline constexpr std::string_view kRecordExists = "finns redan";
 inline constexpr std::string_view kRecordMissing = "finns inte";
 
+// Level 3 for a record whose item has the option "noedit" and that the company lacks: nothing is
+// written for it. The kind ("Kund") and the record (its key in brackets).
+inline constexpr std::string_view kNoEditMissing =
+    "%s %s importeras inte: finns inte i Visma, och posten har option=\"noedit\"";
+
 // Level 3 for a text longer than its field, which keeps its start: the record, the element, the
 // field, the characters the field holds, and the text as stored.
 inline constexpr std::string_view kTextCut =
@@ -83,6 +88,14 @@ inline constexpr std::string_view kItemChangedSince =
 inline constexpr std::string_view kJournalOfOtherCompany =
     "Filen [%s] lästes in i ett annat företag av en tidigare körning som inte avslutades: dess "
     "journal gäller inte detta företag och tas bort";
+
+// Where a document stands in its file, from 1: its kind ("Order") and place, then ", rad " and
+// the row's place for a row, then ")". Follows a key in brackets in the lines about a document.
+inline constexpr std::string_view kDocumentPlace = "(%s nr %d i filen";
+inline constexpr std::string_view kDocumentPlaceRow = ", rad %d";
+// Raised for a document whose customer key names a customer the company lacks (one the file named
+// "noedit" and the import found nowhere): followed by the key in brackets and the document's place.
+inline constexpr std::string_view kCustomerNotInCompany = "Kunden fanns ej i Visma";
 
 // The check pass (and the document imports, which report the same lines).
 // After noun and position: a document head without "customerkey".

@@ -298,7 +298,8 @@ bool TDMImport::ImportOrderDocument(const TOrderKind& kind, TOrderRun& run, TXML
     run.Position = position;
     run.Made = before.Made();
     if (number.empty() && !key.empty()) run.Finder.Find(key, number);
-    if (run.ChecksCustomer && !ResolveDocumentCustomer(*head, ValidCustomerKyes, kHeadCustomerNumber)) {
+    if (run.ChecksCustomer &&
+        !ResolveDocumentCustomer(*head, ValidCustomerKyes, kHeadCustomerNumber, kind.Noun, position)) {
         Events().reportError(
             std::string(kind.Noun) + std::to_string(position) + std::string(kCustomerKeyMissing), elError);
         return false;

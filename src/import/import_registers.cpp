@@ -61,6 +61,8 @@ constexpr TRegisterKind kCustomers{
     .ExistsText = "Kund existerar redan ",
     .MissingText = "Kund existerar inte ",
     .Word = "Kund",
+    // A document naming it then fails: the customer is named where the reason lies.
+    .NamesNoEditMissing = true,
     .NumberElement = "CUSTOMER_NUMBER",
     .NumberText = "VISMA Kundnr [",
     .NumberAttribute = "visma_customer_number",
@@ -289,6 +291,9 @@ void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& contain
             WriteRegisterRecord(kind, step, key);
         else if (!skipped && !found && !kind.NoEditMissingText.empty())
             throw EImportError(std::string(kind.NoEditMissingText));
+        else if (!skipped && !found && kind.NamesNoEditMissing)
+            Events().reportError(Format(kNoEditMissing, {kind.Word, SkippedRecordName(key, "", 0)}),
+                                 elWarning);
         if (kind.AfterItem) kind.AfterItem(step);
         return true;
     });

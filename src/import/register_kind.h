@@ -93,8 +93,10 @@ struct TRegisterKind {
     std::string_view MissingText;
     // The kind in the warning for a record the policy skips ("Kund").
     std::string_view Word;
-    // Raised for an item with the option "noedit" whose record is missing; empty: it goes on.
+    // Raised for an item with the option "noedit" whose record is missing; empty: it goes on, named
+    // at warning level (kNoEditMissing) when NamesNoEditMissing is set.
     std::string_view NoEditMissingText;
+    bool NamesNoEditMissing = false;
 
     // The number element: removed from an item whose record is changed, so that its number stays.
     std::string_view NumberElement;

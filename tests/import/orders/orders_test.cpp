@@ -627,6 +627,34 @@ ImportOrders false
 #2 vismakey= customer=
 )"},
 
+    {"a customer the file names \"noedit\" and the company lacks gives its order no number: the order "
+     "fails with its key and place, and the import ends",
+     "customer_not_in_company.xml",
+     {},
+     {"ImportOrders"},
+     R"(
+step Importerar order (5)
++ Importerar order
+  count 3
+  - Order - #1
+  [4] Skapade order : 3
+  - Order - #2
+  [2] Kunden fanns ej i Visma [9999] (Order nr 2 i filen)
+ImportOrders false
+)",
+     R"(
+1|1001|Åsa Öberg AB|2024-01-15||PO-77|SEK|||||||3
+2|1002|Bengt Berg|2024-01-16|||SEK|||||||0
+3|1001||||||||||||0
+)",
+     kSeededOrderRows,
+     R"(
+#0 vismakey=3 customer=1001
+#1 vismakey= customer=
+  row : OOI_ROW_QUANTITY2
+#2 vismakey= customer=
+)"},
+
     {"a quantity with more decimals than its article's unit takes is stored rounded, and named at warning "
      "level",
      "rounded_quantity.xml",

@@ -187,7 +187,8 @@ ValidCustomerKyes "c2" []
 ValidCustomerKyes "c3" []
 )"},
 
-    {"noedit only resolves; autocreate creates without searching, and a key written before is changed",
+    {"noedit only resolves, and names a customer the company lacks at warning level; autocreate creates "
+     "without searching, and a key written before is changed",
      "options.xml",
      {{"SEARCH_CUSTOMER_CDX", "2"}},  // asKundNamn: the keys here are names
      "",
@@ -197,6 +198,7 @@ step Importerar kunder (4)
   count 6
   - Kund/nyckel : Cecilia Ek
   - Kund/nyckel : Ingen Alls
+  [3] Kund [Ingen Alls] importeras inte: finns inte i Visma, och posten har option="noedit"
   - Kund/nyckel : 1001
   [8] Lägger till 
   [4] VISMA Kundnr [1004]
