@@ -1,10 +1,11 @@
 // The imports of purchase orders and supplier invoices, one row per kind driving one routine: each
-// document's number is found (purchase orders by their key, else by their number element; supplier
-// invoices by their given number), its supplier key turned into the supplier's number, the kind's
-// existence settings decide, and the head is written through the field mapping with its rows. An
-// existing purchase order found by its key gets its number stored against the key. Supplier invoice
-// rows that refer to a purchase order can get the purchase order row guessed. The written number
-// goes into the imported items and onto the document element as "vismakey".
+// document's number is found (purchase orders by their key, else by their number element, else by
+// their head's key; supplier invoices by their given number), its supplier key turned into the
+// supplier's number, the kind's existence settings decide, and the head is written through the
+// field mapping with its rows. An existing purchase order found by a key gets its number stored
+// against the key. Supplier invoice rows that refer to a purchase order can get the purchase order
+// row guessed. The written number goes into the imported items and onto the document element as
+// "vismakey".
 
 #include <optional>
 
@@ -43,7 +44,8 @@ struct TPurchaseKind {
     std::string_view DataSetName;
     TAdkSortOrder NumberOrder = asIngen;
     // The document is found by the document element's "key" through this finder; without a key, and
-    // for kinds without a finder, by the text of NumberElement.
+    // for kinds without a finder, by the text of NumberElement; without that text either, by the
+    // head's "key" through the finder.
     bool FindsByKey = false;
     TFinderDef Finder;
     std::string_view NumberElement;
@@ -58,6 +60,7 @@ struct TPurchaseKind {
     std::string_view IgnoreEmptyTextRowsSetting;  // empty: empty texts stay
     std::string_view GuessSetting;                // empty: no purchase order row guess
     std::string_view ArticleBasisSetting;
+    // Raised by the existence settings' value 2, followed by RefusedDocument.
     std::string_view ExistsText;
     std::string_view MissingText;
     std::string_view WrittenText;  // level 4, followed by the written document's number
@@ -116,7 +119,8 @@ constexpr TPurchaseKind kBookings{
     .WrittenText = "Skapade beställning : ",
 };
 
-// The refusals say "Order": stored texts and scripts may look for them as they are.
+// The refusals say "Order": stored texts and scripts may look for them as they are. The document's
+// place in the file that follows says which kind it is.
 constexpr TPurchaseKind kSupplierInvoices{
     .Frame = {.Caption = "Importerar leverantörsfaktura",
               .Container = "supplierinvoices",
@@ -150,6 +154,34 @@ constexpr TPurchaseKind kSupplierInvoices{
 
 bool BooleanSetting(const TDataSet& settings, std::string_view field) {
     return !field.empty() && settings.FieldByName(field).AsBoolean();
+}
+
+// What a refusal says after its words ("Beställning existerar inte "): the number the document was
+// looked for by (none where its key found nothing), its key in the file and its place there, as the
+// check names a document: "[B-9] (Beställning nr 3 i filen)", "1 [1] (Beställning nr 2 i filen)".
+std::string RefusedDocument(const std::string& number, const std::string& key, std::string_view noun,
+                            int position) {
+    std::string text = number;
+    if (!key.empty()) text.append(text.empty() ? "" : " ").append("[").append(key).append("]");
+    return text.append(text.empty() ? "" : " ").append(DocumentPlace(noun, position));
+}
+
+// The key a purchase document is known by: searched with the finder, and the key the number found
+// is stored against, as the check registered it. A head's key may be any text the file gives its
+// purchase order: one that cannot be a number of the search names none.
+struct TPurchaseKey {
+    std::string Search;
+    std::string Registered;
+    bool ByHead = false;
+};
+
+TPurchaseKey PurchaseKey(const TPurchaseKind& kind, const TXMLNode& document, const TXMLNode& head) {
+    if (!kind.FindsByKey) return {};
+    const std::string key = Trim(document.Attribute("key"));
+    if (!key.empty() || !ChildText(head, kind.NumberElement).empty()) return {key, key};
+    // The check registers the head's key as the file writes it; the search takes it trimmed.
+    const std::string& headKey = head.Attribute("key");
+    return {Trim(headKey), headKey, true};
 }
 
 }  // namespace
@@ -227,7 +259,8 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
                                        int position) {
     TXMLNode* head = ChildElement(document, kind.Head);
     if (!head) throw EImportError(Format(kHeadMissing, {kind.Noun, position, kind.Head}));
-    const std::string key = kind.FindsByKey ? Trim(document.Attribute("key")) : std::string();
+    const TPurchaseKey keys = PurchaseKey(kind, document, *head);
+    const std::string& key = keys.Search;
     // A document a killed run of this file made is this run's: decided as that run decided it
     // (missing) and written again into the same document, whatever a search would find.
     const TImportJournal::TMadeBefore before = MadeBefore(kind.Frame.Container, position, run.Head);
@@ -235,7 +268,9 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
     run.Position = position;
     run.Made = before.Made();
     if (number.empty()) {
-        if (!key.empty())
+        if (keys.ByHead)
+            run.FindBooking.FindAnyKey(key, number);
+        else if (!key.empty())
             run.FindBooking.Find(key, number);
         else
             number = ChildText(*head, kind.NumberElement);
@@ -254,9 +289,10 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
     const bool exists = !number.empty() && run.Head.AdkNavFind(number, true, true);
     const bool found = exists && !run.Made;
     // Raises for a key the check did not register.
-    if (found && !key.empty()) keyHelper_.SetKnowVismaKeyValue(key, number, TKnownKey_Booking);
+    if (found && !key.empty()) keyHelper_.SetKnowVismaKeyValue(keys.Registered, number, TKnownKey_Booking);
     if (ApplyExistencePolicy(
-            found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText, number, Events(),
+            found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText,
+            RefusedDocument(number, key, kind.Noun, position), Events(),
             {kind.Word, SkippedRecordName(key, number, position), found ? kRecordExists : kRecordMissing,
              found ? kind.ExistsSetting : kind.MissingSetting}) == TExistenceAction::Skip)
         return true;

@@ -9,9 +9,11 @@
 #include "import/import_xml.h"
 #include "import/key_helper_dm.h"
 #include "import/key_text.h"
+#include "platform/data/field.h"
 #include "platform/db/ado_query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/number_text.h"
 
 namespace tv {
 
@@ -56,6 +58,15 @@ constexpr std::pair<std::string_view, std::string_view> kSettingsPages[] = {
     {"CDSImportInkFS", "Import - Följesedel"},
 };
 
+// Whether the key of the dataset's sort order can hold `key`: text where it holds numbers cannot.
+bool KeyFits(const TAdkDataSet& data, const std::string& key) {
+    const int keyField = data.AdkKeyField();
+    if (keyField < 0) return true;
+    double value = 0;
+    return data.FieldByAdkIndex(keyField).DataType() != TFieldType::ftFloat ||
+           TryStrToFloat(key, value, data.FormatSettings());
+}
+
 }  // namespace
 
 std::string_view ImportSettingsPage(std::string_view settingsTable) {
@@ -71,102 +82,110 @@ std::string SearchSettingHint(const TDataSet& settings, std::string_view field) 
 
 TRecordFinder::TRecordFinder(const TFinderDef& def, const TDataSet& settings, TAdkDataSet& dataSet,
                              TADOQuery& query, TADOConnection* connection, IEventSink& events)
-    : def_(def),
-      settings_(settings),
-      dataSet_(dataSet),
-      query_(query),
-      connection_(connection),
-      events_(events) {}
+    : fDef(def),
+      fSettings(settings),
+      fDataSet(dataSet),
+      fQuery(query),
+      fConnection(connection),
+      fEvents(events) {}
 
 bool TRecordFinder::Find(const std::string& key, std::string& number, const TXMLNode* item) {
+    return Search(key, number, item, false);
+}
+
+bool TRecordFinder::FindAnyKey(const std::string& key, std::string& number) {
+    return Search(key, number, nullptr, true);
+}
+
+bool TRecordFinder::Search(const std::string& key, std::string& number, const TXMLNode* item, bool anyKey) {
     int mode = 0;
     try {
-        mode = ReadIntegerSetting(settings_, def_.ModeField);
+        mode = ReadIntegerSetting(fSettings, fDef.ModeField);
     } catch (const std::exception&) {
-        throw EImportError(std::string(def_.NoModeText) + SearchSettingHint(settings_, def_.ModeField));
+        throw EImportError(std::string(fDef.NoModeText) + SearchSettingHint(fSettings, fDef.ModeField));
     }
-    if (def_.LowByteMode) mode &= 0xFF;
-    if (!def_.UnknownModeText.empty() && mode != 0 && mode != 1)
-        throw EImportError(std::string(def_.UnknownModeText) + std::to_string(mode));
+    if (fDef.LowByteMode) mode &= 0xFF;
+    if (!fDef.UnknownModeText.empty() && mode != 0 && mode != 1)
+        throw EImportError(std::string(fDef.UnknownModeText) + std::to_string(mode));
     // An empty key names no record; a find with it would match whatever record comes first.
     if (key.empty()) return false;
-    return mode == 0 ? FindByIndex(key, number) : FindBySql(key, number, item);
+    return mode == 0 ? FindByIndex(key, number, anyKey) : FindBySql(key, number, item);
 }
 
 int TRecordFinder::SortOrderSetting() const {
     // The hint is formatted only for a failure: the setting is read for every record found.
-    const auto hint = [this] { return SearchSettingHint(settings_, def_.CdxField); };
-    if (!def_.EmptyCdxText.empty() && ReadTextSetting(settings_, def_.CdxField).empty())
-        throw EImportError(std::string(def_.EmptyCdxText) + hint());
+    const auto hint = [this] { return SearchSettingHint(fSettings, fDef.CdxField); };
+    if (!fDef.EmptyCdxText.empty() && ReadTextSetting(fSettings, fDef.CdxField).empty())
+        throw EImportError(std::string(fDef.EmptyCdxText) + hint());
     try {
-        return ReadRequiredIntegerSetting(settings_, def_.CdxField);
+        return ReadRequiredIntegerSetting(fSettings, fDef.CdxField);
     } catch (const EConvertError& e) {
-        if (def_.UnreadableCdxText.empty()) throw EConvertError(e.what() + hint());
-        throw EImportError(std::string(def_.UnreadableCdxText) + hint());
+        if (fDef.UnreadableCdxText.empty()) throw EConvertError(e.what() + hint());
+        throw EImportError(std::string(fDef.UnreadableCdxText) + hint());
     } catch (const std::exception&) {
-        if (def_.UnreadableCdxText.empty()) throw;
-        throw EImportError(std::string(def_.UnreadableCdxText) + hint());
+        if (fDef.UnreadableCdxText.empty()) throw;
+        throw EImportError(std::string(fDef.UnreadableCdxText) + hint());
     }
 }
 
-bool TRecordFinder::FindByIndex(const std::string& key, std::string& number) {
+bool TRecordFinder::FindByIndex(const std::string& key, std::string& number, bool anyKey) {
     bool found = false;
     try {
         const int order = SortOrderSetting();
         // Stored sort orders are ordinals of which only the low byte counts.
-        dataSet_.SetAdkSortOrder(static_cast<TAdkSortOrder>(order & 0xFF));
-        found = dataSet_.AdkNavFind(key, true, true);
-        if (found) number = dataSet_.FieldByAdkIndex(0).AsString();
+        fDataSet.SetAdkSortOrder(static_cast<TAdkSortOrder>(order & 0xFF));
+        found = (!anyKey || KeyFits(fDataSet, key)) && fDataSet.AdkNavFind(key, true, true);
+        if (found) number = fDataSet.FieldByAdkIndex(0).AsString();
     } catch (...) {
-        dataSet_.SetAdkSortOrder(def_.DefaultOrder);
+        fDataSet.SetAdkSortOrder(fDef.DefaultOrder);
         throw;
     }
-    dataSet_.SetAdkSortOrder(def_.DefaultOrder);
+    fDataSet.SetAdkSortOrder(fDef.DefaultOrder);
     return found;
 }
 
 bool TRecordFinder::FindBySql(const std::string& key, std::string& number, const TXMLNode* item) {
-    const std::string statement = Trim(ReadTextSetting(settings_, def_.SqlField));
+    const std::string statement = Trim(ReadTextSetting(fSettings, fDef.SqlField));
     if (statement.empty())
-        throw EImportError(std::string(def_.EmptySqlText) + SearchSettingHint(settings_, def_.SqlField));
+        throw EImportError(std::string(fDef.EmptySqlText) + SearchSettingHint(fSettings, fDef.SqlField));
     bool found = false;
     try {
-        query_.Close();
-        if (query_.SQL().Text() != statement + "\r\n") query_.SQL().SetText(statement);
-        TParameters& parameters = query_.Parameters();
+        fQuery.Close();
+        if (fQuery.SQL().Text() != statement + "\r\n") fQuery.SQL().SetText(statement);
+        TParameters& parameters = fQuery.Parameters();
         for (int i = 0; i < parameters.Count(); ++i)
             parameters.Items(i).SetValue(Variant());  // no value kept
-        if (!def_.SplitKeyAt.empty()) {
-            const std::vector<std::string> parts = SplitKey(key, def_.SplitKeyAt);
+        if (!fDef.SplitKeyAt.empty()) {
+            const std::vector<std::string> parts = SplitKey(key, fDef.SplitKeyAt);
             const int bound = std::min(parameters.Count(), static_cast<int>(parts.size()));
             for (int i = 0; i < bound; ++i) parameters.Items(i).SetValue(Variant::FromUtf8(parts[i]));
-        } else if (def_.BindElementsByName) {
+        } else if (fDef.BindElementsByName) {
             BindElements(parameters, item);
         } else {
-            const int bound = def_.BindEveryParameter ? parameters.Count() : std::min(parameters.Count(), 1);
+            const int bound = fDef.BindEveryParameter ? parameters.Count() : std::min(parameters.Count(), 1);
             const Variant value = Variant::FromUtf8(Trim(key));
             for (int i = 0; i < bound; ++i) parameters.Items(i).SetValue(value);
         }
-        query_.SetConnection(connection_);
-        if (!def_.SearchingText.empty())
-            events_.reportError(std::string(def_.SearchingText) + key + std::string(def_.SearchingTextAfter),
+        fQuery.SetConnection(fConnection);
+        if (!fDef.SearchingText.empty())
+            fEvents.reportError(std::string(fDef.SearchingText) + key + std::string(fDef.SearchingTextAfter),
                                 elExcessive);
-        query_.Open();
-        found = !query_.Eof();
+        fQuery.Open();
+        found = !fQuery.Eof();
         if (found)
             number =
-                Trim((def_.NumberColumn.empty() ? query_.Fields(0) : query_.FieldByName(def_.NumberColumn))
+                Trim((fDef.NumberColumn.empty() ? fQuery.Fields(0) : fQuery.FieldByName(fDef.NumberColumn))
                          .AsString());
     } catch (const EImportError&) {
         // A parameter the item cannot fill is a fault of the file, not of the statement: it ends
         // the import.
-        query_.Close();
+        fQuery.Close();
         throw;
     } catch (const std::exception& e) {
-        events_.reportError(e.what(), elError);
+        fEvents.reportError(e.what(), elError);
         found = false;
     }
-    query_.Close();
+    fQuery.Close();
     return found;
 }
 

@@ -72,18 +72,24 @@ public:
     // reported at level 2 and counts as not found; other failures raise, among them a parameter
     // that `item` has no element for (with BindElementsByName).
     bool Find(const std::string& key, std::string& number, const TXMLNode* item = nullptr);
+    // Find, for a key the file may write in any form: where the index search's key holds numbers,
+    // a key that is no number names no record and is not searched (Find raises the conversion
+    // error).
+    bool FindAnyKey(const std::string& key, std::string& number);
 
 private:
-    bool FindByIndex(const std::string& key, std::string& number);
+    // Find; with `anyKey`, FindAnyKey.
+    bool Search(const std::string& key, std::string& number, const TXMLNode* item, bool anyKey);
+    bool FindByIndex(const std::string& key, std::string& number, bool anyKey);
     bool FindBySql(const std::string& key, std::string& number, const TXMLNode* item);
     int SortOrderSetting() const;
 
-    const TFinderDef& def_;
-    const TDataSet& settings_;
-    TAdkDataSet& dataSet_;
-    TADOQuery& query_;
-    TADOConnection* connection_;
-    IEventSink& events_;
+    const TFinderDef& fDef;
+    const TDataSet& fSettings;
+    TAdkDataSet& fDataSet;
+    TADOQuery& fQuery;
+    TADOConnection* fConnection;
+    IEventSink& fEvents;
 };
 
 }  // namespace tv

@@ -198,7 +198,7 @@ step Importerar beställningar (5)
 + Importerar beställningar
   count 3
   - Beställning - #2
-  [2] Beställning existerar redan 1
+  [2] Beställning existerar redan 1 [1] (Beställning nr 2 i filen)
 ImportBest false
 )",
      R"(
@@ -264,6 +264,91 @@ ImportBest false
 #1 vismakey=1
 #2 vismakey=
 )"},
+
+    {"without a document key or a number element the head's key, as the check registered it, finds the "
+     "purchase order, which is changed and gets its number stored for that key; one it does not find is "
+     "named by that key when the setting passes it over",
+     "best_by_head_key.xml",
+     {},
+     WithRegisters({"CheckBest"}),
+     R"(
+step Importerar beställningar (5)
++ Importerar beställningar
+  count 3
+  - Beställning - #2
+  [4] Skapade beställning : 1
+  - Beställning - #3
+  [3] Beställning [B-9] importeras inte: finns inte i Visma, och inställningen ON_BEST_DOES_NOT_EXIST är 1
+ImportBest true
+)",
+     R"(
+1|L10|2024-05-01|3
+  1|1|A100|L10-M6|50|Skruv M6|
+  1|2|A200|L20-KAF|10|Kaffe|
+  1|3|A100|L10-M6X|5|Skruv M6 extra|
+)",
+     R"(
+#1 vismakey=1 BOOKING_SUPPLIER_NUMBER=L10
+  OOI_ROW_QUANTITY2=7
+#2 vismakey= BOOKING_SUPPLIER_NUMBER=L10
+)",
+     "1=1\nb-9="},
+
+    {"with both settings at 0 the purchase order its head's key finds is changed, not made again; the one "
+     "missing is made",
+     "best_by_head_key.xml",
+     {{kBestPrefs, "ON_BEST_EXIST", "0"}, {kBestPrefs, "ON_BEST_DOES_NOT_EXIST", "0"}},
+     WithRegisters({"CheckBest"}),
+     R"(
+step Importerar beställningar (5)
++ Importerar beställningar
+  count 3
+  - Beställning - #2
+  [4] Skapade beställning : 1
+  - Beställning - #3
+  [4] Skapade beställning : 2
+ImportBest true
+)",
+     R"(
+1|L10|2024-05-01|3
+2|L10|2024-05-02|0
+  1|1|A100|L10-M6|50|Skruv M6|
+  1|2|A200|L20-KAF|10|Kaffe|
+  1|3|A100|L10-M6X|5|Skruv M6 extra|
+)",
+     R"(
+#1 vismakey=1 BOOKING_SUPPLIER_NUMBER=L10
+  OOI_ROW_QUANTITY2=7
+#2 vismakey=2 BOOKING_SUPPLIER_NUMBER=L10
+)",
+     "1=1\nb-9="},
+
+    {"ON_BEST_DOES_NOT_EXIST 2 refuses a missing purchase order with its key and its place in the file",
+     "best_by_head_key.xml",
+     {{kBestPrefs, "ON_BEST_DOES_NOT_EXIST", "2"}},
+     WithRegisters({"CheckBest"}),
+     R"(
+step Importerar beställningar (5)
++ Importerar beställningar
+  count 3
+  - Beställning - #2
+  [4] Skapade beställning : 1
+  - Beställning - #3
+  [2] Beställning existerar inte [B-9] (Beställning nr 3 i filen)
+ImportBest false
+)",
+     R"(
+1|L10|2024-05-01|3
+  1|1|A100|L10-M6|50|Skruv M6|
+  1|2|A200|L20-KAF|10|Kaffe|
+  1|3|A100|L10-M6X|5|Skruv M6 extra|
+)",
+     R"(
+#1 vismakey=1 BOOKING_SUPPLIER_NUMBER=L10
+  OOI_ROW_QUANTITY2=7
+#2 vismakey= BOOKING_SUPPLIER_NUMBER=L10
+)",
+     "1=1\nb-9="},
 };
 
 TEST(PurchaseOrderImport, WritesEachPurchaseOrderAsItsSettingsSay) {
@@ -403,7 +488,7 @@ ImportSupplierInvoices false
 )"},
 
     {"an existing supplier invoice is passed over by default, named by its number at warning level; a "
-     "refused missing one says \"Order\"",
+     "refused missing one says \"Order\", and its place in the file which kind it is",
      "supplier_invoices.xml",
      {{kSupplierInvoicePrefs, "ON_SUPINVOICE_DOES_NOT_EXIST", "2"}},
      WithRegisters({}),
@@ -415,7 +500,7 @@ ImportSupplierInvoices false
   - Leverantörsfaktura - #3
   [2] Leverantörsfaktura #2 saknar supplierkey attribut
   - Leverantörsfaktura - #4
-  [2] Order existerar inte 
+  [2] Order existerar inte (Leverantörsfaktura nr 4 i filen)
 ImportSupplierInvoices false
 )",
      R"(
