@@ -45,12 +45,14 @@ TEST_F(DefaultJobsTest, AFreshInstallationImportsAFileOfEveryKindAndExportsEvery
     const std::string log = Log();
     EXPECT_NE(log.find("INFO  Avslutad"), std::string::npos) << log;
     EXPECT_EQ(log.find(" ERROR "), std::string::npos) << log;
+    EXPECT_EQ(log.find(" WARN "), std::string::npos) << "the shipped example imports without a warning\n"
+                                                     << log;
     EXPECT_EQ(Files("import/behandlade"), std::vector<std::string>{"demo.xml"});
     EXPECT_TRUE(Files("import/obehandlade").empty());
     EXPECT_TRUE(Files("import/felaktiga").empty());
 
-    // One new record of every kind: the file's new records and the ones written for them. A
-    // purchase order not in the company is skipped ("Om beställning inte existerar": "Hoppa över").
+    // One new record of every kind: the file's new records and the ones written for them. The
+    // purchase order the file names by its head's key, 600, is the company's, and is changed.
     for (size_t i = 0; i < std::size(kKindTables); ++i)
         EXPECT_EQ(Records(kKindTables[i]),
                   before[i] + (kKindTables[i] == std::string("atBestallningar") ? 0 : 1))
@@ -62,6 +64,9 @@ TEST_F(DefaultJobsTest, AFreshInstallationImportsAFileOfEveryKindAndExportsEvery
     EXPECT_NE(Dump("atKontakter").find("KUNDNR=1004"), std::string::npos) << Dump("atKontakter");
     EXPECT_NE(Dump("atOrder").find("KUNDNR=1004"), std::string::npos);
     EXPECT_NE(Dump("atOrder").find("ARTNR=D100"), std::string::npos);
+    EXPECT_NE(Dump("atBestallningar").find("DOKNR=600; LEVNR="), std::string::npos)
+        << Dump("atBestallningar");
+    EXPECT_NE(Dump("atBestallningar").find("DATUM=2024-03-07"), std::string::npos) << Dump("atBestallningar");
 
     fs::remove_all(Root("logs"));
     EXPECT_EQ(Run({"/export"}), 0) << Log();
