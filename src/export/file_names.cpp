@@ -10,6 +10,7 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/number_text.h"
+#include "platform/rtl/replacement_temps.h"
 
 namespace tv {
 namespace {
@@ -103,6 +104,27 @@ std::string Harmless(std::string value) {
     return value;
 }
 
+// The name with every path component that a value made begin with "." (or with the program's own
+// hidden prefix) begun with "_" instead: a record's value never hides a file, nor makes it look like
+// one of the program's work files, which a later run may remove as left behind. `shape` is the name
+// before its placeholders were replaced: a template that begins a component so keeps it. Values
+// hold no separator, so the two have their components in the same places.
+std::string Unhidden(std::string name, std::string_view shape) {
+    size_t at = 0, shapeAt = 0;
+    for (;;) {
+        const std::string_view component = std::string_view(name).substr(at, name.find('/', at) - at);
+        const std::string_view shaped = shape.substr(shapeAt, shape.find('/', shapeAt) - shapeAt);
+        if (component.starts_with('.') &&
+            (!shaped.starts_with('.') || (IsOwnHiddenFile(component) && !IsOwnHiddenFile(shaped))))
+            name[at] = '_';
+        at = name.find('/', at);
+        shapeAt = shape.find('/', shapeAt);
+        if (at == std::string::npos || shapeAt == std::string::npos) return name;
+        ++at;
+        ++shapeAt;
+    }
+}
+
 // Templates written on Windows separate folders with "\".
 std::string WithSlashes(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -166,16 +188,20 @@ std::string TExportFileNames::Expand(TFileNameKind kind, const TFileNameInputs& 
     // The query export puts the folder in front before it replaces the export date.
     if (kind == SQL) name = WithFolder(std::move(name));
 
+    const std::string shape = name;
     size_t recordIndex = 0;
     for (const TNamePlaceholder& placeholder : def.Placeholders)
         name = ReplaceAllIgnoreCase(
             name, placeholder.Name,
             Harmless(Value(placeholder, inputs, recordIndex, dateFormat, numberFormat, now)));
+    name = Unhidden(std::move(name), shape);
 
     if (!def.LopnrPlaceholder.empty() && name.find(def.LopnrPlaceholder) != std::string::npos) {
         const auto numbered = [&](int number) {
-            return ReplaceAllIgnoreCase(name, def.LopnrPlaceholder,
-                                        Harmless(FormatFloat(inputs.IdentityFormat, number, fSettings)));
+            return Unhidden(
+                ReplaceAllIgnoreCase(name, def.LopnrPlaceholder,
+                                     Harmless(FormatFloat(inputs.IdentityFormat, number, fSettings))),
+                shape);
         };
         // A file standing under the name has used its number already (an operator's copy, numbers
         // set back): the next number is taken, until a name is free. The files are finitely many,

@@ -127,7 +127,9 @@ public:
     // The name from its inputs: placeholders replaced, the running number taken when the name
     // holds its placeholder (taken only: the caller confirms it once the file is in place, or gives
     // it back, through TRunningNumbers), the defaults, the folder. Path separators and dot runs in the values
-    // put in are made harmless, so no record value moves the file out of its folder.
+    // put in are made harmless, so no record value moves the file out of its folder; nor does a
+    // value make a name begin with "." (a hidden file, or one that looks like the program's own
+    // work file), which "_" begins instead.
     std::string Expand(TFileNameKind kind, const TFileNameInputs& inputs);
 
 private:
