@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
+#include "core/import_input.h"
 #include "export/export_messages.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/files.h"
@@ -23,6 +26,69 @@ bool Stands(const std::string& name) {
     return ::lstat(name.c_str(), &st) == 0;
 }
 
+// True when a file (not a symbolic link, nor anything else) stands under the name holding
+// `content`, or any file when the content is not known.
+bool Holds(const std::string& name, const std::optional<TFileContent>& content) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!content) return true;
+    if (static_cast<uint64_t>(st.st_size) != content->Size) return false;
+    TContentHash hash;
+    try {
+        ReadFileInPieces(name, [&hash](std::string_view piece) { hash.Add(piece); });
+    } catch (const std::exception&) {
+        return false;  // what cannot be read is no file of the run's
+    }
+    return hash.Value() == content->Hash && hash.Size() == content->Size;
+}
+
+// Why a file of a killed run is not in place; empty when it is, or waits as its temporary to be
+// put there.
+std::string_view WhyMissing(const TJournalFile& file) {
+    const bool waits = Stands(file.Temp);
+    if (waits && file.Content && !Holds(file.Temp, file.Content)) return kTempChanged;
+    if (waits) {
+        // The temporary was never renamed: a file under the name is another's, unless it holds
+        // the same content.
+        if (!Stands(file.FileName) || (file.Content && Holds(file.FileName, file.Content))) return {};
+        return kAnotherFileUnderName;
+    }
+    if (Holds(file.FileName, file.Content)) return {};
+    return Stands(file.FileName) ? kAnotherFileUnderName : kNeitherFileNorTemp;
+}
+
+// The documents the files carry, by kind: "order 231, 232; faktura 5".
+std::string DocumentsOf(const std::vector<TJournalFile>& files) {
+    std::vector<std::pair<std::string, std::string>> byKind;
+    for (const TJournalFile& file : files) {
+        if (!file.Mark) continue;
+        auto kind = std::find_if(byKind.begin(), byKind.end(),
+                                 [&](const auto& entry) { return entry.first == file.Mark->Kind; });
+        if (kind == byKind.end())
+            kind = byKind.insert(byKind.end(), {file.Mark->Kind, file.Mark->Kind + " "});
+        for (const std::string& document : file.Mark->Documents) {
+            if (kind->second.size() > kind->first.size() + 1) kind->second += ", ";
+            kind->second += document;
+        }
+    }
+    std::string text;
+    for (const auto& [kind, documents] : byKind) text += (text.empty() ? "" : "; ") + documents;
+    return text;
+}
+
+// Writes the journal, which no longer lists the files `left`, and then removes their temporaries: so
+// a run finishing the journal after a kill never takes one of them for placed by its name alone.
+void LeaveOut(const TExportJournal& journal, const std::string& journalFile,
+              const std::vector<TJournalFile>& left) {
+    if (!journalFile.empty()) WriteFileBytesReplacing(journalFile, JournalText(journal));
+    for (const TJournalFile& file : left) ::unlink(file.Temp.c_str());
+}
+
+// The file beside the journal that says what the journal's files hold.
+std::string ContentsFile(const std::string& journalFile) {
+    return journalFile + ".contents";
+}
+
 }  // namespace
 
 TExportFiles::~TExportFiles() {
@@ -38,10 +104,14 @@ void TExportFiles::Stage(const std::string& fileName, const TBytePieces& content
     if (mark && !fSetMarks) throw Exception(Format(kNoMarkWriter, {mark->Kind}));
     // The wait at the run's end hears of every write after this that fails.
     fDisk.Add(ExtractFilePath(fileName), fileName);
-    TStagedFile file(fileName, kExportTempPrefix);
-    content([&file](std::string_view piece) { file.Write(piece); });
+    TStagedFile file(fileName, TempPrefix());
+    TContentHash hash;
+    content([&file, &hash](std::string_view piece) {
+        file.Write(piece);
+        hash.Add(piece);
+    });
     file.Close();
-    fStaged.push_back({std::move(file), std::move(numbers), std::move(mark)});
+    fStaged.push_back({std::move(file), std::move(numbers), std::move(mark), {hash.Size(), hash.Value()}});
 }
 
 bool TExportFiles::Pending(const std::string& fileName) const {
@@ -73,11 +143,13 @@ void TExportFiles::PutInPlace() {
         journal.Company = fHost.Company ? fHost.Company() : std::string();
         for (const TStaged& staged : fStaged)
             journal.Files.push_back(
-                {staged.File.Temp(), staged.File.FileName(), staged.Numbers, staged.Mark});
+                {staged.File.Temp(), staged.File.FileName(), staged.Numbers, staged.Mark, staged.Content});
         journal.Used = fNumbers.Unsaved();
         journal.Settings = fSettings;
         if (!journalFile.empty()) {
             ForceDirectories(ExtractFilePath(journalFile));
+            // What the files hold is on the disk before the journal that may need it.
+            WriteFileBytesReplacing(ContentsFile(journalFile), JournalContentsText(journal));
             WriteFileBytesReplacing(journalFile, JournalText(journal));
         }
     } catch (...) {
@@ -119,13 +191,9 @@ void TExportFiles::Finish(TExportJournal journal, const std::string& journalFile
     if (!resumed)
         for (const TJournalFile& file : journal.Files) fNumbers.Confirm(file.Numbers);
     if (!failed.empty()) {
-        // The files that could not be placed leave the journal before their temporaries go, so that
-        // a run finishing it never takes one of them for placed.
-        if (!journalFile.empty()) WriteFileBytesReplacing(journalFile, JournalText(journal));
-        for (auto it = failed.rbegin(); it != failed.rend(); ++it) {
-            ::unlink(it->Temp.c_str());
-            if (!resumed) fNumbers.GiveBack(it->Numbers);
-        }
+        LeaveOut(journal, journalFile, failed);
+        if (!resumed)
+            for (auto it = failed.rbegin(); it != failed.rend(); ++it) fNumbers.GiveBack(it->Numbers);
     }
     // The renames last before the documents are marked for them.
     for (const std::string& folder : folders) SyncFolder(folder, folder);
@@ -149,6 +217,9 @@ void TExportFiles::Finish(TExportJournal journal, const std::string& journalFile
     }
     if (!journalFile.empty() && ::unlink(journalFile.c_str()) != 0 && errno != ENOENT)
         throw EWriteError(FileErrorText(kCannotDeleteFile, journalFile, errno));
+    // The contents go after their journal; left behind they name no temporary a later journal
+    // lists, so they are only ever replaced.
+    if (!journalFile.empty()) ::unlink(ContentsFile(journalFile).c_str());
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -164,9 +235,47 @@ void TExportFiles::CompleteLeftRun() {
     const std::string company = fHost.Company ? fHost.Company() : std::string();
     if (journal.Company != company)
         throw Exception(Format(kKilledExportOtherCompany, {journal.Company, journalFile}));
+    const std::string contentsFile = ContentsFile(journalFile);
+    if (Stands(contentsFile)) {
+        try {
+            ReadJournalContents(ReadFileBytes(contentsFile), journal);
+        } catch (const std::exception& e) {
+            for (TJournalFile& file : journal.Files) file.Content.reset();
+            fEvents.reportError(Format(kJournalContentsUnreadable, {contentsFile, e.what()}), elWarning);
+        }
+    }
+    LeaveOutMissing(journal, journalFile);
+    Finish(std::move(journal), journalFile, true);
+}
+
+void TExportFiles::LeaveOutMissing(TExportJournal& journal, const std::string& journalFile) {
+    std::vector<TJournalFile> proven, missing;
+    std::vector<std::string_view> why;
+    for (TJournalFile& file : journal.Files) {
+        const std::string_view reason = WhyMissing(file);
+        if (reason.empty()) {
+            // A copy of what stands in place already (by its content) is not put there again.
+            if (Stands(file.Temp) && Stands(file.FileName)) ::unlink(file.Temp.c_str());
+            proven.push_back(std::move(file));
+        } else {
+            missing.push_back(std::move(file));
+            why.push_back(reason);
+        }
+    }
+    const int files = static_cast<int>(journal.Files.size());
+    journal.Files = std::move(proven);
     fEvents.reportError(Format(kFinishingKilledExport, {static_cast<int>(journal.Files.size()), journalFile}),
                         elWarning);
-    Finish(std::move(journal), journalFile, true);
+    if (missing.empty()) return;
+    const std::string documents = DocumentsOf(missing);
+    fEvents.reportError(Format(kKilledExportFilesMissing, {static_cast<int>(missing.size()), files,
+                                                           documents.empty() ? "" : ": " + documents}),
+                        elWarning);
+    for (size_t i = 0; i < missing.size(); ++i)
+        fEvents.reportError(Format(kKilledExportFileMissing, {missing[i].FileName, why[i]}), elExcessive);
+    // What the run stores once it is done would pass over the documents left out.
+    journal.Settings.clear();
+    LeaveOut(journal, journalFile, missing);
 }
 
 bool TExportFiles::LeftRunPending() const {
@@ -176,7 +285,19 @@ bool TExportFiles::LeftRunPending() const {
 
 std::vector<std::string> TExportFiles::RemoveLeft(const std::string& folder) const {
     if (LeftRunPending()) return {};
-    return RemoveLeftTemps(folder, kExportTempPrefix);
+    return RemoveLeftTemps(folder, TempPrefix());
+}
+
+std::string TExportFiles::TempPrefix() const {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    TContentHash tag;
+    tag.Add(host);
+    tag.Add(std::string_view("", 1));
+    tag.Add(JournalFile());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(tag.Value()));
+    return std::string(kExportTempPrefix) + text + ".";
 }
 
 }  // namespace tv

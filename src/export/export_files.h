@@ -4,16 +4,20 @@
 // beside its name, so that nothing under the name is ever a part, and when the run ends its files
 // are put in place with their numbers and marks as one unit:
 //   1. one wait for the disk for the contents of all files;
-//   2. the journal (export_journal.h) is written and waited for: from here on the run is done;
+//   2. the journal (export_journal.h) is written and waited for, what each file holds beside it:
+//      from here on the run is done;
 //   3. the files are renamed into place, their documents marked, the company's writes committed,
 //      the running numbers and the run's settings saved;
 //   4. the journal is removed.
-// A run killed before step 2 leaves only temporaries, which the next run over the folder removes:
-// its documents are unmarked and its numbers unsaved, so they are written again under the same
-// numbers. A run killed after step 2 is finished from the journal by the next export run before it
-// does anything else (CompleteLeftRun), however often that is cut short too: every step can be done
-// again. A temporary the journal names is gone only once it was renamed into place: one that could
-// not be is taken out of the journal before it is removed.
+// A run killed before step 2 leaves only temporaries, which the next run of the same instance over
+// the folder removes: its documents are unmarked and its numbers unsaved, so they are written again
+// under the same numbers. A run killed after step 2 is finished from the journal by the next export
+// run before it does anything else (CompleteLeftRun), however often that is cut short too: every
+// step can be done again. What happened to the folder meanwhile is not taken on trust: a file counts
+// as sent only when it is in place, or its temporary is, holding what the run wrote. A file with
+// neither (its temporary removed by a tidy-up, another file under its name) is left out: its
+// documents stay unmarked and its number unsaved, so that the export takes them again, and the run
+// says so. Each instance names its temporaries with a tag of its own and removes no other's.
 
 #include <functional>
 #include <optional>
@@ -29,6 +33,7 @@
 namespace tv {
 
 // The temporaries of export files: no other run's clean-up removes them, the journal may need them.
+// An instance's own begin with this, its tag and a dot (TExportFiles::TempPrefix).
 inline constexpr std::string_view kExportTempPrefix = ".~tvexport.";
 
 class TExportFiles {
@@ -79,17 +84,26 @@ public:
     void CompleteLeftRun();
     // True while a killed run's journal waits to be finished.
     bool LeftRunPending() const;
-    // Removes from `folder` the temporaries of export files whose run was killed before its
-    // journal (none while a journal waits); returns their names.
+    // Removes from `folder` this instance's temporaries of export files whose run was killed
+    // before its journal (none while a journal waits); returns their names. Another instance's,
+    // and those of the version before (which carry no tag), stay.
     std::vector<std::string> RemoveLeft(const std::string& folder) const;
+    // The beginning of this instance's temporaries' names: the export prefix and a tag of the
+    // machine and the journal's place, which tell the instance from any other sharing a folder.
+    std::string TempPrefix() const;
 
 private:
     struct TStaged {
         TStagedFile File;
         std::vector<TTakenNumber> Numbers;
         std::optional<TExportMark> Mark;
+        TFileContent Content;
     };
     std::string JournalFile() const;
+    // Leaves out of a killed run's journal the files that are in place neither under their name
+    // nor as their temporary, with the lines that say so: the journal on the disk without them
+    // first, then their temporaries removed.
+    void LeaveOutMissing(TExportJournal& journal, const std::string& journalFile);
     // Steps 3 and 4. A file whose temporary is gone was put in place by the run before (`resumed`).
     void Finish(TExportJournal journal, const std::string& journalFile, bool resumed);
 

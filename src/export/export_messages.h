@@ -30,6 +30,24 @@ inline constexpr std::string_view kMarkingNeedsCompany =
 // A file of a run could not be put in place under its name (the name, the reason); its documents
 // stay unmarked and its running number unused.
 inline constexpr std::string_view kFileNotPlaced = "Filen [%s] kunde inte läggas på plats: %s";
+// Files of a killed run that are in place neither under their name nor as their temporary, holding
+// what the run wrote (their temporaries removed meanwhile, another file under the name): their
+// documents are not marked and their running numbers not saved, so that the export takes them
+// again. At level 3: how many of how many files, then ": " and the documents by kind ("order 231,
+// 232") when the files carry marks, else nothing.
+inline constexpr std::string_view kKilledExportFilesMissing =
+    "%d av den avbrutna exportens %d fil(er) finns inte kvar i arbetsmappen; deras dokument markeras inte "
+    "och deras löpnummer sparas inte, så att de exporteras igen%s";
+// At level 8, one per such file: the file, and why (one of the three texts after it).
+inline constexpr std::string_view kKilledExportFileMissing =
+    "Filen [%s] av den avbrutna exporten finns inte: %s";
+inline constexpr std::string_view kNeitherFileNorTemp = "varken filen eller dess temporära fil finns kvar";
+inline constexpr std::string_view kAnotherFileUnderName = "en annan fil står under dess namn";
+inline constexpr std::string_view kTempChanged = "dess temporära fil har ändrats";
+// What a killed run's files hold cannot be read (the file that lists it, the reason): they are
+// checked by their names alone, as a journal of the version before is. At level 3.
+inline constexpr std::string_view kJournalContentsUnreadable =
+    "Innehållet i den avbrutna exportens filer [%s] kan inte läsas (%s); filerna prövas bara efter namn";
 
 // Raised when the context lacks a piece the export needs: a fault of the host's wiring (the
 // piece, one of the kLacks... names below).

@@ -1,9 +1,11 @@
 #include "export/export_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "core/import_input.h"
 #include "export/export_messages.h"
 #include "platform/ini/ini_file.h"
 #include "platform/rtl/format.h"
@@ -182,6 +184,148 @@ TEST_F(ExportFilesTest, AFileThatCannotBePlacedIsDroppedWithItsNumberAndMarks) {
         << events_.Lines[0];
 }
 
+// What the folder holds of the second of a killed run's two files when the next run finishes it
+// (the journal written with what each file holds): a file counts as sent only when it is in place,
+// or its temporary waits, holding what the run wrote. One with neither is left out: its order stays
+// unmarked and its number unsaved (the first file's 4 is saved as used, so the next name takes 5),
+// nothing the run stores once it is done is stored, and a line says which orders go out again.
+struct LeftFile {
+    const char* rule;
+    bool tempWaits;
+    const char* tempHolds;  // what the temporary holds when it waits
+    const char* underName;  // what stands under the file's name; null: nothing
+    bool sent;
+    const char* why;  // why it is not, at level 8
+};
+const LeftFile kLeftFiles[] = {
+    {"its temporary waits", true, "5", nullptr, true, nullptr},
+    {"it was put in place before the kill", false, "", "5", true, nullptr},
+    {"a copy of it stands in place, its temporary waits", true, "5", "5", true, nullptr},
+    {"a tidy-up removed its temporary", false, "", nullptr, false, kNeitherFileNorTemp.data()},
+    {"its temporary removed, another file took its name", false, "", "another's", false,
+     kAnotherFileUnderName.data()},
+    {"its temporary waits, another file took its name", true, "5", "another's", false,
+     kAnotherFileUnderName.data()},
+    {"its temporary was written over", true, "changed", nullptr, false, kTempChanged.data()},
+};
+
+TEST_F(ExportFilesTest, AKilledRunsFileCountsAsSentOnlyWhenItOrItsTemporaryIsThere) {
+    for (const LeftFile& left : kLeftFiles) {
+        SCOPED_TRACE(left.rule);
+        std::filesystem::remove_all(dir_.Path("out"));
+        dir_.MakeFolder("out");
+        marked_.clear();
+        stored_.clear();
+        events_.Lines.clear();
+        std::filesystem::remove(dir_.Path("root/tollvane.ini"));
+        identities_.Edit();
+        identities_.Fields(0).SetAsLargeInt(0);
+        identities_.Post();
+        const auto file = [&](const std::string& name, const std::string& text, int number) {
+            TContentHash hash;
+            hash.Add(text);
+            return TJournalFile{LeftTemp(name, text),
+                                Out(name),
+                                {{"LOPNR_EXPORT_ORDER", number}},
+                                TExportMark{"order", 1, {text}},
+                                TFileContent{hash.Size(), hash.Value()}};
+        };
+        const TExportJournal journal{kCompany,
+                                     {file("o_4.xml", "4", 4), file("o_5.xml", "5", 5)},
+                                     {},
+                                     {{"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "9"}}};
+        const std::string temp = journal.Files[1].Temp;
+        std::filesystem::remove(temp);
+        if (left.tempWaits)
+            dir_.Write("out/" + std::filesystem::path(temp).filename().string(), left.tempHolds);
+        if (left.underName) dir_.Write("out/o_5.xml", left.underName);
+        dir_.Write("root/.~tvexportjournal", JournalText(journal));
+        dir_.Write("root/.~tvexportjournal.contents", JournalContentsText(journal));
+
+        files_.CompleteLeftRun();
+        EXPECT_EQ(Entries("out"), left.sent || left.underName
+                                      ? (std::vector<std::string>{"o_4.xml", "o_5.xml"})
+                                      : (std::vector<std::string>{"o_4.xml"}))
+            << "no temporary stays";
+        if (left.underName || left.sent) {
+            EXPECT_EQ(dir_.Read("out/o_5.xml"), left.sent ? "5" : left.underName);
+        }
+        EXPECT_FALSE(files_.LeftRunPending());
+        EXPECT_FALSE(std::filesystem::exists(dir_.Path("root/.~tvexportjournal.contents")));
+        if (left.sent) {
+            EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 1, {"4"}}, {"order", 1, {"5"}}}));
+            EXPECT_EQ(stored_, journal.Settings);
+            EXPECT_EQ(identities_.Fields(0).AsInteger(), 6);
+            EXPECT_EQ(events_.Lines,
+                      (std::vector<std::string>{"3 " + Format(kFinishingKilledExport, {2, Journal()})}));
+        } else {
+            EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 1, {"4"}}}));
+            EXPECT_EQ(stored_, std::vector<TStoredSetting>{});
+            EXPECT_EQ(NumberOnDisk(), "5");
+            EXPECT_EQ(identities_.Fields(0).AsInteger(), 5);
+            EXPECT_EQ(events_.Lines,
+                      (std::vector<std::string>{
+                          "3 " + Format(kFinishingKilledExport, {1, Journal()}),
+                          "3 " + Format(kKilledExportFilesMissing, {1, 2, ": order 5"}),
+                          "8 " + Format(kKilledExportFileMissing, {Out("o_5.xml"), left.why})}));
+        }
+    }
+}
+
+// A journal of the version before says nothing of what its files hold: a file counts as sent when
+// its temporary waits to be put in place under a free name, or when a file stands under its name
+// and its temporary is gone, as that version counted it; one with neither goes out again.
+TEST_F(ExportFilesTest, AJournalOfTheVersionBeforeIsFinishedByTheNamesItsFilesStandUnder) {
+    const auto file = [&](const std::string& name, const std::string& text, int number) {
+        return TJournalFile{LeftTemp(name, text),
+                            Out(name),
+                            {{"LOPNR_EXPORT_ORDER", number}},
+                            TExportMark{"order", 1, {text}},
+                            std::nullopt};
+    };
+    const TExportJournal journal{
+        kCompany, {file("o_0.xml", "1", 0), file("o_1.xml", "2", 1), file("o_2.xml", "3", 2)}, {}, {}};
+    std::filesystem::rename(journal.Files[0].Temp, Out("o_0.xml"));
+    std::filesystem::remove(journal.Files[1].Temp);
+    dir_.Write("out/o_2.xml", "another's");
+    dir_.Write("root/.~tvexportjournal", JournalText(journal));
+    files_.CompleteLeftRun();
+    EXPECT_EQ(Entries("out"), (std::vector<std::string>{"o_0.xml", "o_2.xml"}));
+    EXPECT_EQ(dir_.Read("out/o_2.xml"), "another's");
+    EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 1, {"1"}}}));
+    EXPECT_EQ(NumberOnDisk(), "1");
+    EXPECT_EQ(events_.Lines[1], "3 " + Format(kKilledExportFilesMissing, {2, 3, ": order 2, 3"}));
+}
+
+// Instances that share a work folder each remove only their own temporaries left by a run killed
+// before its journal: never another's, which its journal may need, nor one of the version before,
+// whose instance no name tells.
+TEST_F(ExportFilesTest, AnInstanceRemovesOnlyItsOwnLeftTemporaries) {
+    TExportFiles other{
+        numbers_, events_, {[this] { return dir_.Path("other/.~tvexportjournal"); }, {}, {}, {}}};
+    ASSERT_NE(files_.TempPrefix(), other.TempPrefix());
+    for (const std::string& prefix : {files_.TempPrefix(), other.TempPrefix()}) {
+        EXPECT_TRUE(prefix.starts_with(kExportTempPrefix)) << prefix;
+        dir_.Write("out/" + prefix + "999999999.1", "left");
+        dir_.Write("out/" + prefix + std::to_string(::getpid()) + ".2", "being written");
+    }
+    dir_.Write("out/" + std::string(kExportTempPrefix) + "999999999.3", "the version before's");
+    EXPECT_EQ(other.RemoveLeft(dir_.Path("out")),
+              std::vector<std::string>{other.TempPrefix() + "999999999.1"});
+    EXPECT_EQ(files_.RemoveLeft(dir_.Path("out")),
+              std::vector<std::string>{files_.TempPrefix() + "999999999.1"});
+    EXPECT_EQ(Entries("out").size(), 3u);
+
+    // And the files of a run wait under its own.
+    StageOrder("o_0.xml", "1");
+    const auto own = [&] {
+        const std::vector<std::string> names = Entries("out");
+        return std::count_if(names.begin(), names.end(),
+                             [&](const std::string& name) { return name.starts_with(files_.TempPrefix()); });
+    };
+    EXPECT_EQ(own(), 2);
+}
+
 // A journal that cannot be finished here stays, and no export runs before it is finished.
 TEST_F(ExportFilesTest, AJournalThatCannotBeFinishedHereStaysAndSaysWhy) {
     const TExportJournal other{
@@ -218,6 +362,30 @@ TEST(ExportJournal, ItsTextReadsBackWhateverItsNamesHold) {
         {{"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "a\\tb"}}};
     EXPECT_EQ(ReadJournal(JournalText(journal)), journal);
     EXPECT_EQ(ReadJournal(JournalText(TExportJournal{})), TExportJournal{});
+}
+
+// What the files hold is kept beside the journal, whose text stays as the version before reads it;
+// it is read back for the temporaries it names, and for no other journal's.
+TEST(ExportJournal, WhatItsFilesHoldIsKeptBesideItAndReadBackForThem) {
+    TExportJournal journal{
+        "/ftg/a",
+        {{"/out/.~tvexport.t.1.2", "/out/o.xml", {}, std::nullopt, TFileContent{3, 0xffffffffffffffff}},
+         {"/out/.~tvexport.t.1.3", "/out/p\tq.xml", {}, std::nullopt, TFileContent{0, 7}}},
+        {},
+        {}};
+    TExportJournal unknown = journal;
+    for (TJournalFile& file : unknown.Files) file.Content.reset();
+    EXPECT_EQ(JournalText(journal), JournalText(unknown));
+    TExportJournal read = ReadJournal(JournalText(journal));
+    ReadJournalContents(JournalContentsText(journal), read);
+    EXPECT_EQ(read, journal);
+
+    TExportJournal another = unknown;
+    another.Files[0].Temp = "/out/.~tvexport.t.1.4";
+    ReadJournalContents(JournalContentsText(journal), another);
+    EXPECT_FALSE(another.Files[0].Content);
+    EXPECT_EQ(another.Files[1].Content, journal.Files[1].Content);
+    EXPECT_THROW(ReadJournalContents(JournalText(journal), another), Exception);
 }
 
 }  // namespace
