@@ -4,6 +4,9 @@
 // file, the running numbers of the files run on from 0 with none used twice and none skipped, and
 // neither a temporary nor the run's journal stays. At 1, 300 and 3,000 documents, one file each and
 // all in one file. `make test` runs the quick rows; TV_CRASH_TABLE=long (`make crash-table`) every row.
+// A second table has what an operator or another program does between an export and the run after
+// it (a tidy-up of the hidden files, another instance on the same work folder, a new order): every
+// order goes out once, and none is marked without its file.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "export/export_files.h"
+#include "export/export_messages.h"
+#include "platform/ini/ini_file.h"
+#include "platform/rtl/format.h"
 #include "tests/crash/crash_fixture.h"
 
 namespace tv {
@@ -294,15 +301,19 @@ std::vector<ExportCrashRow> Rows() {
     return rows;
 }
 
-class ExportCrash : public test::CrashFixture, public ::testing::WithParamInterface<ExportCrashRow> {
+// The program exporting one kind, and what its work folder and company hold.
+class ExportFixture : public test::CrashFixture {
 protected:
-    const ExportKind& Kind() const { return *GetParam().kind; }
+    virtual const ExportKind& Kind() const = 0;
 
-    void InstallExport() {
-        const ExportCrashRow& row = GetParam();
-        Install(Kind().seed(row.documents));
-        if (Kind().modeKey) Set(Kind().section, Kind().modeKey, row.oneFileEach ? "1" : "0");
-        Set(Kind().section, Kind().templateKey, row.oneFileEach ? Kind().eachTemplate : Kind().allTemplate);
+    // The program installed with a company of `documents` of the kind (and what `moreSeed` adds),
+    // exported one file each or all in one, by the kind's template or by `eachTemplate`.
+    void InstallExport(int documents, bool oneFileEach, const char* eachTemplate = nullptr,
+                       const std::string& moreSeed = "") {
+        Install(Kind().seed(documents) + moreSeed);
+        if (Kind().modeKey) Set(Kind().section, Kind().modeKey, oneFileEach ? "1" : "0");
+        Set(Kind().section, Kind().templateKey,
+            oneFileEach ? (eachTemplate ? eachTemplate : Kind().eachTemplate) : Kind().allTemplate);
         for (const auto& [key, value] : Kind().marking) Set(Kind().section, key, value);
         script_ = dir.Write("jobs/export.pas", std::string("begin\n  InitiateExport();\n  try\n    ") +
                                                    Kind().call +
@@ -310,13 +321,15 @@ protected:
     }
 
     // Runs the job and kills it once `moment` holds (asked as files come and go, and every
-    // millisecond); its exit status.
-    int RunKilledAt(const std::function<bool()>& moment) {
+    // millisecond), or, with `atFirstPlaced`, as soon as a file is renamed into the work folder
+    // (before a look at the folder, which takes longer than a few hundred renames); its exit status.
+    int RunKilledAt(const std::function<bool()>& moment, bool atFirstPlaced = false) {
         test::ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
         fs::create_directories(Root("export/obehandlade"));
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        for (const std::string& folder : {Root("export/obehandlade"), Root()})
-            ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+        const int work = ::inotify_add_watch(watch, Root("export/obehandlade").c_str(),
+                                             IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+        ::inotify_add_watch(watch, Root().c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
         auto child = TChildProcess::Start(Program(), {"/runscript", script_}, dir.Path("start"));
         // The last files go in place a few milliseconds before the job ends: on a machine loaded
         // beyond its cores the watcher could wake only after the end. The job runs at the lowest
@@ -324,17 +337,22 @@ protected:
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(child.Pid()), 19);
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
         int status = -1;
+        bool placed = false;
         while (std::chrono::steady_clock::now() < until) {
-            if (moment()) {
+            if (placed || moment()) {
                 ::kill(child.Pid(), SIGKILL);
                 status = child.Wait(60000);
                 break;
             }
             pollfd ready{watch, POLLIN, 0};
             ::poll(&ready, 1, 1);
-            char events[4096];
-            while (::read(watch, events, sizeof events) > 0) {
-            }
+            alignas(inotify_event) char events[4096];
+            for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+                for (ssize_t at = 0; at < n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    placed |= atFirstPlaced && event->wd == work && (event->mask & IN_MOVED_TO);
+                    at += ssize_t(sizeof(inotify_event) + event->len);
+                }
             status = child.Wait(0);
             if (child.Ended()) break;
         }
@@ -347,7 +365,6 @@ protected:
         return status;
     }
     int RunToItsEnd() { return RunToEnd({"/runscript", script_}); }
-
     // The export's files in the work folder; hidden work files apart.
     std::vector<std::string> Files() const {
         std::vector<std::string> files;
@@ -374,29 +391,12 @@ protected:
         const std::string text = Kind().identity ? Setting("identities", Kind().identity) : "";
         return text.empty() ? 0 : std::stoi(text);
     }
-    bool MomentCame(Moment moment) const {
-        switch (moment) {
-            case Moment::FilesWritten:
-                return !HiddenFiles().empty();
-            case Moment::JournalWritten:
-                return JournalWaits();
-            case Moment::FirstPlaced:
-                return !Files().empty();
-            case Moment::ThousandPlaced:
-                return Files().size() >= 1000;
-            case Moment::FirstMarked:
-                return Marked() > 0;
-            case Moment::NumbersSaved:
-                return SavedNumber() > 0;
-        }
-        return false;
-    }
-
-    // The documents each file carries, by file name.
-    std::map<std::string, std::vector<int>> DocumentsByFile() const {
+    // The documents each file carries, by file name; of the files whose names begin with `prefix`.
+    std::map<std::string, std::vector<int>> DocumentsByFile(const std::string& prefix = "") const {
         std::map<std::string, std::vector<int>> documents;
         const std::string after = Kind().numberAfter;
         for (const std::string& name : Files()) {
+            if (!name.starts_with(prefix)) continue;
             std::vector<int>& numbers = documents[name];
             const std::string text = dir.Read(Root("export/obehandlade/" + name));
             for (size_t at = text.find(after); at != std::string::npos; at = text.find(after, at + 1)) {
@@ -414,6 +414,32 @@ protected:
         const std::string digits = name.substr(underscore + 1, dot - underscore - 1);
         if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
         return std::stoi(digits);
+    }
+
+    std::string script_;
+};
+
+class ExportCrash : public ExportFixture, public ::testing::WithParamInterface<ExportCrashRow> {
+protected:
+    const ExportKind& Kind() const override { return *GetParam().kind; }
+    void InstallExport() { ExportFixture::InstallExport(GetParam().documents, GetParam().oneFileEach); }
+
+    bool MomentCame(Moment moment) const {
+        switch (moment) {
+            case Moment::FilesWritten:
+                return !HiddenFiles().empty();
+            case Moment::JournalWritten:
+                return JournalWaits();
+            case Moment::FirstPlaced:
+                return !Files().empty();
+            case Moment::ThousandPlaced:
+                return Files().size() >= 1000;
+            case Moment::FirstMarked:
+                return Marked() > 0;
+            case Moment::NumbersSaved:
+                return SavedNumber() > 0;
+        }
+        return false;
     }
 
     // What holds whenever the program is not running, killed or not: no document twice in one
@@ -470,8 +496,6 @@ protected:
             EXPECT_EQ(static_cast<int>(inRun.size()), row.documents) << "run " << run;
         }
     }
-
-    std::string script_;
 };
 
 TEST_P(ExportCrash, EveryDocumentInOneFileOfItsRunAndTheNumbersContiguous) {
@@ -508,6 +532,163 @@ TEST_P(ExportCrash, EveryDocumentInOneFileOfItsRunAndTheNumbersContiguous) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ExportCrash, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<ExportCrashRow>& info) {
                              return RowName(info.param);
+                         });
+
+// What an operator or another program does to the work folder between an export and the run after
+// it, the orders exported one file each.
+enum class Between {
+    TidyUp,         // the work folder's hidden ".~tvexport.*" files removed
+    OtherInstance,  // another instance whose work folder is the same (FORCED_WORKFOLDER) exports its
+                    // own company's orders to their end
+    NewOrder,       // a new order entered in the company
+};
+
+struct BetweenRunsRow {
+    const char* name;
+    int orders;
+    const char* customer;  // of every order
+    const char* eachTemplate;
+    bool killedPartway;  // the first run killed with some files in place and the others waiting
+    Between act;
+};
+
+const BetweenRunsRow kBetweenRuns[] = {
+    {"a tidy-up removes the temporaries of a run killed partway", 300, "1", "o_$lopnr_order.xml", true,
+     Between::TidyUp},
+    {"another instance on the same work folder exports before the rerun of a run killed partway", 300, "1",
+     "o_$lopnr_order.xml", true, Between::OtherInstance},
+    {"a customer number that looks like an exports temporary then a new order", 1, ".~tvexport.a",
+     "$kundnr_$ordernr.xml", false, Between::NewOrder},
+};
+
+// The other instance: its settings root, company and orders, and the names of its files.
+constexpr const char* kOtherInstance = "B";
+constexpr int kOtherOrders = 30;
+constexpr const char* kOtherTemplate = "b_$lopnr_order.xml";
+
+class ExportBetweenRuns : public ExportFixture, public ::testing::WithParamInterface<BetweenRunsRow> {
+protected:
+    const ExportKind& Kind() const override { return kOrders; }
+    // The first of the names of the instance's own files ("o_"), "" when the names carry none.
+    std::string OwnFiles() const { return GetParam().act == Between::OtherInstance ? "o_" : ""; }
+
+    // The other instance made by the provisioning run for a company of its own, exporting its
+    // orders into this one's work folder under names of its own.
+    void InstallOtherInstance() {
+        MakeCompany(dir, dir.Path("ftg/b"), Kind().seed(kOtherOrders));
+        dir.Write("start/setup.ini", "[General]\r\nVismaPath=" + dir.Path("ftg/b") + "\r\n");
+        ASSERT_EQ(Run({"/setup", "/appinstance", kOtherInstance}), 0) << Log();
+        TIniFile ini(OtherRoot("tollvane.ini"));
+        ini.WriteString("general", "FORCED_WORKFOLDER", dir.Path("common/Brismark/Tollvane/default"));
+        ini.WriteString(Kind().section, Kind().modeKey, "1");
+        ini.WriteString(Kind().section, Kind().templateKey, kOtherTemplate);
+        for (const auto& [key, value] : Kind().marking) ini.WriteString(Kind().section, key, value);
+        ini.UpdateFile();
+    }
+    std::string OtherRoot(const std::string& relative) const {
+        return dir.Path(std::string("common/Brismark/Tollvane/") + kOtherInstance + "/" + relative);
+    }
+    int OtherMarked() const {
+        sqlite3* db = nullptr;
+        int marked = -1;
+        if (sqlite3_open_v2(dir.Path("ftg/b/company.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM orderhuvud WHERE utskriven = 1", -1, &st,
+                                   nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                marked = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(db);
+        return marked;
+    }
+
+    // Each of the orders 1 to `orders` in exactly one of the files whose names begin with `prefix`,
+    // and, when the names carry running numbers, those run on from 0.
+    void ExpectEachOrderInOneFile(const std::string& prefix, int orders, bool numbered) const {
+        std::map<int, int> times;
+        std::vector<int> numbers;
+        for (const auto& [name, carried] : DocumentsByFile(prefix)) {
+            for (int number : carried) ++times[number];
+            numbers.push_back(NumberOf(name));
+        }
+        for (int order = 1; order <= orders; ++order)
+            EXPECT_EQ(times[order], 1) << prefix << " order " << order;
+        EXPECT_EQ(static_cast<int>(times.size()), orders) << prefix;
+        if (!numbered) return;
+        std::sort(numbers.begin(), numbers.end());
+        for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int>(i)) << prefix;
+    }
+};
+
+TEST_P(ExportBetweenRuns, EveryOrderGoesOutOnceAndNoneIsMarkedWithoutItsFile) {
+    const BetweenRunsRow& row = GetParam();
+    const std::string customer = row.customer;
+    InstallExport(row.orders, true, row.eachTemplate,
+                  customer == "1" ? ""
+                                  : "INSERT INTO kund (kundnr, namn) VALUES ('" + customer +
+                                        "', 'Punkt');\nUPDATE orderhuvud SET kundnr = '" + customer + "';\n");
+    int waiting = 0;
+    if (row.killedPartway) {
+        ASSERT_EQ(RunKilledAt([] { return false; }, true), kKilled) << Log();
+        ASSERT_TRUE(JournalWaits());
+        ASSERT_FALSE(HiddenFiles().empty()) << "the run was killed with every file in place";
+        waiting = row.orders - static_cast<int>(Files().size());
+        RecordProperty("files_at_kill", std::to_string(row.orders - waiting));
+    } else {
+        ASSERT_EQ(RunToItsEnd(), 0) << Log();
+    }
+
+    int orders = row.orders;
+    switch (row.act) {
+        case Between::TidyUp:
+            for (const std::string& name : HiddenFiles())
+                if (name.starts_with(kExportTempPrefix)) fs::remove(Root("export/obehandlade/" + name));
+            break;
+        case Between::OtherInstance:
+            InstallOtherInstance();
+            EXPECT_EQ(RunToEnd({"/appinstance", kOtherInstance, "/runscript", script_}), 0) << Log();
+            break;
+        case Between::NewOrder: {
+            ++orders;
+            const std::string seed =
+                dir.Write("neworder.sql",
+                          "INSERT INTO orderhuvud (doknr, kundnr, datum, utskriven, antalrader) VALUES (" +
+                              std::to_string(orders) +
+                              ", '1', '2024-01-16', 0, 1);\nINSERT INTO orderrad (doknr, radnr, text) "
+                              "VALUES (" +
+                              std::to_string(orders) + ", 1, 'Ny');\n");
+            ASSERT_EQ(test::RunAdkctl({"seed", Company(), seed}, dir.Path("adkctl.log")), 0);
+            break;
+        }
+    }
+
+    EXPECT_EQ(RunToItsEnd(), 0) << Log();
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
+    EXPECT_FALSE(JournalWaits());
+    const bool numbered = std::string(row.eachTemplate).find("$lopnr") != std::string::npos;
+    ExpectEachOrderInOneFile(OwnFiles(), orders, numbered);
+    EXPECT_EQ(Marked(), orders);
+    if (numbered) {
+        EXPECT_EQ(SavedNumber(), orders);
+    }
+    if (row.act == Between::TidyUp) {
+        EXPECT_NE(Log().find(Format(kKilledExportFilesMissing, {waiting, row.orders, ""})), std::string::npos)
+            << "the line that says which orders go out again\n"
+            << Log();
+    }
+    if (row.act == Between::OtherInstance) {
+        ExpectEachOrderInOneFile("b_", kOtherOrders, true);
+        EXPECT_EQ(OtherMarked(), kOtherOrders);
+        EXPECT_EQ(TIniFile(OtherRoot("tollvane.ini")).ReadString("identities", Kind().identity, ""),
+                  std::to_string(kOtherOrders));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Acts, ExportBetweenRuns, ::testing::ValuesIn(kBetweenRuns),
+                         [](const ::testing::TestParamInfo<BetweenRunsRow>& info) {
+                             return test::RowName(info.param.name);
                          });
 
 }  // namespace
