@@ -613,8 +613,10 @@ protected:
             for (int number : carried) ++times[number];
             numbers.push_back(NumberOf(name));
         }
+        std::vector<int> notOnce;
         for (int order = 1; order <= orders; ++order)
-            EXPECT_EQ(times[order], 1) << prefix << " order " << order;
+            if (times[order] != 1) notOnce.push_back(order);
+        EXPECT_EQ(notOnce, std::vector<int>{}) << "the orders not in exactly one file " << prefix;
         EXPECT_EQ(static_cast<int>(times.size()), orders) << prefix;
         if (!numbered) return;
         std::sort(numbers.begin(), numbers.end());
@@ -664,7 +666,13 @@ TEST_P(ExportBetweenRuns, EveryOrderGoesOutOnceAndNoneIsMarkedWithoutItsFile) {
         }
     }
 
-    EXPECT_EQ(RunToItsEnd(), 0) << Log();
+    const int status = RunToItsEnd();
+    // The figures of the end, for the table (--gtest_output=xml).
+    RecordProperty("exit_status", status);
+    RecordProperty("files", static_cast<int>(DocumentsByFile(OwnFiles()).size()));
+    RecordProperty("marked", Marked());
+    RecordProperty("saved_number", SavedNumber());
+    EXPECT_EQ(status, 0) << Log();
     EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
     EXPECT_FALSE(JournalWaits());
     const bool numbered = std::string(row.eachTemplate).find("$lopnr") != std::string::npos;
