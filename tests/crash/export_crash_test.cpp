@@ -569,7 +569,7 @@ constexpr const char* kOtherTemplate = "b_$lopnr_order.xml";
 class ExportBetweenRuns : public ExportFixture, public ::testing::WithParamInterface<BetweenRunsRow> {
 protected:
     const ExportKind& Kind() const override { return kOrders; }
-    // The first of the names of the instance's own files ("o_"), "" when the names carry none.
+    // How the names of this instance's own files begin ("o_"), "" when another's are not beside them.
     std::string OwnFiles() const { return GetParam().act == Between::OtherInstance ? "o_" : ""; }
 
     // The other instance made by the provisioning run for a company of its own, exporting its
