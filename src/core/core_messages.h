@@ -57,6 +57,14 @@ inline constexpr std::string_view kJobLockHolder = "process %s sedan %s";
 inline constexpr std::string_view kLogNotPrivate = "Inställningarna är inte privata för användaren: ";
 inline constexpr std::string_view kCannotChangeRights = "Kan inte ändra rättigheterna för";
 
+// Archiving (level 1). A processed file replaced an earlier archive of its name (the archive); a
+// failed file found one of its name in "felaktiga" (that file, which stays) and went beside it (its
+// own new name).
+inline constexpr std::string_view kArchiveReplaced =
+    "Den tidigare arkiverade filen [%s] ersattes av en ny fil med samma namn";
+inline constexpr std::string_view kFailedFileKeptBeside =
+    "En fil med namnet [%s] fanns redan och ligger kvar; den nya sparas bredvid som [%s]";
+
 // Logged by the provisioning run for each default script it copies (%s: the script's path).
 inline constexpr std::string_view kLogDefaultScriptCopied = "Standardscript kopierat: %s";
 

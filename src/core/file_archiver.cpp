@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "core/core_messages.h"
+#include "core/free_file_name.h"
 #include "core/import_journal_file.h"
+#include "core/left_temporaries.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 
@@ -27,43 +30,53 @@ void CheckSubfolder(const std::string& subfolder) {
 
 void TFileArchiver::ArchiveCompleteFile(const std::string& fileName, const std::string& subfolder, int side,
                                         bool overwriteExisting) {
-    Archive(fileName, subfolder, side, kFolderProcessed, overwriteExisting);
+    Archive(fileName, subfolder, side, kFolderProcessed,
+            overwriteExisting ? TOnExisting::Replace : TOnExisting::Refuse);
 }
 
 void TFileArchiver::ArchiveFailedFile(const std::string& fileName, const std::string& subfolder, int side) {
-    Archive(fileName, subfolder, side, kFolderFailed, true);
+    Archive(fileName, subfolder, side, kFolderFailed, TOnExisting::KeepBoth);
 }
 
 void TFileArchiver::Archive(const std::string& fileName, const std::string& subfolder, int side,
-                            std::string_view folderWord, bool overwriteExisting) {
-    events_.addEventItem(std::string(kArchivingItem) + fileName + "]", true);
+                            std::string_view folderWord, TOnExisting onExisting) {
+    fEvents.addEventItem(std::string(kArchivingItem) + fileName + "]", true);
     try {
         CheckSubfolder(subfolder);
         const std::string folder = IncludeTrailingPathDelimiter(
-            folders_.getArchiveFolder(side, std::string(folderWord) + "/" + subfolder));
+            fFolders.getArchiveFolder(side, std::string(folderWord) + "/" + subfolder));
         ForceDirectories(folder);
+        RemoveLeftTemporaries(folder, fEvents);
         const std::string target = folder + ExtractFileName(fileName);
-        if (!overwriteExisting && FileExists(target))
+        if (onExisting == TOnExisting::Refuse && FileExists(target))
             throw Exception(std::string(kFileExists) + target + "]");
         const bool complete = folderWord == kFolderProcessed;
-        if (complete && makeDurable_) makeDurable_();
-        // The move replaces the target in one step, or (without overwrite) refuses one that
+        if (complete && fMakeDurable) fMakeDurable();
+        const bool replacing = onExisting == TOnExisting::Replace && FileExists(target);
+        // The move replaces the target in one step, or (without replacing) refuses one that
         // appeared meanwhile; the old target is never deleted before the new file is in place.
+        std::string placed = target;
         try {
-            Move(fileName, target, overwriteExisting);
+            if (onExisting == TOnExisting::KeepBoth)
+                placed =
+                    PlaceUnderFreeName(target, [&](const std::string& name) { Move(fileName, name, false); });
+            else
+                Move(fileName, target, onExisting == TOnExisting::Replace);
         } catch (const Exception& e) {
-            if (!overwriteExisting && FileExists(target))
+            if (onExisting == TOnExisting::Refuse && FileExists(target))
                 throw Exception(std::string(kFileExists) + target + "]");
             // Why it could not, so that the operator knows what to mend before moving it.
             throw Exception(std::string(kMoveManually) + " " + fileName + " (" + e.what() + ")");
         }
-        events_.reportError(std::string(kArchivedFile) + target + "]", elExcessive);
+        if (replacing) fEvents.reportError(Format(kArchiveReplaced, {target}), elInfo);
+        if (placed != target) fEvents.reportError(Format(kFailedFileKeptBeside, {target, placed}), elInfo);
+        fEvents.reportError(std::string(kArchivedFile) + placed + "]", elExcessive);
         // The file's import is over: its journal goes with it.
         if (complete) RemoveImportJournal(ImportJournalFolder(), fileName);
     } catch (const std::exception& e) {
-        events_.reportError(e.what(), elError);
+        fEvents.reportError(e.what(), elError);
     }
-    events_.CloseNestedEventItem();
+    fEvents.CloseNestedEventItem();
 }
 
 void TFileArchiver::Move(const std::string& fileName, const std::string& target, bool overwriteExisting) {
@@ -73,31 +86,31 @@ void TFileArchiver::Move(const std::string& fileName, const std::string& target,
         else
             MoveFile(from, to);
     };
-    if (!input_ || !input_->Holds(fileName)) return move(fileName, target);
+    if (!fInput || !fInput->Holds(fileName)) return move(fileName, target);
     // The import's input: what it read is archived. Another file put under the name since (or the
     // file taken away) leaves the content read to be written into the archive from the open file,
     // and the new file where it is, for the next run.
-    bool replaced = !input_->StillAtItsName();
+    bool replaced = !fInput->StillAtItsName();
     if (!replaced) {
         move(fileName, target);
         // A file put under the name in the instant before the move went instead: it goes back.
         // (Moved across file systems it is a copy, and the check that it was ours is made above.)
         struct stat st {};
         replaced =
-            ::stat(target.c_str(), &st) == 0 && !input_->IsTheFileAt(target) && input_->OnDevice(st.st_dev);
+            ::stat(target.c_str(), &st) == 0 && !fInput->IsTheFileAt(target) && fInput->OnDevice(st.st_dev);
         if (replaced) MoveFile(target, fileName);
     }
     if (replaced) {
-        input_->CopyTo(target, overwriteExisting);
-        events_.reportError(Format(kReplacedWhileRead, {fileName}), elWarning);
+        fInput->CopyTo(target, overwriteExisting);
+        fEvents.reportError(Format(kReplacedWhileRead, {fileName}), elWarning);
     }
-    input_->Release();
+    fInput->Release();
 }
 
 void TFileArchiver::CleanUpXFormed(int side) {
-    const std::string folder = IncludeTrailingPathDelimiter(folders_.getWorkFolder(side, kFolderUnprocessed));
-    events_.reportError(std::string(kCleaningUp) + folder, elInfo);
-    const std::string failed = IncludeTrailingPathDelimiter(folders_.getWorkFolder(side, kFolderFailed));
+    const std::string folder = IncludeTrailingPathDelimiter(fFolders.getWorkFolder(side, kFolderUnprocessed));
+    fEvents.reportError(std::string(kCleaningUp) + folder, elInfo);
+    const std::string failed = IncludeTrailingPathDelimiter(fFolders.getWorkFolder(side, kFolderFailed));
     for (const std::string& name : ListFolder(folder, kTransformedMask, TListKind::Files)) {
         try {
             MoveFile(folder + name, failed + name);
@@ -108,7 +121,7 @@ void TFileArchiver::CleanUpXFormed(int side) {
         try {
             DeleteFile(folder + name);
         } catch (const Exception&) {
-            events_.reportError(std::string(kCannotDelete) + folder + name, elInfo);
+            fEvents.reportError(std::string(kCannotDelete) + folder + name, elInfo);
         }
     }
 }

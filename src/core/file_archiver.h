@@ -3,7 +3,9 @@
 // transformed leftovers; TMainDM's archiving operations delegate here. Reports every move into
 // the job's event tree and never raises: each problem becomes an event line. A file archived as
 // complete takes its import journal with it; one archived as failed leaves it, so that the file
-// put back unchanged is not imported twice.
+// put back, unchanged or mended, makes no record twice. A failed file never replaces another: it
+// may hold the only copy of its data. Partial copies a killed run left in the archive folder (a
+// move across file systems cut short) go before each file is archived there.
 
 #include <functional>
 #include <string>
@@ -36,28 +38,34 @@ public:
     // what was read, whatever stands under its name by now.
     TFileArchiver(const TWorkFolders& folders, IEventSink& events, std::function<void()> makeDurable = {},
                   TImportInput* input = nullptr)
-        : folders_(folders), events_(events), makeDurable_(std::move(makeDurable)), input_(input) {}
+        : fFolders(folders), fEvents(events), fMakeDurable(std::move(makeDurable)), fInput(input) {}
 
     // Moves `fileName` into <side>/behandlade/<subfolder>. With `overwriteExisting` false an
-    // existing target is kept, the source stays where it is, and the clash is reported.
+    // existing target is kept, the source stays where it is, and the clash is reported; with it
+    // the existing target is replaced, which a line names.
     void ArchiveCompleteFile(const std::string& fileName, const std::string& subfolder, int side,
                              bool overwriteExisting);
-    // Moves `fileName` into <side>/felaktiga/<subfolder>, replacing a file of that name.
+    // Moves `fileName` into <side>/felaktiga/<subfolder>. A file of that name there stays: this one
+    // takes the first numbered name free beside it ("order.2.xml"), which a line names.
     void ArchiveFailedFile(const std::string& fileName, const std::string& subfolder, int side);
     // Moves every "xformed*.*" file of the side's "obehandlade" into its "felaktiga"; a file that
     // cannot be moved (one of that name is there already) is deleted.
     void CleanUpXFormed(int side);
 
 private:
+    // What becomes of a file of the target's name: the archiving refuses, replaces it, or keeps it
+    // and takes a numbered name.
+    enum class TOnExisting { Refuse, Replace, KeepBoth };
+
     void Archive(const std::string& fileName, const std::string& subfolder, int side,
-                 std::string_view folderWord, bool overwriteExisting);
+                 std::string_view folderWord, TOnExisting onExisting);
     // Moves the file to the target; an input held by the import is archived as it was read.
     void Move(const std::string& fileName, const std::string& target, bool overwriteExisting);
 
-    const TWorkFolders& folders_;
-    IEventSink& events_;
-    std::function<void()> makeDurable_;
-    TImportInput* input_;
+    const TWorkFolders& fFolders;
+    IEventSink& fEvents;
+    std::function<void()> fMakeDurable;
+    TImportInput* fInput;
 };
 
 }  // namespace tv

@@ -1,5 +1,8 @@
 #include "core/rule_file_moves.h"
 
+#include "core/core_messages.h"
+#include "core/free_file_name.h"
+#include "core/left_temporaries.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 
@@ -15,7 +18,7 @@ std::string WithReason(const std::string& failure, const std::exception& reason)
 
 std::string TRuleFileMoves::Target(int side, std::string_view subfolder, std::string_view prefix,
                                    const std::string& name) const {
-    const std::string folder = IncludeTrailingPathDelimiter(folders_.getWorkFolder(side, subfolder));
+    const std::string folder = IncludeTrailingPathDelimiter(fFolders.getWorkFolder(side, subfolder));
     ForceDirectories(folder);
     return folder + std::string(prefix) + ExtractFileName(name);
 }
@@ -39,14 +42,29 @@ void TRuleFileMoves::Copy(const std::string& source, const std::string& target,
     }
 }
 
+std::string TRuleFileMoves::ArchiveTarget(int side, std::string_view subfolder,
+                                          const std::string& name) const {
+    const std::string target = Target(side, subfolder, "", name);
+    RemoveLeftTemporaries(ExtractFilePath(target), fEvents);
+    return target;
+}
+
 void TRuleFileMoves::ArchiveContent(const std::string& sourceFile, int side) {
-    Move(sourceFile, Target(side, kFolderProcessed, "", sourceFile),
-         std::string(kArchiveContentFailed) + sourceFile);
+    const std::string target = ArchiveTarget(side, kFolderProcessed, sourceFile);
+    const bool replacing = FileExists(target);
+    Move(sourceFile, target, std::string(kArchiveContentFailed) + sourceFile);
+    if (replacing) fEvents.reportError(Format(kArchiveReplaced, {target}), elInfo);
 }
 
 void TRuleFileMoves::ArchiveJunk(const std::string& sourceFile, bool /*transformed*/, int side) {
-    Move(sourceFile, Target(side, kFolderFailed, "", sourceFile),
-         std::string(kArchiveJunkFailed) + sourceFile);
+    const std::string target = ArchiveTarget(side, kFolderFailed, sourceFile);
+    std::string placed;
+    try {
+        placed = PlaceUnderFreeName(target, [&](const std::string& name) { MoveFile(sourceFile, name); });
+    } catch (const Exception& e) {
+        throw Exception(WithReason(std::string(kArchiveJunkFailed) + sourceFile, e));
+    }
+    if (placed != target) fEvents.reportError(Format(kFailedFileKeptBeside, {target, placed}), elInfo);
 }
 
 void TRuleFileMoves::MoveToSent(const std::string& sourceFile, int side) {
@@ -79,7 +97,7 @@ void TRuleFileMoves::Walk(TDataSet& files, int side, std::string_view reportText
     for (files.First(); !files.Eof(); files.Next()) {
         const std::string fileName = source.AsString();
         const std::string cacheFile = cache.AsString();
-        events_.reportError(std::string(reportText) + fileName, elExcessive);
+        fEvents.reportError(std::string(reportText) + fileName, elExcessive);
         if (FileExists(fileName) && !cacheFile.empty() && FileExists(cacheFile)) {
             ArchiveContent(fileName, side);
             (this->*move)(cacheFile, fileName, side);

@@ -2,7 +2,9 @@
 // The work-folder file moves that a rule's steps use: single files moved or copied into a side's
 // subfolders, and the two walks over a rule's table of transformed files that archive the sources
 // and place the transformed copies for sending or for import. TMainForm's operations of these
-// names delegate here. A failure raises its text to the rule runner.
+// names delegate here. A failure raises its text to the rule runner. A file moved into "felaktiga"
+// never replaces one of its name there; one moved into "behandlade" does, and says so. Partial
+// copies a killed run left in those two folders go before a file is moved there.
 
 #include <string>
 #include <string_view>
@@ -25,11 +27,13 @@ inline constexpr std::string_view kMovingFile = "Flyttar fil: ";
 
 class TRuleFileMoves {
 public:
-    TRuleFileMoves(const TWorkFolders& folders, IEventSink& events) : folders_(folders), events_(events) {}
+    TRuleFileMoves(const TWorkFolders& folders, IEventSink& events) : fFolders(folders), fEvents(events) {}
 
-    // Moves, replacing a file of the same name: into "behandlade", "felaktiga" (the transformed
-    // flag changes nothing) and "skickat" under the source's name; into "skickas" under the target
-    // name's file part; into "obehandlade" as "xformed_" + that part.
+    // Moves, replacing a file of the same name: into "behandlade" (a line names the archive
+    // replaced) and "skickat" under the source's name; into "skickas" under the target name's file
+    // part; into "obehandlade" as "xformed_" + that part. Into "felaktiga" (the transformed flag
+    // changes nothing) under the source's name, or the first numbered name free beside a file of
+    // that name ("order.2.xml"), which a line names.
     void ArchiveContent(const std::string& sourceFile, int side);
     void ArchiveJunk(const std::string& sourceFile, bool transformed, int side);
     void MoveToSent(const std::string& sourceFile, int side);
@@ -50,13 +54,15 @@ private:
     // Makes the side's subfolder and returns the path of `name`'s file part in it.
     std::string Target(int side, std::string_view subfolder, std::string_view prefix,
                        const std::string& name) const;
+    // The same for an archive folder ("behandlade", "felaktiga"), its partial copies removed.
+    std::string ArchiveTarget(int side, std::string_view subfolder, const std::string& name) const;
     void Move(const std::string& source, const std::string& target, const std::string& failure) const;
     void Copy(const std::string& source, const std::string& target, const std::string& failure) const;
     template <typename MoveOp, typename CopyOp>
     void Walk(TDataSet& files, int side, std::string_view reportText, MoveOp move, CopyOp copy);
 
-    const TWorkFolders& folders_;
-    IEventSink& events_;
+    const TWorkFolders& fFolders;
+    IEventSink& fEvents;
 };
 
 }  // namespace tv

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
+
+#include "core/free_file_name.h"
 #include "core/timestamp_helper.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/files.h"
@@ -34,9 +39,12 @@ TEST_F(JobOperations, ArchivingKeepsOrReplacesAnExistingTargetAsAsked) {
     EXPECT_EQ(Read("import/obehandlade/order.xml"), "new");  // the source stays
     EXPECT_EQ(Read("import/behandlade/2024/order.xml"), "old");
 
+    // Replaced as asked, which a line names: the earlier archive is gone.
     events.lines.clear();
     dm->ArchiveCompleteFile(in, "2024", WORK_IMPORT, true);
     EXPECT_EQ(events.lines, (std::vector<std::string>{"nest:Arkiverar [" + in + "]",
+                                                      "1:Den tidigare arkiverade filen [" + target +
+                                                          "] ersattes av en ny fil med samma namn",
                                                       "8:Arkiverade fil : +[" + target + "]", "close"}));
     EXPECT_FALSE(Exists("import/obehandlade/order.xml"));
     EXPECT_EQ(Read("import/behandlade/2024/order.xml"), "new");
@@ -54,8 +62,8 @@ TEST_F(JobOperations, ArchivingCases) {
     const Case kCases[] = {
         {"an empty subfolder archives into behandlade itself", false, WORK_EXPORT, "",
          "export/behandlade/f.xml", "8:Arkiverade fil : +[<root>export/behandlade/f.xml]"},
-        {"a failed file goes to felaktiga, replacing", true, WORK_IMPORT, "x", "import/felaktiga/x/f.xml",
-         "8:Arkiverade fil : +[<root>import/felaktiga/x/f.xml]"},
+        {"a failed file goes to felaktiga", true, WORK_IMPORT, "y", "import/felaktiga/y/f.xml",
+         "8:Arkiverade fil : +[<root>import/felaktiga/y/f.xml]"},
         {"a subfolder may not lead out of the archive", false, WORK_EXPORT, "../../outside", nullptr,
          "2:Ogiltig undermapp [../../outside]"},
     };
@@ -83,6 +91,86 @@ TEST_F(JobOperations, ArchivingCases) {
     EXPECT_EQ(events.lines[1], "2:Kunde inte flytta fil, gör detta manuellt " + Root("in/missing.xml") +
                                    " (Kan inte flytta filen \"" + Root("in/missing.xml") + "\" till \"" +
                                    Root("export/behandlade/missing.xml") + "\". No such file or directory)");
+}
+
+// A failed file may hold the only copy of its data: one that finds a file of its name in felaktiga
+// goes beside it under the first numbered name free, and a line names both.
+TEST_F(JobOperations, AFailedFileNeverReplacesOneOfItsName) {
+    Put("import/felaktiga/order.xml", "day 1");
+    Put("import/felaktiga/order.3.xml", "the operator's own copy");
+    struct Day {
+        const char* content;
+        const char* lands;  // below felaktiga
+    };
+    const Day kDays[] = {{"day 2", "order.2.xml"}, {"day 3", "order.4.xml"}, {"day 4", "order.5.xml"}};
+    for (const Day& day : kDays) {
+        events.lines.clear();
+        const std::string in = Put("import/obehandlade/order.xml", day.content);
+        dm->ArchiveFailedFile(in, "", WORK_IMPORT);
+        const std::string placed = Root(std::string("import/felaktiga/") + day.lands);
+        EXPECT_EQ(events.lines,
+                  (std::vector<std::string>{
+                      "nest:Arkiverar [" + in + "]",
+                      "1:En fil med namnet [" + Root("import/felaktiga/order.xml") +
+                          "] fanns redan och ligger kvar; den nya sparas bredvid som [" + placed + "]",
+                      "8:Arkiverade fil : +[" + placed + "]", "close"}))
+            << day.content;
+        EXPECT_EQ(folders.dir.Read(placed), day.content);
+        EXPECT_FALSE(Exists("import/obehandlade/order.xml"));
+    }
+    EXPECT_EQ(Read("import/felaktiga/order.xml"), "day 1");
+    EXPECT_EQ(Read("import/felaktiga/order.3.xml"), "the operator's own copy");
+}
+
+TEST(FreeFileName, TheNumberGoesBeforeTheExtension) {
+    const std::string longStem(NAME_MAX - 4, 'k');  // with ".xml" as long as a name can be
+    const std::string cut(NAME_MAX - 6, 'k');
+    struct Case {
+        std::string target;
+        int number;
+        std::string numbered;
+    };
+    const Case kCases[] = {
+        {"/f/order.xml", 2, "/f/order.2.xml"},
+        {"/f/order.xml", 12, "/f/order.12.xml"},
+        {"/f/a.b.xml", 2, "/f/a.b.2.xml"},                       // only the last extension moves
+        {"/f/order", 2, "/f/order.2"},                           // no extension: the number at the end
+        {"/f/.xml", 2, "/f/.xml.2"},                             // never a hidden name
+        {"/f.d/order", 3, "/f.d/order.3"},                       // a dot in the folder is no extension
+        {"/f/" + longStem + ".xml", 2, "/f/" + cut + ".2.xml"},  // cut to what a file system takes
+    };
+    for (const Case& c : kCases) EXPECT_EQ(NumberedFileName(c.target, c.number), c.numbered) << c.target;
+    // A name of two-byte letters is cut between letters, never inside one.
+    std::string wide;
+    for (int i = 0; i < NAME_MAX / 2; ++i) wide += "å";
+    const std::string numbered = ExtractFileName(NumberedFileName("/f/" + wide + ".xml", 2));
+    EXPECT_LE(numbered.size(), static_cast<size_t>(NAME_MAX));
+    EXPECT_TRUE(numbered.ends_with("å.2.xml")) << numbered;
+}
+
+// A move across file systems cut short by a kill leaves a partial copy in the archive folder: the
+// next archiving there removes it, unless its writer still runs.
+TEST_F(JobOperations, ArchivingRemovesThePartialCopiesOfAKilledWriterOnly) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = ".~tvsave." + std::to_string(gone) + ".00000000000000ab";
+    const std::string live = ".~tvsave." + std::to_string(::getppid()) + ".00000000000000cd";
+    for (const char* folder : {"import/behandlade/", "import/felaktiga/"}) {
+        events.lines.clear();
+        Put(folder + dead, "partial");
+        Put(folder + live, "being written");
+        const std::string in = Put("import/obehandlade/order.xml", "order");
+        if (std::string(folder) == "import/behandlade/")
+            dm->ArchiveCompleteFile(in, "", WORK_IMPORT, true);
+        else
+            dm->ArchiveFailedFile(in, "", WORK_IMPORT);
+        EXPECT_FALSE(Exists(folder + dead)) << folder;
+        EXPECT_EQ(Read(folder + live), "being written") << folder;
+        EXPECT_EQ(Read(folder + std::string("order.xml")), "order") << folder;
+        ASSERT_GE(events.lines.size(), 2u);
+        EXPECT_EQ(events.lines[1], "8:Tog bort kvarlämnad temporär fil: " + Root(folder + dead)) << folder;
+    }
 }
 
 TEST_F(JobOperations, CleanUpMovesOnlyTransformedFiles) {

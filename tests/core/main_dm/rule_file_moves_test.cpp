@@ -107,5 +107,24 @@ TEST_F(RuleFileMoves, SingleMovesReplaceAndFailWithTheirOwnTexts) {
     }
 }
 
+// A rule's junk may be the only copy of what it got: it never replaces a file of its name in
+// felaktiga but goes beside it, while an archive in behandlade is replaced, which a line names.
+TEST_F(RuleFileMoves, JunkGoesBesideAFileOfItsNameAndAReplacedArchiveIsNamed) {
+    TRuleFileMoves& moves = dm->RuleFileMoves();
+    moves.ArchiveJunk(folders.dir.Write("got/b.xml", "first"), false, WORK_IMPORT);
+    moves.ArchiveJunk(folders.dir.Write("got/b.xml", "second"), true, WORK_IMPORT);
+    EXPECT_EQ(Read("import/felaktiga/b.xml"), "first");
+    EXPECT_EQ(Read("import/felaktiga/b.2.xml"), "second");
+    moves.ArchiveContent(folders.dir.Write("got/c.xml", "first"), WORK_IMPORT);
+    moves.ArchiveContent(folders.dir.Write("got/c.xml", "second"), WORK_IMPORT);
+    EXPECT_EQ(Read("import/behandlade/c.xml"), "second");
+    EXPECT_EQ(events.lines, (std::vector<std::string>{
+                                "1:En fil med namnet [" + Root("import/felaktiga/b.xml") +
+                                    "] fanns redan och ligger kvar; den nya sparas bredvid som [" +
+                                    Root("import/felaktiga/b.2.xml") + "]",
+                                "1:Den tidigare arkiverade filen [" + Root("import/behandlade/c.xml") +
+                                    "] ersattes av en ny fil med samma namn"}));
+}
+
 }  // namespace
 }  // namespace tv
