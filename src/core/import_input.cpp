@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include "platform/rtl/files.h"
+#include "platform/rtl/interrupt.h"
 #include "platform/rtl/streams.h"
+#include "platform/win/main_thread.h"
 
 namespace tv {
 namespace {
@@ -29,18 +31,21 @@ void TImportInput::Read(const std::string& fileName, const TBytePieceSink& sink)
     const int fd = OpenFileToRead(fileName);
     struct stat st {};
     ::fstat(fd, &st);  // answered already by the open's own check
-    fd_ = fd;
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
-    fileName_ = fileName;
+    fFd = fd;
+    fDevice = st.st_dev;
+    fInode = st.st_ino;
+    fFileName = fileName;
     try {
-        THandleStream file(fd_);
+        THandleStream file(fFd);
         std::string piece(kPieceBytes, '\0');
+        // Elsewhere the main thread answers a stop while it waits for this one.
+        const bool answersStop = IsMainThread();
         for (;;) {
+            if (answersStop) AnswerInterrupt();
             const int64_t n = file.Read(piece.data(), static_cast<int64_t>(piece.size()));
             if (n == 0) break;
             const std::string_view read(piece.data(), static_cast<size_t>(n));
-            content_.Add(read);
+            fContent.Add(read);
             sink(read);
         }
     } catch (...) {
@@ -50,23 +55,23 @@ void TImportInput::Read(const std::string& fileName, const TBytePieceSink& sink)
 }
 
 void TImportInput::Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    fileName_.clear();
-    content_ = {};
+    if (fFd >= 0) ::close(fFd);
+    fFd = -1;
+    fFileName.clear();
+    fContent = {};
 }
 
 bool TImportInput::IsTheFileAt(const std::string& fileName) const {
     struct stat st {};
-    return fd_ >= 0 && ::stat(fileName.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+    return fFd >= 0 && ::stat(fileName.c_str(), &st) == 0 && st.st_dev == fDevice && st.st_ino == fInode;
 }
 
 bool TImportInput::StillAtItsName() const {
-    return IsTheFileAt(fileName_);
+    return IsTheFileAt(fFileName);
 }
 
 void TImportInput::CopyTo(const std::string& target, bool replace) const {
-    CopyOpenFile(fd_, target, replace);
+    CopyOpenFile(fFd, target, replace);
 }
 
 }  // namespace tv

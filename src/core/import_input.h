@@ -3,7 +3,9 @@
 // archived: whatever another program does to its name meanwhile (a new file renamed over it, the
 // file taken away), what the import read is what the archive keeps, and a new file under the name
 // waits in the work folder for the next run. One file at a time: reading another lets the first go.
-// Plain file work, callable from any thread: it reports nothing and touches no window.
+// Plain file work, callable from any thread: it reports nothing and touches no window. Read on the
+// main thread, it answers a stop asked for (a signal) between its pieces, as a job does between
+// its records, whatever the size of the file.
 
 #include <sys/types.h>
 
@@ -48,26 +50,26 @@ public:
     void Release();
 
     // The file read last, while it is held ("" when none), and the content read from it.
-    const std::string& FileName() const { return fileName_; }
-    const TContentHash& Content() const { return content_; }
+    const std::string& FileName() const { return fFileName; }
+    const TContentHash& Content() const { return fContent; }
     // The file held is the one read under `fileName`.
-    bool Holds(std::string_view fileName) const { return fd_ >= 0 && fileName == fileName_; }
+    bool Holds(std::string_view fileName) const { return fFd >= 0 && fileName == fFileName; }
     // The name of the file held still leads to it (not to a file put there since, nor to nothing).
     bool StillAtItsName() const;
     // Whether `fileName` leads to the very file held (the same file, not a copy of it).
     bool IsTheFileAt(const std::string& fileName) const;
     // Whether the file held lies on the file system `device`.
-    bool OnDevice(dev_t device) const { return fd_ >= 0 && device == device_; }
+    bool OnDevice(dev_t device) const { return fFd >= 0 && device == fDevice; }
     // Writes the content held into a new file `target`, which appears whole or not at all; with
     // `replace` a file of that name is replaced, else refused. Raises on failure.
     void CopyTo(const std::string& target, bool replace) const;
 
 private:
-    int fd_ = -1;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
-    std::string fileName_;
-    TContentHash content_;
+    int fFd = -1;
+    dev_t fDevice = 0;
+    ino_t fInode = 0;
+    std::string fFileName;
+    TContentHash fContent;
 };
 
 }  // namespace tv

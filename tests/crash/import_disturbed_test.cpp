@@ -326,19 +326,27 @@ TEST_F(DisturbedImport, AnInputReplacedWhileReadIsArchivedAsReadAndTheNewOneWait
 // ---------------------------------------------------------------- another writer meanwhile
 
 // Another program writes the company (adkctl, as the business system's own users would) while a
-// large import runs: it gets in while the import goes on, and the import stores each record once.
+// large import runs: it gets in while the import goes on, at the import's next commit, and the
+// import stores each record once. How long the writer waits is told by the import's progress
+// meanwhile: the records it stored before the writer was through.
 TEST_F(DisturbedImport, AnotherWriterGetsInWhileTheImportRuns) {
     if (!test::LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
     Install("INSERT INTO kund (kundnr, namn, ort) VALUES ('1', 'Kund 1', 'Förr');\n");
     constexpr int kMany = 20000;
+    // The import commits at most this many records at once; a waiting writer gets in at the next
+    // commit, so it waits while the import stores the rest of one batch and, at worst, the next.
+    constexpr int kCommitRecords = 1000;
     Put("import/obehandlade/" + kFile, test::CustomersFile("K-", "Crash", kMany));
 
     auto job = Start({"/import"});
     while (!job.Ended() && FileCustomers() == 0) job.Wait(1);
     ASSERT_FALSE(job.Ended()) << "the job ended before its first commit";
+    const int before = FileCustomers();
     auto writer =
         TChildProcess::Start(TV_ADKCTL, {"edit", Company(), "atKunder", "KUNDNR=1", "--set", "ORT=Nu"});
-    EXPECT_EQ(writer.Wait(60000), 0);
+    EXPECT_EQ(writer.Wait(INFINITE), 0);
+    const int whileWaiting = FileCustomers() - before;
+    EXPECT_LE(whileWaiting, 2 * kCommitRecords) << "records the import stored while the writer waited";
     EXPECT_FALSE(job.Ended()) << "the import ended before the writer was through";
     EXPECT_EQ(job.Wait(600000), 0) << Log();
     EXPECT_EQ(Query("SELECT ort FROM kund WHERE kundnr = '1'"), "Nu");
