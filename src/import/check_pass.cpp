@@ -10,6 +10,7 @@
 #include "import/import_messages.h"
 #include "import/import_policies.h"
 #include "import/import_xml.h"
+#include "import/key_registry.h"
 #include "import/key_text.h"
 #include "import/price_key_resolvers.h"
 #include "platform/rtl/format.h"
@@ -58,6 +59,14 @@ std::string At(std::string_view noun, int position, std::string_view text) {
 // " [okand] (Order nr 1 i filen, rad 2)". `noun` is the check's ("Order #").
 std::string UnknownIn(std::string_view key, std::string_view noun, int position, int row = -1) {
     return " [" + std::string(key) + "] " + DocumentPlace(noun, position, row);
+}
+
+// A key the registries cannot hold is reported at level 2 as a missing one is, and the walk goes
+// on: the check fails, and nothing of the file is stored.
+bool KeyFitsOrSays(std::string_view key, IEventSink& events) {
+    if (KeyFits(key)) return true;
+    events.reportError(KeyTooLongText(key), elError);
+    return false;
 }
 
 // The "option" attribute: lower-cased for the registries of the module, as written for typed keys.
@@ -314,6 +323,8 @@ bool TDMImport::WalkCustomers(const TXMLNode& container) {
             // are written: the check says so first.
             result = false;
             Events().reportError(kCustomerKeyEmpty, elError);
+        } else if (!KeyFitsOrSays(TrimView(item.Attribute("key")), Events())) {
+            result = false;
         } else {
             ValidCustomerKyes.Register(item.Attribute("key"), LowerOption(item));
         }
@@ -333,6 +344,8 @@ bool TDMImport::WalkSuppliers(const TXMLNode& container) {
         if (!item.HasAttribute("key")) {
             result = false;
             Events().reportError(kSupplierNoKey, elError);
+        } else if (!KeyFitsOrSays(TrimView(item.Attribute("key")), Events())) {
+            result = false;
         } else {
             const std::string key = Trim(item.Attribute("key"));
             ValidSuppliers.Register(key, LowerOption(item));
@@ -353,6 +366,8 @@ bool TDMImport::WalkArticles(const TXMLNode& container) {
         if (!item.HasAttribute("key")) {
             result = false;
             Events().reportError(kArticleNoKey, elError);
+        } else if (!KeyFitsOrSays(TrimView(item.Attribute("key")), Events())) {
+            result = false;
         } else {
             ValidArticleKeys.Register(item.Attribute("key"), LowerOption(item));
         }
@@ -376,6 +391,10 @@ bool TDMImport::WalkContacts(const TXMLNode& container) {
         if (!item.HasAttribute("key")) {
             result = false;
             Events().reportError(Format(kContactNoKey, {kContactsWord}), elError);
+            return true;
+        }
+        if (!KeyFitsOrSays(TrimView(item.Attribute("key")), Events())) {
+            result = false;
             return true;
         }
         const std::string key = Trim(item.Attribute("key"));

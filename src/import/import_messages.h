@@ -29,6 +29,11 @@ inline constexpr std::string_view kRecordMissing = "finns inte";
 inline constexpr std::string_view kNoEditMissing =
     "%s %s importeras inte: finns inte i Visma, och posten har option=\"noedit\"";
 
+// Level 2 for a key longer than the key registries hold, which refuses the file before anything of
+// it is stored: the key's first characters, its length and the most a key holds.
+inline constexpr std::string_view kKeyTooLong =
+    "Nyckeln som börjar [%s] är %d tecken lång; en nyckel får vara högst %d tecken";
+
 // Level 3 for a text longer than its field, which keeps its start: the record, the element, the
 // field, the characters the field holds, and the text as stored.
 inline constexpr std::string_view kTextCut =

@@ -19,31 +19,32 @@ void RaiseKeyNotRegistered(std::string_view key) {
 }
 
 void TKeyHelperDM::AddKnownKey(TKnownKeyType key_type, std::string_view str, std::string_view optionStr) {
+    RequireKeyFits(str);
     const std::string lower = LowerKey(str);
     if (TKeyRecord* found = FindLower(lower, key_type)) {
         found->KEY_IN_TREE = true;
         return;
     }
-    TKeyRecord& record = records_.emplace_back();
-    types_.push_back(key_type);
+    TKeyRecord& record = fRecords.emplace_back();
+    fTypes.push_back(key_type);
     record.KEY_TYPE = static_cast<int>(key_type);
     record.KEY_KEY_VALUE = lower;
     record.KEY_IN_TREE = true;
     record.KEY_OPTION = optionStr;
-    index_.Add(HashKey(key_type, lower), static_cast<uint32_t>(records_.size() - 1));
+    fIndex.Add(HashKey(key_type, lower), static_cast<uint32_t>(fRecords.size() - 1));
 }
 
 void TKeyHelperDM::Clear() {
-    records_.clear();
-    types_.clear();
-    index_.Clear();
+    fRecords.clear();
+    fTypes.clear();
+    fIndex.Clear();
 }
 
 TKeyRecord* TKeyHelperDM::FindLower(std::string_view lower, TKnownKeyType key_type) {
-    const uint32_t found = index_.Find(HashKey(key_type, lower), [&](uint32_t r) {
-        return types_[r] == key_type && records_[r].KEY_KEY_VALUE == lower;
+    const uint32_t found = fIndex.Find(HashKey(key_type, lower), [&](uint32_t r) {
+        return fTypes[r] == key_type && fRecords[r].KEY_KEY_VALUE == lower;
     });
-    return found == TKeyIndex::kNone ? nullptr : &records_[found];
+    return found == TKeyIndex::kNone ? nullptr : &fRecords[found];
 }
 
 const TKeyRecord* TKeyHelperDM::Find(std::string_view aKey, TKnownKeyType key_type) const {

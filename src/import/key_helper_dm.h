@@ -39,7 +39,8 @@ public:
     TKeyHelperDM& operator=(const TKeyHelperDM&) = delete;
 
     // Marks a key already registered under the type as in the tree (its option stays); otherwise
-    // appends it in small letters, untrimmed, with the option as given.
+    // appends it in small letters, untrimmed, with the option as given. A key too long raises
+    // (RequireKeyFits, key_registry.h).
     void AddKnownKey(TKnownKeyType key_type, std::string_view str, std::string_view optionStr);
     void Clear();
     bool FindKnownKey(std::string_view aKey, TKnownKeyType key_type) const;
@@ -49,16 +50,16 @@ public:
     void SetKnowVismaKeyValue(std::string_view aKey, std::string_view aValue, TKnownKeyType key_type);
 
     // ValidKeys in the order registered.
-    const std::deque<TKeyRecord>& ValidKeys() const { return records_; }
+    const std::deque<TKeyRecord>& ValidKeys() const { return fRecords; }
 
 private:
     const TKeyRecord* Find(std::string_view aKey, TKnownKeyType key_type) const;
     TKeyRecord* FindLower(std::string_view lower, TKnownKeyType key_type);
     const TKeyRecord& Get(std::string_view aKey, TKnownKeyType key_type) const;
 
-    std::deque<TKeyRecord> records_;
-    std::deque<TKnownKeyType> types_;  // per record: its type, as KEY_TYPE tells it in text
-    TKeyIndex index_;                  // by type and small-letter key
+    std::deque<TKeyRecord> fRecords;
+    std::deque<TKnownKeyType> fTypes;  // per record: its type, as KEY_TYPE tells it in text
+    TKeyIndex fIndex;                  // by type and small-letter key
 };
 
 }  // namespace tv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/import/check_pass/check_support.h"
 
 namespace tv {
@@ -461,6 +463,77 @@ TEST_F(CheckPassTest, EachErrorAndGapEndsItsCheckAsItShould) {
     }
     EXPECT_EQ(world_.Import().ValidCustomerKyes.Count(), 0u);  // the last file had no customers
     EXPECT_EQ(world_.Import().ValidArticleKeys.Count(), 0u);   // and its stock-taking lines no keys
+}
+
+// A key holds 256 characters in the registries: a longer one is refused at level 2, naming only its
+// start and its length, and nothing of it is registered, so that the file goes nowhere further.
+// The register checks go on with the next item as for a missing key; the others end there.
+TEST_F(CheckPassTest, AKeyLongerThanTheRegistriesHoldIsRefusedAndNotRegistered) {
+    const std::string fits(256, 'k');
+    std::string wide;  // 256 characters of two bytes each: counted as characters, it fits
+    for (int i = 0; i < 256; ++i) wide += "å";
+    const std::string tooLong = "Lång" + std::string(253, 'x');  // 257 characters
+    const std::string refusal = "  [2] Nyckeln som börjar [Lång" + std::string(36, 'x') +
+                                "] är 257 tecken lång; en nyckel får vara högst 256 tecken";
+    struct Case {
+        const char* name;
+        std::string body;  // the children of the root; "@" stands for the key too long
+        std::vector<std::string> checks;
+        bool goesOn;  // the item after it is still registered
+    };
+    const Case kCases[] = {
+        {"a customer",
+         "<customers><atKunder key='@'/><atKunder key='next'/></customers>",
+         {"CheckCustomers"},
+         true},
+        {"a supplier",
+         "<suppliers><atLeverantorer key='@'/><atLeverantorer key='next'/></suppliers>",
+         {"CheckSuppliers"},
+         true},
+        {"an article",
+         "<articles><atArtiklar key='@'/><atArtiklar key='next'/></articles>",
+         {"CheckArticles"},
+         true},
+        {"a contact",
+         "<contacts><atKontakter key='@'/><atKontakter key='next'/></contacts>",
+         {"CheckContacts"},
+         true},
+        {"an order's head",
+         "<customers><atKunder key='c'/></customers><orders><order><atOrder key='@' customerkey='c'/><rows/>"
+         "</order><order><atOrder key='next' customerkey='c'/><rows/></order></orders>",
+         {"CheckCustomers", "CheckOrders"},
+         false},
+        {"a price list's head",
+         "<pricelists><pricelist><atPrislistor key='@'/></pricelist></pricelists>",
+         {"CheckSalesPrices"},
+         false},
+    };
+    for (const Case& c : kCases) {
+        std::string body = c.body;
+        body.replace(body.find('@'), 1, tooLong);
+        const std::string file =
+            world_.WriteFile("long.xml", "<?xml version=\"1.0\"?>\n<quorvel>" + body + "</quorvel>\n");
+        ASSERT_TRUE(world_.Import().LoadXML(file)) << c.name;
+        world_.Events().Clear();
+        test::RunChecks(world_, c.checks);
+        const std::vector<std::string> lines = world_.Events().Take();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), refusal), lines.end()) << c.name;
+        EXPECT_EQ(lines.back(), c.checks.back() + " false") << c.name;
+        bool registered = false, next = false;
+        for (const std::string& line : test::RegistryLines(world_.Import())) {
+            registered = registered || line.find("\"lång") != std::string::npos;
+            next = next || line.find("\"next\"") != std::string::npos;
+        }
+        EXPECT_FALSE(registered) << c.name;
+        EXPECT_EQ(next, c.goesOn) << c.name;
+    }
+    // As long as they may be: registered.
+    const std::string file =
+        world_.WriteFile("fits.xml", "<?xml version=\"1.0\"?>\n<quorvel><customers><atKunder key='" + fits +
+                                         "'/><atKunder key='" + wide + "'/></customers></quorvel>\n");
+    ASSERT_TRUE(world_.Import().LoadXML(file));
+    EXPECT_TRUE(world_.Import().CheckCustomers());
+    EXPECT_EQ(world_.Import().ValidCustomerKyes.Count(), 2u);
 }
 
 TEST_F(CheckPassTest, StockTakingLinesRegisterTheirArticleKeysBesideTheArticlesOwn) {
