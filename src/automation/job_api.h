@@ -1,5 +1,5 @@
 #pragma once
-// The job API: the 91 routines job scripts call, one table (job_api_rows.h) whose row holds the
+// The job API: the 92 routines job scripts call, one table (job_api_rows.h) whose row holds the
 // routine's registration number, its declaration exactly as stored (blanks, "overload" and a
 // missing semicolon included; the compiler reads a heading up to its result type), the data module
 // it is bound to and the adapter that binds the module's operation on the executor. A row without
@@ -34,7 +34,7 @@ struct TJobApiRow {
     TJobApiBind Bind = nullptr;  // nil: the operation is not built yet
 };
 
-inline constexpr size_t kJobApiRowCount = 91;
+inline constexpr size_t kJobApiRowCount = 92;
 
 // The rows over the live objects they are bound to: what a script host registers on every compile.
 class TJobApi {

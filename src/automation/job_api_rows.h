@@ -1,5 +1,5 @@
 #pragma once
-// The job API's table: its 91 rows in registration order, each with its declaration as stored, its
+// The job API's table: its 92 rows in registration order, each with its declaration as stored, its
 // data module and its adapter. The table is a template over the bound classes, so that tests bind
 // it to recording doubles: `Classes` names them as MainForm, MainDM, DMImport, DMExport and
 // DMPlugins.
@@ -164,6 +164,7 @@ struct TJobApiRows {
         {89, " procedure GetSupplierInvoicesByTimeStamp(items : TStringList; startfrom : TDateTime; query : string); ", TJobApiObject::DMExport, Method<&Export::GetSupplierInvoicesByTimeStamp>},
         {90, "procedure ExportAccountPlan(const year : string); overload", TJobApiObject::DMExport, Method<&Export::ExportAccountPlan>},
         {91, "function GetChunk(const source: TStringList; chunkno : integer; size : integer): TStringList ", TJobApiObject::MainDM, Function<&DM::GetChunk>},
+        {92, "function GetErrorCount(): Integer;", TJobApiObject::MainForm, Method<&Form::GetErrorCount>},
     };
     // clang-format on
 };

@@ -277,6 +277,10 @@ void TJobRunner::GFXCloseSection() {
     fEvents.CloseNestedEventItem();
 }
 
+int TJobRunner::GetErrorCount() const {
+    return fEvents.ErrorReports();
+}
+
 void TJobRunner::GFXClearProgressForm() {
     fEvents.Clear();
 }

@@ -143,6 +143,10 @@ public:
     void GFXCloseSection();
     void GFXClearProgressForm();
     void GFXHideProgressForm();
+    // The errors (level 2) the running job has reported so far: a script compares the count before
+    // and after a file to learn whether anything of it failed, also where every operation it called
+    // went on and answered true.
+    int GetErrorCount() const;
 
     // The script a command names ("" for none) and whether the program closes after it.
     struct TCommandChoice {

@@ -252,6 +252,145 @@ INSTANTIATE_TEST_SUITE_P(Rows, ImportDisturbance, ::testing::ValuesIn(kDisturban
                              return test::RowName(info.param.name);
                          });
 
+// ---------------------------------------------------------------- the archive folders
+
+// One day of the operator's: a file put into obehandlade (with `putBack`, the file of that name
+// taken out of felaktiga and put back mended), the job run, its status and where the file lands.
+struct Day {
+    const char* file;
+    std::string content;
+    int status;
+    const char* lands;  // below import/
+    bool putBack = false;
+};
+
+struct ArchiveRow {
+    const char* name;
+    bool quick;
+    std::vector<Day> days;
+    std::vector<std::pair<const char*, const char*>> archived;  // below import/: a text the file holds
+    const char* records;  // the column of the file's records, "<table>.<column>", with a "Crash" text
+    int count;            // how many the company holds afterwards, each once
+    const char* told;     // a text the log holds
+};
+
+// A file of orders of a customer the file does not name: it fails its check, nothing imported.
+std::string OrderOfAnUnknownCustomer(const std::string& mark) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel><orders><order><atOrder "
+           "customerkey=\"X-okand\">"
+           "<OOI_HEAD_CUSTOMER_ORDER_NUMBER>" +
+           mark +
+           "</OOI_HEAD_CUSTOMER_ORDER_NUMBER></atOrder><rows><row/></rows></order></orders></quorvel>\r\n";
+}
+
+// Three new articles "Crash 1" to "Crash 3"; the second weighs `weight`.
+std::string ArticlesFile(const std::string& weight) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel><articles>\r\n";
+    for (int i = 1; i <= 3; ++i)
+        xml += "<atArtiklar key=\"ART-" + std::to_string(i) + "\"><ARTICLE_NUMBER>ART" + std::to_string(i) +
+               "</ARTICLE_NUMBER><ARTICLE_NAME>Crash " + std::to_string(i) +
+               "</ARTICLE_NAME><ARTICLE_WEIGHT>" + (i == 2 ? weight : "1") +
+               "</ARTICLE_WEIGHT></atArtiklar>\r\n";
+    return xml + "</articles></quorvel>\r\n";
+}
+
+// Customers "Crash 1" and on, one of whose keys holds more characters than a key may.
+std::string CustomersWithAKeyTooLong() {
+    std::string xml = test::CustomersFile("K-", "Crash", 3);
+    xml.replace(xml.find("K-2"), 3, "K-" + std::string(300, '2'));
+    return xml;
+}
+
+const ArchiveRow kArchiveRows[] = {
+    {"a file that fails twice under one name keeps both in felaktiga",
+     true,
+     {{"order.xml", OrderOfAnUnknownCustomer("Crash dag 1"), kReportedAnError, "felaktiga/order.xml"},
+      {"order.xml", OrderOfAnUnknownCustomer("Crash dag 2"), kReportedAnError, "felaktiga/order.2.xml"}},
+     {{"felaktiga/order.xml", "Crash dag 1"}, {"felaktiga/order.2.xml", "Crash dag 2"}},
+     "orderhuvud.ertordernr",
+     0,
+     "fanns redan och ligger kvar; den nya sparas bredvid som"},
+    {"a file processed twice under one name replaces its archive and says so",
+     true,
+     {{"kunder.xml", test::CustomersFile("K-", "Crash", 100), 0, "behandlade/kunder.xml"},
+      {"kunder.xml", test::CustomersFile("N-", "Crash ny", 5), 0, "behandlade/kunder.xml"}},
+     {{"behandlade/kunder.xml", "Crash ny 5"}},
+     "kund.namn",
+     105,
+     "ersattes av en ny fil med samma namn"},
+    {"an article the company refuses fails its file and the mended file makes the rest once",
+     true,
+     {{"artiklar.xml", ArticlesFile("tung"), kReportedAnError, "felaktiga/artiklar.xml"},
+      {"artiklar.xml", ArticlesFile("2"), 0, "behandlade/artiklar.xml", true}},
+     {{"behandlade/artiklar.xml", "Crash 3"}},
+     "art.benamning",
+     3,
+     "Värdet 'tung' i elementet ARTICLE_WEIGHT kan inte sparas"},
+    {"a key longer than a key may be fails its file before anything is stored",
+     true,
+     {{"kunder.xml", CustomersWithAKeyTooLong(), kReportedAnError, "felaktiga/kunder.xml"}},
+     {{"felaktiga/kunder.xml", "Crash 3"}},
+     "kund.namn",
+     0,
+     "är 302 tecken lång; en nyckel får vara högst 256 tecken"},
+};
+
+class ArchiveFolders : public DisturbedImport, public ::testing::WithParamInterface<ArchiveRow> {
+protected:
+    int Records(const std::string& column, bool distinct) const {
+        const size_t dot = column.find('.');
+        const std::string name = column.substr(dot + 1);
+        return Count("SELECT count(" + std::string(distinct ? "DISTINCT " : "") + name + ") FROM " +
+                     column.substr(0, dot) + " WHERE " + name + " LIKE 'Crash%'");
+    }
+};
+
+TEST_P(ArchiveFolders, NoFileIsLostAndTheStatusSaysWhatHappened) {
+    const ArchiveRow& row = GetParam();
+    if (!row.quick && !test::LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    Install("");
+    test::ScopedEnv noWait("TOLLVANE_JOB_WAIT", "0");
+    for (const Day& day : row.days) {
+        if (day.putBack) fs::remove(Root(std::string("import/felaktiga/") + day.file));
+        Put(std::string("import/obehandlade/") + day.file, day.content);
+        EXPECT_EQ(RunToEnd({"/import"}), day.status) << day.file << "\n" << Log();
+        EXPECT_EQ(dir.Read(Root(std::string("import/") + day.lands)), day.content) << day.lands;
+    }
+    for (const auto& [file, text] : row.archived)
+        EXPECT_NE(dir.Read(Root(std::string("import/") + file)).find(text), std::string::npos) << file;
+    EXPECT_EQ(Records(row.records, false), row.count);
+    EXPECT_EQ(Records(row.records, true), row.count);
+    EXPECT_NE(Log().find(row.told), std::string::npos) << Log();
+    EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ArchiveFolders, ::testing::ValuesIn(kArchiveRows),
+                         [](const ::testing::TestParamInfo<ArchiveRow>& info) {
+                             return test::RowName(info.param.name);
+                         });
+
+// A kill while the archive copies the file to another file system leaves a partial copy in
+// behandlade: the rerun removes it and archives the whole file, each record once.
+TEST_F(DisturbedImport, APartialCopyAKilledArchiveLeftGoesAtTheRerun) {
+    if (!test::LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    Install("");
+    std::string xml = test::CustomersFile("K-", "Crash", 300);
+    xml.insert(xml.find("<quorvel>"), "<!--" + std::string(32 << 20, ' ') + "-->\r\n");
+    Put("import/obehandlade/" + kFile, xml);
+    if (!MountTmpfs(Root("import/behandlade"), 128 << 20)) GTEST_SKIP() << "the test may not mount here";
+    ASSERT_TRUE(RunAndKill({"/import"}, [&] { return !Hidden("import/behandlade").empty(); }))
+        << "the job ended before it copied the file\n"
+        << Log();
+    EXPECT_EQ(WhereIs(kFile), "obehandlade");
+    EXPECT_NE(Hidden("import/behandlade"), std::vector<std::string>{});
+
+    EXPECT_EQ(RunToEnd({"/import"}), 0) << Log();
+    EXPECT_EQ(Hidden("import/behandlade"), std::vector<std::string>{});
+    EXPECT_EQ(dir.Read(Root("import/behandlade/" + kFile)), xml);
+    EXPECT_EQ(FileCustomers(), 300);
+    EXPECT_EQ(DistinctFileCustomers(), 300);
+}
+
 // ---------------------------------------------------------------- a full disk under the company
 
 // The company's disk fills during the import: the job says so, naming the company's folder, keeps

@@ -26,6 +26,9 @@
 namespace tv {
 namespace {
 
+// The reference list holds each row of the job API once.
+constexpr int kRows = static_cast<int>(kJobApiRowCount);
+
 struct Page {
     test::TApiDoubles d;
     // Without it, the import module's operations are declared and none is there to call.
@@ -108,9 +111,9 @@ TEST(ScripterPage, CtrlLLoadsAScriptFromTheScriptFolderAndListsTheApi) {
     EXPECT_EQ(p.dialogs.Requests()[0].Text, "/srv/skript");
     EXPECT_EQ(p.Lines(p.form.Memo1), (std::vector<std::string>{"begin", "  InitiateImport();", "end."}));
     const TStrings& items = *p.form.ListBox1->Items();
-    ASSERT_EQ(items.Count(), 91);
+    ASSERT_EQ(items.Count(), kRows);
     EXPECT_EQ(items.Strings(0), "function CheckAgreements(): boolean;");
-    EXPECT_EQ(items.Strings(90), "procedure SetCancelling(const cancel :boolean);");
+    EXPECT_EQ(items.Strings(kRows - 1), "procedure SetCancelling(const cancel :boolean);");
     EXPECT_TRUE(p.d.Trace.Lines.empty());
 
     // Cancelled: nothing changes.
@@ -142,7 +145,7 @@ TEST(ScripterPage, CtrlF9ListsEveryMessageOfAFailingScriptAndShowsNoOk) {
     EXPECT_EQ(p.Lines(p.form.MemoMessages), messages);
     EXPECT_NE(messages.back().find("Unknown identifier 'Foo'"), std::string::npos) << messages.back();
     EXPECT_TRUE(p.dialogs.Requests().empty()) << "no OK";
-    EXPECT_EQ(p.form.ListBox1->Items()->Count(), 91);
+    EXPECT_EQ(p.form.ListBox1->Items()->Count(), kRows);
 
     // Mended, the button compiles it: "OK", and nothing listed.
     p.form.Memo1->Lines()->SetText("begin\r\n  GFXCloseSection();\r\nend.");
@@ -151,7 +154,7 @@ TEST(ScripterPage, CtrlF9ListsEveryMessageOfAFailingScriptAndShowsNoOk) {
     ASSERT_EQ(p.dialogs.Requests().size(), 1u);
     EXPECT_EQ(p.dialogs.Requests()[0].Text, "OK");
     EXPECT_EQ(p.form.MemoMessages->Lines()->Count(), 0);
-    EXPECT_EQ(p.form.ListBox1->Items()->Count(), 91) << "compiling twice lists each row once";
+    EXPECT_EQ(p.form.ListBox1->Items()->Count(), kRows) << "compiling twice lists each row once";
 }
 
 // A job's compile that fails leaves its messages in the editor, which the job opens on "Ja".
@@ -194,7 +197,7 @@ TEST(ScripterPage, AJobsHostMakesItsEditorWhenShownWithWhatTheJobLeft) {
     for (int i = 0; i < form.MemoMessages->Lines()->Count(); ++i)
         shown.push_back(form.MemoMessages->Lines()->Strings(i));
     EXPECT_EQ(shown, host.CompilerMessages());
-    EXPECT_EQ(form.ListBox1->Items()->Count(), 91);
+    EXPECT_EQ(form.ListBox1->Items()->Count(), kRows);
     form.Hide();
 }
 
@@ -255,7 +258,7 @@ TEST(ScripterPage, TheSettingsWindowShowsItAsThePageScripterOverTheProgramsApi) 
     QTest::mouseClick(page->CompileButton->Widget(), Qt::LeftButton);
     ASSERT_EQ(f.dialogs.Requests().size(), 1u);
     EXPECT_EQ(f.dialogs.Requests()[0].Text, "OK");
-    EXPECT_EQ(page->ListBox1->Items()->Count(), 91);
+    EXPECT_EQ(page->ListBox1->Items()->Count(), kRows);
     window.Hide();
 }
 

@@ -7,7 +7,11 @@
        so that every problem of the file is reported in one run;
     3. when every check passed, imports the kinds in the order they depend on one another; an
        import that fails stops the imports after it;
-    4. archives the file into "behandlade" when every step succeeded, else into "felaktiga".
+    4. archives the file into "behandlade" when every step succeeded and no error was reported
+       for it, else into "felaktiga". Some kinds go on after a record the company refused and
+       still succeed (suppliers, articles, auxiliary registers, sales prices): the file goes to
+       "felaktiga" all the same, so that the refused record is imported once mended; its import
+       journal stays with it, and the rerun of the mended file makes only what was not made.
   An error a step raises fails that file only; the job goes on with the next. Stops between files
   when the operator cancels. The connection is closed whatever happens.
   Left to jobs that ask for them: the customers of the time-reporting system (TID_CheckCustomers,
@@ -20,6 +24,7 @@ var
   i: Integer;
   fileName: string;
   ok: Boolean;
+  errors: Integer;
 
 { Every check runs, also after one has failed; the result is true when all passed. }
 function CheckFile(): Boolean;
@@ -84,10 +89,12 @@ begin
         Break;
       fileName := files[i];
       GFXSetFileName(fileName);
+      errors := GetErrorCount();
       try
         ok := LoadXML(fileName);
         if ok then ok := CheckFile();
         if ok then ok := ImportFile();
+        if ok then ok := GetErrorCount() = errors;
       except
         GFXSetFileName('Fel: ' + ExceptionParam);
         GFXCloseSection();

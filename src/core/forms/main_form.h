@@ -54,6 +54,7 @@ public:
     void GFXCloseSection() { fRunner->GFXCloseSection(); }
     void GFXClearProgressForm() { fRunner->GFXClearProgressForm(); }
     void GFXHideProgressForm() { fRunner->GFXHideProgressForm(); }
+    int GetErrorCount() const { return fRunner->GetErrorCount(); }
     // The rule runner's file moves.
     TRuleFileMoves& RuleFileMoves() const { return fDM.RuleFileMoves(); }
 

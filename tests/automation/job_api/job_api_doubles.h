@@ -59,6 +59,10 @@ public:
     void FinalizeImport() { t_.Call("FinalizeImport"); }
     void GFXSetFileName(std::string_view fileName) { t_.Call("GFXSetFileName", std::string(fileName)); }
     void GFXCloseSection() { t_.Call("GFXCloseSection"); }
+    int GetErrorCount() const {
+        t_.Call("GetErrorCount");
+        return 3;
+    }
 
 private:
     TApiTrace& t_;

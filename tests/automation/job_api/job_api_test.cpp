@@ -67,7 +67,7 @@ std::vector<std::string> FixtureDeclarations() {
     return lines;
 }
 
-TEST(JobApiTable, HoldsTheNinetyOneDeclarationsInOrderAsStored) {
+TEST(JobApiTable, HoldsTheDeclarationsInOrderAsStored) {
     // The hand-written host declarations of the job API, and the blanks each row is stored with
     // (leading/trailing), row by row.
     const std::vector<std::string> trimmed = FixtureDeclarations();
@@ -75,7 +75,7 @@ TEST(JobApiTable, HoldsTheNinetyOneDeclarationsInOrderAsStored) {
         "1/0 0/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 0/0 1/0 1/0 3/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 "
         "1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/1 1/1 1/0 1/0 1/0 1/0 1/0 1/0 1/0 0/0 0/0 0/0 0/0 0/0 0/0 "
         "0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 "
-        "0/0 0/0 1/0 1/0 1/0 0/0 1/1 0/0 1/1 1/1 1/1 1/1 1/1 1/1 0/0 0/1";
+        "0/0 0/0 1/0 1/0 1/0 0/0 1/1 0/0 1/1 1/1 1/1 1/1 1/1 1/1 0/0 0/1 0/0";
     std::istringstream expectedBlanks(blanks);
     ASSERT_EQ(trimmed.size(), kJobApiRowCount);
     for (size_t i = 0; i < kJobApiRowCount; ++i) {
@@ -104,9 +104,9 @@ TEST(ScriptHandlerEngine, LoadingAScriptListsTheDeclarationsSortedAndDeclaresNot
     job.engine.LoadScript(file);
     EXPECT_EQ(job.engine.PSScript1.Script().Text(), "begin\r\nend.\r\n");
     const TStringList& list = job.engine.RegistredMethods();
-    ASSERT_EQ(list.Count(), 91);
+    ASSERT_EQ(list.Count(), 92);
     EXPECT_EQ(list.Strings(0), "function CheckAgreements(): boolean;");
-    EXPECT_EQ(list.Strings(90), "procedure SetCancelling(const cancel :boolean);");
+    EXPECT_EQ(list.Strings(91), "procedure SetCancelling(const cancel :boolean);");
     for (int i = 1; i < list.Count(); ++i)
         EXPECT_LE(AnsiCompareText(list.Strings(i - 1), list.Strings(i)), 0) << list.Strings(i);
     // Outside a compile the engine takes no row.
@@ -126,7 +126,7 @@ TEST(ScriptHandlerEngine, EveryCompileRebuildsTheReferenceListOnce) {
     ASSERT_TRUE(job.Compile("begin end."));
     ASSERT_TRUE(job.Compile("begin end."));
     EXPECT_EQ(rebuilt, 2);
-    EXPECT_EQ(job.engine.RegistredMethods().Count(), 91);
+    EXPECT_EQ(job.engine.RegistredMethods().Count(), 92);
 }
 
 // A job compiles and runs without its editor, which alone shows the reference list: the list is
@@ -136,7 +136,7 @@ int CompileAndRunThenReadTheReferenceList() {
     if (!job.Run("begin Print('x'); end.")) return 1;
     if (SwedishCollatorOpened()) return 2;
     const TStringList& list = job.engine.RegistredMethods();
-    if (list.Count() != 91 || list.Strings(0) != "function CheckAgreements(): boolean;") return 3;
+    if (list.Count() != 92 || list.Strings(0) != "function CheckAgreements(): boolean;") return 3;
     return SwedishCollatorOpened() ? 0 : 4;
 }
 
@@ -259,6 +259,7 @@ TEST(ScriptHandlerEngine, EveryBoundRowReachesItsOperationWithItsArgumentsAndRes
         {91,
          "r := GetChunk(l, 1, 50); Print(r[0]); r.Free;",
          {"GetChunk([k1,k2],1,50)", "> GetChunk [k1,k2],1,50"}},
+        {92, "Print(IntToStr(GetErrorCount()));", {"GetErrorCount()", "> 3"}},
     };
     THostedJob job;
     // Some answer false, so that each result is seen to be its operation's own.
@@ -443,7 +444,7 @@ TEST(ScriptHandlerEngine, OneCompileFiresTheHooksInTheHostsOrder) {
                          "PSImport_Classes1: declare std, classes",
                          "PSScript1CompImport",
                          "PSScript1Compile",
-                         "registered 91",
+                         "registered 92",
                      }));
     // The variables come after the rows: a script sees both.
     ASSERT_TRUE(e.PSScript1.Execute());

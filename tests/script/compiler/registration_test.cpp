@@ -549,8 +549,8 @@ TEST(Registration, TheWholeHostRegisters) {
     std::sort(sortedDropped.begin(), sortedDropped.end());
     std::sort(sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ(sortedDropped, sortedExpected);
-    // dateutils twice (2 x 15) and the 91 job-API routines.
-    EXPECT_EQ(regProcs, 2 * 15 + 91u);
+    // dateutils twice (2 x 15) and the 92 job-API routines.
+    EXPECT_EQ(regProcs, 2 * 15 + 92u);
 }
 
 }  // namespace
