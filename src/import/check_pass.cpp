@@ -280,10 +280,10 @@ bool TDMImport::RunCheck(const TCheckFrame& frame, bool (TDMImport::*walk)(const
         if (frame.Registry && !frame.EmptyRegistryAfterTableTest) (this->*frame.Registry).Clear();
         bool notice = false;
         if (frame.DataSet)
-            RequireOpen(context_.DataSets.*frame.DataSet, frame.TableWord, frame.UnavailableTableIsNotice,
+            RequireOpen(fContext.DataSets.*frame.DataSet, frame.TableWord, frame.UnavailableTableIsNotice,
                         notice);
         if (frame.SecondDataSet && !notice)
-            RequireOpen(context_.DataSets.*frame.SecondDataSet, frame.SecondTableWord, false, notice);
+            RequireOpen(fContext.DataSets.*frame.SecondDataSet, frame.SecondTableWord, false, notice);
         if (frame.Registry && frame.EmptyRegistryAfterTableTest) (this->*frame.Registry).Clear();
         const TXMLNode* root = notice ? nullptr : DocumentElement();
         const TXMLNode* container = root ? root->FindNode(frame.Container) : nullptr;
@@ -349,7 +349,7 @@ bool TDMImport::WalkSuppliers(const TXMLNode& container) {
         } else {
             const std::string key = Trim(item.Attribute("key"));
             ValidSuppliers.Register(key, LowerOption(item));
-            keyHelper_.AddKnownKey(TKnownKey_Supplier, key, item.Attribute("option"));
+            fKeyHelper.AddKnownKey(TKnownKey_Supplier, key, item.Attribute("option"));
         }
         return true;
     });
@@ -398,7 +398,7 @@ bool TDMImport::WalkContacts(const TXMLNode& container) {
             return true;
         }
         const std::string key = Trim(item.Attribute("key"));
-        if (!key.empty()) keyHelper_.AddKnownKey(TKnownKey_Contacts, key, LowerOption(item));
+        if (!key.empty()) fKeyHelper.AddKnownKey(TKnownKey_Contacts, key, LowerOption(item));
         return true;
     });
     return result;
@@ -422,7 +422,7 @@ bool TDMImport::WalkProjects(const TXMLNode& container) {
             Events().reportError(At("Projekt #", position, kCustomerKeyMissing), elExcessive);
         }
         const std::string key = Trim(item.Attribute("key"));
-        if (!key.empty()) keyHelper_.AddKnownKey(TKnownKey_Project, key, "");
+        if (!key.empty()) fKeyHelper.AddKnownKey(TKnownKey_Project, key, "");
         return true;
     });
     return true;
@@ -431,7 +431,7 @@ bool TDMImport::WalkProjects(const TXMLNode& container) {
 // ---------------------------------------------------------------- document checks
 
 bool TDMImport::RunDocumentCheck(const TDocumentCheck& check) {
-    documentCheck_ = &check;
+    fDocumentCheck = &check;
     return RunCheck(check.Frame, &TDMImport::WalkDocuments);
 }
 
@@ -458,7 +458,7 @@ bool TDMImport::CheckBest() {
 }
 
 bool TDMImport::WalkDocuments(const TXMLNode& container) {
-    const TDocumentCheck& check = *documentCheck_;
+    const TDocumentCheck& check = *fDocumentCheck;
     IEventSink& events = Events();
 
     // The head's key, else its document-number element, trimmed; registered when not empty.
@@ -494,7 +494,7 @@ bool TDMImport::WalkDocuments(const TXMLNode& container) {
         }
         if (check.BookingKey) {
             const std::string& key = head->Attribute("key");  // registered as written
-            if (!key.empty()) keyHelper_.AddKnownKey(TKnownKey_Booking, key, head->Attribute("option"));
+            if (!key.empty()) fKeyHelper.AddKnownKey(TKnownKey_Booking, key, head->Attribute("option"));
         }
         if (check.ReferenceRequired && !head->HasAttribute(check.Reference)) {
             events.reportError(At(check.ReferenceNoun, position, check.ReferenceMissingText), elError);
@@ -552,7 +552,7 @@ bool TDMImport::WalkManualDocuments(const TXMLNode& container, std::string_view 
         const std::string key =
             Trim(item.HasAttribute("key") ? item.Attribute("key") : ChildText(item, numberElement));
         const std::string& option = item.Attribute("option");
-        if (!key.empty()) keyHelper_.AddKnownKey(type, key, option.empty() ? kOptionEdit : option);
+        if (!key.empty()) fKeyHelper.AddKnownKey(type, key, option.empty() ? kOptionEdit : option);
         return true;
     });
     return true;
@@ -572,7 +572,7 @@ bool TDMImport::WalkSalesPrices(const TXMLNode& container) {
         }
         std::string documentList;
         if (const TXMLNode* head = document.FindNode("atPrislistor"))
-            documentList = RegisterPriceListHead(*head, keyHelper_).Text;
+            documentList = RegisterPriceListHead(*head, fKeyHelper).Text;
         const TXMLNode* rows = document.FindNode(kRowsElement);
         if (!rows) {
             Events().reportError(kPriceListNoRows, elExcessive);
@@ -587,17 +587,17 @@ bool TDMImport::WalkSalesPrices(const TXMLNode& container) {
                 throw EImportError(std::string(kPriceRowNoVismaArticle) + article.Text);
             }
             if (!documentList.empty()) return true;
-            const TResolvedKey list = ResolvePriceRowPriceList(row, keyHelper_);
+            const TResolvedKey list = ResolvePriceRowPriceList(row, fKeyHelper);
             std::string number;
             if (list.FromAttribute) {
-                number = keyHelper_.GetVismaValue(list.Text, TKnownKey_Pricelist);
+                number = fKeyHelper.GetVismaValue(list.Text, TKnownKey_Pricelist);
             } else {
-                keyHelper_.AddKnownKey(TKnownKey_Pricelist, list.Text, kOptionEdit);
-                keyHelper_.SetKnowVismaKeyValue(list.Text, list.Text, TKnownKey_Pricelist);
+                fKeyHelper.AddKnownKey(TKnownKey_Pricelist, list.Text, kOptionEdit);
+                fKeyHelper.SetKnowVismaKeyValue(list.Text, list.Text, TKnownKey_Pricelist);
                 number = list.Text;
             }
             if (number.empty()) throw EImportError(std::string(kPriceListEmptyOrMissing));
-            if (!keyHelper_.FindKnownKey(number, TKnownKey_Pricelist))
+            if (!fKeyHelper.FindKnownKey(number, TKnownKey_Pricelist))
                 throw EImportError(std::string(kPriceListUnknown) + number);
             return true;
         });

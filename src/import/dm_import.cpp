@@ -53,23 +53,23 @@ const TClassInfo& TDMImport::StaticClassInfo() {
 
 TDMImport::TDMImport(TImportContext& context, TKeyHelperDM& keyHelper, TComponent* AOwner)
     : TComponent(AOwner),
-      context_(context),
-      keyHelper_(keyHelper),
-      journal_(context.setBeforeCommit, context.commitWrites),
-      query_(std::make_unique<TADOQuery>()),
-      tidReserveraID_(std::make_unique<TADOQuery>()) {
+      fContext(context),
+      fKeyHelper(keyHelper),
+      fJournal(context.setBeforeCommit, context.commitWrites),
+      fQuery(std::make_unique<TADOQuery>()),
+      fTidReserveraID(std::make_unique<TADOQuery>()) {
     XMLDocument1.SetIndent(true);
 }
 
 TDMImport::~TDMImport() = default;
 
 IEventSink& TDMImport::Events() const {
-    if (!context_.Events) throw EImportError(std::string(kNoEventSink));
-    return *context_.Events;
+    if (!fContext.Events) throw EImportError(std::string(kNoEventSink));
+    return *fContext.Events;
 }
 
 TXMLNode* TDMImport::DocumentElement() const {
-    TV_DEBUG_CHECK(!fileLoading_, "the loaded file is read only once its load has ended");
+    TV_DEBUG_CHECK(!fFileLoading, "the loaded file is read only once its load has ended");
     return XMLDocument1.Active() ? XMLDocument1.DocumentElement() : nullptr;
 }
 
@@ -83,8 +83,8 @@ void TDMImport::FindFiles(const std::string& mask, TStrings& files, int IMPORT_E
         folder = IncludeTrailingPathDelimiter(directory);
     } else {
         if (IMPORT_EXPORT == -1) throw EImportError(std::string(kFindFilesNoSide));
-        if (!context_.getWorkFolder) throw EImportError(std::string(kNoWorkFolders));
-        folder = IncludeTrailingPathDelimiter(context_.getWorkFolder(IMPORT_EXPORT, kUnprocessedFolder));
+        if (!fContext.getWorkFolder) throw EImportError(std::string(kNoWorkFolders));
+        folder = IncludeTrailingPathDelimiter(fContext.getWorkFolder(IMPORT_EXPORT, kUnprocessedFolder));
     }
     Events().reportError(std::string(kUsingPath) + folder, elInfo);
     RemoveLeftTemporaries(folder, Events());
@@ -102,7 +102,7 @@ bool TDMImport::LoadXML(const std::string& filename) {
     ValidArticleKeys.Clear();
     ValidInvoiceKeys.Clear();
     ValidSuppliers.Clear();
-    keyHelper_.Clear();
+    fKeyHelper.Clear();
     TImportJournal::TEarlierRun found = TImportJournal::TEarlierRun::None;
     try {
         // The file is read once, by its descriptor, which stays open: the content the journal knows
@@ -116,24 +116,24 @@ bool TDMImport::LoadXML(const std::string& filename) {
             if (IsMainThread()) Events().KeepAlive();
         };
         const std::string workFolder =
-            context_.getWorkFolder ? context_.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "";
-        const std::string journalFolder = context_.journalFolder ? context_.journalFolder() : "";
-        const std::string company = context_.companyFolder ? context_.companyFolder() : "";
+            fContext.getWorkFolder ? fContext.getWorkFolder(WORK_IMPORT, kUnprocessedFolder) : "";
+        const std::string journalFolder = fContext.journalFolder ? fContext.journalFolder() : "";
+        const std::string company = fContext.companyFolder ? fContext.companyFolder() : "";
         TImportInput& input = Input();
-        fileLoading_ = true;
+        fFileLoading = true;
         RunBlockingStep(
             [&] {
                 XMLDocument1.LoadFromPieces([&](const TBytePieceSink& sink) { input.Read(filename, sink); },
                                             filename);
                 found =
-                    journal_.Open(filename, input.Content(), workFolder, journalFolder, company, keepAlive);
+                    fJournal.Open(filename, input.Content(), workFolder, journalFolder, company, keepAlive);
                 // The items as the file says them, before any walk writes numbers into them.
-                if (const TXMLNode* root = XMLDocument1.DocumentElement()) journal_.KnowItems(*root);
+                if (const TXMLNode* root = XMLDocument1.DocumentElement()) fJournal.KnowItems(*root);
             },
             keepAlive);
-        fileLoading_ = false;
+        fFileLoading = false;
     } catch (const std::exception& e) {
-        fileLoading_ = false;
+        fFileLoading = false;
         // A half-read file is never imported: the document is left empty.
         XMLDocument1.SetActive(false);
         Events().reportError(std::string(kLoadXmlFailed) + e.what(), elError);
@@ -165,8 +165,8 @@ void TDMImport::ReportEarlierRun(TImportJournal::TEarlierRun found, const std::s
 
 TImportJournal::TMadeBefore TDMImport::MadeBefore(std::string_view container, std::string_view key,
                                                   int position, TAdkDataSet& dataSet) {
-    journal_.ItemDone();
-    TImportJournal::TMadeBefore made = Held(journal_.MadeBefore(container, key, position), dataSet);
+    fJournal.ItemDone();
+    TImportJournal::TMadeBefore made = Held(fJournal.MadeBefore(container, key, position), dataSet);
     if (!made.Number.empty())
         Events().reportError(
             Format(made.Changed ? kKeyChangedSince : kKeyMadeBefore, {std::string(key), made.Number}),
@@ -176,8 +176,8 @@ TImportJournal::TMadeBefore TDMImport::MadeBefore(std::string_view container, st
 
 TImportJournal::TMadeBefore TDMImport::MadeBefore(std::string_view container, int position,
                                                   TAdkDataSet& dataSet) {
-    journal_.ItemDone();
-    TImportJournal::TMadeBefore made = Held(journal_.MadeBefore(container, position), dataSet);
+    fJournal.ItemDone();
+    TImportJournal::TMadeBefore made = Held(fJournal.MadeBefore(container, position), dataSet);
     if (!made.Number.empty())
         Events().reportError(
             Format(made.Changed ? kItemChangedSince : kItemMadeBefore, {position + 1, made.Number}),
@@ -186,26 +186,26 @@ TImportJournal::TMadeBefore TDMImport::MadeBefore(std::string_view container, in
 }
 
 void TDMImport::RecordMade(std::string_view container, std::string_view key, const std::string& number) {
-    journal_.Record(container, key, number);
+    fJournal.Record(container, key, number);
 }
 
 void TDMImport::RecordMade(std::string_view container, int position, const std::string& number) {
-    journal_.Record(container, position, number);
+    fJournal.Record(container, position, number);
 }
 
 // ---------------------------------------------------------------- imported items
 
 void TDMImport::AddImportedItem(std::string_view str) {
-    importedItems_.Add(CutToCharacters(str, kImportedItemLength));
+    fImportedItems.Add(CutToCharacters(str, kImportedItemLength));
 }
 
 void TDMImport::clearImportedItems(std::string_view) {
-    importedItems_.clear();
+    fImportedItems.clear();
 }
 
 std::unique_ptr<TStringList> TDMImport::getImportedItems() const {
     auto list = std::make_unique<TStringList>();
-    for (uint32_t i = 0; i < importedItems_.size(); ++i) list->Add(importedItems_[i]);
+    for (uint32_t i = 0; i < fImportedItems.size(); ++i) list->Add(fImportedItems[i]);
     return list;
 }
 

@@ -74,11 +74,11 @@ public:
     TKeyRegistry ValidOrderKeys{"ValidOrderKeys"};
     TKeyRegistry ValidAgreementKeys{"ValidAgreementKeys"};
     TKeyRegistry ValidOfferKeys{"ValidOfferKeys"};
-    TKeyHelperDM& KeyHelper() const { return keyHelper_; }
+    TKeyHelperDM& KeyHelper() const { return fKeyHelper; }
     // The query every search by SQL runs on.
-    TADOQuery& qArtikelUrval() const { return *query_; }
+    TADOQuery& qArtikelUrval() const { return *fQuery; }
     // The query that reserves customer ids in the time-reporting database.
-    TADOQuery& TIDReserveraID() const { return *tidReserveraID_; }
+    TADOQuery& TIDReserveraID() const { return *fTidReserveraID; }
 
     // ---- Files.
     // Lists folder + name of every file (not folder) in `directory`, or without one in the side's
@@ -93,7 +93,7 @@ public:
     void AddImportedItem(std::string_view str);
     void clearImportedItems(std::string_view str);
     std::unique_ptr<TStringList> getImportedItems() const;
-    std::vector<std::string> ImportedItems() const { return importedItems_.ToStrings(); }
+    std::vector<std::string> ImportedItems() const { return fImportedItems.ToStrings(); }
 
     // Stores a found number with a registered key; raises when the key is not registered.
     void SetValidKeyVismaValue(std::string_view key, std::string_view number, std::string_view typeText,
@@ -330,20 +330,20 @@ private:
     TImportJournal::TMadeBefore ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet,
                                                    TKeyRecord& record, int position);
 
-    TImportContext& context_;
-    TKeyHelperDM& keyHelper_;
+    TImportContext& fContext;
+    TKeyHelperDM& fKeyHelper;
     // The input file held from its reading until it is archived: the context's, else this one.
-    TImportInput& Input() { return context_.Input ? *context_.Input : ownInput_; }
+    TImportInput& Input() { return fContext.Input ? *fContext.Input : fOwnInput; }
     // Tells the operator what an earlier run of the loaded file that did not finish means for it.
     void ReportEarlierRun(TImportJournal::TEarlierRun found, const std::string& filename);
 
-    TImportInput ownInput_;
-    TImportJournal journal_;
-    TPackedTexts importedItems_;
-    std::unique_ptr<TADOQuery> query_;
-    std::unique_ptr<TADOQuery> tidReserveraID_;
-    const TDocumentCheck* documentCheck_ = nullptr;  // the document check being walked
-    bool fileLoading_ = false;                       // LoadXML's helper thread fills the document
+    TImportInput fOwnInput;
+    TImportJournal fJournal;
+    TPackedTexts fImportedItems;
+    std::unique_ptr<TADOQuery> fQuery;
+    std::unique_ptr<TADOQuery> fTidReserveraID;
+    const TDocumentCheck* fDocumentCheck = nullptr;  // the document check being walked
+    bool fFileLoading = false;                       // LoadXML's helper thread fills the document
 };
 
 // One registry of the module, as rows of tables name it.

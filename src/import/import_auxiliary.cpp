@@ -57,7 +57,7 @@ void TDMImport::ImportAuxElements(TXMLNode& container) {
         OpenAuxTable(aux, name);
         if (name != table.Name) {
             table.Writer.reset();
-            table.Mapping = TFieldMapping::For(context_.FieldDefinitions(), name);
+            table.Mapping = TFieldMapping::For(fContext.FieldDefinitions(), name);
             table.Writer.emplace(*table.Mapping, aux);
             table.Name = name;
         }
@@ -75,8 +75,8 @@ void TDMImport::ImportAuxElements(TXMLNode& container) {
 
 void TDMImport::OpenAuxTable(TAdkDataSet& aux, const std::string& name) {
     try {
-        if (!context_.AdkHelper) throw EImportError(std::string(kNoTableLookUp));
-        const TAdkTable table = context_.AdkHelper->getAdkTableForName(name);
+        if (!fContext.AdkHelper) throw EImportError(std::string(kNoTableLookUp));
+        const TAdkTable table = fContext.AdkHelper->getAdkTableForName(name);
         if (aux.AdkTable() != table) {
             aux.Close();
             aux.SetAdkTable(table);

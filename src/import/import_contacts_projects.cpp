@@ -172,10 +172,10 @@ bool TDMImport::RunContactProjectImport(const TContactProjectKind& kind) {
 }
 
 void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLNode& container) {
-    const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
+    const TDataSet& settings = fContext.SettingsTable(kind.SettingsTable);
     TAdkDataSet& dataSet = KitDataSet(kind.DataSet, kind.DataSetName);
-    TRegisterRun run(settings, dataSet, TFieldMapping::For(context_.FieldDefinitions(), kind.MappingTable),
-                     kind.Finder, qArtikelUrval(), context_.adminODBC, Events(), false);
+    TRegisterRun run(settings, dataSet, TFieldMapping::For(fContext.FieldDefinitions(), kind.MappingTable),
+                     kind.Finder, qArtikelUrval(), fContext.adminODBC, Events(), false);
     const std::string itemLine = Format(kItemLine, {AsciiUpperText(kind.Word)});
     ForEachCountedItem(container, Events(), [&](TXMLNode& item, int position) {
         if (!IsElement(item) || item.NodeName() != kind.ItemElement) return true;
@@ -191,8 +191,8 @@ void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLN
         if (number.empty()) {
             if (!kind.SearchesKey)
                 number = key;
-            else if (!key.empty() && FindContact(run, keyHelper_, key, item))
-                number = keyHelper_.GetVismaValue(key, TKnownKey_Contacts);
+            else if (!key.empty() && FindContact(run, fKeyHelper, key, item))
+                number = fKeyHelper.GetVismaValue(key, TKnownKey_Contacts);
             // Taken from this item alone: an item without either never names an earlier one's record.
             if (number.empty()) number = ChildText(item, kind.NumberElement);
         }

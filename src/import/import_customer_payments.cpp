@@ -81,14 +81,14 @@ bool TDMImport::ImportCustomerPayments() {
 }
 
 void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
-    const TDataSet& settings = context_.SettingsTable(kPaymentsTable);
+    const TDataSet& settings = fContext.SettingsTable(kPaymentsTable);
     const int onMissingInvoice = PaymentSetting(settings, kOnMissingInvoice);
     const int onError = PaymentSetting(settings, "ON_ERROR_CONTINUE");
     TAdkDataSet& payments = KitDataSet(&TImportDataSets::ADKKundinbetalningar, "ADKKundinbetalningar");
     TRecordFinder invoiceFinder(kPaymentInvoiceFinder, settings,
                                 KitDataSet(&TImportDataSets::ADKFakturor, "ADKFakturor"), qArtikelUrval(),
-                                context_.adminODBC, Events());
-    const TFieldMapping mapping = TFieldMapping::For(context_.FieldDefinitions(), kPaymentsMapping);
+                                fContext.adminODBC, Events());
+    const TFieldMapping mapping = TFieldMapping::For(fContext.FieldDefinitions(), kPaymentsMapping);
     TMappedFieldWriter writer(mapping, payments);
 
     ForEachCountedItem(container, Events(), [&](TXMLNode& payment, int position) {

@@ -145,10 +145,10 @@ int SettingOrZero(const TDataSet& settings, std::string_view field) {
 
 bool TDMImport::ImportDeliveryNotes() {
     return RunImportFrame(kDeliveryNotesFrame, [&](TXMLNode& container) {
-        const TDataSet& settings = context_.SettingsTable("CDSImportInkFS");
+        const TDataSet& settings = fContext.SettingsTable("CDSImportInkFS");
         TAdkDataSet& notes = KitDataSet(&TImportDataSets::AdkInkFs, "AdkInkFs");
-        TImportInkFsHelper helper(settings, notes, context_.FieldDefinitions(), qArtikelUrval(),
-                                  context_.adminODBC, Events(), ValidArticleKeys, keyHelper_);
+        TImportInkFsHelper helper(settings, notes, fContext.FieldDefinitions(), qArtikelUrval(),
+                                  fContext.adminODBC, Events(), ValidArticleKeys, fKeyHelper);
         const int onExist = ReadIntegerSetting(settings, kOnExist);
         const int onMissing = ReadIntegerSetting(settings, kOnMissing);
         ForEachCountedItem(container, Events(), [&](TXMLNode& note, int position) {
@@ -183,9 +183,9 @@ bool TDMImport::ImportDeliveryNotes() {
             }
             std::string supplier;
             if (!supplierKey.empty()) {
-                if (!keyHelper_.FindKnownKey(supplierKey, TKnownKey_Supplier))
+                if (!fKeyHelper.FindKnownKey(supplierKey, TKnownKey_Supplier))
                     throw EImportError(std::string(kNoteSupplierUnknown));
-                supplier = keyHelper_.GetVismaValue(supplierKey, TKnownKey_Supplier);
+                supplier = fKeyHelper.GetVismaValue(supplierKey, TKnownKey_Supplier);
             }
             // An existing note is never written, yet it is reported and numbered as if it were.
             if (!exists) {
@@ -215,13 +215,13 @@ bool TDMImport::ImportManualDeliveryOut() {
 bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
     bool everyDocument = true;
     const bool ran = RunImportFrame(kind.Frame, [&](TXMLNode& container) {
-        const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
+        const TDataSet& settings = fContext.SettingsTable(kind.SettingsTable);
         const int onErrorContinue = SettingOrZero(settings, "ON_ERROR_CONTINUE");
         const int onExist = ReadIntegerSetting(settings, kOnExist);
         const int onMissing = ReadIntegerSetting(settings, kOnMissing);
         TAdkDataSet& dataSet = KitDataSet(kind.DataSet, kind.DataSetName);
-        TRecordFinder finder(kind.Finder, settings, dataSet, qArtikelUrval(), context_.adminODBC, Events());
-        const TFieldMapping mapping = TFieldMapping::For(context_.FieldDefinitions(), kind.Mapping);
+        TRecordFinder finder(kind.Finder, settings, dataSet, qArtikelUrval(), fContext.adminODBC, Events());
+        const TFieldMapping mapping = TFieldMapping::For(fContext.FieldDefinitions(), kind.Mapping);
         TMappedFieldWriter writer(mapping, dataSet);
         int count = 0;
         ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
@@ -238,11 +238,11 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
             }
             std::string option;
             if (!key.empty()) {
-                option = keyHelper_.GetOptionFor(key, kind.KeyType);
+                option = fKeyHelper.GetOptionFor(key, kind.KeyType);
                 // The registry holds a number for the key only when a step stored one: without one
                 // the document is not searched, and counts as missing.
                 if (option != kOptionAutoCreate)
-                    finder.Find(keyHelper_.GetVismaValue(key, kind.KeyType), number, &document);
+                    finder.Find(fKeyHelper.GetVismaValue(key, kind.KeyType), number, &document);
             } else {
                 option = LowerKey(Trim(document.Attribute("option")));
                 if (option.empty()) option = kOptionEdit;

@@ -60,7 +60,7 @@ bool TDMImport::ImportInventory() {
 void TDMImport::ImportInventoryLines(TXMLNode& container) {
     TAdkDataSet& lines = KitDataSet(&TImportDataSets::AdkInventering, "AdkInventering");
     if (!lines.Active()) lines.MakeOpen();
-    const TFieldMapping mapping = TFieldMapping::For(context_.FieldDefinitions(), kMappingTable);
+    const TFieldMapping mapping = TFieldMapping::For(fContext.FieldDefinitions(), kMappingTable);
     TMappedFieldWriter writer(mapping, lines);
     ForEachCountedItem(container, Events(), [&](TXMLNode& line, int) {
         const std::string article = LineArticle(line, ValidArticleKeys);

@@ -275,9 +275,9 @@ bool TDMImport::ImportAgreements() {
 bool TDMImport::RunInvoiceImport(const TInvoiceKind& kind) {
     bool everyDocument = true;
     const bool ran = RunImportFrame(kind.Frame, [&](TXMLNode& container) {
-        TInvoiceRun run(kind, context_.SettingsTable(kind.SettingsTable),
-                        KitDataSet(kind.DataSet, kind.DataSetName), context_.FieldDefinitions(),
-                        qArtikelUrval(), context_.adminODBC, Events());
+        TInvoiceRun run(kind, fContext.SettingsTable(kind.SettingsTable),
+                        KitDataSet(kind.DataSet, kind.DataSetName), fContext.FieldDefinitions(),
+                        qArtikelUrval(), fContext.adminODBC, Events());
         ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             // The rows the previous invoice remembered are none of this one's.
             run.Remembered.Clear();

@@ -231,28 +231,28 @@ void SyncFolderOf(const std::string& file) {
 }  // namespace
 
 TImportJournal::~TImportJournal() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fFd >= 0) ::close(fFd);
 }
 
 TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, const TContentHash& content,
                                                  const std::string& workFolder,
                                                  const std::string& journalFolder, const std::string& company,
                                                  const std::function<void()>& keepAlive) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    numbers_.Clear();
-    placed_.clear();
-    placedWaiting_.clear();
-    items_.clear();
-    currentHash_ = 0;
-    waiting_.clear();
-    carried_ = 0;
-    wholeSize_ = 0;
-    failure_.clear();
-    unreported_.reset();
-    file_.clear();
-    earlierFile_.clear();
-    keepAlive_ = keepAlive;
+    if (fFd >= 0) ::close(fFd);
+    fFd = -1;
+    fNumbers.Clear();
+    fPlaced.clear();
+    fPlacedWaiting.clear();
+    fItems.clear();
+    fCurrentHash = 0;
+    fWaiting.clear();
+    fCarried = 0;
+    fWholeSize = 0;
+    fFailure.clear();
+    fUnreported.reset();
+    fFile.clear();
+    fEarlierFile.clear();
+    fKeepAlive = keepAlive;
     if (workFolder.empty() || journalFolder.empty() ||
         ExtractFilePath(inputFile) != IncludeTrailingPathDelimiter(workFolder))
         return TEarlierRun::None;
@@ -261,14 +261,14 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     // file (changed since, or a file taken away without being archived and another put under its
     // name) still knows the items by their contents; its lines without a hash, of earlier versions,
     // held only for the content its first line names.
-    identity_ = Identity(company, content);
-    file_ = ImportJournalOf(journalFolder, inputFile);
+    fIdentity = Identity(company, content);
+    fFile = ImportJournalOf(journalFolder, inputFile);
     TEarlierRun found = TEarlierRun::None;
     const auto note = [&found](TEarlierRun what) {
         if (found == TEarlierRun::None) found = what;
     };
     // Where earlier versions kept it first: what it holds is carried into the journal's own place.
-    for (const std::string& place : {EarlierImportJournalOf(inputFile), file_}) {
+    for (const std::string& place : {EarlierImportJournalOf(inputFile), fFile}) {
         struct stat st {};
         if (::stat(place.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const std::string text = ReadFileBytes(place);
@@ -278,12 +278,12 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
             ::unlink(place.c_str());
             continue;
         }
-        const bool sameContent = text.starts_with(identity_);
-        const bool sameCompany = sameContent || CompanyOf(text) == CompanyOf(identity_);
+        const bool sameContent = text.starts_with(fIdentity);
+        const bool sameCompany = sameContent || CompanyOf(text) == CompanyOf(fIdentity);
         // The journal's own place goes on from its own first line; one beside the file is carried
         // under this content's first line, which its lines without a hash must belong to, and so
         // must any lines a journal in the own place has before it takes the carried ones.
-        const bool keeps = sameContent || (sameCompany && place == file_ && earlierFile_.empty());
+        const bool keeps = sameContent || (sameCompany && place == fFile && fEarlierFile.empty());
         if (!keeps) {
             note(sameCompany ? TEarlierRun::FileChangedLost : TEarlierRun::OtherCompany);
             // Removed where it may be; one in the journal's own place is overwritten anyway.
@@ -312,12 +312,12 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
         note(sameContent ? TEarlierRun::Resumed
              : unknown   ? TEarlierRun::FileChangedLost
                          : TEarlierRun::FileChanged);
-        if (place == file_) {
-            wholeSize_ = whole;
+        if (place == fFile) {
+            fWholeSize = whole;
         } else {
-            earlierFile_ = place;
-            waiting_.assign(text, identity_.size(), whole - identity_.size());
-            carried_ = waiting_.size();
+            fEarlierFile = place;
+            fWaiting.assign(text, fIdentity.size(), whole - fIdentity.size());
+            fCarried = fWaiting.size();
         }
     }
     return found;
@@ -325,32 +325,32 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
 
 void TImportJournal::LearnKey(std::string_view kind, std::string_view key, std::string_view number,
                               std::optional<uint64_t> hash) {
-    JoinValue(value_, number, hash);
-    numbers_.Set(kind, key, value_);
+    JoinValue(fValue, number, hash);
+    fNumbers.Set(kind, key, fValue);
 }
 
 TImportJournal::TPlacedAt TImportJournal::LearnPlaced(std::string_view kind, int position,
                                                       std::string_view number, std::optional<uint64_t> hash) {
     const size_t at = PlacedKind(kind);
-    std::vector<TPlacedRecord>& records = placed_[at].Records;
+    std::vector<TPlacedRecord>& records = fPlaced[at].Records;
     records.push_back({position, !hash, hash.value_or(0), std::string(number)});
     return {at, records.size() - 1};
 }
 
 size_t TImportJournal::PlacedKind(std::string_view kind) {
-    for (size_t at = 0; at < placed_.size(); ++at)
-        if (placed_[at].Kind == kind) return at;
-    placed_.push_back({.Kind = std::string(kind)});
-    return placed_.size() - 1;
+    for (size_t at = 0; at < fPlaced.size(); ++at)
+        if (fPlaced[at].Kind == kind) return at;
+    fPlaced.push_back({.Kind = std::string(kind)});
+    return fPlaced.size() - 1;
 }
 
 void TImportJournal::KnowItems(const TXMLNode& root) {
-    items_.clear();
-    if (file_.empty()) return;
+    fItems.clear();
+    if (fFile.empty()) return;
     for (std::string_view kind : kImportContainers) {
         const TXMLNode* container = root.FindNode(kind);
         if (!container) continue;
-        TItemHashes& items = items_.emplace_back(TItemHashes{std::string(kind), {}});
+        TItemHashes& items = fItems.emplace_back(TItemHashes{std::string(kind), {}});
         items.Hashes.reserve(container->ChildCount());
         for (const TXMLNode* item : container->ChildNodes())
             items.Hashes.push_back(IsElement(*item) ? ItemContentHash(*item) : 0);
@@ -358,7 +358,7 @@ void TImportJournal::KnowItems(const TXMLNode& root) {
 }
 
 uint64_t TImportJournal::HashAt(std::string_view kind, int position) const {
-    for (const TItemHashes& items : items_)
+    for (const TItemHashes& items : fItems)
         if (items.Kind == kind)
             return position >= 0 && static_cast<size_t>(position) < items.Hashes.size()
                        ? items.Hashes[position]
@@ -368,16 +368,16 @@ uint64_t TImportJournal::HashAt(std::string_view kind, int position) const {
 
 TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, std::string_view key,
                                                        int position) {
-    currentHash_ = HashAt(kind, position);
-    const std::optional<std::string_view> value = numbers_.Find(kind, key);
+    fCurrentHash = HashAt(kind, position);
+    const std::optional<std::string_view> value = fNumbers.Find(kind, key);
     const std::optional<TKeyValue> known = value ? SplitValue(*value) : std::nullopt;
     if (!known) return {};
-    return {std::string(known->Number), known->Hash && *known->Hash != currentHash_};
+    return {std::string(known->Number), known->Hash && *known->Hash != fCurrentHash};
 }
 
 TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, int position) {
-    currentHash_ = HashAt(kind, position);
-    for (TPlacedKind& placed : placed_) {
+    fCurrentHash = HashAt(kind, position);
+    for (TPlacedKind& placed : fPlaced) {
         if (placed.Kind != kind) continue;
         if (!placed.Matched) MatchItems(placed);
         if (position < 0 || static_cast<size_t>(position) >= placed.Match.size() ||
@@ -401,7 +401,7 @@ TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, in
 void TImportJournal::MatchItems(TPlacedKind& placed) {
     placed.Matched = true;
     const std::vector<uint64_t>* hashes = nullptr;
-    for (const TItemHashes& items : items_)
+    for (const TItemHashes& items : fItems)
         if (items.Kind == placed.Kind) hashes = &items.Hashes;
     const size_t count = hashes ? hashes->size() : 0;
     placed.Match.assign(count, -1);
@@ -463,142 +463,142 @@ void TImportJournal::MatchItems(TPlacedKind& placed) {
 }
 
 std::optional<std::string> TImportJournal::NumberOf(std::string_view kind, std::string_view key) const {
-    const std::optional<std::string_view> value = numbers_.Find(kind, key);
+    const std::optional<std::string_view> value = fNumbers.Find(kind, key);
     const std::optional<TKeyValue> known = value ? SplitValue(*value) : std::nullopt;
     if (!known) return std::nullopt;
     return std::string(known->Number);
 }
 
 void TImportJournal::Record(std::string_view kind, std::string_view key, const std::string& number) {
-    if (file_.empty()) return;
-    LearnKey(kind, key, number, currentHash_);
+    if (fFile.empty()) return;
+    LearnKey(kind, key, number, fCurrentHash);
     BeginLine(kind);
-    AppendKeyField(waiting_, key);
+    AppendKeyField(fWaiting, key);
     EndLine(number);
 }
 
 void TImportJournal::Record(std::string_view kind, int position, const std::string& number) {
-    if (file_.empty()) return;
-    placedWaiting_.push_back(LearnPlaced(kind, position, number, currentHash_));
+    if (fFile.empty()) return;
+    fPlacedWaiting.push_back(LearnPlaced(kind, position, number, fCurrentHash));
     BeginLine(kind);
-    AppendPositionField(waiting_, position);
+    AppendPositionField(fWaiting, position);
     EndLine(number);
 }
 
 void TImportJournal::BeginLine(std::string_view kind) {
-    AppendEscaped(waiting_, kind);
-    waiting_ += '\t';
+    AppendEscaped(fWaiting, kind);
+    fWaiting += '\t';
 }
 
 void TImportJournal::EndLine(const std::string& number) {
-    waiting_ += '\t';
-    AppendEscaped(waiting_, number);
-    waiting_ += '\t';
-    AppendHashText(waiting_, currentHash_);
-    waiting_ += '\n';
-    ++writesSinceCommit_;
+    fWaiting += '\t';
+    AppendEscaped(fWaiting, number);
+    fWaiting += '\t';
+    AppendHashText(fWaiting, fCurrentHash);
+    fWaiting += '\n';
+    ++fWritesSinceCommit;
     // Without a say in the company's commits each write is committed already: the journal follows.
-    if (!scoped_) PutAheadOfCommit();
+    if (!fScoped) PutAheadOfCommit();
 }
 
 void TImportJournal::PutAheadOfCommit() {
     Flush();
-    TV_DEBUG_CHECK(waiting_.empty(), "the import journal is always ahead of the company's commits");
+    TV_DEBUG_CHECK(fWaiting.empty(), "the import journal is always ahead of the company's commits");
 }
 
 void TImportJournal::Flush() {
-    if (!failure_.empty()) throw EWriteError(failure_);
-    if (waiting_.empty()) return;
-    int error = fd_ >= 0 ? 0 : OpenToAppend();
+    if (!fFailure.empty()) throw EWriteError(fFailure);
+    if (fWaiting.empty()) return;
+    int error = fFd >= 0 ? 0 : OpenToAppend();
     // The sync waits for the disk (inside a commit this already runs beside the window).
-    if (!error) RunBlockingStep([&] { error = WriteWaiting(); }, keepAlive_);
+    if (!error) RunBlockingStep([&] { error = WriteWaiting(); }, fKeepAlive);
     if (!error) {
         // The journal's own place holds what the earlier one held: that one goes.
-        if (!earlierFile_.empty()) ::unlink(earlierFile_.c_str());
-        earlierFile_.clear();
+        if (!fEarlierFile.empty()) ::unlink(fEarlierFile.c_str());
+        fEarlierFile.clear();
         return;
     }
     // What was not written is forgotten: the company undoes the writes it names. A journal this
     // write began is removed, one that was there keeps its whole lines; where that fails, the lines
     // left name numbers the company does not hold, which a rerun makes anew.
-    if (fd_ >= 0) {
+    if (fFd >= 0) {
         [[maybe_unused]] const int cut =
-            wholeSize_ == 0 ? ::unlink(file_.c_str()) : ::ftruncate(fd_, static_cast<off_t>(wholeSize_));
-        ::close(fd_);
-        fd_ = -1;
+            fWholeSize == 0 ? ::unlink(fFile.c_str()) : ::ftruncate(fFd, static_cast<off_t>(fWholeSize));
+        ::close(fFd);
+        fFd = -1;
     }
-    ForEachLine(waiting_, carried_, {}, [&](const TLine& line) {
-        if (!line.Position) numbers_.Set(line.Kind, line.Key, "");
+    ForEachLine(fWaiting, fCarried, {}, [&](const TLine& line) {
+        if (!line.Position) fNumbers.Set(line.Kind, line.Key, "");
     });
-    for (const TPlacedAt& at : placedWaiting_) placed_[at.Kind].Records[at.Record].Number.clear();
-    placedWaiting_.clear();
-    waiting_.clear();
-    carried_ = 0;
-    failure_ = Format(kCannotWriteJournal, {file_, Cause(error)});
-    throw EWriteError(failure_);
+    for (const TPlacedAt& at : fPlacedWaiting) fPlaced[at.Kind].Records[at.Record].Number.clear();
+    fPlacedWaiting.clear();
+    fWaiting.clear();
+    fCarried = 0;
+    fFailure = Format(kCannotWriteJournal, {fFile, Cause(error)});
+    throw EWriteError(fFailure);
 }
 
 int TImportJournal::OpenToAppend() {
-    if (int error = CreateFolder(ExtractFilePath(file_))) return error;
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return errno;
+    if (int error = CreateFolder(ExtractFilePath(fFile))) return error;
+    fFd = ::open(fFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fFd < 0) return errno;
     // A line a killed run left half written goes, so that the next line starts whole; a new
     // journal starts with its first line.
-    if (::ftruncate(fd_, static_cast<off_t>(wholeSize_)) != 0) return errno;
-    if (wholeSize_ == 0) {
-        waiting_.insert(0, identity_);
-        carried_ += identity_.size();
-        SyncFolderOf(file_);
+    if (::ftruncate(fFd, static_cast<off_t>(fWholeSize)) != 0) return errno;
+    if (fWholeSize == 0) {
+        fWaiting.insert(0, fIdentity);
+        fCarried += fIdentity.size();
+        SyncFolderOf(fFile);
     }
     return 0;
 }
 
 int TImportJournal::WriteWaiting() {
-    std::string_view bytes = waiting_;
+    std::string_view bytes = fWaiting;
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), std::min<size_t>(bytes.size(), SSIZE_MAX));
+        const ssize_t n = ::write(fFd, bytes.data(), std::min<size_t>(bytes.size(), SSIZE_MAX));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
-    if (::fdatasync(fd_) != 0) return errno;
-    wholeSize_ += waiting_.size();
-    waiting_.clear();
-    placedWaiting_.clear();
-    carried_ = 0;
+    if (::fdatasync(fFd) != 0) return errno;
+    fWholeSize += fWaiting.size();
+    fWaiting.clear();
+    fPlacedWaiting.clear();
+    fCarried = 0;
     return 0;
 }
 
 void TImportJournal::ItemDone() {
-    if (!scoped_ || !commitWrites_) return;
-    if (writesSinceCommit_ < kMostWaitingWrites &&
-        std::chrono::steady_clock::now() - lastCommit_ < kMostWaitingTime)
+    if (!fScoped || !fCommitWrites) return;
+    if (fWritesSinceCommit < kMostWaitingWrites &&
+        std::chrono::steady_clock::now() - fLastCommit < kMostWaitingTime)
         return;
-    commitWrites_();  // the company puts the journal on the disk first
-    writesSinceCommit_ = 0;
-    lastCommit_ = std::chrono::steady_clock::now();
+    fCommitWrites();  // the company puts the journal on the disk first
+    fWritesSinceCommit = 0;
+    fLastCommit = std::chrono::steady_clock::now();
 }
 
 TImportJournal::TScope::TScope(TImportJournal& journal, const std::function<void(bool)>& rehold)
-    : journal_(journal), rehold_(rehold) {
+    : fJournal(journal), fRehold(rehold) {
     // A walk pairs the container's items with the records anew: an earlier walk of the same
     // container in this run may have made some.
-    for (TPlacedKind& placed : journal_.placed_) placed.Matched = false;
-    if (journal_.file_.empty() || !journal_.setBeforeCommit_ || !journal_.commitWrites_) return;
+    for (TPlacedKind& placed : fJournal.fPlaced) placed.Matched = false;
+    if (fJournal.fFile.empty() || !fJournal.fSetBeforeCommit || !fJournal.fCommitWrites) return;
     // A company whose kit commits each write itself: the journal follows each write at once.
-    if (!journal_.setBeforeCommit_([&journal = journal_] { journal.PutAheadOfCommit(); })) return;
-    journal_.scoped_ = true;
-    journal_.writesSinceCommit_ = 0;
-    journal_.lastCommit_ = std::chrono::steady_clock::now();
-    if (rehold_) rehold_(true);
+    if (!fJournal.fSetBeforeCommit([&journal = fJournal] { journal.PutAheadOfCommit(); })) return;
+    fJournal.fScoped = true;
+    fJournal.fWritesSinceCommit = 0;
+    fJournal.fLastCommit = std::chrono::steady_clock::now();
+    if (fRehold) fRehold(true);
 }
 
 void TImportJournal::TScope::End() {
-    if (!journal_.scoped_) return;
+    if (!fJournal.fScoped) return;
     try {
-        journal_.commitWrites_();
+        fJournal.fCommitWrites();
     } catch (...) {
         Leave();
         throw;
@@ -607,25 +607,25 @@ void TImportJournal::TScope::End() {
 }
 
 TImportJournal::TScope::~TScope() {
-    if (!journal_.scoped_) return;
-    const bool failedBefore = !journal_.failure_.empty();
+    if (!fJournal.fScoped) return;
+    const bool failedBefore = !fJournal.fFailure.empty();
     try {
-        journal_.commitWrites_();
+        fJournal.fCommitWrites();
     } catch (const std::exception& e) {
         // The walk's own failure is on its way to the operator; this one must not be lost beside it.
-        if (!failedBefore) journal_.unreported_ = e.what();
+        if (!failedBefore) fJournal.fUnreported = e.what();
     }
     try {
         Leave();
     } catch (const std::exception& e) {
-        if (!journal_.unreported_) journal_.unreported_ = e.what();
+        if (!fJournal.fUnreported) fJournal.fUnreported = e.what();
     }
 }
 
 void TImportJournal::TScope::Leave() {
-    journal_.scoped_ = false;
-    journal_.setBeforeCommit_({});
-    if (rehold_) rehold_(true);
+    fJournal.fScoped = false;
+    fJournal.fSetBeforeCommit({});
+    if (fRehold) fRehold(true);
 }
 
 }  // namespace tv

@@ -50,7 +50,7 @@ public:
     // each write then commits on its own and the journal follows it.
     TImportJournal(std::function<bool(std::function<void()>)> setBeforeCommit,
                    std::function<void()> commitWrites)
-        : setBeforeCommit_(std::move(setBeforeCommit)), commitWrites_(std::move(commitWrites)) {}
+        : fSetBeforeCommit(std::move(setBeforeCommit)), fCommitWrites(std::move(commitWrites)) {}
     ~TImportJournal();
     TImportJournal(const TImportJournal&) = delete;
     TImportJournal& operator=(const TImportJournal&) = delete;
@@ -105,7 +105,7 @@ public:
     // Between items: commits the company's writes when they have waited long enough.
     void ItemDone();
     // The failure a scope's end met while its walk failed for another reason, once; nothing else.
-    std::optional<std::string> TakeUnreportedFailure() { return std::exchange(unreported_, std::nullopt); }
+    std::optional<std::string> TakeUnreportedFailure() { return std::exchange(fUnreported, std::nullopt); }
 
     // While alive, every commit of the company's held writes puts the journal on the disk first,
     // and the kit commits them only when asked. `rehold` holds the company's writes again, so that
@@ -125,8 +125,8 @@ public:
         // The company commits on its own again.
         void Leave();
 
-        TImportJournal& journal_;
-        const std::function<void(bool)>& rehold_;
+        TImportJournal& fJournal;
+        const std::function<void(bool)>& fRehold;
     };
 
 private:
@@ -151,7 +151,7 @@ private:
         std::vector<uint64_t> Hashes;  // by position; 0 for a comment
     };
 
-    // Where a record of an item known by its position is kept: placed_[Kind].Records[Record].
+    // Where a record of an item known by its position is kept: fPlaced[Kind].Records[Record].
     struct TPlacedAt {
         size_t Kind;
         size_t Record;
@@ -178,27 +178,27 @@ private:
     // Writes the waiting lines and waits for the disk; answers 0 or the system's error.
     int WriteWaiting();
 
-    std::function<bool(std::function<void()>)> setBeforeCommit_;
-    std::function<void()> commitWrites_;
-    std::function<void()> keepAlive_;
-    std::string file_;         // the journal file
-    std::string earlierFile_;  // a journal left beside the input file, read and carried into file_
-    std::string identity_;     // its first line: the company's and the input file's
-    TJournalNumbers numbers_;  // by kind and key: the item's hash and the number (see LearnKey)
-    std::vector<TPlacedKind> placed_;
-    std::vector<TPlacedAt> placedWaiting_;  // the records of the lines waiting, of placed items
-    std::vector<TItemHashes> items_;
-    uint64_t currentHash_ = 0;  // of the item MadeBefore asked about last
-    std::string value_;         // LearnKey's value, kept for its room
-    std::string waiting_;       // lines not yet written
-    size_t carried_ = 0;        // the lines at the start of waiting_ carried from earlierFile_
-    uint64_t wholeSize_ = 0;    // the journal file's size up to its last whole line
-    std::string failure_;       // why it could not be written, once it could not
-    std::optional<std::string> unreported_;
-    int fd_ = -1;
-    bool scoped_ = false;
-    int writesSinceCommit_ = 0;
-    std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
+    std::function<bool(std::function<void()>)> fSetBeforeCommit;
+    std::function<void()> fCommitWrites;
+    std::function<void()> fKeepAlive;
+    std::string fFile;         // the journal file
+    std::string fEarlierFile;  // a journal left beside the input file, read and carried into fFile
+    std::string fIdentity;     // its first line: the company's and the input file's
+    TJournalNumbers fNumbers;  // by kind and key: the item's hash and the number (see LearnKey)
+    std::vector<TPlacedKind> fPlaced;
+    std::vector<TPlacedAt> fPlacedWaiting;  // the records of the lines waiting, of placed items
+    std::vector<TItemHashes> fItems;
+    uint64_t fCurrentHash = 0;  // of the item MadeBefore asked about last
+    std::string fValue;         // LearnKey's value, kept for its room
+    std::string fWaiting;       // lines not yet written
+    size_t fCarried = 0;        // the lines at the start of fWaiting carried from fEarlierFile
+    uint64_t fWholeSize = 0;    // the journal file's size up to its last whole line
+    std::string fFailure;       // why it could not be written, once it could not
+    std::optional<std::string> fUnreported;
+    int fFd = -1;
+    bool fScoped = false;
+    int fWritesSinceCommit = 0;
+    std::chrono::steady_clock::time_point fLastCommit = std::chrono::steady_clock::now();
 };
 
 }  // namespace tv

@@ -271,9 +271,9 @@ bool TDMImport::ImportOffers() {
 bool TDMImport::RunOrderImport(const TOrderKind& kind) {
     bool everyDocument = true;
     const bool ran = RunImportFrame(kind.Frame, [&](TXMLNode& container) {
-        const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
-        TOrderRun run(kind, settings, KitDataSet(kind.DataSet, kind.DataSetName), context_.FieldDefinitions(),
-                      qArtikelUrval(), context_.adminODBC, Events());
+        const TDataSet& settings = fContext.SettingsTable(kind.SettingsTable);
+        TOrderRun run(kind, settings, KitDataSet(kind.DataSet, kind.DataSetName), fContext.FieldDefinitions(),
+                      qArtikelUrval(), fContext.adminODBC, Events());
         ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             Events().addEventItem(std::string(kind.ItemText) + std::to_string(position + 1), false);
             if (!IsElement(document)) throw EImportError(std::string(kCustomerUnreadable));
@@ -390,8 +390,8 @@ void TDMImport::WriteOrderDocument(const TOrderKind& kind, TOrderRun& run, TXMLN
     Events().reportError(std::string(kind.WrittenText) + number, elResult);
     if (!run.RuleName.empty()) {
         Events().reportError(kRunningRule, elExcessive);
-        if (!context_.RuleService) throw EImportError(std::string(kNoRuleService) + run.RuleName);
-        IRuleService& rules = *context_.RuleService;
+        if (!fContext.RuleService) throw EImportError(std::string(kNoRuleService) + run.RuleName);
+        IRuleService& rules = *fContext.RuleService;
         rules.ClearRuleParams();
         rules.AddRuleParam(std::string(kCustomerOrderNumberParam),
                            dataSet.FieldByAdkIndex(order_head::kCustomerOrderNumber).AsString());
@@ -427,7 +427,7 @@ void TDMImport::PrepareExistingDocument(const TOrderKind& kind, TOrderRun& run, 
     Events().reportError(Format(kRowsDeleted, {deleted}), elExcessive);
     // A document the killed run made is written again without the pause: a rerun may take up many.
     if (!run.Made)
-        WaitWithMessages(context_.Sleeper ? *context_.Sleeper : ProgramSleeper(), kind.DeletionWait,
+        WaitWithMessages(fContext.Sleeper ? *fContext.Sleeper : ProgramSleeper(), kind.DeletionWait,
                          kWaitStep);
     Events().reportError(kind.RefetchText, elExcessive);
     findAgain();

@@ -240,11 +240,11 @@ bool TDMImport::ImportSupplierInvoices() {
 bool TDMImport::RunPurchaseImport(const TPurchaseKind& kind) {
     bool everyDocument = true;
     const bool ran = RunImportFrame(kind.Frame, [&](TXMLNode& container) {
-        const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
+        const TDataSet& settings = fContext.SettingsTable(kind.SettingsTable);
         TAdkDataSet* bookings =
             kind.GuessSetting.empty() ? nullptr : &KitDataSet(&TImportDataSets::ADKBest, "ADKBest");
         TPurchaseRun run(kind, settings, KitDataSet(kind.DataSet, kind.DataSetName), bookings,
-                         context_.FieldDefinitions(), qArtikelUrval(), context_.adminODBC, Events());
+                         fContext.FieldDefinitions(), qArtikelUrval(), fContext.adminODBC, Events());
         ForEachCountedItem(container, Events(), [&](TXMLNode& document, int position) {
             Events().addEventItem(std::string(kind.ItemText) + std::to_string(position + 1), false);
             if (!IsElement(document)) throw EImportError(std::string(kind.UnreadableText));
@@ -289,7 +289,7 @@ bool TDMImport::ImportPurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& 
     const bool exists = !number.empty() && run.Head.AdkNavFind(number, true, true);
     const bool found = exists && !run.Made;
     // Raises for a key the check did not register.
-    if (found && !key.empty()) keyHelper_.SetKnowVismaKeyValue(keys.Registered, number, TKnownKey_Booking);
+    if (found && !key.empty()) fKeyHelper.SetKnowVismaKeyValue(keys.Registered, number, TKnownKey_Booking);
     if (ApplyExistencePolicy(
             found ? run.OnExist : run.OnMissing, found ? kind.ExistsText : kind.MissingText,
             RefusedDocument(number, key, kind.Noun, position), Events(),

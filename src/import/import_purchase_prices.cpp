@@ -65,7 +65,7 @@ bool TDMImport::ImportPurchasePrices2(int ignorefailures) {
 }
 
 void TDMImport::ImportPurchasePriceItems(TXMLNode& container, bool ignoreFailures) {
-    const TDataSet& settings = context_.SettingsTable(kSettingsTable);
+    const TDataSet& settings = fContext.SettingsTable(kSettingsTable);
     TAdkDataSet& prices = KitDataSet(&TImportDataSets::AdkInkPris, "AdkInkPris");
     TImportPurchasePriceHelper helper(prices);
     const TFormatSettings& numbers = NumberFormat();

@@ -193,7 +193,7 @@ bool TDMImport::ImportArticles() {
 }
 
 TAdkDataSet& TDMImport::KitDataSet(TImportDataSet member, std::string_view name) const {
-    TAdkDataSet* dataSet = context_.DataSets.*member;
+    TAdkDataSet* dataSet = fContext.DataSets.*member;
     if (!dataSet) throw EImportError(std::string(kNoKitDataSet) + std::string(name));
     return *dataSet;
 }
@@ -226,9 +226,9 @@ bool TDMImport::RunImportFrame(const TImportFrame& frame, const std::function<vo
                 events.reportError(frame.EmptyText, elInfo);
             } else {
                 events.setEventCount(CountedItems(*items, frame.GroupedItems));
-                RunHoldingWrites(context_, [&] {
+                RunHoldingWrites(fContext, [&] {
                     std::optional<TImportJournal::TScope> journaled;
-                    if (frame.Journaled) journaled.emplace(journal_, context_.holdWrites);
+                    if (frame.Journaled) journaled.emplace(fJournal, fContext.holdWrites);
                     walk(*items);
                     if (journaled) journaled->End();
                 });
@@ -238,7 +238,7 @@ bool TDMImport::RunImportFrame(const TImportFrame& frame, const std::function<vo
         events.reportError(e.what(), elError);
         result = false;
     }
-    if (const std::optional<std::string> failure = journal_.TakeUnreportedFailure()) {
+    if (const std::optional<std::string> failure = fJournal.TakeUnreportedFailure()) {
         events.reportError(*failure, elError);
         result = false;
     }
@@ -258,11 +258,11 @@ bool TDMImport::RunRegisterImport(const TRegisterKind& kind, TRegisterItems impo
 }
 
 void TDMImport::ImportRegisterItems(const TRegisterKind& kind, TXMLNode& container) {
-    const TDataSet& settings = context_.SettingsTable(kind.SettingsTable);
+    const TDataSet& settings = fContext.SettingsTable(kind.SettingsTable);
     TAdkDataSet& dataSet = KitDataSet(kind.DataSet, kind.DataSetName);
     TKeyRegistry& registry = this->*kind.Registry;
-    TRegisterRun run(settings, dataSet, TFieldMapping::For(context_.FieldDefinitions(), kind.MappingTable),
-                     kind.Finder, qArtikelUrval(), context_.adminODBC, Events());
+    TRegisterRun run(settings, dataSet, TFieldMapping::For(fContext.FieldDefinitions(), kind.MappingTable),
+                     kind.Finder, qArtikelUrval(), fContext.adminODBC, Events());
     std::string key;
     ForEachCountedItem(container, Events(), [&](TXMLNode& item, int position) {
         TKeyRecord& record = RegisteredItemKey(kind, registry, item, key);
@@ -305,7 +305,7 @@ TImportJournal::TMadeBefore TDMImport::ResolveFromJournal(const TRegisterKind& k
         MadeBefore(kind.Container, record.KEY_KEY_VALUE.str(), position, dataSet);
     if (made.Number.empty()) return made;
     record.KEY_VALUE_IN_VISMA = made.Number;
-    if (kind.KnownKey) keyHelper_.SetKnowVismaKeyValue(record.KEY_KEY_VALUE, made.Number, *kind.KnownKey);
+    if (kind.KnownKey) fKeyHelper.SetKnowVismaKeyValue(record.KEY_KEY_VALUE, made.Number, *kind.KnownKey);
     return made;
 }
 
@@ -313,7 +313,7 @@ bool TDMImport::FindRegisterRecord(const TRegisterKind& kind, TRegisterRun& run,
     std::string number;
     if (!run.Finder.Find(key, number)) return false;
     SetValidKeyVismaValue(key, number, "", this->*kind.Registry);
-    if (kind.KnownKey) keyHelper_.SetKnowVismaKeyValue(key, number, *kind.KnownKey);
+    if (kind.KnownKey) fKeyHelper.SetKnowVismaKeyValue(key, number, *kind.KnownKey);
     return true;
 }
 
@@ -344,7 +344,7 @@ void TDMImport::WriteRegisterRecord(const TRegisterKind& kind, TRegisterStep& st
         const std::string number = ReadBackNumber(dataSet);
         if (!changing) RecordMade(kind.Container, record.KEY_KEY_VALUE.str(), number);
         AddImportedItem(number);
-        if (kind.KnownKey && !key.empty()) keyHelper_.SetKnowVismaKeyValue(key, number, *kind.KnownKey);
+        if (kind.KnownKey && !key.empty()) fKeyHelper.SetKnowVismaKeyValue(key, number, *kind.KnownKey);
         record.KEY_VALUE_IN_VISMA = number;
         Events().reportError(Bracketed(kind.NumberText, number, "]"), elResult);
         try {

@@ -133,13 +133,13 @@ bool TDMImport::ImportSalesPrices() {
 }
 
 const TFormatSettings& TDMImport::NumberFormat() const {
-    return context_.FormatSettings ? *context_.FormatSettings : DefaultFormatSettings();
+    return fContext.FormatSettings ? *fContext.FormatSettings : DefaultFormatSettings();
 }
 
 void TDMImport::ImportPriceLists(TXMLNode& container) {
     TAdkDataSet& lists = KitDataSet(&TImportDataSets::AdkPrislistor, "AdkPrislistor");
     TAdkDataSet& prices = KitDataSet(&TImportDataSets::AdkForsaljningspriser, "AdkForsaljningspriser");
-    TSalesPriceRun run(context_.SettingsTable(kSettingsTable), lists, prices, context_.FieldDefinitions(),
+    TSalesPriceRun run(fContext.SettingsTable(kSettingsTable), lists, prices, fContext.FieldDefinitions(),
                        NumberFormat(), Events());
     IEventSink& events = run.Events;
     const bool clearOld = ReadIntegerSetting(run.Settings, "CLEAR_OLD_QTY_PRICES") == 1;
@@ -202,10 +202,10 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
                 if (!found) {
                     events.reportError(std::string(kListCreated) + code, elInfo);
                     if (key.FromAttribute) {
-                        keyHelper_.SetKnowVismaKeyValue(key.Text, code, TKnownKey_Pricelist);
+                        fKeyHelper.SetKnowVismaKeyValue(key.Text, code, TKnownKey_Pricelist);
                     } else {
-                        keyHelper_.AddKnownKey(TKnownKey_Pricelist, code, kOptionEdit);
-                        keyHelper_.SetKnowVismaKeyValue(code, code, TKnownKey_Pricelist);
+                        fKeyHelper.AddKnownKey(TKnownKey_Pricelist, code, kOptionEdit);
+                        fKeyHelper.SetKnowVismaKeyValue(code, code, TKnownKey_Pricelist);
                     }
                 }
             } catch (...) {
@@ -221,8 +221,8 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
         // its first row.
         ForEachItem(*rows, [&](TXMLNode& row, int) {
             if (code.empty()) {
-                const TResolvedKey rowList = ResolvePriceRowPriceList(row, keyHelper_);
-                code = rowList.FromAttribute ? keyHelper_.GetVismaValue(rowList.Text, TKnownKey_Pricelist)
+                const TResolvedKey rowList = ResolvePriceRowPriceList(row, fKeyHelper);
+                code = rowList.FromAttribute ? fKeyHelper.GetVismaValue(rowList.Text, TKnownKey_Pricelist)
                                              : rowList.Text;
                 if (code.empty()) throw EImportError(std::string(kRowListEmpty));
             }

@@ -75,7 +75,7 @@ void RunStatement(TADOQuery& query, std::string_view statement) {
 }  // namespace
 
 bool TDMImport::TidActivated() const {
-    return context_.SettingsTable(kTidSettings).FieldByName("TIDActivated").AsBoolean();
+    return fContext.SettingsTable(kTidSettings).FieldByName("TIDActivated").AsBoolean();
 }
 
 // ---------------------------------------------------------------- the check
@@ -116,10 +116,10 @@ bool TDMImport::TID_ImportCustomers() {
 
 void TDMImport::ImportTidCustomers(const TRegisterKind& kind, TXMLNode& container) {
     TAdkDataSet& customers = KitDataSet(&TImportDataSets::AdkKunder, "AdkKunder");
-    if (!context_.TidKunder || !context_.VismaTidConnection) throw EImportError(std::string(kNoTidDatabase));
-    TTidCustomers tid(*context_.TidKunder, *context_.VismaTidConnection);
-    const int nameField = CustomerNameField(context_.FieldDefinitions());
-    const int defaultUser = ReadIntegerSetting(context_.SettingsTable(kTidSettings), "TIDDefaultUserId");
+    if (!fContext.TidKunder || !fContext.VismaTidConnection) throw EImportError(std::string(kNoTidDatabase));
+    TTidCustomers tid(*fContext.TidKunder, *fContext.VismaTidConnection);
+    const int nameField = CustomerNameField(fContext.FieldDefinitions());
+    const int defaultUser = ReadIntegerSetting(fContext.SettingsTable(kTidSettings), "TIDDefaultUserId");
     std::string key;
     ForEachCountedItem(container, Events(), [&](TXMLNode& item, int) {
         const std::string number = RegisteredItemKey(kind, ValidCustomerKyes, item, key).KEY_VALUE_IN_VISMA;
@@ -158,7 +158,7 @@ void TDMImport::ImportTidCustomers(const TRegisterKind& kind, TXMLNode& containe
 
 int TDMImport::ReserveTidId() {
     TADOQuery& query = TIDReserveraID();
-    query.SetConnection(context_.VismaTidConnection);
+    query.SetConnection(fContext.VismaTidConnection);
     int id = 0;
     try {
         RunStatement(query, kBeginTransaction);

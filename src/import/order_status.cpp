@@ -81,7 +81,7 @@ bool IsMarked(TAdkDataSet& head, int mark) {
 void TDMImport::RunStatusOperation(const TStatusOperation& op, const std::string& number) {
     bool alsoPrinted = false;
     if (!op.OnlyWhenSetting.empty() || !op.AlsoPrintedSetting.empty()) {
-        const TDataSet& settings = context_.SettingsTable(kOrderPrefs);
+        const TDataSet& settings = fContext.SettingsTable(kOrderPrefs);
         if (!op.OnlyWhenSetting.empty() && ReadIntegerSetting(settings, op.OnlyWhenSetting) != 1) return;
         if (!op.AlsoPrintedSetting.empty())
             alsoPrinted = settings.FieldByName(op.AlsoPrintedSetting).AsBoolean();
