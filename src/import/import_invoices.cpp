@@ -19,6 +19,7 @@
 #include "import/key_text.h"
 #include "import/record_finder.h"
 #include "import/record_write.h"
+#include "import/rows_management.h"
 #include "import/update_helper.h"
 #include "platform/data/data_set.h"
 #include "platform/rtl/format.h"
@@ -51,10 +52,6 @@ inline constexpr int kDueDateField = 9;
 inline constexpr int kEndDateField = 95;
 inline constexpr int kRowArticleField = 0;
 inline constexpr int kRowDate3Field = 26;
-
-// Row management 0 leaves an existing document's rows; 2 deletes them before the file's go in.
-inline constexpr int kKeepRows = 0;
-inline constexpr int kReplaceRows = 2;
 
 inline constexpr std::string_view kInvoiceTextRowTitles[] = {
     "OOI_ROW_TYPE_OF_ROW",    "OOI_ROW_TEXT",    "OOI_ROW_AMOUNT_CURRENT_CURRENCY",
@@ -239,9 +236,7 @@ struct TInvoiceRun {
           SkipsPrinted(kind.Invoice && ReadIntegerSetting(settings, kSkipsPrintedSetting) == 1),
           RowsRemembered(kind.Invoice && Maps(RowMapping, Rows, kRowDate3)) {}
 
-    // The row management of the document being written: a document a killed run of the file made
-    // has its rows replaced by the file's, so that none is made twice.
-    int DocumentRows() const { return Made ? kReplaceRows : RowsManagement; }
+    int DocumentRows() const { return rows_management::DocumentRows(RowsManagement, Made); }
 
     const TDataSet& Settings;
     TAdkDataSet& Head;
@@ -343,7 +338,7 @@ bool TDMImport::ImportInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run
             Events().reportError(std::string(kind.SkipText) + number, elResult);
             return true;
         }
-        if (kind.Invoice && run.DocumentRows() == kReplaceRows)
+        if (kind.Invoice && run.DocumentRows() == rows_management::kReplace)
             GuardDocument(dataSet, [&] { EmptyExistingInvoice(kind, run, number); });
     } else if (ApplyExistencePolicy(run.OnMissing, kind.MissingText, key, Events(),
                                     skipped(kRecordMissing, kind.MissingSetting)) == TExistenceAction::Skip) {
@@ -406,10 +401,11 @@ void TDMImport::WriteInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run,
         });
     run.HeadWriter.ReportCutTexts(head, Events(),
                                   std::string(kind.ItemText) + std::to_string(run.Position + 1));
-    if (!kind.Invoice && exists && run.DocumentRows() == kReplaceRows) DeleteDocumentRows(dataSet);
+    if (!kind.Invoice && exists && run.DocumentRows() == rows_management::kReplace)
+        DeleteDocumentRows(dataSet);
 
     TXMLNode* rows = ChildElement(document, kRowsElement);
-    if (rows && !(exists && run.DocumentRows() == kKeepRows)) {
+    if (rows && !(exists && run.DocumentRows() == rows_management::kKeep)) {
         ForEachItem(*rows, [&](TXMLNode& row, int position) {
             if (!IsElement(row)) throw EImportError(std::string(kInvalidRow) + std::to_string(position));
             ResolveRowArticle(row, ValidArticleKeys);

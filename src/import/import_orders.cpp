@@ -15,6 +15,7 @@
 #include "import/order_fields.h"
 #include "import/order_kind.h"
 #include "import/record_write.h"
+#include "import/rows_management.h"
 #include "import/rule_service.h"
 #include "platform/data/data_set.h"
 #include "platform/rtl/bool_text.h"
@@ -33,12 +34,6 @@ inline constexpr std::string_view kChangingRow = "Ändrar rad.";
 inline constexpr std::string_view kDeletingRows = "Tar bort rader";
 inline constexpr std::string_view kRowsDeleted = "Rader borta (%d st)";
 inline constexpr std::string_view kRowNumber = "OOI_ROW_ROWNUMBER";
-// Row management of an existing document: 0 leaves its rows, 2 deletes them first, 3 matches a
-// file row by article number, 4 (orders) by row number; any other value appends.
-inline constexpr int kKeepRows = 0;
-inline constexpr int kReplaceRows = 2;
-inline constexpr int kMatchArticle = 3;
-inline constexpr int kMatchRowNumber = 4;
 // The step of the pause after deleting rows, in milliseconds.
 inline constexpr int kWaitStep = 250;
 inline constexpr std::string_view kRowCountDiffers = "Antalet rader stämmer inte %d / %d";
@@ -211,9 +206,7 @@ struct TOrderRun {
           SetsDelivered(!kind.DeliveredSetting.empty() &&
                         settings.FieldByName(kind.DeliveredSetting).AsBoolean()) {}
 
-    // The row management of the document being written: a document a killed run of the file made
-    // has its rows replaced by the file's, so that none is made twice.
-    int DocumentRows(bool made) const { return made ? kReplaceRows : RowsManagement; }
+    int DocumentRows() const { return rows_management::DocumentRows(RowsManagement, Made); }
 
     TAdkDataSet& Head;
     TAdkDataSet& Rows;
@@ -349,7 +342,7 @@ void TDMImport::WriteOrderDocument(const TOrderKind& kind, TOrderRun& run, TXMLN
     // rows are appended.
     int rowsWritten = 0;
     TXMLNode* rows = ChildElement(document, kRowsElement);
-    if (rows && !(exists && run.DocumentRows(run.Made) == kKeepRows)) {
+    if (rows && !(exists && run.DocumentRows() == rows_management::kKeep)) {
         ForEachItem(*rows, [&](TXMLNode& row, int position) {
             if (!IsElement(row)) throw EImportError(std::string(kInvalidRow) + std::to_string(position));
             ResolveRowArticle(row, ValidArticleKeys);
@@ -414,7 +407,7 @@ void TDMImport::PrepareExistingDocument(const TOrderKind& kind, TOrderRun& run, 
         (this->*kind.RemovePrinted)(number);
         findAgain();
     }
-    if (run.DocumentRows(run.Made) != kReplaceRows) return;
+    if (run.DocumentRows() != rows_management::kReplace) return;
     Events().reportError(kDeletingRows, elExcessive);
     run.Rows.First();
     int deleted = 0;
@@ -436,9 +429,10 @@ void TDMImport::PrepareExistingDocument(const TOrderKind& kind, TOrderRun& run, 
 
 // Puts the rows dataset on the existing row a file row changes by the row management, if any.
 bool TDMImport::MatchExistingRow(const TOrderKind& kind, TOrderRun& run, const TXMLNode& row) {
-    const int rowsManagement = run.DocumentRows(run.Made);
-    if (rowsManagement == kMatchArticle) return FindExistingRow(run.Rows, "artnr", row, kRowArticleNumber);
-    if (rowsManagement == kMatchRowNumber && kind.MatchesRowNumber)
+    const int rowsManagement = run.DocumentRows();
+    if (rowsManagement == rows_management::kMatchArticle)
+        return FindExistingRow(run.Rows, "artnr", row, kRowArticleNumber);
+    if (rowsManagement == rows_management::kMatchRowNumber && kind.MatchesRowNumber)
         return FindExistingRow(run.Rows, "radnr", row, kRowNumber);
     return false;
 }

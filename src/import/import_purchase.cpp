@@ -21,6 +21,7 @@
 #include "import/key_text.h"
 #include "import/record_finder.h"
 #include "import/record_write.h"
+#include "import/rows_management.h"
 #include "platform/data/data_set.h"
 #include "platform/rtl/format.h"
 
@@ -74,7 +75,6 @@ inline constexpr std::string_view kSupplierKeyMissing = " saknar supplierkey att
 inline constexpr std::string_view kSupplierKey = "supplierkey";
 // A changed supplier invoice keeps its number: its given number is never written into it.
 inline constexpr std::string_view kGivenNumber = "SUP_INV_HEAD_GIVEN_NUMBER";
-inline constexpr int kReplaceRows = 2;
 
 // The rows of a purchase document: text rows as an order's, texts never split.
 constexpr TRowRules kPurchaseRows{.TextRowTitles = kOrderTextRowTitles, .SplitsText = false};
@@ -207,9 +207,7 @@ struct TPurchaseRun {
             Guess.emplace(*bookings, ReadIntegerSetting(settings, kind.ArticleBasisSetting), events);
     }
 
-    // The row management of the document being written: a document a killed run of the file made
-    // has its rows replaced by the file's, so that none is made twice.
-    int DocumentRows() const { return Made ? kReplaceRows : RowsManagement; }
+    int DocumentRows() const { return rows_management::DocumentRows(RowsManagement, Made); }
 
     TAdkDataSet& Head;
     TAdkDataSet& Rows;
@@ -318,7 +316,7 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
     run.HeadWriter.ReportCutTexts(head, Events(),
                                   std::string(kind.ItemText) + std::to_string(run.Position + 1));
 
-    if (exists && run.DocumentRows() == kReplaceRows) {
+    if (exists && run.DocumentRows() == rows_management::kReplace) {
         DeleteDocumentRows(dataSet);
         dataSet.Post();
         dataSet.AdkNavFind(number, true, true);
@@ -328,7 +326,7 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
     // An existing document's rows stay as they are with row management 0; otherwise the file's
     // rows are appended.
     TXMLNode* rows = ChildElement(document, kRowsElement);
-    if (rows && !(exists && run.DocumentRows() == 0)) {
+    if (rows && !(exists && run.DocumentRows() == rows_management::kKeep)) {
         ForEachItem(*rows, [&](TXMLNode& row, int position) {
             if (!IsElement(row)) throw EImportError(std::string(kInvalidRow) + std::to_string(position));
             ResolveRowArticle(row, ValidArticleKeys);
