@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -49,6 +50,23 @@ inline std::string RowName(const std::string& name) {
 
 class CrashFixture : public InstalledProgramFixture {
 protected:
+    void TearDown() override {
+        for (auto it = fMounted.rbegin(); it != fMounted.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+    }
+
+    // `folder` itself read-only, as a folder the program may not write; false where the test may not
+    // mount one.
+    bool MountReadOnly(const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+        fMounted.push_back(folder);
+        return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    void Unmount(const std::string& folder) {
+        ::umount2(folder.c_str(), MNT_DETACH);
+        std::erase(fMounted, folder);
+    }
+
     // Runs the program to its end, however long a large file takes; its exit status, or -1.
     int RunToEnd(const std::vector<std::string>& args) {
         ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
@@ -96,6 +114,14 @@ protected:
         child.Wait(60000);
         return false;
     }
+
+    // Writes a file below the settings root, as an operator or another program puts it there.
+    std::string Put(const std::string& relative, const std::string& content) {
+        return dir.Write("common/Brismark/Tollvane/default/" + relative, content);
+    }
+
+    // The folders mounted for the test, unmounted at its end.
+    std::vector<std::string> fMounted;
 
     // One value of the company's database read beside the program (NULL and failures read "").
     std::string Query(const std::string& sql) const {
@@ -165,7 +191,7 @@ private:
     }
     // The first column of at most `most` rows of `sql`.
     std::vector<std::string> Read(const std::string& sql, size_t most) const {
-        if (reader_) return ReadWith(reader_, sql, most);
+        if (fReader) return ReadWith(fReader, sql, most);
         sqlite3* db = OpenCompany(5000);
         std::vector<std::string> values = db ? ReadWith(db, sql, most) : std::vector<std::string>{};
         sqlite3_close_v2(db);
@@ -188,18 +214,18 @@ private:
     // that finds no answer is asked again once the program has run on.
     class TCompanyReader {
     public:
-        explicit TCompanyReader(CrashFixture& fixture) : fixture_(fixture) {
-            fixture_.reader_ = fixture_.OpenCompany(50);
+        explicit TCompanyReader(CrashFixture& fixture) : fFixture(fixture) {
+            fFixture.fReader = fFixture.OpenCompany(50);
         }
         ~TCompanyReader() {
-            sqlite3_close_v2(fixture_.reader_);
-            fixture_.reader_ = nullptr;
+            sqlite3_close_v2(fFixture.fReader);
+            fFixture.fReader = nullptr;
         }
         TCompanyReader(const TCompanyReader&) = delete;
         TCompanyReader& operator=(const TCompanyReader&) = delete;
 
     private:
-        CrashFixture& fixture_;
+        CrashFixture& fFixture;
     };
 
     // Stops the child and waits until all its threads stand still: true; false when it has ended
@@ -214,7 +240,7 @@ private:
         return false;
     }
 
-    sqlite3* reader_ = nullptr;
+    sqlite3* fReader = nullptr;
 };
 
 }  // namespace tv::test

@@ -35,38 +35,24 @@ const char* const kJournals = "journal";
 
 class DisturbedImport : public test::CrashFixture {
 protected:
-    void TearDown() override {
-        for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
-    }
-
     // The program started on a job, running on while the test looks on.
     TChildProcess Start(const std::vector<std::string>& args) {
         test::ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
         return TChildProcess::Start(Program(), args, dir.Path("start"));
     }
 
-    // A file system of its own at `folder`: a tmpfs of `size` bytes (resized later), or `folder`
-    // itself read-only. False where the test may not mount one.
+    // A file system of its own at `folder`: a tmpfs of `size` bytes (resized later). False where the
+    // test may not mount one.
     bool MountTmpfs(const std::string& folder, size_t size) {
         fs::create_directories(folder);
         if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(size)).c_str()) != 0)
             return false;
-        mounted_.push_back(folder);
+        fMounted.push_back(folder);
         return true;
     }
     bool Resize(const std::string& folder, size_t size) {
         return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT,
                        ("size=" + std::to_string(size)).c_str()) == 0;
-    }
-    bool MountReadOnly(const std::string& folder) {
-        fs::create_directories(folder);
-        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
-        mounted_.push_back(folder);
-        return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
-    void Unmount(const std::string& folder) {
-        ::umount2(folder.c_str(), MNT_DETACH);
-        std::erase(mounted_, folder);
     }
     // Fills the file system `file` lies on with `file` until it takes no more; the bytes written.
     static size_t Fill(const std::string& file) {
@@ -79,10 +65,6 @@ protected:
         return written;
     }
 
-    // Writes a file below the settings root, as an operator or another program puts it there.
-    std::string Put(const std::string& relative, const std::string& content) {
-        return dir.Write("common/Brismark/Tollvane/default/" + relative, content);
-    }
     int FileCustomers() const { return Count("SELECT count(*) FROM kund WHERE namn LIKE 'Crash %'"); }
     int DistinctFileCustomers() const {
         return Count("SELECT count(DISTINCT namn) FROM kund WHERE namn LIKE 'Crash %'");
@@ -108,7 +90,6 @@ protected:
         if (WhereIs(name) == "felaktiga")
             fs::rename(Root("import/felaktiga/" + name), Root("import/obehandlade/" + name));
     }
-    std::vector<std::string> mounted_;
 };
 
 // ---------------------------------------------------------------- disturbed from the start
