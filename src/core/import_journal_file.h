@@ -12,6 +12,8 @@ namespace tv {
 
 inline constexpr std::string_view kJournalFolderName = "journal";
 inline constexpr std::string_view kJournalPrefix = ".~tvjournal.";
+// The names the journals have in their folder.
+inline constexpr std::string_view kJournalMask = "*.journal";
 
 // The folder of the journals below the settings root, with a delimiter; not created here.
 std::string ImportJournalFolder();

@@ -8,6 +8,7 @@
 #include "import/import_messages.h"
 #include "import/import_xml.h"
 #include "import/key_text.h"
+#include "import/record_print.h"
 #include "import/record_write.h"
 #include "platform/db/ado_query.h"
 #include "platform/rtl/class_info.h"
@@ -22,16 +23,15 @@ namespace tv {
 
 namespace {
 inline constexpr std::string_view kUnprocessedFolder = "obehandlade";
-// Level 8: the number a killed run of the same file gave an item's record, which the company holds.
-inline constexpr std::string_view kKeyMadeBefore = "Nyckeln [%s] fick nummer [%s] av en avbruten körning";
-inline constexpr std::string_view kItemMadeBefore = "Post #%d fick nummer [%s] av en avbruten körning";
+// The records a line about records left names by their numbers, at the most.
+inline constexpr size_t kLeftNumbersNamed = 20;
 
-// What the journal keeps for the item, when the company holds its number: `dataSet` then stands
-// on it.
-TImportJournal::TMadeBefore Held(TImportJournal::TMadeBefore made, TAdkDataSet& dataSet) {
-    // A number the company does not hold was never committed: the record is made anew.
-    if (made.Number.empty() || !FindByNumber(dataSet, made.Number)) return {};
-    return made;
+// The numbers, joined for a line: the first kLeftNumbersNamed of them.
+std::string NumbersNamed(const std::vector<std::string>& numbers) {
+    std::string text;
+    for (size_t i = 0; i < numbers.size() && i < kLeftNumbersNamed; ++i) text += (i ? ", " : "") + numbers[i];
+    if (numbers.size() > kLeftNumbersNamed) text += ", ...";
+    return text;
 }
 
 // An interchange document ("quorvel"), or another root holding at least one of the import's
@@ -125,10 +125,9 @@ bool TDMImport::LoadXML(const std::string& filename) {
             [&] {
                 XMLDocument1.LoadFromPieces([&](const TBytePieceSink& sink) { input.Read(filename, sink); },
                                             filename);
-                found =
-                    fJournal.Open(filename, input.Content(), workFolder, journalFolder, company, keepAlive);
+                fJournal.Open(filename, input.Content(), workFolder, journalFolder, company, keepAlive);
                 // The items as the file says them, before any walk writes numbers into them.
-                if (const TXMLNode* root = XMLDocument1.DocumentElement()) fJournal.KnowItems(*root);
+                found = fJournal.KnowItems(XMLDocument1.DocumentElement());
             },
             keepAlive);
         fFileLoading = false;
@@ -154,8 +153,10 @@ bool TDMImport::LoadXML(const std::string& filename) {
 void TDMImport::ReportEarlierRun(TImportJournal::TEarlierRun found, const std::string& filename) {
     using enum TImportJournal::TEarlierRun;
     const std::string_view text = found == Resumed           ? kResumingEarlierRun
+                                  : found == Renamed         ? kJournalOfRenamedFile
                                   : found == FileChanged     ? kJournalOfChangedContent
                                   : found == FileChangedLost ? kJournalOfOtherContent
+                                  : found == OtherFile       ? kJournalOfOtherFile
                                   : found == OtherCompany    ? kJournalOfOtherCompany
                                                              : std::string_view();
     if (!text.empty()) Events().reportError(Format(text, {filename}), elWarning);
@@ -166,31 +167,47 @@ void TDMImport::ReportEarlierRun(TImportJournal::TEarlierRun found, const std::s
 TImportJournal::TMadeBefore TDMImport::MadeBefore(std::string_view container, std::string_view key,
                                                   int position, TAdkDataSet& dataSet) {
     fJournal.ItemDone();
-    TImportJournal::TMadeBefore made = Held(fJournal.MadeBefore(container, key, position), dataSet);
-    if (!made.Number.empty())
-        Events().reportError(
-            Format(made.Changed ? kKeyChangedSince : kKeyMadeBefore, {std::string(key), made.Number}),
-            made.Changed ? elWarning : elExcessive);
-    return made;
+    return HeldRecord(fJournal.MadeBefore(container, key, position), dataSet, kKeyMadeBeforeWordings, key);
 }
 
 TImportJournal::TMadeBefore TDMImport::MadeBefore(std::string_view container, int position,
                                                   TAdkDataSet& dataSet) {
     fJournal.ItemDone();
-    TImportJournal::TMadeBefore made = Held(fJournal.MadeBefore(container, position), dataSet);
-    if (!made.Number.empty())
-        Events().reportError(
-            Format(made.Changed ? kItemChangedSince : kItemMadeBefore, {position + 1, made.Number}),
-            made.Changed ? elWarning : elExcessive);
+    TImportJournal::TMadeBefore made = fJournal.MadeBefore(container, position);
+    // The first item of a walk pairs the container's items with the records a killed run made.
+    if (const std::vector<std::string> left = fJournal.TakeLeftRecords(); !left.empty())
+        Events().reportError(Format(kRecordsLeftBehind, {std::string(container),
+                                                         static_cast<int>(left.size()), NumbersNamed(left)}),
+                             elWarning);
+    return HeldRecord(std::move(made), dataSet, kItemMadeBeforeWordings, position + 1);
+}
+
+TImportJournal::TMadeBefore TDMImport::HeldRecord(TImportJournal::TMadeBefore made, TAdkDataSet& dataSet,
+                                                  const TMadeBeforeWordings& wordings, const TVarRec& item) {
+    // A number the company does not hold was never committed: the record is made anew.
+    if (made.Number.empty() || !FindByNumber(dataSet, made.Number)) return {};
+    // Another record under the number, not the one the run made: the item is made anew, and the
+    // record under the number left as it is.
+    if (made.Print && !HoldsPrint(dataSet, *made.Print)) {
+        Events().reportError(Format(wordings.NoLongerMade, {item, made.Number}), elWarning);
+        return {};
+    }
+    Events().reportError(
+        Format(made.Changed ? wordings.ChangedSince : wordings.MadeBefore, {item, made.Number}),
+        made.Changed ? elWarning : elExcessive);
     return made;
 }
 
-void TDMImport::RecordMade(std::string_view container, std::string_view key, const std::string& number) {
-    fJournal.Record(container, key, number);
+void TDMImport::RecordMade(std::string_view container, std::string_view key, const std::string& number,
+                           const TAdkDataSet& dataSet) {
+    const TRecordPrint print = PrintOfWritten(dataSet);
+    fJournal.Record(container, key, number, &print);
 }
 
-void TDMImport::RecordMade(std::string_view container, int position, const std::string& number) {
-    fJournal.Record(container, position, number);
+void TDMImport::RecordMade(std::string_view container, int position, const std::string& number,
+                           const TAdkDataSet& dataSet) {
+    const TRecordPrint print = PrintOfWritten(dataSet);
+    fJournal.Record(container, position, number, &print);
 }
 
 // ---------------------------------------------------------------- imported items

@@ -13,6 +13,7 @@
 
 #include "import/import_context.h"
 #include "import/import_journal.h"
+#include "import/import_messages.h"
 #include "import/key_helper_dm.h"
 #include "import/key_registry.h"
 #include "import/packed_texts.h"
@@ -21,6 +22,8 @@
 #include "platform/xml/xml_document.h"
 
 namespace tv {
+
+class TVarRec;
 
 class TADOQuery;
 class TAdkDataSet;
@@ -312,19 +315,27 @@ private:
 
     // The record a killed run of this file made for the item at `position` of `container`, found by
     // the journal (import/import_journal.h): a register item by its key, an item of the other kinds
-    // by its position, both by its content. Its number when the company holds it (`dataSet` then
-    // stands on it), and whether the item changed since (its record is then an existing one); no
-    // number when the journal names none, or one the company never committed, which is then made
-    // anew. Each item of a journaled walk begins here: the company's writes are committed first
-    // when they have waited long enough.
+    // by its position, both by its content. Its number when the company holds it as the run made it
+    // (`dataSet` then stands on it), and whether the item changed since (its record is then an
+    // existing one); no number when the journal names none, or one the company never committed,
+    // or one that holds another record since (the company put back from a copy taken before the
+    // run, the number given again; the operator is told): the item is then made anew. Each item of
+    // a journaled walk begins here: the company's writes are committed first when they have waited
+    // long enough.
     TImportJournal::TMadeBefore MadeBefore(std::string_view container, std::string_view key, int position,
                                            TAdkDataSet& dataSet);
     TImportJournal::TMadeBefore MadeBefore(std::string_view container, int position, TAdkDataSet& dataSet);
-    // The record of the item was made under `number`: the journal keeps it, on the disk before the
-    // company commits the record. Called right after the record's post, before anything else
-    // reaches the company.
-    void RecordMade(std::string_view container, std::string_view key, const std::string& number);
-    void RecordMade(std::string_view container, int position, const std::string& number);
+    // The journal's record of the item, as the company holds it, told in `wordings` (import/
+    // import_messages.h) with `item`, the key or the item's number from 1, and the record's number.
+    TImportJournal::TMadeBefore HeldRecord(TImportJournal::TMadeBefore made, TAdkDataSet& dataSet,
+                                           const TMadeBeforeWordings& wordings, const TVarRec& item);
+    // The record of the item was made under `number`, and `dataSet` stands on it as written: the
+    // journal keeps it with what it holds, on the disk before the company commits the record.
+    // Called right after the record's post, before anything else reaches the company.
+    void RecordMade(std::string_view container, std::string_view key, const std::string& number,
+                    const TAdkDataSet& dataSet);
+    void RecordMade(std::string_view container, int position, const std::string& number,
+                    const TAdkDataSet& dataSet);
     // A register item's record made before: its number stored with its key as a search would store
     // it; what the journal says of it.
     TImportJournal::TMadeBefore ResolveFromJournal(const TRegisterKind& kind, TAdkDataSet& dataSet,

@@ -114,7 +114,8 @@ void TDMImport::WriteAuxRecord(TAdkDataSet& aux, TMappedFieldWriter& writer, con
         writer.Write(element, changing);
         aux.Post();
         const std::string number = ReadBackNumber(aux);
-        if (!changing && KnownByNumber(aux.AdkTable())) RecordMade(kAuxFrame.Container, position, number);
+        if (!changing && KnownByNumber(aux.AdkTable()))
+            RecordMade(kAuxFrame.Container, position, number, aux);
         writer.ReportUnstorableTexts(events, record);
         AddImportedItem(number);
         events.reportError(std::string(kAuxNumber) + number + "]", elResult);

@@ -217,7 +217,7 @@ void TDMImport::ImportContactProjectItems(const TContactProjectKind& kind, TXMLN
         }
         const bool change = exists && SameKeyText(dataSet.FieldByAdkIndex(0).AsString(), number);
         const std::string written = WriteRecord(run, item, change);
-        if (!change) RecordMade(kind.Container, position, written);
+        if (!change) RecordMade(kind.Container, position, written, dataSet);
         run.Writer.ReportUnstorableTexts(Events(), itemText);
         Events().reportError(Format(kWritten, {kind.Word}) + written, elResult);
         item.SetAttribute(kWrittenAttribute, written);

@@ -142,7 +142,7 @@ void TDMImport::ImportPaymentItems(TXMLNode& container, bool& everyPayment) {
                 writer.Write(payment);
                 payments.Post();
                 number = ReadBackNumber(payments);
-                RecordMade(kPaymentsFrame.Container, position, number);
+                RecordMade(kPaymentsFrame.Container, position, number, payments);
             }
             AddImportedItem(number);
             Events().reportError(std::string(kCreated) + invoice, elResult);

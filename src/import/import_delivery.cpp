@@ -192,7 +192,7 @@ bool TDMImport::ImportDeliveryNotes() {
                 number =
                     std::to_string(supplier.empty() ? helper.ImportDocument(note)
                                                     : helper.ImportDocumentFromSupplier(note, supplierKey));
-                RecordMade(kDeliveryNotesFrame.Container, position, number);
+                RecordMade(kDeliveryNotesFrame.Container, position, number, notes);
             }
             AddImportedItem(number);
             Events().reportError(std::string(kNoteWritten) + number, elResult);
@@ -272,7 +272,7 @@ bool TDMImport::RunManualDeliveryImport(const TManualDeliveryKind& kind) {
                     writer.Write(document);
                     dataSet.Post();
                     number = ReadBackNumber(dataSet);
-                    RecordMade(kind.Frame.Container, position, number);
+                    RecordMade(kind.Frame.Container, position, number, dataSet);
                 });
             } catch (const std::exception& e) {
                 everyDocument = false;

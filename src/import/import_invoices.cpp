@@ -424,7 +424,7 @@ void TDMImport::WriteInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run,
     dataSet.Post();
     ReportRoundedQuantities(dataSet, Events(), std::string(kind.ItemText) + std::to_string(run.Position + 1));
     number = ReadBackNumber(dataSet);
-    if (!changing) RecordMade(kind.Frame.Container, run.Position, number);
+    if (!changing) RecordMade(kind.Frame.Container, run.Position, number, dataSet);
     if (clearsEndDate) ClearAgreementEndDate(number, formats);
     dataSet.EmptyDataSet();
     AddImportedItem(number);

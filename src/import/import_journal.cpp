@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -65,6 +66,10 @@ struct TLine {
     std::optional<int> Position;  // of an item known by it; Key is then its field, "#" and the position
     std::string Number;
     std::optional<uint64_t> Hash;
+    // From the line after it, which this version writes: the hash of the item's head and the print
+    // of its record.
+    std::optional<uint64_t> Head;
+    std::optional<TRecordPrint> Print;
 };
 
 // A line's key field. An item known by its position has "#" and the position in decimal; a key
@@ -107,44 +112,105 @@ std::optional<uint64_t> HashOfText(std::string_view text) {
     return hash;
 }
 
-// What the journal knows of an item known by its key, kept as one text by kind and key: the hash of
-// the item's content in 16 hex digits, or kAnyContent for a line of an earlier version (whatever
-// the item says), then the number its record was given. Empty: the number was forgotten.
-constexpr char kAnyContent = '*';
 constexpr size_t kHashDigits = 16;
 
-void JoinValue(std::string& value, std::string_view number, std::optional<uint64_t> hash) {
+// The line after a record's line: kAnnexMark, the hash of the item's head and the print's value in
+// 16 hex digits each, then the print's fields. It holds no tab, so versions before pass it over.
+constexpr char kAnnexMark = '=';
+
+bool IsFieldList(std::string_view fields) {
+    return std::all_of(fields.begin(), fields.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ','; });
+}
+
+void AppendAnnex(std::string& out, uint64_t head, const TRecordPrint& print) {
+    out += kAnnexMark;
+    AppendHashText(out, head);
+    AppendHashText(out, print.Value);
+    out += print.Fields;
+    out += '\n';
+}
+
+// Takes the annex `text` (without its line end) into `line`; false when it is none this version wrote.
+bool ReadAnnex(std::string_view text, TLine& line) {
+    if (text.size() < 1 + 2 * kHashDigits || text[0] != kAnnexMark) return false;
+    const std::optional<uint64_t> head = HashOfText(text.substr(1, kHashDigits));
+    const std::optional<uint64_t> value = HashOfText(text.substr(1 + kHashDigits, kHashDigits));
+    const std::string_view fields = text.substr(1 + 2 * kHashDigits);
+    if (!head || !value || !IsFieldList(fields)) return false;
+    line.Head = head;
+    line.Print = TRecordPrint{std::string(fields), *value};
+    return true;
+}
+
+// What the journal knows of an item known by its key, kept as one text by kind and key: the hash of
+// the item's content in 16 hex digits, or kAnyContent for a line of an earlier version (whatever
+// the item says); kWithPrint, the print's value in 16 hex digits, its fields and kPrintEnd, or
+// kNoPrint; then the number its record was given. Empty: the number was forgotten.
+constexpr char kAnyContent = '*';
+constexpr char kWithPrint = '+';
+constexpr char kNoPrint = '-';
+constexpr char kPrintEnd = ';';
+
+void JoinValue(std::string& value, std::string_view number, std::optional<uint64_t> hash,
+               const std::optional<TRecordPrint>& print) {
     value.clear();
     if (number.empty()) return;
     if (hash)
         AppendHashText(value, *hash);
     else
         value += kAnyContent;
+    if (print) {
+        value += kWithPrint;
+        AppendHashText(value, print->Value);
+        value += print->Fields;
+        value += kPrintEnd;
+    } else {
+        value += kNoPrint;
+    }
     value.append(number);
 }
 
 struct TKeyValue {
     std::optional<uint64_t> Hash;  // none: whatever the item says
-    std::string_view Number;       // never empty
+    std::optional<TRecordPrint> Print;
+    std::string_view Number;  // never empty
 };
 
-// The parts of a value JoinValue made; none where it holds no number. The hash has its fixed width,
-// so a number may hold any character, kAnyContent and hex digits too.
+// The parts of a value JoinValue made; none where it holds no number. The hash and the print's
+// value have their fixed widths and the fields hold no kPrintEnd, so a number may hold any character.
 std::optional<TKeyValue> SplitValue(std::string_view value) {
+    if (value.empty()) return std::nullopt;  // forgotten
+    TKeyValue parts;
     if (value.starts_with(kAnyContent)) {
-        if (value.size() == 1) return std::nullopt;
-        return TKeyValue{std::nullopt, value.substr(1)};
+        value.remove_prefix(1);
+    } else {
+        parts.Hash = value.size() > kHashDigits ? HashOfText(value.substr(0, kHashDigits)) : std::nullopt;
+        TV_DEBUG_CHECK(parts.Hash.has_value(),
+                       "a journal's value begins with its item's hash or the mark of none");
+        if (!parts.Hash) return std::nullopt;
+        value.remove_prefix(kHashDigits);
     }
-    if (value.size() <= kHashDigits) return std::nullopt;
-    const std::optional<uint64_t> hash = HashOfText(value.substr(0, kHashDigits));
-    TV_DEBUG_CHECK(hash.has_value(), "a journal's value begins with its item's hash or the mark of none");
-    if (!hash) return std::nullopt;
-    return TKeyValue{hash, value.substr(kHashDigits)};
+    if (value.starts_with(kWithPrint) && value.size() > 1 + kHashDigits) {
+        const std::optional<uint64_t> print = HashOfText(value.substr(1, kHashDigits));
+        const size_t end = value.find(kPrintEnd, 1 + kHashDigits);
+        TV_DEBUG_CHECK(print && end != std::string_view::npos, "a journal's value holds its print whole");
+        if (!print || end == std::string_view::npos) return std::nullopt;
+        parts.Print = TRecordPrint{std::string(value.substr(1 + kHashDigits, end - 1 - kHashDigits)), *print};
+        value.remove_prefix(end + 1);
+    } else {
+        TV_DEBUG_CHECK(value.starts_with(kNoPrint), "a journal's value marks a print or none");
+        if (!value.starts_with(kNoPrint)) return std::nullopt;
+        value.remove_prefix(1);
+    }
+    if (value.empty()) return std::nullopt;
+    parts.Number = value;
+    return parts;
 }
 
-// Calls `line` with each whole line of `text` from `pos` on (a last line without its line end was
-// cut by a kill: what it says was never committed), and `keepAlive` now and then; answers the end
-// of the last whole line.
+// Calls `line` with each whole line of `text` from `pos` on, with the annex that follows it when it
+// is whole too (a last line without its line end was cut by a kill: what it says was never
+// committed), and `keepAlive` now and then; answers the end of the last whole line.
 template <class Line>
 size_t ForEachLine(std::string_view text, size_t pos, const std::function<void()>& keepAlive, Line&& line) {
     size_t lines = 0;
@@ -152,6 +218,15 @@ size_t ForEachLine(std::string_view text, size_t pos, const std::function<void()
     for (size_t end; (end = text.find('\n', pos)) != std::string_view::npos; pos = end + 1) {
         if (keepAlive && ++lines % 4096 == 0) keepAlive();
         std::string_view fields(text.data() + pos, end - pos);
+        read.Head.reset();
+        read.Print.reset();
+        if (const size_t next = end + 1; next < text.size() && text[next] == kAnnexMark) {
+            const size_t annexEnd = text.find('\n', next);
+            if (annexEnd != std::string_view::npos) {
+                ReadAnnex(text.substr(next, annexEnd - next), read);
+                end = annexEnd;
+            }
+        }
         size_t tab[3];
         size_t found = 0;
         for (size_t at = fields.find('\t'); at != std::string_view::npos && found < 3;
@@ -228,6 +303,33 @@ void SyncFolderOf(const std::string& file) {
     ::close(fd);
 }
 
+// The text of the journal at `place`; none where there is none. One whose first line a kill cut was
+// never ahead of a commit: it is removed.
+std::optional<std::string> JournalText(const std::string& place) {
+    struct stat st {};
+    if (::stat(place.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string text = ReadFileBytes(place);
+    if (text.find('\n') != std::string::npos) return text;
+    ::unlink(place.c_str());
+    return std::nullopt;
+}
+
+// Whether the file begins with `start`, read no further.
+bool BeginsWith(const std::string& file, std::string_view start) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    std::string read(start.size(), '\0');
+    size_t got = 0;
+    while (got < read.size()) {
+        const ssize_t n = ::read(fd, read.data() + got, read.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return got == read.size() && read == start;
+}
+
 }  // namespace
 
 TImportJournal::~TImportJournal() {
@@ -244,7 +346,10 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     fPlaced.clear();
     fPlacedWaiting.clear();
     fItems.clear();
-    fCurrentHash = 0;
+    fCurrent = {};
+    fKnownHashes.clear();
+    fOtherContent = false;
+    fLeft.clear();
     fWaiting.clear();
     fCarried = 0;
     fWholeSize = 0;
@@ -252,10 +357,11 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     fUnreported.reset();
     fFile.clear();
     fEarlierFile.clear();
+    fEarlierRun = TEarlierRun::None;
     fKeepAlive = keepAlive;
     if (workFolder.empty() || journalFolder.empty() ||
         ExtractFilePath(inputFile) != IncludeTrailingPathDelimiter(workFolder))
-        return TEarlierRun::None;
+        return fEarlierRun;
     // The first line names the company and the input file it belongs to, by the file's content. A
     // journal of the file's import into another company is no guide. One of another content of the
     // file (changed since, or a file taken away without being archived and another put under its
@@ -263,77 +369,133 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     // held only for the content its first line names.
     fIdentity = Identity(company, content);
     fFile = ImportJournalOf(journalFolder, inputFile);
-    TEarlierRun found = TEarlierRun::None;
-    const auto note = [&found](TEarlierRun what) {
-        if (found == TEarlierRun::None) found = what;
+    const auto note = [this](TEarlierRun what) {
+        if (fEarlierRun == TEarlierRun::None) fEarlierRun = what;
     };
-    // Where earlier versions kept it first: what it holds is carried into the journal's own place.
-    for (const std::string& place : {EarlierImportJournalOf(inputFile), fFile}) {
-        struct stat st {};
-        if (::stat(place.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const std::string text = ReadFileBytes(place);
-        const size_t firstLine = text.find('\n');
-        if (firstLine == std::string::npos) {
-            // Its first line was cut by a kill: it was never ahead of a commit.
-            ::unlink(place.c_str());
-            continue;
-        }
-        const bool sameContent = text.starts_with(fIdentity);
-        const bool sameCompany = sameContent || CompanyOf(text) == CompanyOf(fIdentity);
-        // The journal's own place goes on from its own first line; one beside the file is carried
-        // under this content's first line, which its lines without a hash must belong to, and so
-        // must any lines a journal in the own place has before it takes the carried ones.
-        const bool keeps = sameContent || (sameCompany && place == fFile && fEarlierFile.empty());
-        if (!keeps) {
-            note(sameCompany ? TEarlierRun::FileChangedLost : TEarlierRun::OtherCompany);
-            // Removed where it may be; one in the journal's own place is overwritten anyway.
-            ::unlink(place.c_str());
-            continue;
-        }
-        size_t known = 0;
-        size_t unknown = 0;
-        const size_t whole = ForEachLine(text, firstLine + 1, keepAlive, [&](const TLine& line) {
-            // A line without a hash, of another content: an item known by its position is lost;
-            // one known by its key still names its record, taken up again as in a resumed run.
-            if (!line.Hash && !sameContent && line.Position) {
-                ++unknown;
-                return;
-            }
-            ++known;
-            if (line.Position) LearnPlaced(line.Kind, *line.Position, line.Number, line.Hash);
-            // By key too: a key of that form in a journal written before keys were escaped.
-            LearnKey(line.Kind, line.Key, line.Number, line.Hash);
-        });
-        if (!sameContent && known == 0) {
-            note(TEarlierRun::FileChangedLost);
-            ::unlink(place.c_str());
-            continue;
-        }
-        note(sameContent ? TEarlierRun::Resumed
-             : unknown   ? TEarlierRun::FileChangedLost
-                         : TEarlierRun::FileChanged);
-        if (place == fFile) {
-            fWholeSize = whole;
+    const auto sameCompany = [this](std::string_view text) {
+        return CompanyOf(text) == CompanyOf(fIdentity);
+    };
+    // Where earlier versions kept it first: what it holds of this content is carried into the
+    // journal's own place.
+    const std::string beside = EarlierImportJournalOf(inputFile);
+    if (const std::optional<std::string> text = JournalText(beside)) {
+        if (text->starts_with(fIdentity)) {
+            TakeSameContent(beside, *text, keepAlive);
         } else {
-            fEarlierFile = place;
-            fWaiting.assign(text, fIdentity.size(), whole - fIdentity.size());
-            fCarried = fWaiting.size();
+            note(sameCompany(*text) ? TEarlierRun::FileChangedLost : TEarlierRun::OtherCompany);
+            ::unlink(beside.c_str());
         }
     }
-    return found;
+    std::optional<std::string> own = JournalText(fFile);
+    if (own && own->starts_with(fIdentity)) {
+        TakeSameContent(fFile, *own, keepAlive);
+        return fEarlierRun;
+    }
+    // The journal's own place goes on from its own first line: one of another content goes where
+    // the run is taken up from elsewhere, or was another company's.
+    if (own && (fEarlierRun == TEarlierRun::Resumed || !sameCompany(*own))) {
+        note(sameCompany(*own) ? TEarlierRun::FileChangedLost : TEarlierRun::OtherCompany);
+        ::unlink(fFile.c_str());
+        own.reset();
+    }
+    if (fEarlierRun == TEarlierRun::Resumed) return fEarlierRun;
+    // A journal of this content under another file's name: the file was renamed since. It becomes
+    // this name's, so that it never meets a later file of its old name.
+    if (const std::optional<std::string> moved = JournalOfThisContent(journalFolder)) {
+        std::optional<std::string> text;
+        if (::rename(moved->c_str(), fFile.c_str()) == 0) {
+            SyncFolderOf(fFile);
+            text = JournalText(fFile);
+        }
+        if (text && text->starts_with(fIdentity)) {
+            TakeSameContent(fFile, *text, keepAlive);
+            fEarlierRun = TEarlierRun::Renamed;
+            return fEarlierRun;
+        }
+    }
+    if (own) fEarlierRun = TakeOtherContent(*own, keepAlive);
+    return fEarlierRun;
+}
+
+void TImportJournal::TakeSameContent(const std::string& place, const std::string& text,
+                                     const std::function<void()>& keepAlive) {
+    // The journal's own place goes on from its own first line; one beside the file is carried
+    // under this content's first line, which its lines without a hash belong to.
+    const size_t whole = ForEachLine(text, text.find('\n') + 1, keepAlive, [&](const TLine& line) {
+        if (line.Position)
+            LearnPlaced(line.Kind, *line.Position, line.Number, line.Hash, line.Head, line.Print);
+        // By key too: a key of that form in a journal written before keys were escaped.
+        LearnKey(line.Kind, line.Key, line.Number, line.Hash, line.Print);
+    });
+    fEarlierRun = TEarlierRun::Resumed;
+    if (place == fFile) {
+        fWholeSize = whole;
+    } else {
+        fEarlierFile = place;
+        fWaiting.assign(text, fIdentity.size(), whole - fIdentity.size());
+        fCarried = fWaiting.size();
+    }
+}
+
+TImportJournal::TEarlierRun TImportJournal::TakeOtherContent(const std::string& text,
+                                                             const std::function<void()>& keepAlive) {
+    size_t known = 0;
+    size_t unknown = 0;
+    const size_t whole = ForEachLine(text, text.find('\n') + 1, keepAlive, [&](const TLine& line) {
+        // A line without a hash: an item known by its position is lost; one known by its key still
+        // names its record, taken up again as in a resumed run.
+        if (!line.Hash && line.Position) {
+            ++unknown;
+            return;
+        }
+        ++known;
+        if (line.Hash) fKnownHashes.push_back(*line.Hash);
+        if (line.Position)
+            LearnPlaced(line.Kind, *line.Position, line.Number, line.Hash, line.Head, line.Print);
+        LearnKey(line.Kind, line.Key, line.Number, line.Hash, line.Print);
+    });
+    if (known == 0) {
+        ::unlink(fFile.c_str());
+        return TEarlierRun::FileChangedLost;
+    }
+    std::sort(fKnownHashes.begin(), fKnownHashes.end());
+    fOtherContent = true;
+    fWholeSize = whole;
+    return unknown ? TEarlierRun::FileChangedLost : TEarlierRun::FileChanged;
+}
+
+std::optional<std::string> TImportJournal::JournalOfThisContent(const std::string& folder) const {
+    const std::string own = ExtractFileName(fFile);
+    for (const std::string& name : ListFolder(folder, kJournalMask, TListKind::Files)) {
+        const std::string place = IncludeTrailingPathDelimiter(folder) + name;
+        if (name != own && BeginsWith(place, fIdentity)) return place;
+    }
+    return std::nullopt;
+}
+
+void TImportJournal::Retire() {
+    ::unlink(fFile.c_str());
+    fNumbers.Clear();
+    fPlaced.clear();
+    fWaiting.clear();
+    fCarried = 0;
+    fWholeSize = 0;
+    fOtherContent = false;
 }
 
 void TImportJournal::LearnKey(std::string_view kind, std::string_view key, std::string_view number,
-                              std::optional<uint64_t> hash) {
-    JoinValue(fValue, number, hash);
+                              std::optional<uint64_t> hash, const std::optional<TRecordPrint>& print) {
+    JoinValue(fValue, number, hash, print);
     fNumbers.Set(kind, key, fValue);
 }
 
 TImportJournal::TPlacedAt TImportJournal::LearnPlaced(std::string_view kind, int position,
-                                                      std::string_view number, std::optional<uint64_t> hash) {
+                                                      std::string_view number, std::optional<uint64_t> hash,
+                                                      std::optional<uint64_t> head,
+                                                      const std::optional<TRecordPrint>& print) {
     const size_t at = PlacedKind(kind);
     std::vector<TPlacedRecord>& records = fPlaced[at].Records;
-    records.push_back({position, !hash, hash.value_or(0), std::string(number)});
+    records.push_back({position, !hash, hash.value_or(0), head, std::string(number), print});
     return {at, records.size() - 1};
 }
 
@@ -344,46 +506,66 @@ size_t TImportJournal::PlacedKind(std::string_view kind) {
     return fPlaced.size() - 1;
 }
 
-void TImportJournal::KnowItems(const TXMLNode& root) {
+TImportJournal::TEarlierRun TImportJournal::KnowItems(const TXMLNode* root) {
     fItems.clear();
-    if (fFile.empty()) return;
-    for (std::string_view kind : kImportContainers) {
-        const TXMLNode* container = root.FindNode(kind);
+    if (fFile.empty()) return fEarlierRun;
+    bool known = false;
+    for (std::string_view kind : root ? std::span(kImportContainers) : std::span<const std::string_view>()) {
+        const TXMLNode* container = root->FindNode(kind);
         if (!container) continue;
-        TItemHashes& items = fItems.emplace_back(TItemHashes{std::string(kind), {}});
+        TContainerItems& items = fItems.emplace_back(TContainerItems{std::string(kind), {}});
         items.Hashes.reserve(container->ChildCount());
-        for (const TXMLNode* item : container->ChildNodes())
-            items.Hashes.push_back(IsElement(*item) ? ItemContentHash(*item) : 0);
+        for (const TXMLNode* item : container->ChildNodes()) {
+            items.Hashes.push_back(IsElement(*item) ? ItemContentHashes(*item) : TItemHashes{});
+            known = known || (fOtherContent && std::binary_search(fKnownHashes.begin(), fKnownHashes.end(),
+                                                                  items.Hashes.back().Whole));
+        }
     }
+    // A journal of another content none of whose lines names an item of this file was another
+    // file's, which left the work folder by a road the import did not see (archived by hand, thrown
+    // away from "felaktiga"): it holds nothing of this file, and goes.
+    if (fOtherContent && !known) {
+        fEarlierRun = fKnownHashes.empty() ? TEarlierRun::FileChangedLost : TEarlierRun::OtherFile;
+        Retire();
+    }
+    fOtherContent = false;
+    std::vector<uint64_t>().swap(fKnownHashes);
+    return fEarlierRun;
 }
 
-uint64_t TImportJournal::HashAt(std::string_view kind, int position) const {
-    for (const TItemHashes& items : fItems)
-        if (items.Kind == kind)
-            return position >= 0 && static_cast<size_t>(position) < items.Hashes.size()
-                       ? items.Hashes[position]
-                       : 0;
-    return 0;
+void TImportJournal::TakeItemAt(std::string_view kind, int position) {
+    TV_DEBUG_CHECK(std::find(std::begin(kImportContainers), std::end(kImportContainers), kind) !=
+                       std::end(kImportContainers),
+                   "the journal knows the content of the items of every kind it keeps (kImportContainers)");
+    fCurrent = {};
+    for (const TContainerItems& items : fItems)
+        if (items.Kind == kind) {
+            if (position >= 0 && static_cast<size_t>(position) < items.Hashes.size())
+                fCurrent = items.Hashes[position];
+            return;
+        }
 }
 
 TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, std::string_view key,
                                                        int position) {
-    fCurrentHash = HashAt(kind, position);
+    TakeItemAt(kind, position);
     const std::optional<std::string_view> value = fNumbers.Find(kind, key);
-    const std::optional<TKeyValue> known = value ? SplitValue(*value) : std::nullopt;
+    std::optional<TKeyValue> known = value ? SplitValue(*value) : std::nullopt;
     if (!known) return {};
-    return {std::string(known->Number), known->Hash && *known->Hash != fCurrentHash};
+    return {std::string(known->Number), known->Hash && *known->Hash != fCurrent.Whole,
+            std::move(known->Print)};
 }
 
 TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, int position) {
-    fCurrentHash = HashAt(kind, position);
+    TakeItemAt(kind, position);
     for (TPlacedKind& placed : fPlaced) {
         if (placed.Kind != kind) continue;
         if (!placed.Matched) MatchItems(placed);
         if (position < 0 || static_cast<size_t>(position) >= placed.Match.size() ||
             placed.Match[position] < 0)
             return {};
-        return {placed.Records[placed.Match[position]].Number, placed.Changed[position]};
+        const TPlacedRecord& record = placed.Records[placed.Match[position]];
+        return {record.Number, placed.Changed[position], record.Print};
     }
     return {};
 }
@@ -393,20 +575,20 @@ TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, in
 //     without a hash takes the item at its position, whatever it says);
 //  2. an item left with a record left of its content made at another position (the item moved, or
 //     items before it came or went), the records in the order of their positions;
-//  3. an item left with a record left of its own position (the item changed in its place), when
-//     1 and 2 found any item: a container none of whose items the journal knows is another
-//     document, whose items say nothing of what stood in their places before.
+//  3. an item left with a record left of its head's content (a document whose rows changed since),
+//     both in the order of their positions.
 // Of the records of one position and content only the last line counts. The rest of the items are
-// new; the records left belong to items no longer in the file, and stay in the company.
+// new, whatever stood at their positions before: a new item put before the others, or a document
+// changed in its head, is made. The records left belong to items no longer in the file as they
+// were, and stay in the company as they are (fLeft names them).
 void TImportJournal::MatchItems(TPlacedKind& placed) {
     placed.Matched = true;
-    const std::vector<uint64_t>* hashes = nullptr;
-    for (const TItemHashes& items : fItems)
+    const std::vector<TItemHashes>* hashes = nullptr;
+    for (const TContainerItems& items : fItems)
         if (items.Kind == placed.Kind) hashes = &items.Hashes;
     const size_t count = hashes ? hashes->size() : 0;
     placed.Match.assign(count, -1);
     placed.Changed.assign(count, false);
-    if (count == 0) return;
     const std::vector<TPlacedRecord>& records = placed.Records;
     std::vector<int32_t> live(records.size());
     std::iota(live.begin(), live.end(), 0);
@@ -420,7 +602,7 @@ void TImportJournal::MatchItems(TPlacedKind& placed) {
         const TPlacedRecord& y = records[b];
         return std::tie(x.Position, x.AnyContent, x.Hash) < std::tie(y.Position, y.AnyContent, y.Hash);
     });
-    // The last line of each position and content, of an item the container still has room for.
+    // The last line of each position and content, of a record not forgotten.
     size_t kept = 0;
     for (size_t i = 0; i < live.size(); ++i) {
         if (i + 1 < live.size() && samePlace(live[i], live[i + 1])) continue;
@@ -428,38 +610,43 @@ void TImportJournal::MatchItems(TPlacedKind& placed) {
     }
     live.resize(kept);
     std::vector<bool> claimed(records.size(), false);
-    bool known = false;
     const auto pair = [&](size_t position, int32_t record, bool changed) {
-        known = true;
         placed.Match[position] = record;
         placed.Changed[position] = changed;
         claimed[record] = true;
     };
     const auto open = [&](size_t position) {
-        return position < count && (*hashes)[position] != 0 && placed.Match[position] < 0;
+        return position < count && (*hashes)[position].Whole != 0 && placed.Match[position] < 0;
     };
     for (int32_t record : live) {
         const TPlacedRecord& r = records[record];
-        if (open(r.Position) && (r.AnyContent || r.Hash == (*hashes)[r.Position]))
+        if (open(r.Position) && (r.AnyContent || r.Hash == (*hashes)[r.Position].Whole))
             pair(r.Position, record, false);
     }
-    std::unordered_map<uint64_t, std::vector<int32_t>> byContent;
-    for (auto it = live.rbegin(); it != live.rend(); ++it)
-        if (!claimed[*it] && !records[*it].AnyContent) byContent[records[*it].Hash].push_back(*it);
-    if (!byContent.empty()) {
+    // Steps 2 and 3: the records left of each content, in the order of their positions, taken by
+    // the items left of that content in theirs.
+    const auto pairBy = [&](auto&& recordHash, auto&& itemHash, bool changed) {
+        std::unordered_map<uint64_t, std::vector<int32_t>> left;
+        for (auto it = live.rbegin(); it != live.rend(); ++it)
+            if (!claimed[*it])
+                if (const std::optional<uint64_t> hash = recordHash(records[*it])) left[*hash].push_back(*it);
+        if (left.empty()) return;
         for (size_t position = 0; position < count; ++position) {
             if (!open(position)) continue;
-            const auto left = byContent.find((*hashes)[position]);
-            if (left == byContent.end()) continue;
-            while (!left->second.empty() && claimed[left->second.back()]) left->second.pop_back();
-            if (left->second.empty()) continue;
-            pair(position, left->second.back(), false);
-            left->second.pop_back();
+            const auto found = left.find(itemHash((*hashes)[position]));
+            if (found == left.end() || found->second.empty()) continue;
+            pair(position, found->second.back(), changed);
+            found->second.pop_back();
         }
-    }
-    if (!known) return;
+    };
+    pairBy(
+        [](const TPlacedRecord& r) { return r.AnyContent ? std::nullopt : std::optional<uint64_t>(r.Hash); },
+        [](const TItemHashes& item) { return item.Whole; }, false);
+    pairBy([](const TPlacedRecord& r) { return r.AnyContent ? std::nullopt : r.Head; },
+           [](const TItemHashes& item) { return item.Head; }, true);
+    fLeft.clear();
     for (int32_t record : live)
-        if (!claimed[record] && open(records[record].Position)) pair(records[record].Position, record, true);
+        if (!claimed[record]) fLeft.push_back(records[record].Number);
 }
 
 std::optional<std::string> TImportJournal::NumberOf(std::string_view kind, std::string_view key) const {
@@ -469,20 +656,23 @@ std::optional<std::string> TImportJournal::NumberOf(std::string_view kind, std::
     return std::string(known->Number);
 }
 
-void TImportJournal::Record(std::string_view kind, std::string_view key, const std::string& number) {
+void TImportJournal::Record(std::string_view kind, std::string_view key, const std::string& number,
+                            const TRecordPrint* print) {
     if (fFile.empty()) return;
-    LearnKey(kind, key, number, fCurrentHash);
+    LearnKey(kind, key, number, fCurrent.Whole, print ? std::optional(*print) : std::nullopt);
     BeginLine(kind);
     AppendKeyField(fWaiting, key);
-    EndLine(number);
+    EndLine(number, print);
 }
 
-void TImportJournal::Record(std::string_view kind, int position, const std::string& number) {
+void TImportJournal::Record(std::string_view kind, int position, const std::string& number,
+                            const TRecordPrint* print) {
     if (fFile.empty()) return;
-    fPlacedWaiting.push_back(LearnPlaced(kind, position, number, fCurrentHash));
+    fPlacedWaiting.push_back(LearnPlaced(kind, position, number, fCurrent.Whole, fCurrent.Head,
+                                         print ? std::optional(*print) : std::nullopt));
     BeginLine(kind);
     AppendPositionField(fWaiting, position);
-    EndLine(number);
+    EndLine(number, print);
 }
 
 void TImportJournal::BeginLine(std::string_view kind) {
@@ -490,12 +680,13 @@ void TImportJournal::BeginLine(std::string_view kind) {
     fWaiting += '\t';
 }
 
-void TImportJournal::EndLine(const std::string& number) {
+void TImportJournal::EndLine(const std::string& number, const TRecordPrint* print) {
     fWaiting += '\t';
     AppendEscaped(fWaiting, number);
     fWaiting += '\t';
-    AppendHashText(fWaiting, fCurrentHash);
+    AppendHashText(fWaiting, fCurrent.Whole);
     fWaiting += '\n';
+    if (print && !number.empty()) AppendAnnex(fWaiting, fCurrent.Head, *print);
     ++fWritesSinceCommit;
     // Without a say in the company's commits each write is committed already: the journal follows.
     if (!fScoped) PutAheadOfCommit();

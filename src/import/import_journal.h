@@ -13,12 +13,17 @@
 // walk of a container that makes records, MadeBefore and ItemDone as each item begins (TDMImport::
 // MadeBefore), and Record after a record was made. Each line names the item by its place
 // (register items by their keys, the items of the other kinds by their positions in their
-// containers) and by the hash of its own content (import/item_content_hash.h). So a file changed
-// after a killed run keeps its journal: an item whose content the journal knows, where it stood or
-// moved elsewhere, is the record it made; an item changed in its place is that record changed since,
-// which the settings for existing records decide; the rest is new. Lines of earlier versions carry
-// no hash: they hold for the content the journal's first line names; for another, one known by its
-// key still names its record, one known by its position is lost.
+// containers) and by the hash of its own content (import/item_content_hash.h); a line of this
+// version is followed by one that names the hash of the item's head (the item without its rows)
+// and the print of the record as it was made (import/record_print.h), a line earlier versions pass
+// over. So a file changed after a killed run keeps its journal: an item whose content the journal
+// knows, where it stood or moved elsewhere, is the record it made; an item known by its key and
+// changed since, or a document whose head the journal knows and whose rows changed, is that record
+// changed since, which the settings for existing records decide; the rest is new. A file none of
+// whose items the journal knows is another file that came under the name: the journal is retired.
+// A file renamed since finds the journal by its content. Lines of earlier versions carry no hash:
+// they hold for the content the journal's first line names; for another, one known by its key
+// still names its record, one known by its position is lost.
 
 #include <chrono>
 #include <cstdint>
@@ -31,7 +36,9 @@
 #include <vector>
 
 #include "core/import_input.h"
+#include "import/item_content_hash.h"
 #include "import/journal_numbers.h"
+#include "import/record_print.h"
 #include "platform/xml/xml_node.h"
 
 namespace tv {
@@ -59,8 +66,10 @@ public:
     enum class TEarlierRun {
         None,
         Resumed,          // its journal: the records it made are this run's
+        Renamed,          // the file under another name: its journal, found by the content, is this run's
         FileChanged,      // the file changed since: its items are known by their content
         FileChangedLost,  // the file changed since, and the journal (or part) knew no item's content
+        OtherFile,        // another file under the name: the journal knew none of its items, retired
         OtherCompany,     // a journal of the file's import into another company, removed unread
     };
 
@@ -68,6 +77,8 @@ public:
     struct TMadeBefore {
         std::string Number;    // the number of the record it made; empty: none
         bool Changed = false;  // made for what the item said before: the item was changed since
+        // What the record held as it was made; none from a line of an earlier version.
+        std::optional<TRecordPrint> Print;
 
         // The record was made for the item as it stands: it is this run's, decided as that run
         // decided it (missing) and changed, never made again. A record made for what the item said
@@ -78,15 +89,19 @@ public:
     // The journal of the input file `inputFile`, whose content `content` was just read, for its
     // import into `company`, kept in `journalFolder`, with what a killed run left in it. Only a
     // file waiting in `workFolder` (the import's "obehandlade", where a killed file is run again)
-    // has a journal; any other file none. Reading the journal of a large file takes a while:
-    // `keepAlive` is called now and then meanwhile, and while the journal waits for the disk until
-    // the next Open.
+    // has a journal; any other file none. A journal kept under another name whose first line names
+    // this content and company is the file's, renamed since: it is taken under the file's name.
+    // Reading the journal of a large file takes a while: `keepAlive` is called now and then
+    // meanwhile, and while the journal waits for the disk until the next Open. What the earlier run
+    // means for the file is settled by KnowItems.
     TEarlierRun Open(const std::string& inputFile, const TContentHash& content, const std::string& workFolder,
                      const std::string& journalFolder, const std::string& company,
                      const std::function<void()>& keepAlive = {});
     // Takes the content of each item of the import's containers below `root`, the loaded file's
-    // root, before any walk writes into them.
-    void KnowItems(const TXMLNode& root);
+    // root (null: none), before any walk writes into them, and answers what an earlier run means
+    // for the file: a journal of another content of the file none of whose items it knows belonged
+    // to another file of that name, and is retired.
+    TEarlierRun KnowItems(const TXMLNode* root);
     // What a run before made for the item at `position` of the container `kind`: one known by its
     // key, or (without a key) by its position.
     TMadeBefore MadeBefore(std::string_view kind, std::string_view key, int position);
@@ -95,10 +110,16 @@ public:
     // content.
     std::optional<std::string> NumberOf(std::string_view kind, std::string_view key) const;
     // A record of `kind` was created for the item MadeBefore asked about last, known by its key or
-    // (without a key) by its position, and given this number (not committed yet); an empty number
-    // forgets the one recorded before.
-    void Record(std::string_view kind, std::string_view key, const std::string& number);
-    void Record(std::string_view kind, int position, const std::string& number);
+    // (without a key) by its position, and given this number (not committed yet), holding what
+    // `print` says; an empty number forgets the one recorded before.
+    void Record(std::string_view kind, std::string_view key, const std::string& number,
+                const TRecordPrint* print = nullptr);
+    void Record(std::string_view kind, int position, const std::string& number,
+                const TRecordPrint* print = nullptr);
+    // The numbers of the records a killed run made for items known by their positions that no item
+    // of the container now stands for (gone from the file, or changed in their heads), as the last
+    // pairing of a container's items found them; empty when there are none or they were taken.
+    std::vector<std::string> TakeLeftRecords() { return std::exchange(fLeft, {}); }
     // Puts what was recorded on the disk. Raises when it cannot, in Swedish, and from then on until
     // the next Open: what was not written is forgotten, and the company must undo its writes.
     void Flush();
@@ -135,7 +156,9 @@ private:
         int Position;
         bool AnyContent;  // a line of an earlier version: the item at the position, whatever it says
         uint64_t Hash;
-        std::string Number;  // empty: forgotten
+        std::optional<uint64_t> Head;  // the hash of the item's head; none from an earlier version
+        std::string Number;            // empty: forgotten
+        std::optional<TRecordPrint> Print;
     };
     // The records of a container's items known by their positions, and for the walk under way the
     // record of each position: the index of its record or -1, and whether the item changed since.
@@ -146,9 +169,9 @@ private:
         std::vector<bool> Changed;
         bool Matched = false;
     };
-    struct TItemHashes {
+    struct TContainerItems {
         std::string Kind;
-        std::vector<uint64_t> Hashes;  // by position; 0 for a comment
+        std::vector<TItemHashes> Hashes;  // by position; 0 for a comment
     };
 
     // Where a record of an item known by its position is kept: fPlaced[Kind].Records[Record].
@@ -160,16 +183,29 @@ private:
     // Take a line read or recorded into what the journal knows: the number of an item known by its
     // key, or the record of one known by its position, whose place is answered.
     void LearnKey(std::string_view kind, std::string_view key, std::string_view number,
-                  std::optional<uint64_t> hash);
+                  std::optional<uint64_t> hash, const std::optional<TRecordPrint>& print);
     TPlacedAt LearnPlaced(std::string_view kind, int position, std::string_view number,
-                          std::optional<uint64_t> hash);
+                          std::optional<uint64_t> hash, std::optional<uint64_t> head,
+                          const std::optional<TRecordPrint>& print);
     size_t PlacedKind(std::string_view kind);
     // A record's line goes to the waiting lines in two parts, around its key field.
     void BeginLine(std::string_view kind);
-    void EndLine(const std::string& number);
+    void EndLine(const std::string& number, const TRecordPrint* print);
     // Pairs the items of the container with the records made for them (see the .cpp).
     void MatchItems(TPlacedKind& placed);
-    uint64_t HashAt(std::string_view kind, int position) const;
+    // The hashes of the item at `position` of the container `kind`, which MadeBefore asks about.
+    void TakeItemAt(std::string_view kind, int position);
+    // Reads the journal at `place`, whose text begins with this content's first line, into what
+    // the journal knows: the run it holds is this run's.
+    void TakeSameContent(const std::string& place, const std::string& text,
+                         const std::function<void()>& keepAlive);
+    // Reads the journal of the file's name written for another content of it: what it knows of
+    // items by their contents, and of keys. Answers what it means for the file (KnowItems settles it).
+    TEarlierRun TakeOtherContent(const std::string& text, const std::function<void()>& keepAlive);
+    // A journal in `folder` other than the own place whose first line names this content and company.
+    std::optional<std::string> JournalOfThisContent(const std::string& folder) const;
+    // Forgets the journal of the file's name and removes it: it is not this file's.
+    void Retire();
     // Puts what was recorded on the disk: the journal is ahead of the commit that follows.
     void PutAheadOfCommit();
     // Opens the journal file to append, creating it with its first line, and cuts a line a killed
@@ -187,8 +223,14 @@ private:
     TJournalNumbers fNumbers;  // by kind and key: the item's hash and the number (see LearnKey)
     std::vector<TPlacedKind> fPlaced;
     std::vector<TPlacedAt> fPlacedWaiting;  // the records of the lines waiting, of placed items
-    std::vector<TItemHashes> fItems;
-    uint64_t fCurrentHash = 0;  // of the item MadeBefore asked about last
+    std::vector<TContainerItems> fItems;
+    TItemHashes fCurrent;  // of the item MadeBefore asked about last
+    // The content hashes of the lines of a journal of another content of the file, sorted, until
+    // KnowItems has looked for the file's items among them.
+    std::vector<uint64_t> fKnownHashes;
+    bool fOtherContent = false;
+    TEarlierRun fEarlierRun = TEarlierRun::None;
+    std::vector<std::string> fLeft;
     std::string fValue;         // LearnKey's value, kept for its room
     std::string fWaiting;       // lines not yet written
     size_t fCarried = 0;        // the lines at the start of fWaiting carried from fEarlierFile

@@ -84,12 +84,41 @@ inline constexpr std::string_view kJournalOfChangedContent =
 inline constexpr std::string_view kJournalOfOtherContent =
     "Filen [%s] har ändrats sedan en tidigare körning som inte avslutades: dess journal gäller inte "
     "längre och tas bort, så poster som den körningen sparade kan sparas en gång till";
-// Level 3, for an item: a killed run made its record, and the item changed since. The record is
-// existing from then on (a kind without settings for existing records leaves it as it was made).
-inline constexpr std::string_view kKeyChangedSince =
-    "Nyckeln [%s] fick nummer [%s] av en avbruten körning och har ändrats sedan dess: posten finns redan";
-inline constexpr std::string_view kItemChangedSince =
-    "Post #%d fick nummer [%s] av en avbruten körning och har ändrats sedan dess: posten finns redan";
+// Level 3: the file is one a killed run read under another name; its journal is taken under this one.
+inline constexpr std::string_view kJournalOfRenamedFile =
+    "Filen [%s] har samma innehåll som en fil under ett annat namn som en tidigare körning inte "
+    "avslutade: de poster den redan sparade ändras nu i stället för att sparas en gång till";
+// Level 3: the journal of the file's name knows none of the file's items, and is retired.
+inline constexpr std::string_view kJournalOfOtherFile =
+    "Filen [%s] är inte den fil med samma namn som en tidigare körning inte avslutade: ingen av dess "
+    "poster finns i den körningens journal, som tas bort, och filen importeras som en ny fil";
+// Level 3: records a killed run made for items known by their positions that no item of the file
+// stands for any more: the container, how many and their numbers.
+inline constexpr std::string_view kRecordsLeftBehind =
+    "Poster i [%s] som en avbruten körning sparade motsvarar inte längre någon post i filen (%d st, "
+    "nummer %s): de ändras inte, och en post som ändrats sedan dess läggs upp som ny";
+
+// What the journal says of one item, with its key (or its number from 1) and its record's number.
+struct TMadeBeforeWordings {
+    // Level 8: a killed run of the same file made its record, which the company holds.
+    std::string_view MadeBefore;
+    // Level 3: a killed run made its record, and the item changed since. The record is existing
+    // from then on (a kind without settings for existing records leaves it as it was made).
+    std::string_view ChangedSince;
+    // Level 3: the number a killed run gave its record holds another record now (the company put back
+    // from a copy taken before the run, and the number given again): the item is made anew.
+    std::string_view NoLongerMade;
+};
+inline constexpr TMadeBeforeWordings kKeyMadeBeforeWordings{
+    "Nyckeln [%s] fick nummer [%s] av en avbruten körning",
+    "Nyckeln [%s] fick nummer [%s] av en avbruten körning och har ändrats sedan dess: posten finns redan",
+    "Nyckeln [%s] fick nummer [%s] av en avbruten körning, men posten med det numret är inte längre den "
+    "som körningen sparade (företaget kan ha lästs tillbaka från en kopia): posten läggs upp som ny"};
+inline constexpr TMadeBeforeWordings kItemMadeBeforeWordings{
+    "Post #%d fick nummer [%s] av en avbruten körning",
+    "Post #%d fick nummer [%s] av en avbruten körning och har ändrats sedan dess: posten finns redan",
+    "Post #%d fick nummer [%s] av en avbruten körning, men posten med det numret är inte längre den "
+    "som körningen sparade (företaget kan ha lästs tillbaka från en kopia): posten läggs upp som ny"};
 inline constexpr std::string_view kJournalOfOtherCompany =
     "Filen [%s] lästes in i ett annat företag av en tidigare körning som inte avslutades: dess "
     "journal gäller inte detta företag och tas bort";

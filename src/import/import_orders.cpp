@@ -364,7 +364,7 @@ void TDMImport::WriteOrderDocument(const TOrderKind& kind, TOrderRun& run, TXMLN
     dataSet.Post();
     ReportRoundedQuantities(dataSet, Events(), std::string(kind.ItemText) + std::to_string(run.Position + 1));
     number = ReadBackNumber(dataSet);
-    if (!changing) RecordMade(kind.Frame.Container, run.Position, number);
+    if (!changing) RecordMade(kind.Frame.Container, run.Position, number, dataSet);
     AddImportedItem(number);
     dataSet.AdkNavFind(number, true, true);
     if (run.Rows.RecordCount() != rowsWritten)

@@ -342,7 +342,7 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
     dataSet.Post();
     ReportRoundedQuantities(dataSet, Events(), std::string(kind.ItemText) + std::to_string(run.Position + 1));
     const std::string written = ReadBackNumber(dataSet);
-    if (!changing) RecordMade(kind.Frame.Container, run.Position, written);
+    if (!changing) RecordMade(kind.Frame.Container, run.Position, written, dataSet);
     AddImportedItem(written);
     Events().reportError(std::string(kind.WrittenText) + written, elResult);
     document.SetAttribute(kWrittenDocumentAttribute, written);

@@ -342,7 +342,7 @@ void TDMImport::WriteRegisterRecord(const TRegisterKind& kind, TRegisterStep& st
         }
         step.Run.Writer.ReportUnstorableTexts(Events(), std::string(kind.ItemText) + key);
         const std::string number = ReadBackNumber(dataSet);
-        if (!changing) RecordMade(kind.Container, record.KEY_KEY_VALUE.str(), number);
+        if (!changing) RecordMade(kind.Container, record.KEY_KEY_VALUE.str(), number, dataSet);
         AddImportedItem(number);
         if (kind.KnownKey && !key.empty()) fKeyHelper.SetKnowVismaKeyValue(key, number, *kind.KnownKey);
         record.KEY_VALUE_IN_VISMA = number;

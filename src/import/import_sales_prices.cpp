@@ -190,11 +190,11 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
                     // The code is the list's before the company has it: the journal has it first
                     // (on the disk at once, the company committing price writes on its own), and
                     // forgets it when the company refuses the list.
-                    RecordMade(kContainer, position, newCode.AsString());
+                    RecordMade(kContainer, position, newCode.AsString(), lists);
                     try {
                         lists.Post();
                     } catch (...) {
-                        RecordMade(kContainer, position, "");
+                        RecordMade(kContainer, position, "", lists);
                         throw;
                     }
                     code = ReadBackNumber(lists);

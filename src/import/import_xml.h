@@ -49,7 +49,9 @@ void ForEachCountedItem(const TXMLNode& container, IEventSink& events, Visit&& v
     WalkItems(container, visit, [&events] { events.StepProgress(); });
 }
 
-// The root element of an interchange document, and the containers the import reads below it.
+// The root element of an interchange document, and the containers the import reads below it. The
+// journal of a file knows the content of the items of these containers, and of no others: every
+// kind whose records it keeps has its container here.
 inline constexpr std::string_view kInterchangeRoot = "quorvel";
 inline constexpr std::string_view kImportContainers[] = {
     "customers",         "suppliers",  "articles",         "aux",           "contacts",

@@ -122,6 +122,8 @@ struct ChangedFileRow {
     int customers;  // "Crash" customers of the file afterwards, each once
     bool quick;
     int others = 0;  // "Annan" customers of another document, each once
+    // What the rerun says of the killed run's journal.
+    const char* told = "känns igen på sitt innehåll och sparas inte en gång till";
 };
 
 // The file's items (each "\t\t<atKunder ..." to its line end) between its head and its tail.
@@ -177,7 +179,8 @@ const ChangedFileRow kChangedFileRows[] = {
      },
      kChangedFileCustomers - 100, false},
     {"another document altogether",
-     [](const std::string&) { return test::CustomersFile("L-", "Annan", 1000); }, -1, false, 1000},
+     [](const std::string&) { return test::CustomersFile("L-", "Annan", 1000); }, -1, false, 1000,
+     "är inte den fil med samma namn som en tidigare körning inte avslutade"},
 };
 
 class ChangedFileCrash : public CrashTest, public ::testing::WithParamInterface<ChangedFileRow> {};
@@ -206,8 +209,7 @@ TEST_P(ChangedFileCrash, TheRerunMakesOnlyWhatTheKilledRunDidNotMake) {
         EXPECT_EQ(DistinctFileCustomers(), customers);
         EXPECT_EQ(Count("SELECT count(*) FROM kund WHERE namn LIKE 'Annan %'"), row.others);
         EXPECT_EQ(Count("SELECT count(DISTINCT namn) FROM kund WHERE namn LIKE 'Annan %'"), row.others);
-        EXPECT_NE(Log().find("känns igen på sitt innehåll och sparas inte en gång till"), std::string::npos)
-            << Log();
+        EXPECT_NE(Log().find(row.told), std::string::npos) << Log();
         EXPECT_TRUE(fs::exists(Root("import/behandlade/kunder.xml")));
         EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
     }

@@ -133,6 +133,60 @@ TEST_F(JournalTest, OnlyAFileWaitingInTheWorkFolderHasAJournal) {
     EXPECT_FALSE(FileExists(JournalOf(file)));
 }
 
+// A file renamed after a run that did not finish finds the run's journal by its content, which
+// takes the new name: nothing is made twice, the operator is told, and a later file of the old
+// name meets no journal of this one.
+TEST_F(JournalTest, ARenamedFileFindsItsJournalByItsContentAndTakesIt) {
+    const std::string xml = test::CustomersFile("K-", "Kund", 3);
+    const std::string file = world_.WriteFile(kWaiting, xml);
+    ASSERT_TRUE(Import(file));
+    ASSERT_EQ(Customers().size(), 3u);
+    const std::string renamed = ExtractFilePath(file) + "kunder_igen.xml";
+    MoveFile(file, renamed);
+
+    ASSERT_TRUE(Import(renamed));
+    EXPECT_EQ(Customers().size(), 3u);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{Format(kJournalOfRenamedFile, {renamed})});
+    EXPECT_FALSE(FileExists(JournalOf(file)));
+    EXPECT_TRUE(FileExists(JournalOf(renamed)));
+
+    world_.Events().Clear();
+    world_.WriteFile(kWaiting, test::CustomersFile("K-", "Annan", 2));
+    ASSERT_TRUE(Import(file));
+    EXPECT_EQ(Customers().size(), 5u);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+}
+
+// A record the journal names is changed only while it is the one the run made: one that holds
+// another record under the number (the company put back from a copy taken before the run, and the
+// number given to another) stays as it is, and the item is made anew, with a line that says so.
+TEST_F(JournalTest, ARecordNoLongerTheOneTheRunMadeIsLeftAndItsItemMadeAnew) {
+    const std::string file = world_.WriteFile(kWaiting, test::CustomersFile("K-", "Kund", 3));
+    ASSERT_TRUE(Import(file));
+    const std::vector<std::string> made = Customers();
+    ASSERT_EQ(made.size(), 3u);
+    const std::string first = made[0].substr(0, made[0].find(' '));
+    TAdkDataSet& customers = world_.DataSet("AdkKunder");
+    customers.EmptyDataSet();
+    customers.SetAdkSortOrder(asKundnr);
+    ASSERT_TRUE(customers.AdkNavFind(first, true, true));
+    customers.Edit();
+    customers.FieldByAdkIndex(1).SetAsString("Handlagd");
+    customers.Post();
+    world_.Events().Clear();
+
+    ASSERT_TRUE(Import(file));
+    const std::vector<std::string> after = Customers();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[0], first + " Handlagd");
+    EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.begin() + 3),
+              std::vector<std::string>(made.begin() + 1, made.end()));
+    EXPECT_EQ(after[3].substr(after[3].find(' ')), " Kund 1");
+    EXPECT_EQ(Warnings(),
+              (std::vector<std::string>{Format(kResumingEarlierRun, {file}),
+                                        Format(kKeyMadeBeforeWordings.NoLongerMade, {"k-1", first})}));
+}
+
 // A file changed after a run that did not finish keeps its journal: the rerun knows each record
 // the file made by its item's key and content. An item unchanged, wherever it stands now, is its
 // record; one changed since finds its record existing (the customers' setting for an existing one
@@ -142,6 +196,8 @@ struct ChangedFileRow {
     std::function<std::string(std::string)> change;
     std::vector<std::string> names;    // the customers' names afterwards, by number
     std::vector<std::string> changed;  // the keys said to be changed since (as registered: lower case)
+    // What the operator is told of the journal as the file is loaded.
+    std::string_view told = kJournalOfChangedContent;
 };
 void PrintTo(const ChangedFileRow& row, std::ostream* out) {
     *out << row.name;
@@ -192,7 +248,15 @@ const ChangedFileRow kChangedFileRows[] = {
     {"AnotherDocumentAltogether",
      [](std::string) { return test::CustomersFile("L-", "Annan", 2); },
      {"Kund 1", "Kund 2", "Kund 3", "Kund 4", "Annan 1", "Annan 2"},
-     {}},
+     {},
+     kJournalOfOtherFile},
+    // The same keys with other customers: the file is another one, not the killed file changed,
+    // and none of the records made before is taken for one of its customers.
+    {"AnotherDocumentOfTheSameKeys",
+     [](std::string) { return test::CustomersFile("K-", "Annan", 2); },
+     {"Kund 1", "Kund 2", "Kund 3", "Kund 4", "Annan 1", "Annan 2"},
+     {},
+     kJournalOfOtherFile},
 };
 
 class ChangedFileTest : public JournalTest, public ::testing::WithParamInterface<ChangedFileRow> {
@@ -220,10 +284,11 @@ TEST_P(ChangedFileTest, TheRerunMakesOnlyWhatTheJournalDoesNotKnow) {
     const std::vector<std::string> after = Customers();
     for (size_t i = 0; i < made.size(); ++i)
         EXPECT_EQ(after[i].substr(0, after[i].find(' ')), made[i].substr(0, made[i].find(' ')));
-    std::vector<std::string> warnings{Format(kJournalOfChangedContent, {file})};
+    std::vector<std::string> warnings{Format(row.told, {file})};
     for (const std::string& key : row.changed) {
         const size_t n = static_cast<size_t>(std::stoi(key.substr(2)));
-        warnings.push_back(Format(kKeyChangedSince, {key, made[n - 1].substr(0, made[n - 1].find(' '))}));
+        warnings.push_back(
+            Format(kKeyMadeBeforeWordings.ChangedSince, {key, made[n - 1].substr(0, made[n - 1].find(' '))}));
     }
     EXPECT_EQ(Warnings(), warnings);
 }
@@ -234,9 +299,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChangedFileTest, ::testing::ValuesIn(kChangedF
                          });
 
 // A journal an earlier version wrote has lines without the items' contents: the same file resumes
-// from it; a changed one still finds the register records by their keys, but what an item known by
-// its position made is lost, and the operator is told that records may be made again.
-TEST_F(JournalTest, AJournalOfAnEarlierVersionResumesTheSameFileAndKnowsKeysOfAChangedOne) {
+// from it. For a changed one it cannot tell the file changed since from another file of that name
+// whose keys name other records: it is retired rather than let it change records of another file,
+// and the operator is told that records may be made again.
+TEST_F(JournalTest, AJournalOfAnEarlierVersionResumesTheSameFileAndIsRetiredForAChangedOne) {
     const std::string xml = test::CustomersFile("K-", "Kund", 2);
     const std::string file = world_.WriteFile(kWaiting, xml);
     ASSERT_TRUE(Import(file));
@@ -253,7 +319,7 @@ TEST_F(JournalTest, AJournalOfAnEarlierVersionResumesTheSameFileAndKnowsKeysOfAC
 
     world_.WriteFile(kWaiting, xml + "<!-- tillagd -->");
     ASSERT_TRUE(Import(file));
-    EXPECT_EQ(Customers().size(), 2u);
+    EXPECT_EQ(Customers().size(), 4u);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{Format(kResumingEarlierRun, {file}),
                                                     Format(kJournalOfOtherContent, {file})}));
 }
@@ -355,7 +421,7 @@ TEST(ImportJournal, AFlushWritesEachLineOnceAndAFailureForgetsOnlyItsOwnLines) {
     document.LoadFromXML(xml);
     TImportJournal journal({}, {});
     journal.Open(file, content, folder, dir.Path("journal/"), "B");
-    journal.KnowItems(*document.DocumentElement());
+    journal.KnowItems(document.DocumentElement());
     journal.MadeBefore("orders", 0);
     journal.Record("orders", 0, "1");
     journal.MadeBefore("customers", "k-1", 0);
@@ -420,7 +486,7 @@ TEST(ImportJournal, PositionsAndKeysReadBackAsTheyWereRecorded) {
     {
         TImportJournal journal({}, {});
         journal.Open(file, content, folder, journals, "B");
-        journal.KnowItems(*document.DocumentElement());
+        journal.KnowItems(document.DocumentElement());
         for (int position : positions) {
             journal.MadeBefore("orders", position);
             journal.Record("orders", position, "O" + std::to_string(position));
@@ -432,7 +498,7 @@ TEST(ImportJournal, PositionsAndKeysReadBackAsTheyWereRecorded) {
     }
     TImportJournal journal({}, {});
     ASSERT_EQ(journal.Open(file, content, folder, journals, "B"), TImportJournal::TEarlierRun::Resumed);
-    journal.KnowItems(*document.DocumentElement());
+    journal.KnowItems(document.DocumentElement());
     std::vector<std::string> made;  // "position=number" of each order with a record
     for (int position = 0; position < kOrders; ++position)
         if (const std::string number = journal.MadeBefore("orders", position).Number; !number.empty())
@@ -453,6 +519,7 @@ struct LineRow {
     std::string key;
     std::optional<std::string> number;  // none: no record known
     bool changed = false;
+    std::optional<TRecordPrint> print;  // what the record held as it was made, from the line after
 };
 void PrintTo(const LineRow& row, std::ostream* out) {
     *out << row.name;
@@ -471,6 +538,12 @@ const LineRow kLineRows[] = {
     {"AHashNotOfSixteenDigits", "customers\tk-1\t5\t123\n", "k-1", std::nullopt},
     {"AKeyWithItsHashSignEscaped", "customers\t\\#4\t44\tH\n", "#4", "44"},
     {"AKeyOfAPositionsFormWrittenBeforeKeysWereEscaped", "customers\t#4\t44\tH\n", "#4", "44"},
+    {"ALineWithWhatItsRecordHeld", "customers\tk-1\t5\tH\n=0123456789abcdef00000000000000070,12\n", "k-1",
+     "5", false, TRecordPrint{"0,12", 7}},
+    {"WhatItsRecordHeldCutByAKill", "customers\tk-1\t5\tH\n=0123456789abcdef0000", "k-1", "5"},
+    {"WhatItsRecordHeldInAFormNoVersionWrote", "customers\tk-1\t5\tH\n=0123456789abcdefxyz\n", "k-1", "5"},
+    {"TheLastLineCountsWithoutWhatTheOneBeforeHeld",
+     "customers\tk-1\t5\tH\n=0123456789abcdef00000000000000070,12\ncustomers\tk-1\t6\tH\n", "k-1", "6"},
 };
 
 class JournalLineTest : public ::testing::TestWithParam<LineRow> {};
@@ -488,7 +561,7 @@ TEST_P(JournalLineTest, TheRerunReadsWhatTheLineSays) {
     document.LoadFromXML(xml);
     TImportJournal journal({}, {});
     journal.Open(file, content, folder, journals, "B");
-    journal.KnowItems(*document.DocumentElement());
+    journal.KnowItems(document.DocumentElement());
     journal.MadeBefore("customers", "k-0", 0);
     journal.Record("customers", "k-0", "0");  // its first line, and a line with the item's hash
     std::string written = ReadFileBytes(ImportJournalOf(journals, file));
@@ -500,52 +573,65 @@ TEST_P(JournalLineTest, TheRerunReadsWhatTheLineSays) {
     WriteFileBytes(ImportJournalOf(journals, file), written + lines);
 
     ASSERT_EQ(journal.Open(file, content, folder, journals, "B"), TImportJournal::TEarlierRun::Resumed);
-    journal.KnowItems(*document.DocumentElement());
+    journal.KnowItems(document.DocumentElement());
     const TImportJournal::TMadeBefore made = journal.MadeBefore("customers", row.key, 0);
     EXPECT_EQ(journal.NumberOf("customers", row.key), row.number);
     EXPECT_EQ(made.Number, row.number.value_or(""));
     EXPECT_EQ(made.Changed, row.changed);
     EXPECT_EQ(made.Made(), row.number && !row.changed);
+    EXPECT_EQ(made.Print, row.print);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, JournalLineTest, ::testing::ValuesIn(kLineRows),
                          [](const ::testing::TestParamInfo<LineRow>& info) { return info.param.name; });
 
 // Items known by their positions (the documents) are found by their contents wherever they stand
-// after a change of the file: each record made serves one item at most. An item changed in its
-// place is its record changed since, where any other item of the container is known; in a
-// container none of whose items is known, the items are another document's and new.
+// after a change of the file: each record made serves one item at most. A document whose rows
+// changed is its record changed since, found by its head; any other item the journal does not know
+// is new, whatever stood at its place before, and the records left are named. A file none of whose
+// items the journal knows is another file: its journal is retired.
 struct PlacedRow {
     const char* name;
-    const char* orders;                 // the orders of the changed file
+    std::vector<std::string> orders;    // of the changed file: "head/rows", "!" a comment
     std::vector<std::string> expected;  // for each child: the number made before ("*": changed since)
+    std::vector<std::string> left;      // the records no item stands for
+    TImportJournal::TEarlierRun found = TImportJournal::TEarlierRun::FileChanged;
 };
 void PrintTo(const PlacedRow& row, std::ostream* out) {
     *out << row.name;
 }
 
 const PlacedRow kPlacedRows[] = {
-    {"Unchanged", "<o>A</o><o>B</o><o>C</o>", {"1", "2", "3"}},
-    {"ACommentBetween", "<o>A</o><!-- x --><o>B</o><o>C</o>", {"1", "", "2", "3"}},
-    {"Reordered", "<o>C</o><o>A</o><o>B</o>", {"3", "1", "2"}},
-    {"OneChangedInItsPlace", "<o>A</o><o n='1'>B</o><o>C</o>", {"1", "2*", "3"}},
-    {"OnePutBefore", "<o>X</o><o>A</o><o>B</o><o>C</o>", {"", "1", "2", "3"}},
-    {"OneRemovedAndTheLastChanged", "<o>A</o><o>C2</o>", {"1", "2*"}},
-    {"AnotherDocument", "<o>X</o><o>Y</o><o>Z</o>", {"", "", ""}},
+    {"Unchanged", {"A/1", "B/2", "C/3"}, {"1", "2", "3"}, {}, TImportJournal::TEarlierRun::Resumed},
+    {"ACommentBetween", {"A/1", "!", "B/2", "C/3"}, {"1", "", "2", "3"}, {}},
+    {"Reordered", {"C/3", "A/1", "B/2"}, {"3", "1", "2"}, {}},
+    {"ARowChangedInItsPlace", {"A/1", "B/9", "C/3"}, {"1", "2*", "3"}, {}},
+    {"AHeadChangedInItsPlace", {"A/1", "X/2", "C/3"}, {"1", "", "3"}, {"2"}},
+    {"OnePutBefore", {"X/1", "A/1", "B/2", "C/3"}, {"", "1", "2", "3"}, {}},
+    {"OnePutBeforeAndTheFirstsRowsChanged", {"X/1", "A/9", "B/2", "C/3"}, {"", "1*", "2", "3"}, {}},
+    {"OneRemovedAndTheLastsRowsChanged", {"A/1", "C/9"}, {"1", "3*"}, {"2"}},
+    {"TwoOfOneHeadWhoseRowsChanged", {"A/1", "A/8", "A/9"}, {"1", "", ""}, {"2", "3"}},
+    {"AnotherDocument", {"X/1", "Y/2", "Z/3"}, {"", "", ""}, {}, TImportJournal::TEarlierRun::OtherFile},
 };
 
 class PlacedItemsTest : public ::testing::TestWithParam<PlacedRow> {
 protected:
-    // Loads the orders as the file's content, opening its journal, which the file's items then ask.
-    TImportJournal::TEarlierRun Load(const std::string& orders) {
-        const std::string xml = "<quorvel><orders>" + orders + "</orders></quorvel>";
+    // Loads the orders ("head/rows") as the file's content, opening its journal, which the file's
+    // items then ask.
+    TImportJournal::TEarlierRun Load(const std::vector<std::string>& orders) {
+        std::string xml = "<quorvel><orders>";
+        for (const std::string& order : orders) {
+            const size_t slash = order.find('/');
+            xml += order == "!" ? "<!-- x -->"
+                                : "<o><h>" + order.substr(0, slash) + "</h><rows><r>" +
+                                      order.substr(slash + 1) + "</r></rows></o>";
+        }
+        xml += "</orders></quorvel>";
         TContentHash content;
         content.Add(xml);
-        const TImportJournal::TEarlierRun found =
-            journal_.Open(file_, content, folder_, dir_.Path("journal/"), "B");
+        journal_.Open(file_, content, folder_, dir_.Path("journal/"), "B");
         document_.LoadFromXML(xml);
-        journal_.KnowItems(*document_.DocumentElement());
-        return found;
+        return journal_.KnowItems(document_.DocumentElement());
     }
     test::TempDir dir_;
     const std::string folder_ = dir_.MakeFolder("obehandlade");
@@ -556,21 +642,26 @@ protected:
 
 TEST_P(PlacedItemsTest, EachItemFindsTheRecordMadeForItsContent) {
     const PlacedRow& row = GetParam();
-    ASSERT_EQ(Load("<o>A</o><o>B</o><o>C</o>"), TImportJournal::TEarlierRun::None);
+    ASSERT_EQ(Load({"A/1", "B/2", "C/3"}), TImportJournal::TEarlierRun::None);
+    const TRecordPrint print{"1", 7};
     for (int position = 0; position < 3; ++position) {
         ASSERT_EQ(journal_.MadeBefore("orders", position).Number, "");
-        journal_.Record("orders", position, std::to_string(position + 1));
+        journal_.Record("orders", position, std::to_string(position + 1), &print);
     }
 
-    EXPECT_EQ(Load(row.orders), std::string_view(row.name) == "Unchanged"
-                                    ? TImportJournal::TEarlierRun::Resumed
-                                    : TImportJournal::TEarlierRun::FileChanged);
+    EXPECT_EQ(Load(row.orders), row.found);
     std::vector<std::string> found;
+    std::vector<std::string> left;
     for (size_t position = 0; position < row.expected.size(); ++position) {
         const TImportJournal::TMadeBefore made = journal_.MadeBefore("orders", static_cast<int>(position));
         found.push_back(made.Number + (made.Changed ? "*" : ""));
+        if (!made.Number.empty()) {
+            EXPECT_EQ(made.Print, print);
+        }
+        if (position == 0) left = journal_.TakeLeftRecords();
     }
     EXPECT_EQ(found, row.expected);
+    EXPECT_EQ(left, row.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, PlacedItemsTest, ::testing::ValuesIn(kPlacedRows),
@@ -597,7 +688,7 @@ TEST(ImportJournal, AnItemKeepsTheHashJournalsWrittenBeforeCarry) {
                   TImportJournal::TEarlierRun::FileChanged);
         TXMLDocument document;
         document.LoadFromXML(xml);
-        journal.KnowItems(*document.DocumentElement());
+        journal.KnowItems(document.DocumentElement());
         EXPECT_EQ(journal.MadeBefore("orders", 0).Number, number) << order;
     }
 }
