@@ -382,6 +382,205 @@ INSTANTIATE_TEST_SUITE_P(Moments, DocumentImportCrash, ::testing::ValuesIn(kDocu
                              return RowName(info.param.name);
                          });
 
+// ---------------------------------------------------------------- between a run and the next
+
+// What the operator or another program does between a run of a file and the next run.
+enum class Between {
+    ArchivedByHand,    // the work folder refused the archive: the file moved away by hand as told
+    ThrownAway,        // the file failed part-way: thrown away from "felaktiga"
+    CompanyRestored,   // killed: the company put back from the copy taken before the run, and a
+                       // customer added by hand under number 1
+    NewOrderPutFirst,  // killed: the file sent again with a new order first and the first order's
+                       // quantity changed
+    Renamed,           // killed: the file renamed
+};
+
+struct BetweenRunsRow {
+    const char* name;
+    Between act;
+    bool quick;
+    int status;        // the run after the act's exit status
+    const char* told;  // a text its log holds
+    int crash;         // "Crash" records of the first file afterwards, each once
+    int others = 0;    // "Annan" customers of a file put under the same name afterwards, each once
+};
+
+void PrintTo(const BetweenRunsRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+constexpr int kBetweenCustomers = 2500;
+constexpr int kBetweenOrders = 100;
+
+const BetweenRunsRow kBetweenRunsRows[] = {
+    {"archived by hand then another file of its name", Between::ArchivedByHand, true, 0,
+     "är inte den fil med samma namn som en tidigare körning inte avslutade", 30, 10},
+    {"thrown away from felaktiga then another file of its name", Between::ThrownAway, true, 0,
+     "är inte den fil med samma namn som en tidigare körning inte avslutade", 19, 10},
+    {"killed then the company restored and a customer added by hand", Between::CompanyRestored, true, 0,
+     "är inte längre den som körningen sparade", kBetweenCustomers},
+    {"killed then sent again with a new order first and the first changed", Between::NewOrderPutFirst, true,
+     0, "av en avbruten körning och har ändrats sedan dess", kBetweenOrders + 1},
+    {"killed then renamed", Between::Renamed, true, 0, "har samma innehåll som en fil under ett annat namn",
+     kBetweenOrders},
+};
+
+// A file of one customer and article and `count` orders of three rows without keys (each made
+// anew, never searched for), their customer order numbers "Crash-O-<n>"; `first` goes before them.
+std::string OrdersFile(int count, const std::string& first = "") {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel>\r\n"
+        "<customers><atKunder key=\"K-1\"><CUSTOMER_NAME>Crash</CUSTOMER_NAME></atKunder></customers>\r\n"
+        "<articles><atArtiklar key=\"A-1\"><ARTICLE_NUMBER>CRASH1</ARTICLE_NUMBER><ARTICLE_NAME>Crash"
+        "</ARTICLE_NAME></atArtiklar></articles>\r\n<orders>\r\n" +
+        first;
+    for (int i = 1; i <= count; ++i) {
+        xml += "<order><atOrder customerkey=\"K-1\"><OOI_HEAD_CUSTOMER_ORDER_NUMBER>Crash-O-" +
+               std::to_string(i) + "</OOI_HEAD_CUSTOMER_ORDER_NUMBER></atOrder><rows>";
+        for (int row = 1; row <= 3; ++row)
+            xml += "<row artkey=\"A-1\"><OOI_ROW_QUANTITY2>" + std::to_string(row) +
+                   "</OOI_ROW_QUANTITY2></row>";
+        xml += "</rows></order>\r\n";
+    }
+    return xml + "</orders>\r\n</quorvel>\r\n";
+}
+
+class ImportBetweenRuns : public CrashTest, public ::testing::WithParamInterface<BetweenRunsRow> {
+protected:
+    int Orders() const { return Count("SELECT count(*) FROM orderhuvud WHERE ertordernr LIKE 'Crash-O-%'"); }
+    int DistinctOrders() const {
+        return Count("SELECT count(DISTINCT ertordernr) FROM orderhuvud WHERE ertordernr LIKE 'Crash-O-%'");
+    }
+    int OrderRows() const {
+        return Count(
+            "SELECT count(*) FROM orderrad WHERE doknr IN "
+            "(SELECT doknr FROM orderhuvud WHERE ertordernr LIKE 'Crash-O-%')");
+    }
+    int Others() const { return Count("SELECT count(*) FROM kund WHERE namn LIKE 'Annan %'"); }
+    int DistinctOthers() const {
+        return Count("SELECT count(DISTINCT namn) FROM kund WHERE namn LIKE 'Annan %'");
+    }
+    // The journals left in the settings root.
+    std::vector<std::string> Journals() const {
+        std::vector<std::string> journals;
+        for (const std::string& name : Entries("journal"))
+            if (name.ends_with(".journal")) journals.push_back(name);
+        return journals;
+    }
+    // Copies the company's files to `to` (the program not running), or back.
+    void CopyCompany(const std::string& from, const std::string& to) {
+        fs::remove_all(to);
+        fs::copy(from, to, fs::copy_options::recursive);
+    }
+};
+
+TEST_P(ImportBetweenRuns, EveryRecordAndDocumentIsThereOnce) {
+    const BetweenRunsRow& row = GetParam();
+    if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
+    Install("");
+    const bool orders = row.act == Between::NewOrderPutFirst || row.act == Between::Renamed;
+    const std::string name = orders ? "o.xml" : "c.xml";
+    std::string file =
+        test::CustomersFile("K-", "Crash", row.act == Between::CompanyRestored ? kBetweenCustomers : 30);
+    // The 20th customer asks for the number the first one took: the company refuses it, which ends
+    // the import of the file there.
+    if (row.act == Between::ThrownAway) {
+        const size_t at = file.find("</CUSTOMER_NAME>", file.find(">Crash 20<"));
+        file.insert(at + 16, "<CUSTOMER_NUMBER>1</CUSTOMER_NUMBER>");
+    }
+    if (orders) file = OrdersFile(kBetweenOrders);
+    Put("import/obehandlade/" + name, file);
+
+    // The first run, and what follows it.
+    switch (row.act) {
+        case Between::ArchivedByHand:
+            if (!MountReadOnly(Root("import/obehandlade"))) GTEST_SKIP() << "the test may not mount here";
+            EXPECT_EQ(RunToEnd({"/import"}), 2) << Log();
+            EXPECT_NE(Log().find("Kunde inte flytta fil, gör detta manuellt"), std::string::npos) << Log();
+            Unmount(Root("import/obehandlade"));
+            fs::create_directories(Root("import/behandlade"));
+            fs::rename(Root("import/obehandlade/" + name), Root("import/behandlade/" + name));
+            break;
+        case Between::ThrownAway:
+            EXPECT_EQ(RunToEnd({"/import"}), 2) << Log();
+            EXPECT_TRUE(fs::remove(Root("import/felaktiga/" + name)));
+            break;
+        case Between::CompanyRestored: {
+            const std::string copy = dir.Path("ftg/copy");
+            CopyCompany(Company(), copy);
+            EXPECT_TRUE(RunAndKill(
+                {"/import"}, [&] { return FileCustomers() >= kBetweenCustomers / 2; },
+                HangGuard(kBetweenCustomers)))
+                << "the job ended before the moment came\n"
+                << Log();
+            CopyCompany(copy, Company());
+            const std::string seed =
+                dir.Write("hand.sql", "INSERT INTO kund (kundnr, namn) VALUES ('1', 'Handlagd');\n");
+            ASSERT_EQ(test::RunAdkctl({"seed", Company(), seed}, dir.Path("adkctl.log")), 0)
+                << dir.Read("adkctl.log");
+            break;
+        }
+        case Between::NewOrderPutFirst:
+        case Between::Renamed:
+            EXPECT_TRUE(RunAndKill(
+                {"/import"}, [&] { return Orders() >= kBetweenOrders / 2; }, HangGuard(kBetweenOrders)))
+                << "the job ended before the moment came\n"
+                << Log();
+            if (row.act == Between::Renamed) {
+                fs::rename(Root("import/obehandlade/o.xml"), Root("import/obehandlade/o_igen.xml"));
+                break;
+            }
+            {
+                // A new order first; the first order's first row takes 7 of the article instead of 1.
+                std::string again =
+                    OrdersFile(kBetweenOrders,
+                               "<order><atOrder customerkey=\"K-1\"><OOI_HEAD_CUSTOMER_ORDER_NUMBER>"
+                               "Crash-O-0</OOI_HEAD_CUSTOMER_ORDER_NUMBER></atOrder><rows><row "
+                               "artkey=\"A-1\"><OOI_ROW_QUANTITY2>5</OOI_ROW_QUANTITY2></row>"
+                               "</rows></order>\r\n");
+                const size_t first = again.find("<OOI_ROW_QUANTITY2>1<", again.find(">Crash-O-1<"));
+                again.replace(first, 21, "<OOI_ROW_QUANTITY2>7<");
+                Put("import/obehandlade/o.xml", again);
+            }
+            break;
+    }
+    if (row.others) Put("import/obehandlade/" + name, test::CustomersFile("K-", "Annan", row.others));
+
+    EXPECT_EQ(RunToEnd({"/import"}), row.status) << Log();
+    EXPECT_NE(Log().find(row.told), std::string::npos) << Log();
+    if (orders) {
+        EXPECT_EQ(Orders(), row.crash) << Log();
+        EXPECT_EQ(DistinctOrders(), row.crash);
+        // The new order has one row, each of the others three.
+        EXPECT_EQ(OrderRows(), 3 * kBetweenOrders + (row.crash - kBetweenOrders));
+        EXPECT_EQ(Count("SELECT count(*) FROM kund"), 1);
+    } else {
+        EXPECT_EQ(FileCustomers(), row.crash) << Log();
+        EXPECT_EQ(DistinctFileCustomers(), row.crash);
+        EXPECT_EQ(Others(), row.others);
+        EXPECT_EQ(DistinctOthers(), row.others);
+    }
+    if (row.act == Between::CompanyRestored) {
+        EXPECT_EQ(Query("SELECT namn FROM kund WHERE kundnr = '1'"), "Handlagd");
+        EXPECT_EQ(Count("SELECT count(*) FROM kund"), kBetweenCustomers + 1);
+    }
+    if (row.act == Between::NewOrderPutFirst) {
+        // The first order stands as the killed run made it: the setting skips an existing order.
+        EXPECT_EQ(Query("SELECT CAST(min(r.bestantal) AS INTEGER) FROM orderrad r JOIN orderhuvud h ON "
+                        "h.doknr = r.doknr "
+                        "WHERE h.ertordernr = 'Crash-O-1'"),
+                  "1");
+    }
+    // Each file in its archive and no journal left to meet a later file of the same name.
+    EXPECT_EQ(Entries("import/obehandlade"), std::vector<std::string>{});
+    EXPECT_EQ(Journals(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Acts, ImportBetweenRuns, ::testing::ValuesIn(kBetweenRunsRows),
+                         [](const ::testing::TestParamInfo<BetweenRunsRow>& info) {
+                             return RowName(info.param.name);
+                         });
+
 // ---------------------------------------------------------------- export
 
 enum class ExportMoment {
