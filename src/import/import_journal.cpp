@@ -576,7 +576,10 @@ TImportJournal::TMadeBefore TImportJournal::MadeBefore(std::string_view kind, in
 //  2. an item left with a record left of its content made at another position (the item moved, or
 //     items before it came or went), the records in the order of their positions;
 //  3. an item left with a record left of its head's content (a document whose rows changed since),
-//     both in the order of their positions.
+//     both in the order of their positions, when 1 and 2 found any item: the container is then the
+//     killed run's, changed. In a container none of whose items the journal knows, the documents
+//     are another file's (the next day's orders of the same customer), whose heads may well repeat
+//     what the killed run's said.
 // Of the records of one position and content only the last line counts. The rest of the items are
 // new, whatever stood at their positions before: a new item put before the others, or a document
 // changed in its head, is made. The records left belong to items no longer in the file as they
@@ -610,7 +613,9 @@ void TImportJournal::MatchItems(TPlacedKind& placed) {
     }
     live.resize(kept);
     std::vector<bool> claimed(records.size(), false);
+    bool known = false;
     const auto pair = [&](size_t position, int32_t record, bool changed) {
+        known = known || !changed;
         placed.Match[position] = record;
         placed.Changed[position] = changed;
         claimed[record] = true;
@@ -642,8 +647,9 @@ void TImportJournal::MatchItems(TPlacedKind& placed) {
     pairBy(
         [](const TPlacedRecord& r) { return r.AnyContent ? std::nullopt : std::optional<uint64_t>(r.Hash); },
         [](const TItemHashes& item) { return item.Whole; }, false);
-    pairBy([](const TPlacedRecord& r) { return r.AnyContent ? std::nullopt : r.Head; },
-           [](const TItemHashes& item) { return item.Head; }, true);
+    if (known)
+        pairBy([](const TPlacedRecord& r) { return r.AnyContent ? std::nullopt : r.Head; },
+               [](const TItemHashes& item) { return item.Head; }, true);
     fLeft.clear();
     for (int32_t record : live)
         if (!claimed[record]) fLeft.push_back(records[record].Number);

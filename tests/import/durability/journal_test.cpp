@@ -587,15 +587,17 @@ INSTANTIATE_TEST_SUITE_P(Lines, JournalLineTest, ::testing::ValuesIn(kLineRows),
 
 // Items known by their positions (the documents) are found by their contents wherever they stand
 // after a change of the file: each record made serves one item at most. A document whose rows
-// changed is its record changed since, found by its head; any other item the journal does not know
-// is new, whatever stood at its place before, and the records left are named. A file none of whose
-// items the journal knows is another file: its journal is retired.
+// changed is its record changed since, found by its head, where the journal knows other documents
+// of the container; any other item the journal does not know is new, whatever stood at its place
+// before, and the records left are named. A file none of whose items the journal knows is another
+// file: its journal is retired.
 struct PlacedRow {
     const char* name;
     std::vector<std::string> orders;    // of the changed file: "head/rows", "!" a comment
     std::vector<std::string> expected;  // for each child: the number made before ("*": changed since)
     std::vector<std::string> left;      // the records no item stands for
     TImportJournal::TEarlierRun found = TImportJournal::TEarlierRun::FileChanged;
+    bool customer = true;  // the file keeps the customer the killed run made
 };
 void PrintTo(const PlacedRow& row, std::ostream* out) {
     *out << row.name;
@@ -611,15 +613,22 @@ const PlacedRow kPlacedRows[] = {
     {"OnePutBeforeAndTheFirstsRowsChanged", {"X/1", "A/9", "B/2", "C/3"}, {"", "1*", "2", "3"}, {}},
     {"OneRemovedAndTheLastsRowsChanged", {"A/1", "C/9"}, {"1", "3*"}, {"2"}},
     {"TwoOfOneHeadWhoseRowsChanged", {"A/1", "A/8", "A/9"}, {"1", "", ""}, {"2", "3"}},
-    {"AnotherDocument", {"X/1", "Y/2", "Z/3"}, {"", "", ""}, {}, TImportJournal::TEarlierRun::OtherFile},
+    // The next day's orders of the same customer, none of them the killed run's.
+    {"OtherOrdersOfTheSameHeads", {"A/7", "B/8", "C/9"}, {"", "", ""}, {"1", "2", "3"}},
+    {"AnotherDocument",
+     {"X/1", "Y/2", "Z/3"},
+     {"", "", ""},
+     {},
+     TImportJournal::TEarlierRun::OtherFile,
+     false},
 };
 
 class PlacedItemsTest : public ::testing::TestWithParam<PlacedRow> {
 protected:
     // Loads the orders ("head/rows") as the file's content, opening its journal, which the file's
     // items then ask.
-    TImportJournal::TEarlierRun Load(const std::vector<std::string>& orders) {
-        std::string xml = "<quorvel><orders>";
+    TImportJournal::TEarlierRun Load(const std::vector<std::string>& orders, bool customer = true) {
+        std::string xml = customer ? "<quorvel><customers><c>K</c></customers><orders>" : "<quorvel><orders>";
         for (const std::string& order : orders) {
             const size_t slash = order.find('/');
             xml += order == "!" ? "<!-- x -->"
@@ -643,13 +652,15 @@ protected:
 TEST_P(PlacedItemsTest, EachItemFindsTheRecordMadeForItsContent) {
     const PlacedRow& row = GetParam();
     ASSERT_EQ(Load({"A/1", "B/2", "C/3"}), TImportJournal::TEarlierRun::None);
+    journal_.MadeBefore("customers", "k", 0);
+    journal_.Record("customers", "k", "K1");
     const TRecordPrint print{"1", 7};
     for (int position = 0; position < 3; ++position) {
         ASSERT_EQ(journal_.MadeBefore("orders", position).Number, "");
         journal_.Record("orders", position, std::to_string(position + 1), &print);
     }
 
-    EXPECT_EQ(Load(row.orders), row.found);
+    EXPECT_EQ(Load(row.orders, row.customer), row.found);
     std::vector<std::string> found;
     std::vector<std::string> left;
     for (size_t position = 0; position < row.expected.size(); ++position) {
