@@ -58,7 +58,7 @@ format-check:
 crash-table: deps
 	$(TEST_CONFIGURE)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_crash test_export_crash
-	cd $(BUILD_DIR) && TV_CRASH_TABLE=long ctest -R '^test_(export_)?crash$$' --output-on-failure --timeout 7200
+	cd $(BUILD_DIR) && TV_CRASH_TABLE=long ctest -R '^test_(export_)?crash_[0-9]+$$' --output-on-failure --timeout 7200
 
 # A first run of the program: the build of `make test` (what an installation holds only), then
 # tools/demo/run-demo, which installs it into a temporary prefix, imports a file holding every kind
