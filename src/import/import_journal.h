@@ -231,11 +231,11 @@ private:
     bool fOtherContent = false;
     TEarlierRun fEarlierRun = TEarlierRun::None;
     std::vector<std::string> fLeft;
-    std::string fValue;         // LearnKey's value, kept for its room
-    std::string fWaiting;       // lines not yet written
-    size_t fCarried = 0;        // the lines at the start of fWaiting carried from fEarlierFile
-    uint64_t fWholeSize = 0;    // the journal file's size up to its last whole line
-    std::string fFailure;       // why it could not be written, once it could not
+    std::string fValue;       // LearnKey's value, kept for its room
+    std::string fWaiting;     // lines not yet written
+    size_t fCarried = 0;      // the lines at the start of fWaiting carried from fEarlierFile
+    uint64_t fWholeSize = 0;  // the journal file's size up to its last whole line
+    std::string fFailure;     // why it could not be written, once it could not
     std::optional<std::string> fUnreported;
     int fFd = -1;
     bool fScoped = false;
