@@ -47,10 +47,37 @@ log4cplus::Logger& TheLogger() {
 
 std::atomic<size_t> gErrorLines{0};
 
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// A message as the log writes it: one line per event, so that every line of log.txt and of standard
+// error begins with its time and level. The line breaks of a text that carries them (a kit error's
+// CR LF between its parts) become one blank, with the blanks around them; the words stay.
+std::string OneLogLine(std::string_view message) {
+    std::string line;
+    line.reserve(message.size());
+    size_t pos = 0;
+    while (pos < message.size()) {
+        const size_t lineBreak = message.find_first_of("\r\n", pos);
+        if (lineBreak == std::string_view::npos) {
+            line.append(message.substr(pos));
+            break;
+        }
+        line.append(message.substr(pos, lineBreak - pos));
+        pos = lineBreak;
+        while (pos < message.size() && (IsLineBreak(message[pos]) || message[pos] == ' ')) ++pos;
+        // The blanks around the break and the breaks themselves become one blank between the parts.
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty() && pos < message.size()) line += ' ';
+    }
+    return line;
+}
+
 void Write(log4cplus::LogLevel level, std::string_view message) {
     if (level >= log4cplus::ERROR_LOG_LEVEL) gErrorLines.fetch_add(1, std::memory_order_relaxed);
     log4cplus::Logger& logger = TheLogger();
-    if (logger.isEnabledFor(level)) logger.forcedLog(level, std::string(message));
+    if (logger.isEnabledFor(level)) logger.forcedLog(level, OneLogLine(message));
 }
 
 std::string WithException(std::string_view message, const std::exception& e) {

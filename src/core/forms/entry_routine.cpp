@@ -14,6 +14,7 @@
 #include "core/environment_info.h"
 #include "core/event_tree.h"
 #include "core/forms/main_form.h"
+#include "core/forms/toolkit_log.h"
 #include "core/main_dm.h"
 #include "core/provisioning.h"
 #include "core/stop_signals.h"
@@ -26,26 +27,6 @@
 
 namespace tv {
 namespace {
-
-// The toolkit's own messages go to the log at their level: only its critical and fatal ones are
-// errors, and reach standard error as every error line does.
-void LogToolkitMessage(TToolkitMessageLevel level, const std::string& text) {
-    const std::string message = "Qt: " + text;
-    switch (level) {
-        case TToolkitMessageLevel::Debug:
-            AppLogger().LogDebug(message);
-            break;
-        case TToolkitMessageLevel::Warning:
-            AppLogger().LogWarn(message);
-            break;
-        case TToolkitMessageLevel::Critical:
-            AppLogger().LogError(message);
-            break;
-        case TToolkitMessageLevel::Fatal:
-            AppLogger().LogFatal(message);
-            break;
-    }
-}
 
 // What the entry routine installs for the length of the run, taken back at its end.
 struct TRunServices {

@@ -75,6 +75,35 @@ TEST(AppLogger, EachOperationLogsAtItsLevelWithItsText) {
                   dashes + "\n" + "INFO Startar Tollvane \n" + "INFO " + dashes + "\n");
 }
 
+// A text that carries line breaks (the kit's messages put CR LF between their parts) is still one
+// event: one line of the log, beginning with its level, its words kept.
+TEST(AppLogger, AnEventIsOneLineWhateverBreaksItsTextCarries) {
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Ett fel uppstod när strukturen skulle fyllas med information inför sökningen:\r\n\r\nEtt fel "
+         "uppstod när en text skulle konverteras till ett flyttal:\r\n\r\n'L-1' is not a valid floating "
+         "point value",
+         "Ett fel uppstod när strukturen skulle fyllas med information inför sökningen: Ett fel uppstod när "
+         "en text skulle konverteras till ett flyttal: 'L-1' is not a valid floating point value"},
+        {"Det går inte att ansluta till Visma Integration. \r\nKontrollera företaget.",
+         "Det går inte att ansluta till Visma Integration. Kontrollera företaget."},
+        {"rad ett\nrad två\rrad tre", "rad ett rad två rad tre"},
+        {"\r\nmellan tomma rader\r\n", "mellan tomma rader"},
+        {" Kund K1 saknar namn", " Kund K1 saknar namn"},
+    };
+    for (const Case& c : cases) {
+        test::CapturedLog log;
+        AppLogger().LogError(c.text);
+        EXPECT_EQ(log.Text(), std::string("ERROR ") + c.line + "\n") << c.text;
+    }
+    test::CapturedLog log;
+    AppLogger().LogWarn("Kunde inte söka", EConvertError("Fel 122:\r\n\r\nvärdet saknas"));
+    EXPECT_EQ(log.Text(), "WARN Kunde inte söka: EConvertError: Fel 122: värdet saknas\n");
+}
+
 const std::string kProgramProps =
     "# beside the program\r\n"
     "log4d.rootLogger=INFO,Fil1\r\n"
