@@ -115,7 +115,7 @@ void TAdkCommandLine::ParseArguments(const std::vector<std::string>& args) {
         if (auto s = AsSwitch(arg)) {
             if (current) AddSwitch(current->name, std::move(current->value));
             current = std::move(s);
-        } else if (current && (current->takesValue || !SwitchName(arg))) {
+        } else if (current && (!SwitchName(arg) || (current->takesValue && current->value.empty()))) {
             if (!current->value.empty()) current->value += ' ';
             current->value += arg;
         } else {

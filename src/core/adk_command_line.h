@@ -11,8 +11,9 @@
 //   may follow the name after "=" or a blank. The switch is kept as "/" and the name as written.
 // - Every other argument belongs to the value of the switch before it (several joined by a blank);
 //   text before the first switch is ignored. Values lose surrounding blanks and control characters.
-// - An argument in switch form ("/name", "-name") of no known name joins the value of a switch that
-//   takes a value; anywhere else it is an unknown switch and ignored.
+// - An argument in switch form ("/name", "-name") of no known name is the value of a switch that
+//   takes one and has none yet ("/ftg /data"); anywhere else it is an unknown switch and ignored
+//   ("/appinstance north /bogus": a mistyped switch, never a second word of the instance).
 // - What is ignored is kept in Ignored(), so that the command's handler can say so.
 // - A "\" in the value of "/runscript" becomes "/".
 // - "/stdin" ends the switches: what follows it is the text piped into a second start, never parsed
@@ -27,8 +28,8 @@
 namespace tv {
 
 // The names that make an argument a switch without "=value" ("/identity" begins with "id"), and
-// whether the switch takes a value: an argument in switch form of no known name joins the value of
-// a switch that takes one, and is otherwise an unknown switch.
+// whether the switch takes a value: an argument in switch form of no known name is the value of a
+// switch that takes one and has none yet, and is otherwise an unknown switch.
 struct TKnownSwitch {
     std::string_view Name;
     bool TakesValue;

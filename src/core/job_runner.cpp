@@ -59,14 +59,11 @@ void TJobRunner::HandleCommand(const TXmlCommandHelper& command) {
         return;
     }
     fDM.SetLastCommand(command.Clone());
-    for (const std::string& argument : command.Ignored()) {
-        const bool switchForm = argument.starts_with('/') || argument.starts_with('-');
-        AppLogger().LogError(Format(switchForm ? kLogUnknownSwitch : kLogArgumentIgnored, {argument}));
-    }
     TCommandChoice choice = ChooseScript(command);
     if (!command.Ignored().empty()) {
         // What was meant is unclear (a mistyped switch may have been "/nevershutdown" or a path
         // split by an unquoted blank): better no job than the wrong one.
+        RefuseCommand(command, !choice.CloseAfterwards);
         JobEnded(TJobStatus::Failed);
     } else if (!choice.Script.empty()) {
         AppLogger().LogDebug(std::string(kLogLoadingScript) + choice.Script + "]");
@@ -79,6 +76,22 @@ void TJobRunner::HandleCommand(const TXmlCommandHelper& command) {
         fTerminateRequested = true;
         fWindow.CloseAndTerminate();
     }
+}
+
+void TJobRunner::RefuseCommand(const TXmlCommandHelper& command, bool windowStays) {
+    // In place of the last job's events, as a job's own would be: each argument the command did not
+    // take, an error in the log and on standard error, and in the event window of a window that
+    // stays open.
+    fEvents.Clear();
+    fEvents.nextEvent(kCommandRefusedStep, kCommandRefusedStepPicture);
+    fEvents.setEventCount(1);
+    for (const std::string& argument : command.Ignored()) {
+        const bool switchForm = argument.starts_with('/') || argument.starts_with('-');
+        fEvents.reportError(Format(switchForm ? kLogUnknownSwitch : kLogArgumentIgnored, {argument}),
+                            elError);
+    }
+    fEvents.Complete();
+    if (windowStays) fWindow.ShowEventWindow();
 }
 
 void TJobRunner::RunScript(const std::string& scriptName, bool keepList, bool fromGui) {

@@ -38,12 +38,15 @@ inline constexpr std::string_view kStartItem = "Start ";
 inline constexpr std::string_view kConnectingCaption = "Ansluter till Visma";
 inline constexpr std::string_view kVismaTidLine = "Visma tid";
 inline constexpr std::string_view kFinishedItem = "Avslutad";
-// Logged for a command's arguments that it did not take (the command then runs no job), and for
-// a job switch without its value.
+// Reported at level 2 for a command's arguments that it did not take (the command then runs no
+// job): logged, on standard error, and shown in the event window when the window opens.
 inline constexpr std::string_view kLogUnknownSwitch =
     "Okänd växel %s (tollvane --help visar växlarna); kommandot körs inte";
 inline constexpr std::string_view kLogArgumentIgnored =
     "Argumentet %s hör inte till någon växel; kommandot körs inte";
+// The step the event window shows for such a command, its bar empty: nothing connects or runs.
+inline constexpr std::string_view kCommandRefusedStep = "Kommandot körs inte";
+inline constexpr int kCommandRefusedStepPicture = 15;
 // Logged while a job waits for another job of its instance, and when it gave up waiting.
 inline constexpr std::string_view kLogWaitingForJob =
     "Ett annat jobb i instansen pågår (%s); jobbet väntar på det i högst %d s";
@@ -126,8 +129,9 @@ public:
     // "/import" or "/runscript" names (the last of them that is present wins), then closes the
     // program when one of them was given, unless "/nevershutdown" was. A command that arrives while
     // a job runs is kept and handled when that job has ended. A command holding arguments it did
-    // not take (an unknown switch, text before the first switch) is an error: each is logged, and
-    // it runs no job and counts as a failed one, as does a "/runscript" that names no script.
+    // not take (an unknown switch, text before the first switch) is an error: each is reported (in
+    // the event window too when the window stays open), and it runs no job and counts as a failed
+    // one, as does a "/runscript" that names no script.
     void HandleCommand(const TXmlCommandHelper& command);
     // The script list's and "Kör annat script"'s run: without a name, and only from the window, the
     // open dialog asks for one. A failure outside the script is reported at level 2.
@@ -172,6 +176,8 @@ public:
 
 private:
     void RunPendingCommands();
+    // Reports what a command did not take, in the event window when the window stays open.
+    void RefuseCommand(const TXmlCommandHelper& command, bool windowStays);
     bool RunJob(IScriptHost& host, const std::string& script);
     // Takes the instance's job lock, waiting as long as allowed; false (logged) when another
     // process's job held it all that time.

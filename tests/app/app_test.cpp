@@ -150,7 +150,7 @@ TEST_F(AppTest, WithoutADisplayTheProgramNeverWaitsOnItsWindow) {
 
     // No command at all (or one the program does not know): nothing ran, status 1.
     EXPECT_EQ(Run({"/imprt"}), 1);
-    EXPECT_NE(Log().find("WARN  Ingen skärm att visa fönstret på; programmet avslutas"), std::string::npos)
+    EXPECT_NE(Log().find("ERROR Ingen skärm att visa fönstret på och inget jobb att köra"), std::string::npos)
         << Log();
     EXPECT_NE(Log().find("INFO  End"), std::string::npos) << Log();
 
@@ -211,8 +211,13 @@ TEST_F(AppTest, ACommandLineJobEndsTheProgramWithItsStatus) {
          {"/import", "/frobnicate"},
          "GFXSetFileName kunder.xml\nFinalizeImport\n",
          1,
-         {"ERROR Okänd växel /frobnicate (tollvane --help visar växlarna); kommandot körs inte",
+         {"ERROR  Okänd växel /frobnicate (tollvane --help visar växlarna); kommandot körs inte",
           "INFO  End"}},
+        {"so is one after a switch that has its value",
+         {"/appinstance", "default", "/bogus", "/import"},
+         "GFXSetFileName kunder.xml\nFinalizeImport\n",
+         1,
+         {"ERROR  Okänd växel /bogus (tollvane --help visar växlarna); kommandot körs inte", "INFO  End"}},
         {"a warning is no error",
          {"/import"},
          "report 3 Kunden saknar namn\nFinalizeImport\n",

@@ -65,6 +65,34 @@ TEST_F(TerminalTest, AFailedJobShowsItsErrorLinesOnStandardErrorWhateverItIs) {
     }
 }
 
+// A run that does nothing (no job switch where no window can open, a switch mistyped) ends with 1
+// and says why where whoever started it looks; the job a refused command names does not run.
+TEST_F(TerminalTest, ARunThatRunsNoJobSaysWhyOnStandardError) {
+    dir.Write("common/Brismark/Tollvane/default/scripts/import/default_import.pas",
+              "GFXSetFileName kunder.xml\nFinalizeImport\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {{},
+         {"ERROR Ingen skärm att visa fönstret på och inget jobb att köra (/import, /export eller "
+          "/runscript"}},
+        {{"/appinstance", "default", "/imprt"},
+         {"ERROR  Okänd växel /imprt (tollvane --help visar växlarna)"}},
+        {{"/appinstance", "default", "/bogus", "/import"},
+         {"ERROR  Okänd växel /bogus (tollvane --help visar växlarna); kommandot körs inte"}},
+    };
+    for (const Case& c : cases) {
+        const std::string command = ::testing::PrintToString(c.args);
+        test::TRunOutput run = Run(c.args, false);
+        EXPECT_EQ(run.Status, 1) << command;
+        for (const std::string& line : c.said)
+            EXPECT_NE(run.Err.find(line), std::string::npos) << command << "\n" << run.Err;
+        EXPECT_EQ(Log().find("kunder.xml"), std::string::npos) << command << ": no job ran\n" << Log();
+    }
+}
+
 TEST_F(TerminalTest, ASetupIniWithAMisspeltKeyIsAnErrorAndIsKept) {
     dir.Write("start/setup.ini", "[General]\r\nVismaPth=/srv/ftg\r\n");
     test::TRunOutput run = Run({"/setup"}, false);

@@ -126,7 +126,7 @@ TEST_F(UnattendedTest, TheExitStatusTellsHowTheJobEnded) {
          {"/runscript", "saknas.pas"},
          1,
          "Scriptet saknas.pas hittades inte, varken i scriptmappen "},
-        {"an unknown switch: 1", {}, {"/import", "/imprt"}, 1, "ERROR Okänd växel /imprt"},
+        {"an unknown switch: 1", {}, {"/import", "/imprt"}, 1, "ERROR  Okänd växel /imprt"},
         {"a number written with \".\" under a Swedish locale: 2, saying what /forcedot does",
          {{"import/obehandlade/order.xml", kOrderWithADotNumber}},
          {"/import"},

@@ -116,7 +116,12 @@ int RunEntryRoutine(const std::vector<std::string>& args, const TMainFormService
             // the run ends here instead of waiting for ever.
             const bool noWindow = !form->TerminateRequested() && ScreenlessRun();
             if (noWindow) {
-                AppLogger().LogWarn(kLogNoDisplay);
+                // Without a job that ran, the run failed: said on standard error too, with what
+                // would have given it one.
+                if (form->Runner().AnyJobRan())
+                    AppLogger().LogWarn(kLogNoDisplay);
+                else
+                    AppLogger().LogError(kLogNoDisplayNoJob);
                 Application().Terminate();
             }
             Application().Run();

@@ -14,6 +14,10 @@ inline constexpr std::string_view kLogFailed = "Failed";
 // Logged when a run without a display would show the main window, which nobody could use; the
 // program ends instead of waiting for ever.
 inline constexpr std::string_view kLogNoDisplay = "Ingen skärm att visa fönstret på; programmet avslutas";
+// Logged at error level when such a run had no job either: nothing ran, and nothing could.
+inline constexpr std::string_view kLogNoDisplayNoJob =
+    "Ingen skärm att visa fönstret på och inget jobb att köra (/import, /export eller /runscript; "
+    "tollvane --help visar växlarna); programmet avslutas";
 
 // Runs the program with `args` (the parameters after the program's name). Returns the process's exit
 // status: a command-line job's (0, 1 when it failed to compile, failed in execution or raised, 2

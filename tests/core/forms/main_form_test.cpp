@@ -382,5 +382,33 @@ TEST_F(MainFormTest, AStartUpCommandsWindowIsMadeWhenFirstShownWithTheJobsEventW
     EXPECT_TRUE(f.Panel2->Visible()) << "closing the event window shows the buttons again";
 }
 
+// A start-up command the program refuses (a switch it does not know) runs nothing; without a job
+// switch the window opens as it does without a command, and its event window says why.
+TEST_F(MainFormTest, AStartUpCommandWithAnUnknownSwitchOpensTheWindowWithTheRefusal) {
+    startup.Params().Add("/bogus");
+    TMainForm& f = Make();
+    EXPECT_TRUE(script.calls.empty());
+    EXPECT_FALSE(f.TerminateRequested());
+    EXPECT_TRUE(f.Runner().LastJobFailed());
+
+    f.Show();
+    ASSERT_NE(f.ProgressForm, nullptr);
+    EXPECT_EQ(f.ProgressForm->HostDockSite(), f.DisplayPanel);
+    EXPECT_TRUE(f.ProgressForm->Visible());
+    EXPECT_FALSE(f.Panel2->Visible());
+    ASSERT_EQ(events.Items().size(), 1u);
+    const TEventNode refusal = events.Items().front();
+    EXPECT_EQ(refusal.Text(), "Okänd växel /bogus (tollvane --help visar växlarna); kommandot körs inte");
+    EXPECT_EQ(refusal.State(), elError);
+    EXPECT_TRUE(f.ProgressForm->LabelErrors->Visible());
+    EXPECT_EQ(f.ProgressForm->Label2->Caption(), "Kommandot körs inte") << "nothing connects";
+    EXPECT_EQ(f.ProgressForm->ProgressBar1->Position(), 0);
+    EXPECT_NE(log.Text().find("ERROR  Okänd växel /bogus"), std::string::npos) << log.Text();
+
+    ASSERT_TRUE(f.ProgressForm->CloseButton->Enabled());
+    QTest::mouseClick(f.ProgressForm->CloseButton->Widget(), Qt::LeftButton);
+    EXPECT_TRUE(f.Panel2->Visible()) << "closed, the event window gives the buttons back";
+}
+
 }  // namespace
 }  // namespace tv

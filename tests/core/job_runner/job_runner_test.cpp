@@ -123,10 +123,10 @@ TEST_F(JobRunnerTest, AJobSwitchWithoutItsValueFailsAndWhatTheCommandIgnoredIsLo
     EXPECT_TRUE(script.calls.empty()) << "a command with arguments it did not take runs no job";
     EXPECT_EQ(other.ExitStatus(), 1);
     EXPECT_TRUE(other.TerminateRequested()) << "the job switch still closes the program";
-    EXPECT_NE(log.Text().find("ERROR Argumentet stray hör inte till någon växel; kommandot körs inte\n"),
+    EXPECT_NE(log.Text().find("ERROR  Argumentet stray hör inte till någon växel; kommandot körs inte\n"),
               std::string::npos)
         << log.Text();
-    EXPECT_NE(log.Text().find("ERROR Okänd växel /frobnicate"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("ERROR  Okänd växel /frobnicate"), std::string::npos) << log.Text();
 }
 
 TEST_F(JobRunnerTest, AFailedCompileOfAnUnattendedRunLogsEveryMessageAndCountsAsFailed) {
