@@ -26,7 +26,10 @@ const TClassInfo& TFormRunScripts::StaticClassInfo() {
 }
 
 TFormRunScripts::TFormRunScripts(TComponent* AOwner, TDMScripts& scripts, TScriptRunner runScript)
-    : TForm(AOwner), scripts_(scripts), runScript_(std::move(runScript)) {
+    : TForm(AOwner),
+      fScripts(scripts),
+      fRunScript(std::move(runScript)),
+      fJobListener(JobGuard(), [this](bool busy) { Run->SetEnabled(!busy); }) {
     SetName("FormRunScripts");
     SetCaption(std::string(kScriptListCaption));
     SetBorderStyle(bsSizeToolWin);
@@ -36,6 +39,7 @@ TFormRunScripts::TFormRunScripts(TComponent* AOwner, TDMScripts& scripts, TScrip
     ActionList1 = new TActionList(this);
     ActionList1->SetName("ActionList1");
     Run = NewAction(ActionList1, "Run", kRunCaption, [this] { RunExecute(); });
+    Run->SetEnabled(!JobGuard().Busy());
 
     Panel1 = Placed<TPanel>(this, this, "Panel1", alTop);
     Panel1->SetCaption("");
@@ -49,7 +53,7 @@ TFormRunScripts::TFormRunScripts(TComponent* AOwner, TDMScripts& scripts, TScrip
 
     DSScripts = new TDataSource(this);
     DSScripts->SetName("DSScripts");
-    DSScripts->SetDataSet(&scripts_.CDSScripts());
+    DSScripts->SetDataSet(&fScripts.CDSScripts());
     DBLScripts = Placed<TXDBGrid>(this, this, "DBLScripts", alClient);
     for (const char* field : {"SCRIPT_NAME", "SCRIPT_FILENAME", "SCRIPT_DESCRIPTION"})
         DBLScripts->Columns()->Add()->SetFieldName(field);
@@ -65,11 +69,11 @@ TFormRunScripts::TFormRunScripts(TComponent* AOwner, TDMScripts& scripts, TScrip
 }
 
 void TFormRunScripts::RunExecute() {
-    TClientDataSet& scripts = scripts_.CDSScripts();
+    TClientDataSet& scripts = fScripts.CDSScripts();
     if (scripts.IsEmpty()) return;
     const std::string file = scripts.FieldByName("SCRIPT_FILENAME").AsString();
     if (FileExists(file)) {
-        if (runScript_) runScript_(file, false);
+        if (fRunScript) fRunScript(file, false);
         return;
     }
     TMessageBoxRequest request;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/job_guard.h"
 #include "platform/gui/form.h"
 
 namespace tv {
@@ -28,6 +29,7 @@ using TScriptRunner = std::function<void(const std::string& scriptName, bool fro
 class TFormRunScripts : public TForm {
     TV_CLASS(TFormRunScripts, TForm)
 public:
+    // "Kör" is greyed while a job runs, as the main window's job actions are.
     TFormRunScripts(TComponent* AOwner, TDMScripts& scripts, TScriptRunner runScript);
 
     // "Kör": nothing on an empty catalogue; the selected script through the runner when its file
@@ -42,8 +44,9 @@ public:
     TDataSource* DSScripts = nullptr;
 
 private:
-    TDMScripts& scripts_;
-    TScriptRunner runScript_;
+    TDMScripts& fScripts;
+    TScriptRunner fRunScript;
+    TJobGuard::TListener fJobListener;
 };
 
 }  // namespace tv

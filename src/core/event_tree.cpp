@@ -313,6 +313,13 @@ void TEventTree::reportError(std::string_view message, int level) {
     Pump();
 }
 
+void TEventTree::reportApart(std::string_view message, int level) {
+    LogLine(message, level);
+    const uint32_t line = AddNode(kNone, message, level, 0);
+    if (fView) fView->NodeAdded(Node(line));
+    Pump();
+}
+
 void TEventTree::reportFilename(std::string_view message, int level, std::string_view fileName) {
     AppLogger().LogDebug(Prefixed("  ", message));
     const uint32_t line = AddLine(message, level);

@@ -146,6 +146,10 @@ public:
     void CloseNestedEventItem() override;
     void reportError(std::string_view message, int level) override;
     void reportFilename(std::string_view message, int level, std::string_view fileName) override;
+    // A line at the top level, apart from the running job's items, logged as reportError logs its
+    // level: what the window refused or will do while a job runs. It marks no item and shows no
+    // marker, and is no report of the job's.
+    void reportApart(std::string_view message, int level);
     void logOrderMessage(std::string_view message, int level) override;
     void setEventCount(int count) override;
     void StepProgress() override;

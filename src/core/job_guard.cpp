@@ -1,5 +1,7 @@
 #include "core/job_guard.h"
 
+#include <algorithm>
+
 #include "core/app_logger.h"
 #include "core/core_messages.h"
 
@@ -19,9 +21,20 @@ TJobGuard::TScope::~TScope() {
     }
 }
 
+TJobGuard::TListener::TListener(TJobGuard& guard, std::function<void(bool busy)> heard)
+    : fGuard(guard), fHeard(std::move(heard)) {
+    fGuard.fListeners.push_back(this);
+}
+
+TJobGuard::TListener::~TListener() {
+    std::erase(fGuard.fListeners, this);
+}
+
 void TJobGuard::SetBusy(bool busy) {
     fBusy = busy;  // set first, so that a listener that raises leaves the guard right
-    if (OnBusyChanged) OnBusyChanged(busy);
+    // By number: a listener may go while it is told.
+    for (size_t i = 0; i < fListeners.size(); ++i)
+        if (fListeners[i]->fHeard) fListeners[i]->fHeard(busy);
 }
 
 TJobGuard& JobGuard() {

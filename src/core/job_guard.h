@@ -5,6 +5,7 @@
 // takes a scope first; while one is held, the next request is refused.
 
 #include <functional>
+#include <vector>
 
 namespace tv {
 
@@ -25,14 +26,27 @@ public:
         bool fAcquired;
     };
 
+    // Told, for as long as it lives, when a job begins (true) and ends (false), so that a window
+    // greys what would start another one (the main window's job actions, the script list's "Kör").
+    class TListener {
+    public:
+        TListener(TJobGuard& guard, std::function<void(bool busy)> heard);
+        ~TListener();
+        TListener(const TListener&) = delete;
+        TListener& operator=(const TListener&) = delete;
+
+    private:
+        friend class TJobGuard;
+        TJobGuard& fGuard;
+        std::function<void(bool busy)> fHeard;
+    };
+
     bool Busy() const { return fBusy; }
-    // Told when a job begins (true) and ends (false), so the window can disable what would start
-    // another one.
-    std::function<void(bool busy)> OnBusyChanged;
 
 private:
     void SetBusy(bool busy);
     bool fBusy = false;
+    std::vector<TListener*> fListeners;  // in the order they came
 };
 
 // The process-wide guard.

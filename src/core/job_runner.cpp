@@ -115,10 +115,16 @@ void TJobRunner::RunScript(const std::string& scriptName, bool keepList, bool fr
 bool TJobRunner::DefaultImport(const std::string& script, bool keepList) {
     TJobGuard::TScope job(JobGuard());
     if (!job.Acquired()) {
-        AppLogger().LogWarn(Format(kLogJobRefused, {script}));
+        // Beside the running job's events, where whoever asked for this one looks.
+        fEvents.reportApart(Format(kLogJobRefused, {script}), elWarning);
         return false;
     }
     fAnyJobRan = true;
+    struct TRunning {
+        bool& flag;
+        explicit TRunning(bool& f) : flag(f) { flag = true; }
+        ~TRunning() { flag = false; }
+    } running(fJobRunning);
     fEvents.ResetErrorReports();
     if (!keepList) fWindow.CollapseScriptList();
     std::unique_ptr<IScriptHost> host;

@@ -171,6 +171,8 @@ public:
     int ExitStatus() const { return static_cast<int>(fRunStatus); }
     // True once a job has run (whatever its outcome).
     bool AnyJobRan() const { return fAnyJobRan; }
+    // True while a job's script runs.
+    bool JobRunning() const { return fJobRunning; }
     // True once a command asked the program to close.
     bool TerminateRequested() const { return fTerminateRequested; }
 
@@ -198,6 +200,7 @@ private:
     TJobStatus fLastStatus = TJobStatus::Succeeded;
     TJobStatus fRunStatus = TJobStatus::Succeeded;
     bool fAnyJobRan = false;
+    bool fJobRunning = false;
     bool fTerminateRequested = false;
     std::shared_ptr<TJobRunner*> fSelf;  // what posted work finds; nil once the runner is gone
 };

@@ -74,7 +74,7 @@ TMainForm::~TMainForm() {
     // A version check still asking the updater ends with the program.
     TCheckUpdateThread::Stop();
     fPipes.OnNewCommand = nullptr;
-    JobGuard().OnBusyChanged = nullptr;
+    fBusyListener.reset();
     if (DockTabSet1) DockTabSet1->OnChange = nullptr;
     try {
         fDM.closeADK();
@@ -130,7 +130,8 @@ void TMainForm::CreateComponents() {
     Debug = NewAction("Debug", "Debug", &TMainForm::DebugExecute);
     Debug->SetShortCut(ShortCut('D', TShiftState{ssCtrl, ssAlt}));
     showSettings->SetEnabled(static_cast<bool>(fServices.ShowSettings));
-    JobGuard().OnBusyChanged = [this](bool busy) { JobBusyChanged(busy); };
+    fBusyListener =
+        std::make_unique<TJobGuard::TListener>(JobGuard(), [this](bool busy) { JobBusyChanged(busy); });
 }
 
 void TMainForm::CreateControls() {
@@ -370,6 +371,15 @@ void TMainForm::showSettingsExecute() {
 
 void TMainForm::ExitApplicationExecute() {
     Close();
+}
+
+void TMainForm::DoClose(TCloseAction& Action) {
+    TForm::DoClose(Action);
+    // The job is not cut off: it writes, archives and closes the company to its end, and the
+    // message loop ends after it.
+    if (Action == caNone || !fRunner->JobRunning() || fEndAfterJobSaid) return;
+    fEndAfterJobSaid = true;
+    fEvents.reportApart(kEndsWhenJobHas, elInfo);
 }
 
 void TMainForm::showAboutExecute() {

@@ -13,6 +13,7 @@
 #include "core/event_tree.h"
 #include "core/forms/main_form_services.h"
 #include "core/forms/progress_form.h"
+#include "core/job_guard.h"
 #include "core/job_runner.h"
 #include "core/main_dm.h"
 #include "platform/gui/action.h"
@@ -31,6 +32,8 @@ inline constexpr std::string_view kMainFormCaption = "%s %s %d.%d.%d";
 inline constexpr std::string_view kCaptionInstance = " - (";
 inline constexpr std::string_view kMenuArkiv = "&Arkiv";
 inline constexpr std::string_view kMenuHelp = "Hj&älp";
+// Shown and logged when the window is closed while a job runs: the job runs to its end first.
+inline constexpr std::string_view kEndsWhenJobHas = "Programmet avslutas när jobbet är klart";
 
 // What the update notice shows.
 enum class TUpdateNotice { Hidden, UpdateAvailable, LatestInstalled };
@@ -129,6 +132,8 @@ public:
 
 protected:
     void UpdateWidgetVisibility() override;
+    // Closed while a job runs, the program ends when the job has: the event window says so.
+    void DoClose(TCloseAction& Action) override;
 
 private:
     // The actions and what follows the job guard: made with the window.
@@ -155,6 +160,7 @@ private:
     TEventTree& fEvents;
     TMainFormServices fServices;
     std::unique_ptr<TJobRunner> fRunner;
+    std::unique_ptr<TJobGuard::TListener> fBusyListener;
     TForm* fScriptList = nullptr;
     bool fRunScriptFromGui = false;
     bool fSettingsFailed = false;
@@ -162,6 +168,7 @@ private:
     bool fTimer2Enabled = false;
     bool fControlsDeferred = false;
     bool fEventWindowOpen = false;      // a job showed the event window and it was not closed since
+    bool fEndAfterJobSaid = false;      // closed during a job, and kEndsWhenJobHas was shown
     std::shared_ptr<TMainForm*> fSelf;  // what the update check's answer and timers find
 };
 

@@ -1,5 +1,6 @@
 // The script list: one column "Script" over the catalogue, and "Kör", which runs an existing script
-// through the main window's runner and names a script whose file has gone.
+// through the main window's runner, names a script whose file has gone, and is grey while a job
+// runs.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "automation/dm_scripts.h"
 #include "automation/form_run_scripts.h"
 #include "controls/xdb_grid.h"
+#include "core/job_guard.h"
 #include "platform/gui/action.h"
 #include "platform/gui/button.h"
 #include "tests/controls/grid_test_support.h"
@@ -103,6 +105,27 @@ TEST(ScriptList, RunHandsAnExistingScriptToTheRunnerAsAnInteractiveJob) {
     f.ClickRun();
     EXPECT_EQ(f.runs, (std::vector<std::string>{f.dir.Path("scripts/sub/beta.pas") + " (interactive)"}));
     EXPECT_TRUE(f.dialogs.Requests().empty());
+}
+
+// While a job runs "Kör" is grey, as the main window's job actions are: a click on it starts no
+// second job; once the job has ended it runs the selected script again. A list made during a job
+// starts grey.
+TEST(ScriptList, RunIsGreyWhileAJobRuns) {
+    ScriptList f;
+    f.scripts.FindScripts();
+    f.ClickRow(0);
+    {
+        TJobGuard::TScope job(JobGuard());
+        EXPECT_FALSE(f.form->Run->Enabled());
+        EXPECT_FALSE(f.form->RunButton->Widget()->isEnabled());
+        f.ClickRun();
+        EXPECT_TRUE(f.runs.empty());
+        TFormRunScripts another(nullptr, f.scripts, nullptr);
+        EXPECT_FALSE(another.Run->Enabled());
+    }
+    EXPECT_TRUE(f.form->Run->Enabled());
+    f.ClickRun();
+    EXPECT_EQ(f.runs, (std::vector<std::string>{f.dir.Path("scripts/alpha.pas") + " (interactive)"}));
 }
 
 TEST(ScriptList, RunOnAScriptDeletedSinceStartUpNamesItAndRunsNothing) {

@@ -1,7 +1,8 @@
 // Pictures of the job automation's windows, to be looked at by eye: the script list over a script
-// folder with scripts in sub-folders, and the rule editor with two rules (one on the import side),
-// the catalogue of sample plug-ins and the steps of the current rule; and the same page with a
-// rule's name being typed into the open editor of the rules grid, beside its "Import" boxes.
+// folder with scripts in sub-folders, and with "Kör" grey while a job runs; the rule editor with two
+// rules (one on the import side), the catalogue of sample plug-ins and the steps of the current
+// rule; and the same page with a rule's name being typed into the open editor of the rules grid,
+// beside its "Import" boxes.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,10 @@
 
 #include "automation/dm_scripts.h"
 #include "automation/form_rule_maker.h"
-#include "controls/xdb_grid.h"
 #include "automation/form_run_scripts.h"
+#include "controls/xdb_grid.h"
 #include "core/work_folders.h"
+#include "platform/gui/button.h"
 #include "platform/gui/db_lookup_controls.h"
 #include "tests/automation/plugins/rule_world.h"
 #include "tests/controls/grid_test_support.h"
@@ -35,6 +37,10 @@ TEST(Screenshot, ScriptList) {
     scripts.CDSScripts().Next();
     test::SaveScreenshot(form, "script_list");
     EXPECT_EQ(scripts.CDSScripts().RecordCount(), 4);
+    // While a job runs, "Kör" is grey.
+    TJobGuard::TScope job(JobGuard());
+    test::SaveScreenshot(form, "script_list_during_a_job");
+    EXPECT_FALSE(form.RunButton->Enabled());
 }
 
 TEST(Screenshot, RuleEditor) {

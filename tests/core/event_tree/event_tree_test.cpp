@@ -274,7 +274,7 @@ TEST(EventTree, ManyWarningsUnderOneItemKeepItsTextBounded) {
 
 TEST(JobGuard, ASecondJobAskedForFromInsideAReportIsRefused) {
     std::vector<bool> busyHeard;
-    JobGuard().OnBusyChanged = [&](bool busy) { busyHeard.push_back(busy); };
+    TJobGuard::TListener listener(JobGuard(), [&](bool busy) { busyHeard.push_back(busy); });
     std::vector<bool> secondAcquired;
     // A click or a handed-over command that arrives while a report pumps messages.
     TEventTree tree([&] {
@@ -293,7 +293,6 @@ TEST(JobGuard, ASecondJobAskedForFromInsideAReportIsRefused) {
     EXPECT_EQ(busyHeard, (std::vector<bool>{true, false})) << "the refused requests change nothing";
     TJobGuard::TScope next(JobGuard());
     EXPECT_TRUE(next.Acquired()) << "after the job the next one may start";
-    JobGuard().OnBusyChanged = nullptr;
 }
 
 }  // namespace

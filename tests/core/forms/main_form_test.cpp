@@ -410,5 +410,57 @@ TEST_F(MainFormTest, AStartUpCommandWithAnUnknownSwitchOpensTheWindowWithTheRefu
     EXPECT_TRUE(f.Panel2->Visible()) << "closed, the event window gives the buttons back";
 }
 
+// A job asked for while one runs (what a click on a greyed action could not do) is refused: the
+// event window says so beside the running job's events, whose items it leaves unmarked.
+TEST_F(MainFormTest, AJobAskedForWhileOneRunsIsRefusedInTheEventWindow) {
+    TMainForm* f = nullptr;
+    script.duringExecute = [&] {
+        f->GFXSetFileName("kunder.xml");
+        f->RunScript("/scripts/annat.pas", false);
+        f->GFXCloseSection();
+    };
+    f = &Make();
+    f->ImportExecute();
+    ASSERT_EQ(script.calls.size(), 3u) << "only the first job ran";
+    ASSERT_EQ(events.Items().size(), 2u);
+    const TEventNode file = events.Items()[0];
+    EXPECT_EQ(file.Text(), "kunder.xml");
+    EXPECT_EQ(file.State(), elInfo) << "the running job's item is not marked";
+    const TEventNode refusal = events.Items()[1];
+    EXPECT_EQ(refusal.Text(), "Ett jobb pågår redan; /scripts/annat.pas startas inte");
+    EXPECT_EQ(refusal.State(), elWarning);
+    EXPECT_EQ(f->Runner().LastJobStatus(), TJobStatus::Succeeded) << "the refusal is no fault of the job";
+    EXPECT_NE(log.Text().find("WARN  Ett jobb pågår redan"), std::string::npos) << log.Text();
+}
+
+// Closed while a job runs (the desktop's close button, then "Avsluta"), the window says once that
+// the program ends when the job has; the job runs on to its end.
+TEST_F(MainFormTest, ClosedWhileAJobRunsTheWindowSaysTheProgramEndsWhenTheJobHas) {
+    TMainForm* f = nullptr;
+    bool jobEnded = false;
+    script.duringExecute = [&] {
+        f->GFXSetFileName("kunder.xml");
+        f->Widget()->close();
+        f->ExitApplicationExecute();
+        f->GFXCloseSection();
+        jobEnded = true;
+    };
+    f = &Make();
+    f->Show();
+    f->ImportExecute();
+    EXPECT_TRUE(jobEnded);
+    int said = 0;
+    for (const TEventNode node : events.Items())
+        said += node.Text() == "Programmet avslutas när jobbet är klart";
+    EXPECT_EQ(said, 1) << "said once, at the first close";
+    EXPECT_NE(log.Text().find("INFO Programmet avslutas när jobbet är klart"), std::string::npos)
+        << log.Text();
+
+    // Closed between jobs, the program just ends.
+    f->Show();
+    f->ExitApplicationExecute();
+    EXPECT_EQ(events.Items().size(), 2u);
+}
+
 }  // namespace
 }  // namespace tv
