@@ -48,6 +48,11 @@ public:
     // Work that reports nothing for a while (a large file being read) calls this now and then, so
     // that the window keeps answering; it reports nothing. By default nothing happens.
     virtual void KeepAlive() {}
+    // The import begins to read a file, and has read it: the window shows the read as a step of
+    // its own, then the file's check until an import shows its own step. No report of the job's:
+    // nothing is logged, and by default nothing happens.
+    virtual void FileLoading(std::string_view /*fileName*/) {}
+    virtual void FileLoaded(std::string_view /*fileName*/) {}
 };
 
 }  // namespace tv

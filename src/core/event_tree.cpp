@@ -10,6 +10,8 @@
 
 #include "core/app_logger.h"
 #include "core/core_messages.h"
+#include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/interrupt.h"
 #include "platform/win/main_thread.h"
 
@@ -406,6 +408,21 @@ void TEventTree::setMessage(std::string_view) {}
 
 void TEventTree::KeepAlive() {
     Pump();
+}
+
+void TEventTree::FileLoading(std::string_view fileName) {
+    fStepPicture = kLoadingFileStepPicture;
+    fStepCaption = Format(kLoadingFileStep, {ExtractFileName(fileName)});
+    // No step is done before the read is: the bar shows work going on, never a full bar (as the
+    // connection's steps leave it).
+    fProgressMax = 0;
+    fProgressPosition = 0;
+    Status();
+    Pump();
+}
+
+void TEventTree::FileLoaded(std::string_view fileName) {
+    nextEvent(Format(kCheckingFileStep, {ExtractFileName(fileName)}), kCheckingFileStepPicture);
 }
 
 }  // namespace tv

@@ -24,6 +24,13 @@ namespace tv {
 
 inline constexpr std::string_view kEventWindowCaption = "Händelseförlopp";
 inline constexpr std::string_view kInitialStepCaption = "Ansluter till Visma Administration";
+// The step shown while the import reads a file (its bar busy: how long a read takes is not known),
+// then while the file is checked, until an import shows its own step (%s: the file's name without
+// its folder); with their pictures.
+inline constexpr std::string_view kLoadingFileStep = "Läser in %s";
+inline constexpr int kLoadingFileStepPicture = 1;
+inline constexpr std::string_view kCheckingFileStep = "Kontrollerar %s";
+inline constexpr int kCheckingFileStepPicture = 2;
 inline constexpr std::string_view kWarningsText = "Det finns varningar";
 inline constexpr std::string_view kErrorsText = "Det finns fel";
 inline constexpr std::string_view kCloseCaption = "&Stäng";
@@ -161,6 +168,8 @@ public:
     void setMessage(std::string_view text) override;
     // Processes pending messages as a report does.
     void KeepAlive() override;
+    void FileLoading(std::string_view fileName) override;
+    void FileLoaded(std::string_view fileName) override;
 
     // The top-level nodes.
     TEventNodes Items() const { return ListOf(kTopLevel); }

@@ -120,6 +120,7 @@ bool TDMImport::LoadXML(const std::string& filename) {
         const std::string journalFolder = fContext.journalFolder ? fContext.journalFolder() : "";
         const std::string company = fContext.companyFolder ? fContext.companyFolder() : "";
         TImportInput& input = Input();
+        Events().FileLoading(filename);
         fFileLoading = true;
         RunBlockingStep(
             [&] {
@@ -147,6 +148,7 @@ bool TDMImport::LoadXML(const std::string& filename) {
         return false;
     }
     ReportEarlierRun(found, filename);
+    Events().FileLoaded(filename);
     return true;
 }
 

@@ -176,20 +176,34 @@ TEST_F(ImportFilesTest, ALargeFileKeepsTheWindowAnsweringWhileItLoadsButStartsNo
     // file: a click on Import among them.
     std::vector<bool> secondJob;
     bool pumpedElsewhere = false;
+    // The step the window shows meanwhile: the read as a step of its own, its bar never full.
+    std::vector<std::string> stepsShown;
+    bool loading = false;
     TEventTree tree([&] {
         if (!IsMainThread()) pumpedElsewhere = true;
         TJobGuard::TScope second(JobGuard());
         secondJob.push_back(second.Acquired());
+        const bool fullBar = tree.ProgressMax() > 0 && tree.ProgressPosition() == tree.ProgressMax();
+        if (loading) stepsShown.push_back(tree.StepCaption() + (fullBar ? ", the bar full" : ""));
     });
     context_.Events = &tree;
     {
         TJobGuard::TScope job(JobGuard());
+        // Connected: the connection's steps all done.
+        tree.setEventCount(3);
+        for (int connected = 0; connected < 3; ++connected) tree.StepProgress();
+        loading = true;
         ASSERT_TRUE(import_.LoadXML(file));
     }
     EXPECT_GE(secondJob.size(), 2u) << "the window answers while the file loads";
     EXPECT_FALSE(pumpedElsewhere) << "only the window's thread handles its messages";
     EXPECT_EQ(std::count(secondJob.begin(), secondJob.end(), true), 0) << "no job starts inside the load";
     EXPECT_EQ(tree.NodeCount(), 0u) << "the load reports nothing";
+    ASSERT_FALSE(stepsShown.empty());
+    EXPECT_EQ(stepsShown.front(), "Läser in large.xml");
+    for (const std::string& step : stepsShown)
+        EXPECT_TRUE(step == "Läser in large.xml" || step == "Kontrollerar large.xml") << step;
+    EXPECT_EQ(tree.StepCaption(), "Kontrollerar large.xml") << "the check's step follows";
     const TXMLNode* customers = import_.XMLDocument1.DocumentElement()->FindNode("customers");
     ASSERT_EQ(customers->ChildCount(), 30000u);
     EXPECT_EQ(customers->ChildNode(29999)->Attribute("key"), "K29999");
