@@ -333,5 +333,24 @@ TV_JOB(pair_records);
 TV_JOB(pair_real);
 TV_JOB(pair_string_routines);
 TV_JOB(pair_strings);
+// Programs in the shapes an office's developer writes, each writing a result its Lua twin and its fpc
+// build write too; written before the runtime was tuned against any of them, so that they show what
+// a tuning gives programs it was not shown.
+TV_JOB(crc32_lines);
+TV_JOB(merge_records);
+TV_JOB(register_vm);
+TV_JOB(mandel_bulbs);
+TV_JOB(dijkstra_heap);
+TV_JOB(ext_euclid);
+TV_JOB(queens);
+TV_JOB(shell_strings);
+TV_JOB(expr_parser);
+TV_JOB(shift_sets);
+TV_JOB(ledger_int64);
+TV_JOB(customer_months);
+TV_JOB(word_counts);
+TV_JOB(fixed_report);
+TV_JOB(prime_sieve);
+TV_JOB(log_states);
 
 }  // namespace

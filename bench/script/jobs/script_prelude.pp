@@ -10,6 +10,9 @@ const
 
 procedure RaiseException(code: Integer; const msg: string);
 function ExceptionParam: string;
+function PadL(const s: string; width: Integer): string;
+function PadR(const s: string; width: Integer): string;
+function PadZ(const s: string; width: Integer): string;
 
 implementation
 
@@ -23,6 +26,22 @@ end;
 function ExceptionParam: string;
 begin
   if ExceptObject is Exception then Result := Exception(ExceptObject).Message else Result := '';
+end;
+
+// Blanks (or zero digits) before or after s up to width characters in all; s unchanged when longer.
+function PadL(const s: string; width: Integer): string;
+begin
+  Result := StringOfChar(' ', width - Length(s)) + s;
+end;
+
+function PadR(const s: string; width: Integer): string;
+begin
+  Result := s + StringOfChar(' ', width - Length(s));
+end;
+
+function PadZ(const s: string; width: Integer): string;
+begin
+  Result := StringOfChar('0', width - Length(s)) + s;
 end;
 
 end.
