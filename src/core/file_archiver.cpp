@@ -71,8 +71,12 @@ void TFileArchiver::Archive(const std::string& fileName, const std::string& subf
         if (replacing) fEvents.reportError(Format(kArchiveReplaced, {target}), elInfo);
         if (placed != target) fEvents.reportError(Format(kFailedFileKeptBeside, {target, placed}), elInfo);
         fEvents.reportError(std::string(kArchivedFile) + placed + "]", elExcessive);
-        // The file's import is over: its journal goes with it.
-        if (complete) RemoveImportJournal(ImportJournalFolder(), fileName);
+        // The file's import is over: its journal goes. A failed file takes its journal with it,
+        // for the file put back, however it is named then.
+        if (complete)
+            RemoveImportJournal(ImportJournalFolder(), fileName);
+        else
+            HandOverJournal(fileName, placed);
     } catch (const std::exception& e) {
         fEvents.reportError(e.what(), elError);
     }
@@ -107,16 +111,29 @@ void TFileArchiver::Move(const std::string& fileName, const std::string& target,
     fInput->Release();
 }
 
+void TFileArchiver::HandOverJournal(const std::string& fileName, const std::string& placed) {
+    try {
+        HandOverImportJournal(ImportJournalFolder(), fileName, placed);
+    } catch (const std::exception& e) {
+        throw Exception(Format(kJournalNotHandedOver, {fileName, placed, e.what()}));
+    }
+}
+
 void TFileArchiver::CleanUpXFormed(int side) {
     const std::string folder = IncludeTrailingPathDelimiter(fFolders.getWorkFolder(side, kFolderUnprocessed));
     fEvents.reportError(std::string(kCleaningUp) + folder, elInfo);
     const std::string failed = IncludeTrailingPathDelimiter(fFolders.getWorkFolder(side, kFolderFailed));
     for (const std::string& name : ListFolder(folder, kTransformedMask, TListKind::Files)) {
+        // felaktiga never loses a file: one of the name there stays, this one goes beside it.
         try {
-            MoveFile(folder + name, failed + name);
+            ForceDirectories(failed);
+            const std::string placed = PlaceUnderFreeName(
+                failed + name, [&](const std::string& to) { MoveFile(folder + name, to); });
+            if (placed != failed + name)
+                fEvents.reportError(Format(kFailedFileKeptBeside, {failed + name, placed}), elInfo);
             continue;
         } catch (const Exception&) {
-            // Refused (a file of that name failed before, or the folder is missing): delete it.
+            // Refused for another reason (felaktiga cannot be made or written): delete it.
         }
         try {
             DeleteFile(folder + name);

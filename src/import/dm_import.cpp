@@ -95,6 +95,17 @@ void TDMImport::FindFiles(const std::string& mask, TStrings& files, int IMPORT_E
         return byText != 0 ? byText < 0 : a < b;
     });
     for (const std::string& name : names) files.Add(folder + name);
+    // The files waiting in the import's work folder as the run starts: once each was read, the
+    // journals whose files had left their places by then and that none of them took go.
+    if (directory.empty() && IMPORT_EXPORT == WORK_IMPORT) {
+        fJournal.RunBegins(folder, fContext.journalFolder ? fContext.journalFolder() : "", mask, names);
+        ReportRetiredJournals();
+    }
+}
+
+void TDMImport::ReportRetiredJournals() {
+    for (const std::string& place : fJournal.TakeRetired())
+        Events().reportError(Format(kLeftJournalRetired, {place}), elWarning);
 }
 
 bool TDMImport::LoadXML(const std::string& filename) {
@@ -145,9 +156,11 @@ bool TDMImport::LoadXML(const std::string& filename) {
         const std::string rootName = root->NodeName();
         XMLDocument1.SetActive(false);
         Events().reportError(Format(kNotAnImportFile, {filename, rootName}), elError);
+        ReportRetiredJournals();
         return false;
     }
     ReportEarlierRun(found, filename);
+    ReportRetiredJournals();
     Events().FileLoaded(filename);
     return true;
 }
@@ -160,6 +173,9 @@ void TDMImport::ReportEarlierRun(TImportJournal::TEarlierRun found, const std::s
                                   : found == FileChangedLost ? kJournalOfOtherContent
                                   : found == OtherFile       ? kJournalOfOtherFile
                                   : found == OtherCompany    ? kJournalOfOtherCompany
+                                  : found == RenamedChanged  ? kJournalOfRenamedChangedFile
+                                  : found == PutBack         ? kFailedFilePutBack
+                                  : found == PutBackChanged  ? kFailedFilePutBackChanged
                                                              : std::string_view();
     if (!text.empty()) Events().reportError(Format(text, {filename}), elWarning);
 }

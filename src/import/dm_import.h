@@ -347,6 +347,8 @@ private:
     TImportInput& Input() { return fContext.Input ? *fContext.Input : fOwnInput; }
     // Tells the operator what an earlier run of the loaded file that did not finish means for it.
     void ReportEarlierRun(TImportJournal::TEarlierRun found, const std::string& filename);
+    // A line for each journal the run retires, once it has read every file it found.
+    void ReportRetiredJournals();
 
     TImportInput fOwnInput;
     TImportJournal fJournal;

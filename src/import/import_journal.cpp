@@ -30,34 +30,6 @@
 namespace tv {
 namespace {
 
-// Appends a field of a journal line: tabs, line breaks and backslashes escaped; the runs between
-// them go in whole.
-void AppendEscaped(std::string& out, std::string_view text) {
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\\' && c != '\t' && c != '\n' && c != '\r') continue;
-        out.append(text.substr(run, i - run));
-        out += '\\';
-        out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
-        run = i + 1;
-    }
-    out.append(text.substr(run));
-}
-
-std::string Unescaped(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char c = text[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
 // A line: the kind (a container name), the item's key or position, the number its record was given
 // and, since lines carry it, the hash of the item's content.
 struct TLine {
@@ -76,7 +48,7 @@ struct TLine {
 // that begins with "#" has that "#" escaped, so that the field alone says which of the two it names.
 void AppendKeyField(std::string& out, std::string_view key) {
     if (key.starts_with('#')) out += '\\';
-    AppendEscaped(out, key);
+    AppendJournalEscaped(out, key);
 }
 
 void AppendPositionField(std::string& out, int position) {
@@ -233,12 +205,12 @@ size_t ForEachLine(std::string_view text, size_t pos, const std::function<void()
              at = fields.find('\t', at + 1))
             tab[found++] = at;
         if (found < 2) continue;
-        read.Kind = Unescaped(fields.substr(0, tab[0]));
+        read.Kind = JournalUnescaped(fields.substr(0, tab[0]));
         const std::string_view keyField = fields.substr(tab[0] + 1, tab[1] - tab[0] - 1);
         read.Position = PositionOfField(keyField);
-        read.Key = Unescaped(keyField);
+        read.Key = JournalUnescaped(keyField);
         const size_t numberEnd = found == 3 ? tab[2] : fields.size();
-        read.Number = Unescaped(fields.substr(tab[1] + 1, numberEnd - tab[1] - 1));
+        read.Number = JournalUnescaped(fields.substr(tab[1] + 1, numberEnd - tab[1] - 1));
         read.Hash = found == 3 ? HashOfText(fields.substr(tab[2] + 1)) : std::nullopt;
         if (found == 3 && !read.Hash) continue;  // no line this version wrote
         line(read);
@@ -252,7 +224,7 @@ std::string Identity(const std::string& company, const TContentHash& content) {
     std::snprintf(text, sizeof text, "\t%llu\t%016llx\n", static_cast<unsigned long long>(content.Size()),
                   static_cast<unsigned long long>(content.Value()));
     std::string identity = "#\t";
-    AppendEscaped(identity, company);
+    AppendJournalEscaped(identity, company);
     return identity + text;
 }
 
@@ -330,6 +302,18 @@ bool BeginsWith(const std::string& file, std::string_view start) {
     return got == read.size() && read == start;
 }
 
+// Any entry of that name, a dangling symbolic link included.
+bool Taken(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The inode of the entry of that name; 0 where there is none.
+uint64_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_ino) : 0;
+}
+
 }  // namespace
 
 TImportJournal::~TImportJournal() {
@@ -357,6 +341,8 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     fUnreported.reset();
     fFile.clear();
     fEarlierFile.clear();
+    fTakenFrom.reset();
+    fInUse = false;
     fEarlierRun = TEarlierRun::None;
     fKeepAlive = keepAlive;
     if (workFolder.empty() || journalFolder.empty() ||
@@ -369,6 +355,10 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
     // held only for the content its first line names.
     fIdentity = Identity(company, content);
     fFile = ImportJournalOf(journalFolder, inputFile);
+    fInputFile = inputFile;
+    fWorkFolder = IncludeTrailingPathDelimiter(workFolder);
+    fJournalFolder = journalFolder;
+    if (fRunStart) std::erase(fRunStart->Unread, inputFile);
     const auto note = [this](TEarlierRun what) {
         if (fEarlierRun == TEarlierRun::None) fEarlierRun = what;
     };
@@ -387,8 +377,16 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
         }
     }
     std::optional<std::string> own = JournalText(fFile);
+    const std::optional<std::string> ownPlace = own ? PlaceInJournal(*own) : std::nullopt;
+    // A kill cut the hand-over of the journal to its file, archived as failed, which waits where
+    // the journal's last place line says: the journal goes on to it.
+    if (ownPlace && *ownPlace != inputFile && Taken(*ownPlace)) {
+        HandOverImportJournal(journalFolder, inputFile, *ownPlace);
+        own.reset();
+    }
     if (own && own->starts_with(fIdentity)) {
         TakeSameContent(fFile, *own, keepAlive);
+        fEarlierRun = FailedFile(ownPlace) ? TEarlierRun::PutBack : TEarlierRun::Resumed;
         return fEarlierRun;
     }
     // The journal's own place goes on from its own first line: one of another content goes where
@@ -399,21 +397,20 @@ TImportJournal::TEarlierRun TImportJournal::Open(const std::string& inputFile, c
         own.reset();
     }
     if (fEarlierRun == TEarlierRun::Resumed) return fEarlierRun;
-    // A journal of this content under another file's name: the file was renamed since. It becomes
-    // this name's, so that it never meets a later file of its old name.
-    if (const std::optional<std::string> moved = JournalOfThisContent(journalFolder)) {
-        std::optional<std::string> text;
-        if (::rename(moved->c_str(), fFile.c_str()) == 0) {
-            SyncFolderOf(fFile);
-            text = JournalText(fFile);
-        }
+    // A journal of this content under another file's name: the file was renamed, or put back from
+    // "felaktiga", since. It becomes this name's, so that it never meets a later file of its old name.
+    if (const std::optional<TLeftJournal> moved = JournalOfThisContent(journalFolder)) {
+        const std::optional<std::string> text = TakeAsOwn(moved->Journal);
         if (text && text->starts_with(fIdentity)) {
             TakeSameContent(fFile, *text, keepAlive);
-            fEarlierRun = TEarlierRun::Renamed;
+            fEarlierRun = FailedFile(moved->Place) ? TEarlierRun::PutBack : TEarlierRun::Renamed;
             return fEarlierRun;
         }
     }
-    if (own) fEarlierRun = TakeOtherContent(*own, keepAlive);
+    if (own) {
+        fTakenFrom = ownPlace;
+        fEarlierRun = TakeOtherContent(*own, keepAlive);
+    }
     return fEarlierRun;
 }
 
@@ -428,6 +425,7 @@ void TImportJournal::TakeSameContent(const std::string& place, const std::string
         LearnKey(line.Kind, line.Key, line.Number, line.Hash, line.Print);
     });
     fEarlierRun = TEarlierRun::Resumed;
+    fInUse = true;
     if (place == fFile) {
         fWholeSize = whole;
     } else {
@@ -460,21 +458,122 @@ TImportJournal::TEarlierRun TImportJournal::TakeOtherContent(const std::string& 
     }
     std::sort(fKnownHashes.begin(), fKnownHashes.end());
     fOtherContent = true;
+    fInUse = true;
     fWholeSize = whole;
     return unknown ? TEarlierRun::FileChangedLost : TEarlierRun::FileChanged;
 }
 
-std::optional<std::string> TImportJournal::JournalOfThisContent(const std::string& folder) const {
+std::optional<TImportJournal::TLeftJournal> TImportJournal::JournalOfThisContent(
+    const std::string& folder) const {
     const std::string own = ExtractFileName(fFile);
     for (const std::string& name : ListFolder(folder, kJournalMask, TListKind::Files)) {
         const std::string place = IncludeTrailingPathDelimiter(folder) + name;
-        if (name != own && BeginsWith(place, fIdentity)) return place;
+        if (name == own || !BeginsWith(place, fIdentity)) continue;
+        // A journal whose file waits where it says serves that file alone, whatever the content.
+        const std::optional<std::string> named = PlaceOfJournal(place);
+        if (named && *named != fInputFile && Taken(*named)) continue;
+        return TLeftJournal{place, named.value_or("")};
     }
     return std::nullopt;
 }
 
+std::optional<std::string> TImportJournal::TakeAsOwn(const std::string& journal) {
+    if (::rename(journal.c_str(), fFile.c_str()) != 0) return std::nullopt;
+    SyncFolderOf(fFile);
+    // Its place line names this file from now on: a later run finds it under this name, and no
+    // other file takes it while this one waits.
+    if (!AppendPlaceLine(fFile, fInputFile)) return std::nullopt;
+    return JournalText(fFile);
+}
+
+bool TImportJournal::FailedFile(const std::optional<std::string>& place) const {
+    return place && !place->empty() && ExtractFilePath(*place) != fWorkFolder;
+}
+
+std::vector<TImportJournal::TLeftJournal> TImportJournal::LeftJournals(const std::string& journalFolder) {
+    std::vector<TLeftJournal> left;
+    for (const std::string& name : ListFolder(journalFolder, kJournalMask, TListKind::Files)) {
+        const std::string journal = IncludeTrailingPathDelimiter(journalFolder) + name;
+        // A journal whose name is not its place's was taken by a file of its own since: not left.
+        const std::optional<std::string> place = PlaceOfJournal(journal);
+        if (place && NamedForPlace(journal, *place) && !Taken(*place)) left.push_back({journal, *place});
+    }
+    return left;
+}
+
+bool TImportJournal::TakeLeftJournalKnowingItems() {
+    std::vector<uint64_t> items;
+    for (const TContainerItems& container : fItems)
+        for (const TItemHashes& item : container.Hashes)
+            if (item.Whole != 0) items.push_back(item.Whole);
+    if (items.empty()) return false;
+    std::sort(items.begin(), items.end());
+    std::optional<TLeftJournal> best;
+    size_t bestKnown = 0;
+    std::vector<uint64_t> made;
+    for (const TLeftJournal& left : LeftJournals(fJournalFolder)) {
+        const std::optional<std::string> text =
+            left.Journal == fFile ? std::nullopt : JournalText(left.Journal);
+        if (!text || CompanyOf(*text) != CompanyOf(fIdentity)) continue;
+        made.clear();
+        ForEachLine(*text, text->find('\n') + 1, fKeepAlive, [&](const TLine& line) {
+            if (line.Hash) made.push_back(*line.Hash);
+        });
+        std::sort(made.begin(), made.end());
+        made.erase(std::unique(made.begin(), made.end()), made.end());
+        const size_t known = static_cast<size_t>(std::count_if(made.begin(), made.end(), [&](uint64_t hash) {
+            return std::binary_search(items.begin(), items.end(), hash);
+        }));
+        // The file holds at least half of what the journal's run made, as it stood: another file
+        // that merely shares a customer or an article with it (the next day's orders) takes nothing.
+        if (2 * known >= made.size() && known > bestKnown) {
+            best = left;
+            bestKnown = known;
+        }
+    }
+    const std::optional<std::string> text = best ? TakeAsOwn(best->Journal) : std::nullopt;
+    if (!text) return false;
+    TakeOtherContent(*text, fKeepAlive);
+    // The items were known as it was chosen: what TakeOtherContent keeps to ask that is not needed.
+    fOtherContent = false;
+    std::vector<uint64_t>().swap(fKnownHashes);
+    fEarlierRun = FailedFile(best->Place) ? TEarlierRun::PutBackChanged : TEarlierRun::RenamedChanged;
+    return true;
+}
+
+void TImportJournal::RunBegins(const std::string& workFolder, const std::string& journalFolder,
+                               const std::string& mask, const std::vector<std::string>& names) {
+    fRunStart.reset();
+    if (workFolder.empty() || journalFolder.empty()) return;
+    TRunStart start{IncludeTrailingPathDelimiter(workFolder), mask, LeftJournals(journalFolder), {}, {}};
+    for (const std::string& name : names) {
+        start.Unread.push_back(start.WorkFolder + name);
+        start.Waiting.emplace_back(name, InodeOf(start.WorkFolder + name));
+    }
+    fRunStart = std::move(start);
+}
+
+std::vector<std::string> TImportJournal::TakeRetired() {
+    if (!fRunStart || !fRunStart->Unread.empty()) return {};
+    const TRunStart start = std::move(*fRunStart);
+    fRunStart.reset();
+    // A file that came since, or came under the name of one read, may be the one a journal is for:
+    // the journals wait for the next run.
+    for (const std::string& name : ListFolder(start.WorkFolder, start.Mask, TListKind::Files))
+        if (std::find(start.Waiting.begin(), start.Waiting.end(),
+                      std::pair(name, InodeOf(start.WorkFolder + name))) == start.Waiting.end())
+            return {};
+    std::vector<std::string> retired;
+    for (const TLeftJournal& left : start.Left)
+        if (PlaceOfJournal(left.Journal) == left.Place && !Taken(left.Place) &&
+            ::unlink(left.Journal.c_str()) == 0)
+            retired.push_back(left.Place);
+    return retired;
+}
+
 void TImportJournal::Retire() {
     ::unlink(fFile.c_str());
+    fInUse = false;
     fNumbers.Clear();
     fPlaced.clear();
     fWaiting.clear();
@@ -527,9 +626,13 @@ TImportJournal::TEarlierRun TImportJournal::KnowItems(const TXMLNode* root) {
     if (fOtherContent && !known) {
         fEarlierRun = fKnownHashes.empty() ? TEarlierRun::FileChangedLost : TEarlierRun::OtherFile;
         Retire();
+    } else if (fOtherContent && FailedFile(fTakenFrom)) {
+        fEarlierRun = TEarlierRun::PutBackChanged;
     }
     fOtherContent = false;
     std::vector<uint64_t>().swap(fKnownHashes);
+    // A file renamed or put back, and changed: its journal is one whose file left its place.
+    if (!fInUse) TakeLeftJournalKnowingItems();
     return fEarlierRun;
 }
 
@@ -682,13 +785,13 @@ void TImportJournal::Record(std::string_view kind, int position, const std::stri
 }
 
 void TImportJournal::BeginLine(std::string_view kind) {
-    AppendEscaped(fWaiting, kind);
+    AppendJournalEscaped(fWaiting, kind);
     fWaiting += '\t';
 }
 
 void TImportJournal::EndLine(const std::string& number, const TRecordPrint* print) {
     fWaiting += '\t';
-    AppendEscaped(fWaiting, number);
+    AppendJournalEscaped(fWaiting, number);
     fWaiting += '\t';
     AppendHashText(fWaiting, fCurrent.Whole);
     fWaiting += '\n';
@@ -743,8 +846,9 @@ int TImportJournal::OpenToAppend() {
     // journal starts with its first line.
     if (::ftruncate(fFd, static_cast<off_t>(fWholeSize)) != 0) return errno;
     if (fWholeSize == 0) {
-        fWaiting.insert(0, fIdentity);
-        fCarried += fIdentity.size();
+        const std::string start = fIdentity + PlaceLine(fInputFile);
+        fWaiting.insert(0, start);
+        fCarried += start.size();
         SyncFolderOf(fFile);
     }
     return 0;

@@ -7,7 +7,9 @@
 // company kept, the number its key was given; the rerun of the file reads it and changes those
 // records instead of creating them again. When the journal cannot be written, the company's writes
 // it does not cover are undone, never committed. The journal goes when the file is archived as
-// complete; a file archived as failed keeps it, so that the same file put back is not made twice.
+// complete; a file archived as failed takes it along (core/import_journal_file.h), so that the same
+// file put back, unchanged or mended, under its name or another, is not made twice, while another
+// file arriving under its name never meets it.
 //
 // The import calls it at a few places: Open and KnowItems when a file is loaded, Scope around the
 // walk of a container that makes records, MadeBefore and ItemDone as each item begins (TDMImport::
@@ -21,7 +23,10 @@
 // changed since, or a document whose head the journal knows and whose rows changed, is that record
 // changed since, which the settings for existing records decide; the rest is new. A file none of
 // whose items the journal knows is another file that came under the name: the journal is retired.
-// A file renamed since finds the journal by its content. Lines of earlier versions carry no hash:
+// A file renamed since finds the journal by its content; one renamed or put back and changed, by
+// the items it knows, among the journals whose files have left their places. A journal whose file
+// waits where its place line says serves no other file; one whose file left and that no file of a
+// run took is retired once every file the run found was read. Lines of earlier versions carry no hash:
 // they hold for the content the journal's first line names; for another, one known by its key
 // still names its record, one known by its position is lost.
 
@@ -71,6 +76,17 @@ public:
         FileChangedLost,  // the file changed since, and the journal (or part) knew no item's content
         OtherFile,        // another file under the name: the journal knew none of its items, retired
         OtherCompany,     // a journal of the file's import into another company, removed unread
+        RenamedChanged,   // the file under another name, changed since: its journal, found by the items
+                          // it knows, is this run's
+        PutBack,          // the file archived as failed before, put back: its journal is this run's
+        PutBackChanged,   // the same, mended: its journal, found by the items it knows, is this run's
+    };
+
+    // A journal whose file has left the place its last place line names, and that place.
+    struct TLeftJournal {
+        std::string Journal;
+        std::string Place;
+        bool operator==(const TLeftJournal&) const = default;
     };
 
     // What a run before made for an item.
@@ -90,7 +106,9 @@ public:
     // import into `company`, kept in `journalFolder`, with what a killed run left in it. Only a
     // file waiting in `workFolder` (the import's "obehandlade", where a killed file is run again)
     // has a journal; any other file none. A journal kept under another name whose first line names
-    // this content and company is the file's, renamed since: it is taken under the file's name.
+    // this content and company, and whose file has left the place it names, is the file's, renamed
+    // or put back since: it is taken under the file's name. One under the file's name whose file,
+    // archived as failed, waits in "felaktiga" (a kill cut its hand-over) goes on to that file.
     // Reading the journal of a large file takes a while: `keepAlive` is called now and then
     // meanwhile, and while the journal waits for the disk until the next Open. What the earlier run
     // means for the file is settled by KnowItems.
@@ -100,8 +118,21 @@ public:
     // Takes the content of each item of the import's containers below `root`, the loaded file's
     // root (null: none), before any walk writes into them, and answers what an earlier run means
     // for the file: a journal of another content of the file none of whose items it knows belonged
-    // to another file of that name, and is retired.
+    // to another file of that name, and is retired. A file without a journal of its own takes one
+    // whose file has left its place and at least half of whose items it holds as they were.
     TEarlierRun KnowItems(const TXMLNode* root);
+
+    // A run over the work folder `workFolder` lists the files of `mask` waiting there, `names`:
+    // the journals whose files have left their places now are retired once each of those files was
+    // read (Open) and took its journal, while no other file of the mask waits there.
+    void RunBegins(const std::string& workFolder, const std::string& journalFolder, const std::string& mask,
+                   const std::vector<std::string>& names);
+    // The journals of the run's start that are retired now that the run has read every file it
+    // found (nothing before): their files' places, for a line each.
+    std::vector<std::string> TakeRetired();
+    // The journals in `journalFolder` whose files have left their places: a failed file thrown
+    // away from "felaktiga" or taken out to be mended, a waiting file taken away by hand.
+    static std::vector<TLeftJournal> LeftJournals(const std::string& journalFolder);
     // What a run before made for the item at `position` of the container `kind`: one known by its
     // key, or (without a key) by its position.
     TMadeBefore MadeBefore(std::string_view kind, std::string_view key, int position);
@@ -202,8 +233,18 @@ private:
     // Reads the journal of the file's name written for another content of it: what it knows of
     // items by their contents, and of keys. Answers what it means for the file (KnowItems settles it).
     TEarlierRun TakeOtherContent(const std::string& text, const std::function<void()>& keepAlive);
-    // A journal in `folder` other than the own place whose first line names this content and company.
-    std::optional<std::string> JournalOfThisContent(const std::string& folder) const;
+    // A journal in `folder` other than the own place whose first line names this content and
+    // company and whose file has left its place (or that names none), with the place it names.
+    std::optional<TLeftJournal> JournalOfThisContent(const std::string& folder) const;
+    // Takes the journal at `journal` as the file's own: it goes under the file's name, and its place
+    // line names the file. Answers its text, or none when it could not be taken.
+    std::optional<std::string> TakeAsOwn(const std::string& journal);
+    // Without a journal in use: takes the journal, among those whose files have left their places,
+    // that knows most of the file's items by their content, of those at least half of whose items
+    // the file holds as they were; answers whether it took one.
+    bool TakeLeftJournalKnowingItems();
+    // Whether a journal that named `place` last was of a file archived as failed (outside the work folder).
+    bool FailedFile(const std::optional<std::string>& place) const;
     // Forgets the journal of the file's name and removes it: it is not this file's.
     void Retire();
     // Puts what was recorded on the disk: the journal is ahead of the commit that follows.
@@ -218,6 +259,11 @@ private:
     std::function<void()> fCommitWrites;
     std::function<void()> fKeepAlive;
     std::string fFile;         // the journal file
+    std::string fInputFile;    // the input file it belongs to
+    std::string fWorkFolder;   // the work folder the input file waits in, with a delimiter
+    std::string fJournalFolder;
+    std::optional<std::string> fTakenFrom;  // the place an earlier journal of another content named
+    bool fInUse = false;                    // a journal of an earlier run is this run's
     std::string fEarlierFile;  // a journal left beside the input file, read and carried into fFile
     std::string fIdentity;     // its first line: the company's and the input file's
     TJournalNumbers fNumbers;  // by kind and key: the item's hash and the number (see LearnKey)
@@ -231,6 +277,16 @@ private:
     bool fOtherContent = false;
     TEarlierRun fEarlierRun = TEarlierRun::None;
     std::vector<std::string> fLeft;
+    // What the run saw as it listed the work folder (RunBegins): the journals whose files had left
+    // their places, the files of the mask that waited there with their inodes, and those not read yet.
+    struct TRunStart {
+        std::string WorkFolder;
+        std::string Mask;
+        std::vector<TLeftJournal> Left;
+        std::vector<std::pair<std::string, uint64_t>> Waiting;
+        std::vector<std::string> Unread;
+    };
+    std::optional<TRunStart> fRunStart;
     std::string fValue;       // LearnKey's value, kept for its room
     std::string fWaiting;     // lines not yet written
     size_t fCarried = 0;      // the lines at the start of fWaiting carried from fEarlierFile

@@ -92,6 +92,27 @@ inline constexpr std::string_view kJournalOfRenamedFile =
 inline constexpr std::string_view kJournalOfOtherFile =
     "Filen [%s] är inte den fil med samma namn som en tidigare körning inte avslutade: ingen av dess "
     "poster finns i den körningens journal, som tas bort, och filen importeras som en ny fil";
+// Level 3: the file is one archived as failed before and put back, under its name or another; its
+// journal is taken under this one.
+inline constexpr std::string_view kFailedFilePutBack =
+    "Filen [%s] lades i felaktiga av en tidigare körning och har lagts tillbaka: de poster den redan "
+    "sparade ändras nu i stället för att sparas en gång till";
+// Level 3: the same, mended since: its journal was found by the items it knows.
+inline constexpr std::string_view kFailedFilePutBackChanged =
+    "Filen [%s] lades i felaktiga av en tidigare körning och har ändrats sedan dess: de poster den redan "
+    "sparade känns igen på sitt innehåll och sparas inte en gång till, poster som ändrats sedan behandlas "
+    "som befintliga och övriga poster importeras";
+// Level 3: the file is one a killed run read under another name, changed since; its journal, found
+// by the items it knows, is taken under this one.
+inline constexpr std::string_view kJournalOfRenamedChangedFile =
+    "Filen [%s] har bytt namn och ändrats sedan en tidigare körning som inte avslutades: de poster den "
+    "redan sparade känns igen på sitt innehåll och sparas inte en gång till, poster som ändrats sedan "
+    "behandlas som befintliga och övriga poster importeras";
+// Level 3: the journal of a file that left its place (the file's path) and that no file of the run
+// took is retired.
+inline constexpr std::string_view kLeftJournalRetired =
+    "Filen [%s] finns inte längre där och ingen fil i denna körning hörde till dess journal: journalen "
+    "tas bort, och läggs filen tillbaka kan poster som redan sparats ur den sparas en gång till";
 // Level 3: records a killed run made for items known by their positions that no item of the file
 // stands for any more: the container, how many and their numbers.
 inline constexpr std::string_view kRecordsLeftBehind =

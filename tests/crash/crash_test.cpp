@@ -393,6 +393,19 @@ enum class Between {
     NewOrderPutFirst,  // killed: the file sent again with a new order first and the first order's
                        // quantity changed
     Renamed,           // killed: the file renamed
+    FailedFiles,       // order files the company refused an article of, and what `days` say
+};
+
+// What the operator does before a run in the rows of failed order files (Between::FailedFiles).
+enum class Day {
+    First,                    // order.xml: five orders and an article the company refuses
+    Second,                   // another order.xml: three other orders
+    SecondFailing,            // the same with an article the company refuses too
+    MendFirst,                // felaktiga/order.xml mended and moved back as order.xml
+    MendSecond,               // felaktiga/order.2.xml mended and moved back as order.xml
+    SecondBesideFirstMended,  // Second, and felaktiga/order.xml mended and moved back as
+                              // order_rattad.xml, for one run
+    ThrowFirstAway,           // felaktiga/order.xml deleted
 };
 
 struct BetweenRunsRow {
@@ -403,6 +416,8 @@ struct BetweenRunsRow {
     const char* told;  // a text its log holds
     int crash;         // "Crash" records of the first file afterwards, each once
     int others = 0;    // "Annan" customers of a file put under the same name afterwards, each once
+    // Between::FailedFiles: each followed by a run, the last by the run the row's status is of.
+    std::vector<Day> days = {};
 };
 
 void PrintTo(const BetweenRunsRow& row, std::ostream* out) {
@@ -411,30 +426,74 @@ void PrintTo(const BetweenRunsRow& row, std::ostream* out) {
 
 constexpr int kBetweenCustomers = 2500;
 constexpr int kBetweenOrders = 100;
+// What the log says of a failed file mended and put back, and of the journal of one thrown away.
+constexpr const char* kPutBackMended = "lades i felaktiga av en tidigare körning och har ändrats sedan dess";
+constexpr const char* kLeftJournalRetired =
+    "finns inte längre där och ingen fil i denna körning hörde till dess journal";
 
 const BetweenRunsRow kBetweenRunsRows[] = {
     {"archived by hand then another file of its name", Between::ArchivedByHand, true, 0,
      "är inte den fil med samma namn som en tidigare körning inte avslutade", 30, 10},
     {"thrown away from felaktiga then another file of its name", Between::ThrownAway, true, 0,
-     "är inte den fil med samma namn som en tidigare körning inte avslutade", 19, 10},
+     kLeftJournalRetired, 19, 10},
     {"killed then the company restored and a customer added by hand", Between::CompanyRestored, true, 0,
      "är inte längre den som körningen sparade", kBetweenCustomers},
     {"killed then sent again with a new order first and the first changed", Between::NewOrderPutFirst, true,
      0, "av en avbruten körning och har ändrats sedan dess", kBetweenOrders + 1},
     {"killed then renamed", Between::Renamed, true, 0, "har samma innehåll som en fil under ett annat namn",
      kBetweenOrders},
+    {"failed then another file of its name then mended and put back",
+     Between::FailedFiles,
+     true,
+     0,
+     kPutBackMended,
+     8,
+     0,
+     {Day::First, Day::Second, Day::MendFirst}},
+    {"both failed then mended and put back first to last",
+     Between::FailedFiles,
+     true,
+     0,
+     kPutBackMended,
+     8,
+     0,
+     {Day::First, Day::SecondFailing, Day::MendFirst, Day::MendSecond}},
+    {"both failed then mended and put back last to first",
+     Between::FailedFiles,
+     true,
+     0,
+     kPutBackMended,
+     8,
+     0,
+     {Day::First, Day::SecondFailing, Day::MendSecond, Day::MendFirst}},
+    {"failed then mended and put back under another name beside another file of its name",
+     Between::FailedFiles,
+     true,
+     0,
+     kPutBackMended,
+     8,
+     0,
+     {Day::First, Day::SecondBesideFirstMended}},
+    {"failed then thrown away",
+     Between::FailedFiles,
+     true,
+     0,
+     kLeftJournalRetired,
+     5,
+     0,
+     {Day::First, Day::ThrowFirstAway}},
 };
 
-// A file of one customer and article and `count` orders of three rows without keys (each made
-// anew, never searched for), their customer order numbers "Crash-O-<n>"; `first` goes before them.
-std::string OrdersFile(int count, const std::string& first = "") {
+// A file of customer K-1, the articles `articles` and `count` orders of three rows of article A-1
+// without keys (each made anew, never searched for), their customer order numbers "Crash-O-<n>"
+// from `from` on; `first` goes before them.
+std::string OrdersFile(const std::string& articles, int from, int count, const std::string& first = "") {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<quorvel>\r\n"
         "<customers><atKunder key=\"K-1\"><CUSTOMER_NAME>Crash</CUSTOMER_NAME></atKunder></customers>\r\n"
-        "<articles><atArtiklar key=\"A-1\"><ARTICLE_NUMBER>CRASH1</ARTICLE_NUMBER><ARTICLE_NAME>Crash"
-        "</ARTICLE_NAME></atArtiklar></articles>\r\n<orders>\r\n" +
-        first;
-    for (int i = 1; i <= count; ++i) {
+        "<articles>" +
+        articles + "</articles>\r\n<orders>\r\n" + first;
+    for (int i = from; i < from + count; ++i) {
         xml += "<order><atOrder customerkey=\"K-1\"><OOI_HEAD_CUSTOMER_ORDER_NUMBER>Crash-O-" +
                std::to_string(i) + "</OOI_HEAD_CUSTOMER_ORDER_NUMBER></atOrder><rows>";
         for (int row = 1; row <= 3; ++row)
@@ -443,6 +502,28 @@ std::string OrdersFile(int count, const std::string& first = "") {
         xml += "</rows></order>\r\n";
     }
     return xml + "</orders>\r\n</quorvel>\r\n";
+}
+
+std::string Article(const std::string& key, const std::string& number, const std::string& more = "") {
+    return "<atArtiklar key=\"" + key + "\"><ARTICLE_NUMBER>" + number +
+           "</ARTICLE_NUMBER><ARTICLE_NAME>Crash</ARTICLE_NAME>" + more + "</atArtiklar>";
+}
+
+// The file of the orders of a kill, of article CRASH1.
+std::string OrdersFile(int count, const std::string& first = "") {
+    return OrdersFile(Article("A-1", "CRASH1"), 1, count, first);
+}
+
+// What the company refuses in a failed order file, and the mend.
+constexpr const char* kRefusedWeight = "<ARTICLE_WEIGHT>tung</ARTICLE_WEIGHT>";
+constexpr const char* kMendedWeight = "<ARTICLE_WEIGHT>2</ARTICLE_WEIGHT>";
+
+// The order file of day `day`: article A-1 ("DAG<day>"), with `refused` article A-2 too, whose
+// weight the company refuses, and `count` orders from `from` on.
+std::string DayFile(int day, int from, int count, bool refused) {
+    const std::string number = "DAG" + std::to_string(day);
+    return OrdersFile(Article("A-1", number) + (refused ? Article("A-2", number + "B", kRefusedWeight) : ""),
+                      from, count);
 }
 
 class ImportBetweenRuns : public CrashTest, public ::testing::WithParamInterface<BetweenRunsRow> {
@@ -472,6 +553,58 @@ protected:
         fs::remove_all(to);
         fs::copy(from, to, fs::copy_options::recursive);
     }
+
+    // Does what each day says and runs the import after each day but the last: a run ends with 2
+    // while it leaves a file the company refused an article of, else with 0.
+    void LiveTheDays(const std::vector<Day>& days) {
+        for (size_t at = 0; at < days.size(); ++at) {
+            if (at > 0) {
+                EXPECT_EQ(RunToEnd({"/import"}), BringsRefused(days[at - 1]) ? 2 : 0) << Log();
+            }
+            Live(days[at]);
+        }
+    }
+    // Whether the day brings a new file; one with an article the company refuses.
+    static bool BringsRefused(Day day) { return day == Day::First || day == Day::SecondFailing; }
+    static bool Brings(Day day) {
+        return BringsRefused(day) || day == Day::Second || day == Day::SecondBesideFirstMended;
+    }
+    static bool Mends(Day day) {
+        return day == Day::MendFirst || day == Day::MendSecond || day == Day::SecondBesideFirstMended;
+    }
+    void Live(Day day) {
+        switch (day) {
+            case Day::First:
+                Put("import/obehandlade/order.xml", DayFile(1, 1, 5, true));
+                break;
+            case Day::Second:
+            case Day::SecondFailing:
+                Put("import/obehandlade/order.xml", DayFile(2, 6, 3, day == Day::SecondFailing));
+                break;
+            case Day::MendFirst:
+                MendBack("order.xml", "order.xml");
+                break;
+            case Day::MendSecond:
+                MendBack("order.2.xml", "order.xml");
+                break;
+            case Day::SecondBesideFirstMended:
+                Live(Day::Second);
+                MendBack("order.xml", "order_rattad.xml");
+                break;
+            case Day::ThrowFirstAway:
+                EXPECT_TRUE(fs::remove(Root("import/felaktiga/order.xml")));
+                break;
+        }
+    }
+    // The operator mends the refused weight in the failed file `failed` and moves it back as `back`.
+    void MendBack(const std::string& failed, const std::string& back) {
+        std::string xml = dir.Read(Root("import/felaktiga/" + failed));
+        const size_t at = xml.find(kRefusedWeight);
+        ASSERT_NE(at, std::string::npos) << failed;
+        xml.replace(at, std::string_view(kRefusedWeight).size(), kMendedWeight);
+        Put("import/felaktiga/" + failed, xml);
+        fs::rename(Root("import/felaktiga/" + failed), Root("import/obehandlade/" + back));
+    }
 };
 
 TEST_P(ImportBetweenRuns, EveryRecordAndDocumentIsThereOnce) {
@@ -489,7 +622,7 @@ TEST_P(ImportBetweenRuns, EveryRecordAndDocumentIsThereOnce) {
         file.insert(at + 16, "<CUSTOMER_NUMBER>1</CUSTOMER_NUMBER>");
     }
     if (orders) file = OrdersFile(kBetweenOrders);
-    Put("import/obehandlade/" + name, file);
+    if (row.act != Between::FailedFiles) Put("import/obehandlade/" + name, file);
 
     // The first run, and what follows it.
     switch (row.act) {
@@ -543,12 +676,31 @@ TEST_P(ImportBetweenRuns, EveryRecordAndDocumentIsThereOnce) {
                 Put("import/obehandlade/o.xml", again);
             }
             break;
+        case Between::FailedFiles:
+            LiveTheDays(row.days);
+            break;
     }
     if (row.others) Put("import/obehandlade/" + name, test::CustomersFile("K-", "Annan", row.others));
 
     EXPECT_EQ(RunToEnd({"/import"}), row.status) << Log();
     EXPECT_NE(Log().find(row.told), std::string::npos) << Log();
-    if (orders) {
+    if (row.act == Between::FailedFiles) {
+        EXPECT_EQ(Orders(), row.crash) << Log();
+        EXPECT_EQ(DistinctOrders(), row.crash);
+        EXPECT_EQ(OrderRows(), 3 * row.crash);
+        // Each file's customer and articles once; a refused article once its file was mended.
+        int files = 0;
+        int mends = 0;
+        for (Day day : row.days) {
+            files += Brings(day);
+            mends += Mends(day);
+        }
+        EXPECT_EQ(Count("SELECT count(*) FROM kund"), files);
+        EXPECT_EQ(Count("SELECT count(*) FROM art"), Count("SELECT count(DISTINCT artnr) FROM art"));
+        EXPECT_EQ(Count("SELECT count(*) FROM art WHERE artnr LIKE 'DAG%B'"), mends);
+        EXPECT_EQ(Log().find("Posten finns redan"), std::string::npos) << Log();
+        EXPECT_EQ(Entries("import/felaktiga"), std::vector<std::string>{});
+    } else if (orders) {
         EXPECT_EQ(Orders(), row.crash) << Log();
         EXPECT_EQ(DistinctOrders(), row.crash);
         // The new order has one row, each of the others three.

@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "core/free_file_name.h"
+#include "core/import_journal_file.h"
 #include "core/timestamp_helper.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/files.h"
@@ -122,6 +123,30 @@ TEST_F(JobOperations, AFailedFileNeverReplacesOneOfItsName) {
     EXPECT_EQ(Read("import/felaktiga/order.3.xml"), "the operator's own copy");
 }
 
+// A failed file takes its import journal along, named for its place in felaktiga: beside the
+// journal another file that was there left, with a line a kill left half written cut, and a last
+// line naming the file's place.
+TEST_F(JobOperations, AFailedFileTakesItsJournalAlong) {
+    Put("import/felaktiga/order.xml", "day 1");
+    const std::string in = Put("import/obehandlade/order.xml", "day 2");
+    const std::string journals = ImportJournalFolder();
+    const std::string thrownAway = ImportJournalOf(journals, Root("import/felaktiga/order.2.xml"));
+    Put("journal/" + ExtractFileName(thrownAway), "#\tB\t5\t0\n");
+    Put("journal/" + ExtractFileName(ImportJournalOf(journals, in)),
+        "#\tB\t5\t0\ncustomers\tk-1\t1\ncustomers\tk-");
+    dm->ArchiveFailedFile(in, "", WORK_IMPORT);
+
+    const std::string placed = Root("import/felaktiga/order.2.xml");
+    EXPECT_EQ(Read("import/felaktiga/order.2.xml"), "day 2");
+    EXPECT_FALSE(FileExists(ImportJournalOf(journals, in)));
+    EXPECT_EQ(folders.dir.Read(thrownAway), "#\tB\t5\t0\n");
+    const std::string taken = NumberedFileName(thrownAway, 2);
+    EXPECT_EQ(folders.dir.Read(taken), "#\tB\t5\t0\ncustomers\tk-1\t1\n@" + placed + "\n");
+    EXPECT_EQ(PlaceOfJournal(taken), placed);
+    EXPECT_TRUE(NamedForPlace(taken, placed));
+    EXPECT_FALSE(NamedForPlace(taken, in));
+}
+
 TEST(FreeFileName, TheNumberGoesBeforeTheExtension) {
     const std::string longStem(NAME_MAX - 4, 'k');  // with ".xml" as long as a name can be
     const std::string cut(NAME_MAX - 6, 'k');
@@ -182,13 +207,17 @@ TEST_F(JobOperations, CleanUpMovesOnlyTransformedFiles) {
     folders.dir.MakeFolder("common/Brismark/Tollvane/default/import/obehandlade/xformed_folder");
     dm->CleanUpXFormed(WORK_IMPORT);
     EXPECT_EQ(events.lines,
-              std::vector<std::string>{"1:Rensar omvandlade filer: " + Root("import/obehandlade/")});
+              (std::vector<std::string>{"1:Rensar omvandlade filer: " + Root("import/obehandlade/"),
+                                        "1:En fil med namnet [" + Root("import/felaktiga/xformed_d.xml") +
+                                            "] fanns redan och ligger kvar; den nya sparas bredvid som [" +
+                                            Root("import/felaktiga/xformed_d.2.xml") + "]"}));
     EXPECT_EQ(Read("import/felaktiga/xformed_a.xml"), "a");
     EXPECT_EQ(Read("import/felaktiga/XFORMED_b"), "b");
     EXPECT_TRUE(Exists("import/obehandlade/c.xml"));
-    // One of that name had failed before: the new one is deleted, the old one kept.
+    // One of that name had failed before: both are kept.
     EXPECT_FALSE(Exists("import/obehandlade/xformed_d.xml"));
     EXPECT_EQ(Read("import/felaktiga/xformed_d.xml"), "old d");
+    EXPECT_EQ(Read("import/felaktiga/xformed_d.2.xml"), "new d");
     EXPECT_TRUE(DirectoryExists(Root("import/obehandlade/xformed_folder")));
 }
 

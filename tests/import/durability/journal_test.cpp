@@ -96,15 +96,128 @@ TEST_F(JournalTest, ARerunChangesTheRecordsTheFileMadeAndTheArchiveEndsTheJourna
     EXPECT_FALSE(FileExists(JournalOf(file)));
 }
 
-TEST_F(JournalTest, AFileArchivedAsFailedKeepsItsJournalForTheFilePutBack) {
+// A file archived as failed takes its journal along: another file arriving under its old name meets
+// none and makes its own records, and the file put back, as it was or mended, under its name or
+// another, makes nothing twice; the operator is told which, and the archive as complete ends it.
+TEST_F(JournalTest, AFailedFileTakesItsJournalAlongForTheFilePutBack) {
+    struct Case {
+        const char* back;  // the name it is put back under
+        bool mended;       // a customer added
+        std::string_view told;
+    };
+    const Case kCases[] = {
+        {"kunder.xml", false, kFailedFilePutBack},
+        {"kunder.xml", true, kFailedFilePutBackChanged},
+        {"kunder_igen.xml", false, kFailedFilePutBack},
+        {"kunder_rattad.xml", true, kFailedFilePutBackChanged},
+    };
+    size_t customers = 0;
+    for (const Case& c : kCases) {
+        const std::string prefix = std::to_string(customers);
+        const std::string xml = test::CustomersFile("K" + prefix + "-", "Kund" + prefix, 2);
+        const std::string file = world_.WriteFile(kWaiting, xml);
+        ASSERT_TRUE(Import(file));
+        world_.MainDM().ArchiveFailedFile(file, "", kImportSide);
+        EXPECT_EQ(ListFolder(ImportJournalFolder(), "*.journal", TListKind::Files).size(), 1u);
+
+        world_.Events().Clear();
+        world_.WriteFile(kWaiting, test::CustomersFile("A" + prefix + "-", "Annan" + prefix, 1));
+        ASSERT_TRUE(Import(file));
+        EXPECT_EQ(Warnings(), std::vector<std::string>{}) << c.back;
+        world_.MainDM().ArchiveCompleteFile(file, "", kImportSide, true);
+        customers += 3;
+        ASSERT_EQ(Customers().size(), customers);
+
+        // The operator puts it back, mended or not.
+        const std::string failed = world_.MainDM().getArchiveFolder(kImportSide, "felaktiga/kunder.xml");
+        const std::string back = ExtractFilePath(file) + c.back;
+        MoveFile(failed, back);
+        if (c.mended) {
+            WriteFileBytes(back, test::CustomersFile("K" + prefix + "-", "Kund" + prefix, 3));
+            ++customers;
+        }
+        world_.Events().Clear();
+        ASSERT_TRUE(Import(back));
+        EXPECT_EQ(Customers().size(), customers) << c.back;
+        EXPECT_EQ(Warnings(), std::vector<std::string>{Format(c.told, {back})}) << c.back;
+        world_.MainDM().ArchiveCompleteFile(back, "", kImportSide, true);
+        EXPECT_EQ(ListFolder(ImportJournalFolder(), "*.journal", TListKind::Files),
+                  std::vector<std::string>{});
+    }
+}
+
+// A kill between the failed file's move and its journal's leaves the journal under the old name,
+// its last place line naming the file in felaktiga: a new file of the old name hands it on to that
+// file instead of taking it or retiring it, and the file put back finds it.
+TEST_F(JournalTest, AJournalWhoseHandOverAKillCutGoesOnToItsFile) {
     const std::string file = world_.WriteFile(kWaiting, test::CustomersFile("K-", "Kund", 2));
     ASSERT_TRUE(Import(file));
-    world_.MainDM().ArchiveFailedFile(file, "", kImportSide);
-    ASSERT_TRUE(FileExists(JournalOf(file)));
-    // The operator puts it back unchanged.
-    MoveFile(world_.MainDM().getArchiveFolder(kImportSide, "felaktiga/kunder.xml"), file);
+    const std::string failed = world_.MainDM().getArchiveFolder(kImportSide, "felaktiga/kunder.xml");
+    ForceDirectories(ExtractFilePath(failed));
+    ASSERT_TRUE(AppendPlaceLine(JournalOf(file), failed));
+    MoveFile(file, failed);
+
+    world_.WriteFile(kWaiting, test::CustomersFile("A-", "Annan", 1));
     ASSERT_TRUE(Import(file));
-    EXPECT_EQ(Customers().size(), 2u);
+    EXPECT_EQ(Customers().size(), 3u);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    EXPECT_TRUE(FileExists(JournalOf(failed)));
+    world_.MainDM().ArchiveCompleteFile(file, "", kImportSide, true);
+
+    MoveFile(failed, file);
+    ASSERT_TRUE(Import(file));
+    EXPECT_EQ(Customers().size(), 3u);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{Format(kFailedFilePutBack, {file})});
+}
+
+// The journal of a failed file thrown away from felaktiga goes, with a line, once the run has read
+// every file it found waiting and none took it; a file that came while the run read keeps it for the
+// next run, which may be the file's own.
+TEST_F(JournalTest, AJournalWhoseFileLeftGoesOnceTheRunReadEveryFileItFound) {
+    struct Case {
+        const char* name;
+        bool waiting;  // another file waits as the run starts
+        bool arrives;  // a file comes while the run reads
+        bool retired;
+    };
+    const Case kCases[] = {
+        {"nothing waits", false, false, true},
+        {"another file waits and is read", true, false, true},
+        {"a file comes while the run reads", true, true, false},
+    };
+    int day = 0;
+    for (const Case& c : kCases) {
+        const std::string tag = std::to_string(++day);
+        const std::string file =
+            world_.WriteFile(kWaiting, test::CustomersFile("F" + tag + "-", "Fel" + tag, 1));
+        ASSERT_TRUE(Import(file));
+        world_.MainDM().ArchiveFailedFile(file, "", kImportSide);
+        const std::string failed = world_.MainDM().getArchiveFolder(kImportSide, "felaktiga/kunder.xml");
+        DeleteFile(failed);
+        const std::string other = ExtractFilePath(file) + "annan.xml";
+        if (c.waiting) WriteFileBytes(other, test::CustomersFile("A" + tag + "-", "Annan", 1));
+
+        world_.Events().Clear();
+        TStringList files;
+        world_.Import().FindFiles("*.xml", files, kImportSide, "");
+        const std::string later = ExtractFilePath(file) + "sen.xml";
+        if (c.arrives) WriteFileBytes(later, "<quorvel/>");
+        if (c.waiting) {
+            ASSERT_TRUE(Import(other));
+        }
+
+        const std::vector<std::string> journals =
+            ListFolder(ImportJournalFolder(), "*.journal", TListKind::Files);
+        // The file read has a journal of its own; the failed file's is there unless retired.
+        EXPECT_EQ(journals.size(), (c.waiting ? 1u : 0u) + (c.retired ? 0u : 1u)) << c.name;
+        const std::vector<std::string> warnings = Warnings();
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), Format(kLeftJournalRetired, {failed})),
+                  c.retired ? 1 : 0)
+            << c.name;
+        for (const std::string& name : journals) DeleteFile(ImportJournalFolder() + name);
+        for (const std::string& left : {other, later})
+            if (FileExists(left)) DeleteFile(left);
+    }
 }
 
 TEST_F(JournalTest, ANumberTheCompanyDoesNotHoldIsMadeAnew) {
@@ -427,7 +540,8 @@ TEST(ImportJournal, AFlushWritesEachLineOnceAndAFailureForgetsOnlyItsOwnLines) {
     journal.MadeBefore("customers", "k-1", 0);
     journal.Record("customers", "k-1", "101");
     const std::string written = ReadFileBytes(journalFile);
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3) << written;  // its first line and two
+    // Its first line, the line of the file's place, and two.
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 4) << written;
 
     journal.MadeBefore("orders", 1);
     WithFileSizeLimit(static_cast<int64_t>(written.size()) + 10,
