@@ -98,14 +98,23 @@ void TDMImport::FindFiles(const std::string& mask, TStrings& files, int IMPORT_E
     // The files waiting in the import's work folder as the run starts: once each was read, the
     // journals whose files had left their places by then and that none of them took go.
     if (directory.empty() && IMPORT_EXPORT == WORK_IMPORT) {
-        fJournal.RunBegins(folder, fContext.journalFolder ? fContext.journalFolder() : "", mask, names);
+        try {
+            fJournal.RunBegins(folder, fContext.journalFolder ? fContext.journalFolder() : "", mask, names);
+        } catch (const std::exception& e) {
+            // The journals stay for a later run; the files are imported all the same.
+            Events().reportError(e.what(), elWarning);
+        }
         ReportRetiredJournals();
     }
 }
 
 void TDMImport::ReportRetiredJournals() {
-    for (const std::string& place : fJournal.TakeRetired())
-        Events().reportError(Format(kLeftJournalRetired, {place}), elWarning);
+    try {
+        for (const std::string& place : fJournal.TakeRetired())
+            Events().reportError(Format(kLeftJournalRetired, {place}), elWarning);
+    } catch (const std::exception& e) {
+        Events().reportError(e.what(), elWarning);
+    }
 }
 
 bool TDMImport::LoadXML(const std::string& filename) {

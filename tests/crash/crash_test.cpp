@@ -386,14 +386,15 @@ INSTANTIATE_TEST_SUITE_P(Moments, DocumentImportCrash, ::testing::ValuesIn(kDocu
 
 // What the operator or another program does between a run of a file and the next run.
 enum class Between {
-    ArchivedByHand,    // the work folder refused the archive: the file moved away by hand as told
-    ThrownAway,        // the file failed part-way: thrown away from "felaktiga"
-    CompanyRestored,   // killed: the company put back from the copy taken before the run, and a
-                       // customer added by hand under number 1
-    NewOrderPutFirst,  // killed: the file sent again with a new order first and the first order's
-                       // quantity changed
-    Renamed,           // killed: the file renamed
-    FailedFiles,       // order files the company refused an article of, and what `days` say
+    ArchivedByHand,     // the work folder refused the archive: the file moved away by hand as told
+    ThrownAway,         // the file failed part-way: thrown away from "felaktiga"
+    CompanyRestored,    // killed: the company put back from the copy taken before the run, and a
+                        // customer added by hand under number 1
+    NewOrderPutFirst,   // killed: the file sent again with a new order first and the first order's
+                        // quantity changed
+    Renamed,            // killed: the file renamed
+    RenamedAndChanged,  // killed: the file renamed and sent again with a new order first
+    FailedFiles,        // order files the company refused an article of, and what `days` say
 };
 
 // What the operator does before a run in the rows of failed order files (Between::FailedFiles).
@@ -442,6 +443,8 @@ const BetweenRunsRow kBetweenRunsRows[] = {
      0, "av en avbruten körning och har ändrats sedan dess", kBetweenOrders + 1},
     {"killed then renamed", Between::Renamed, true, 0, "har samma innehåll som en fil under ett annat namn",
      kBetweenOrders},
+    {"killed then renamed and sent again with a new order first", Between::RenamedAndChanged, true, 0,
+     "har bytt namn och ändrats sedan en tidigare körning", kBetweenOrders + 1},
     {"failed then another file of its name then mended and put back",
      Between::FailedFiles,
      true,
@@ -611,7 +614,8 @@ TEST_P(ImportBetweenRuns, EveryRecordAndDocumentIsThereOnce) {
     const BetweenRunsRow& row = GetParam();
     if (!row.quick && !LongTable()) GTEST_SKIP() << "a row of the long table (make crash-table)";
     Install("");
-    const bool orders = row.act == Between::NewOrderPutFirst || row.act == Between::Renamed;
+    const bool orders = row.act == Between::NewOrderPutFirst || row.act == Between::Renamed ||
+                        row.act == Between::RenamedAndChanged;
     const std::string name = orders ? "o.xml" : "c.xml";
     std::string file =
         test::CustomersFile("K-", "Crash", row.act == Between::CompanyRestored ? kBetweenCustomers : 30);
@@ -655,6 +659,7 @@ TEST_P(ImportBetweenRuns, EveryRecordAndDocumentIsThereOnce) {
         }
         case Between::NewOrderPutFirst:
         case Between::Renamed:
+        case Between::RenamedAndChanged:
             EXPECT_TRUE(RunAndKill(
                 {"/import"}, [&] { return Orders() >= kBetweenOrders / 2; }, HangGuard(kBetweenOrders)))
                 << "the job ended before the moment came\n"
@@ -664,13 +669,19 @@ TEST_P(ImportBetweenRuns, EveryRecordAndDocumentIsThereOnce) {
                 break;
             }
             {
-                // A new order first; the first order's first row takes 7 of the article instead of 1.
+                // A new order first; the first order's first row takes 7 of the article instead of 1,
+                // unless the file is renamed too.
                 std::string again =
                     OrdersFile(kBetweenOrders,
                                "<order><atOrder customerkey=\"K-1\"><OOI_HEAD_CUSTOMER_ORDER_NUMBER>"
                                "Crash-O-0</OOI_HEAD_CUSTOMER_ORDER_NUMBER></atOrder><rows><row "
                                "artkey=\"A-1\"><OOI_ROW_QUANTITY2>5</OOI_ROW_QUANTITY2></row>"
                                "</rows></order>\r\n");
+                if (row.act == Between::RenamedAndChanged) {
+                    fs::remove(Root("import/obehandlade/o.xml"));
+                    Put("import/obehandlade/o_igen.xml", again);
+                    break;
+                }
                 const size_t first = again.find("<OOI_ROW_QUANTITY2>1<", again.find(">Crash-O-1<"));
                 again.replace(first, 21, "<OOI_ROW_QUANTITY2>7<");
                 Put("import/obehandlade/o.xml", again);
