@@ -258,9 +258,9 @@ private:
     std::function<bool(std::function<void()>)> fSetBeforeCommit;
     std::function<void()> fCommitWrites;
     std::function<void()> fKeepAlive;
-    std::string fFile;         // the journal file
-    std::string fInputFile;    // the input file it belongs to
-    std::string fWorkFolder;   // the work folder the input file waits in, with a delimiter
+    std::string fFile;        // the journal file
+    std::string fInputFile;   // the input file it belongs to
+    std::string fWorkFolder;  // the work folder the input file waits in, with a delimiter
     std::string fJournalFolder;
     std::optional<std::string> fTakenFrom;  // the place an earlier journal of another content named
     bool fInUse = false;                    // a journal of an earlier run is this run's
