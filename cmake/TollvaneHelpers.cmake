@@ -169,8 +169,10 @@ endfunction()
 # WINDOWS marks a program of window tests: the toolkit is reset before each test
 # (tests/platform/gui/window_state_reset.cpp), and the tests run twice, each time in another random
 # order (the seed is printed), so that a test that depends on what another left behind, or on
-# what its own first run left, fails. The Swedish run goes through them once, shuffled. To hunt
-# such a test locally, run the program with --gtest_shuffle --gtest_repeat=10.
+# what its own first run left, fails. Every window shows numbers, dates and the toolkit's own
+# texts, so a program of window tests always has the Swedish run (SWEDISH need not be given),
+# which goes through them once, shuffled. To hunt such a test locally, run the program with
+# --gtest_shuffle --gtest_repeat=10.
 find_package(GTest REQUIRED)
 function(tv_test name)
     cmake_parse_arguments(ARG "SWEDISH;WINDOWS" "SHARDS" "DEPS;SOURCES;LABELS;ENVIRONMENT" ${ARGN})
@@ -195,7 +197,7 @@ function(tv_test name)
         set(ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1)
     endif()
     set(runs ${name})
-    if(ARG_SWEDISH)
+    if(ARG_SWEDISH OR ARG_WINDOWS)
         list(APPEND runs ${name}_sv)
     endif()
     set(tests)
@@ -232,20 +234,16 @@ function(tv_test name)
     endif()
 endfunction()
 
-# tv_gui_test(<name> [SCREENSHOT] [SWEDISH] [DEPS <targets...>] [SOURCES <files...>])
-# A program of window tests (tv_test with WINDOWS): it runs on the offscreen platform, freed
-# memory is overwritten (so that the toolkit, built without the sanitizer, fails on a widget it goes
-# on with after we freed it), and the toolkit's own lasting allocations are not leaks. SCREENSHOT
-# labels it "screenshot": `make screenshots` runs it on a virtual X screen, where the pictures of
-# tests/support/screenshot.h are saved.
+# tv_gui_test(<name> [SCREENSHOT] [DEPS <targets...>] [SOURCES <files...>])
+# A program of window tests (tv_test with WINDOWS, so also run under sv_SE.UTF-8): it runs on the
+# offscreen platform, freed memory is overwritten (so that the toolkit, built without the
+# sanitizer, fails on a widget it goes on with after we freed it), and the toolkit's own lasting
+# allocations are not leaks. SCREENSHOT labels it "screenshot": `make screenshots` runs it on a
+# virtual X screen, where the pictures of tests/support/screenshot.h are saved.
 function(tv_gui_test name)
-    cmake_parse_arguments(ARG "SCREENSHOT;SWEDISH" "" "DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "SCREENSHOT" "" "DEPS;SOURCES" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-    set(swedish)
-    if(ARG_SWEDISH)
-        set(swedish SWEDISH)
-    endif()
-    tv_test(${name} WINDOWS ${swedish} DEPS ${ARG_DEPS} Qt6::Widgets Qt6::Test SOURCES ${ARG_SOURCES}
+    tv_test(${name} WINDOWS DEPS ${ARG_DEPS} Qt6::Widgets Qt6::Test SOURCES ${ARG_SOURCES}
             ENVIRONMENT ${TV_GUI_TEST_ENVIRONMENT})
     if(ARG_SCREENSHOT)
         set_property(TEST ${name} APPEND PROPERTY LABELS screenshot)

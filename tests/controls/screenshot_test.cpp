@@ -116,7 +116,8 @@ TEST(Screenshot, BaseGrid) {
 }
 
 // A form 480 x 320 filled by a data grid with the columns ID, NAME, PRICE and ACTIVE (ID 40 wide)
-// over numbered articles; the grid is bound once the test has set it up.
+// over numbered articles; the grid is bound once the test has set it up. Numbers are read and shown
+// as the C locale writes them ("10.5", totals "73.50"), whatever the locale the tests run under.
 struct TArticleGridForm {
     explicit TArticleGridForm(int records, const char* caption) : table(test::NumberedTable(records)) {
         test::EnsureGridFonts();
@@ -131,6 +132,7 @@ struct TArticleGridForm {
     }
     ~TArticleGridForm() { delete grid; }
 
+    test::TPinnedFormatSettings formats{test::CLocaleSettings()};
     std::unique_ptr<TClientDataSet> table;
     TDataSource source;
     TForm form;

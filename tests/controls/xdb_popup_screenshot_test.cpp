@@ -20,7 +20,8 @@ namespace tv {
 namespace {
 
 // A grid of articles on a form, and a pop-up of class P of the grid's editor, placed below the
-// second cell of the third row (in screen coordinates).
+// second cell of the third row (in screen coordinates). Numbers are read and shown as the C locale
+// writes them, whatever the locale the tests run under.
 template <class P>
 struct TPopupOverGrid {
     explicit TPopupOverGrid(const char* caption) : table(test::NumberedTable(12)) {
@@ -53,6 +54,7 @@ struct TPopupOverGrid {
         popup->Show();
     }
 
+    test::TPinnedFormatSettings formats{test::CLocaleSettings()};
     std::unique_ptr<TClientDataSet> table;
     TDataSource source;
     TForm form;

@@ -39,6 +39,18 @@ std::string Resolved(const std::string& path) {
     return std::filesystem::weakly_canonical(path).string();
 }
 
+// What the dynamic loader says when it opens `path` or, given a symbol, looks the symbol up in it:
+// its reason for a refusal, in the language of the process's messages.
+std::string LoaderSays(const std::string& path, const char* symbol = nullptr) {
+    dlerror();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle && symbol) (void)dlsym(handle, symbol);
+    const char* text = dlerror();
+    std::string said = text ? text : "";
+    if (handle) dlclose(handle);
+    return said;
+}
+
 class ModuleManagerTest : public ::testing::Test {
 protected:
     ModuleManagerTest() {
@@ -192,33 +204,37 @@ TEST_F(ModuleManagerTest, ReleasedInstancesAndUnloadedModulesEndAtNoneWithOneEve
 TEST_F(ModuleManagerTest, FilesThatAreNoModulesOfThisApiAreRefusedWithTheReason) {
     root.Install({"plugin_test_other_api", "plugin_test_no_entry"});
     root.dir.Write("plugins/plugin_corrupt.so", std::string(256, 'x'));
+    // The loader's own reason follows the program's words (in English under the C locale: "invalid
+    // ELF header", "No such file or directory", "undefined symbol: tollvane_plugin_module").
     struct Case {
         std::string file;
         std::string message;
+        std::string loaderSays;
     };
     const std::string folder = Resolved(root.Folder()) + "/";
     const Case cases[] = {
-        {"plugin_corrupt.so", "Kan inte läsa in pluginmodulen " + folder + "plugin_corrupt.so: "},
-        {"plugin_missing.so", "Kan inte läsa in pluginmodulen " + folder + "plugin_missing.so: "},
-        {"plugin_test_no_entry.so", folder + "plugin_test_no_entry.so är ingen pluginmodul: "},
+        {"plugin_corrupt.so", "Kan inte läsa in pluginmodulen " + folder + "plugin_corrupt.so: ",
+         LoaderSays(folder + "plugin_corrupt.so")},
+        {"plugin_missing.so", "Kan inte läsa in pluginmodulen " + folder + "plugin_missing.so: ",
+         LoaderSays(folder + "plugin_missing.so")},
+        {"plugin_test_no_entry.so", folder + "plugin_test_no_entry.so är ingen pluginmodul: ",
+         LoaderSays(folder + "plugin_test_no_entry.so", plugin::kPluginEntryPoint)},
         {"plugin_test_other_api.so",
          "Pluginmodulen " + folder +
              "plugin_test_other_api.so är byggd för plugingränssnittets version 2; "
-             "programmet tar version 1"},
+             "programmet tar version 1",
+         ""},
     };
-    const char* loaderTexts[] = {"invalid ELF header", "No such file or directory",
-                                 "undefined symbol: tollvane_plugin_module", ""};
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const std::string path = root.Folder() + "/" + cases[i].file;
+    for (const Case& c : cases) {
+        const std::string path = root.Folder() + "/" + c.file;
         try {
             manager.LoadModule(path);
-            ADD_FAILURE() << cases[i].file << " loaded";
+            ADD_FAILURE() << c.file << " loaded";
         } catch (const EModuleManagerError& e) {
-            EXPECT_TRUE(e.Message.starts_with(cases[i].message)) << e.Message;
-            EXPECT_NE(e.Message.find(loaderTexts[i]), std::string::npos) << e.Message;
+            EXPECT_EQ(e.Message, c.message + c.loaderSays);
         }
         EXPECT_FALSE(manager.FindModule(path));
-        EXPECT_FALSE(Mapped(path)) << cases[i].file << " is closed again";
+        EXPECT_FALSE(Mapped(path)) << c.file << " is closed again";
     }
     EXPECT_EQ(manager.GetModuleCount(), 0);
 }
