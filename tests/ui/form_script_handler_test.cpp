@@ -18,9 +18,10 @@
 #include "platform/gui/scripted_dialog_service.h"
 #include "platform/gui/shortcut.h"
 #include "platform/rtl/files.h"
-#include "tests/automation/job_api/job_api_doubles.h"
-#include "tests/support/temp_dir.h"
 #include "settings_fixture.h"
+#include "tests/automation/job_api/job_api_doubles.h"
+#include "tests/platform/gui/gui_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "ui/form_script_handler.h"
 
 namespace tv {
@@ -51,6 +52,8 @@ struct Page {
         widget->setFocus(Qt::OtherFocusReason);
         for (int i = 0; i < 100 && !widget->hasFocus(); ++i) QApplication::processEvents();
     }
+    // Why the editor's keys cannot be tried here (empty when they can).
+    std::string NoKeys() const { return test::NoActiveWindow(Editor()); }
     QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(form.Memo1->Widget()); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
         QTest::keyClick(Editor(), key, modifiers);
@@ -103,6 +106,7 @@ TEST(ScripterPage, OpensWithItsTextsActionsAndTheReferenceListDocked) {
 
 TEST(ScripterPage, CtrlLLoadsAScriptFromTheScriptFolderAndListsTheApi) {
     Page p;
+    if (const std::string why = p.NoKeys(); !why.empty()) GTEST_SKIP() << why;
     test::TempDir dir;
     p.dialogs.QueueFile(dir.Write("jobb.pas", "begin\r\n  InitiateImport();\r\nend.\r\n"));
     p.Key(Qt::Key_L);
@@ -124,6 +128,7 @@ TEST(ScripterPage, CtrlLLoadsAScriptFromTheScriptFolderAndListsTheApi) {
 
 TEST(ScripterPage, CtrlSWritesTheEditorsLinesToTheChosenFile) {
     Page p;
+    if (const std::string why = p.NoKeys(); !why.empty()) GTEST_SKIP() << why;
     test::TempDir dir;
     p.form.Memo1->Lines()->SetText("begin\r\n  GFXSetFileName('Åsa');\r\nend.");
     const std::string file = dir.Path("sparad.pas");
@@ -136,6 +141,7 @@ TEST(ScripterPage, CtrlSWritesTheEditorsLinesToTheChosenFile) {
 
 TEST(ScripterPage, CtrlF9ListsEveryMessageOfAFailingScriptAndShowsNoOk) {
     Page p;
+    if (const std::string why = p.NoKeys(); !why.empty()) GTEST_SKIP() << why;
     // An unused variable (a hint) before an unknown identifier (an error): two messages.
     p.form.Memo1->Lines()->SetText(
         "procedure P;\r\nvar x: Integer;\r\nbegin\r\nend;\r\n\r\nbegin\r\n  Foo;\r\nend.");
@@ -203,6 +209,7 @@ TEST(ScripterPage, AJobsHostMakesItsEditorWhenShownWithWhatTheJobLeft) {
 
 TEST(ScripterPage, ACompiledScriptThatCallsAnOperationNotThereSaysWhy) {
     Page p(false);
+    if (const std::string why = p.NoKeys(); !why.empty()) GTEST_SKIP() << why;
     p.form.Memo1->Lines()->SetText("begin\r\n  ImportInvoices();\r\nend.");
     p.Key(Qt::Key_F9);
     EXPECT_EQ(p.Lines(p.form.MemoMessages), (std::vector<std::string>{"Cannot Import IMPORTINVOICES"}));

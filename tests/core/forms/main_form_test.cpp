@@ -29,6 +29,7 @@
 #include "platform/win/shell_service.h"
 #include "tests/core/job_runner/job_fakes.h"
 #include "tests/core/startup/startup_fixture.h"
+#include "tests/platform/gui/gui_test_support.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/main_thread_pump.h"
 #include "tests/support/recording_shell.h"
@@ -247,8 +248,7 @@ TEST_F(MainFormTest, CtrlAltDOpensTheDebugWindowAndOmTheAboutBox) {
     services.ShowAbout = [&] { ++aboutShown; };
     TMainForm& f = Make();
     f.Show();
-    f.Widget()->activateWindow();
-    for (int i = 0; i < 100 && QApplication::activeWindow() != f.Widget(); ++i) QApplication::processEvents();
+    if (const std::string why = test::NoActiveWindow(f.Widget()); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(QApplication::activeWindow(), f.Widget());
     QTest::keyClick(f.Widget(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(debugShown, 1);
