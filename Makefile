@@ -83,12 +83,13 @@ build: deps
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # The optimised build installed below PREFIX (staged below DESTDIR when given), as
-# cmake/Install.cmake lays it out; the Debian package of the same, with its debug symbols apart;
+# cmake/Install.cmake lays it out, its programs stripped as in the package (their debug information
+# stays in the programs of RELEASE_DIR); the Debian package of the same, with its debug symbols apart;
 # that package checked with lintian and installed into a fresh Debian 12 root made with debootstrap
 # (long, needs the package mirror: never part of test).
 PREFIX ?= /usr/local
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" --strip
 package: build
 	cmake --build $(RELEASE_DIR) --target package
 package-check: package

@@ -130,6 +130,8 @@ set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebugPackage.cmake)
 # the ODBC driver manager.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0, libodbc2")
 # What the program loads by name rather than links: the ODBC driver of the time-reporting database
-# on a server, the toolkit's Swedish texts, the desktop's opener of a work folder.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, qt6-translations-l10n, xdg-utils")
+# on a server, the toolkit's Swedish texts, the desktop's opener of a work folder; and the reader
+# of the manual pages, which the nightly service names as its documentation (without it `man` is
+# missing, and `systemd-analyze verify` of the units fails on that entry).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, qt6-translations-l10n, xdg-utils, man-db")
 include(CPack)

@@ -38,10 +38,12 @@ constexpr TSwitchHelp kSwitchHelp[] = {
 
 // What the exit status of a command-line job tells.
 constexpr std::string_view kExitStatusHelp[] = {
-    "0  jobbet kördes och rapporterade inga fel",
-    "1  scriptet kunde inte kompileras, misslyckades eller kunde inte startas",
-    "2  jobbet kördes till slut men rapporterade fel",
-    "3  ett annat jobb i samma instans pågick längre än väntetiden",
+    "0    jobbet kördes och rapporterade inga fel",
+    "1    scriptet kunde inte kompileras, misslyckades eller kunde inte startas",
+    "2    jobbet kördes till slut men rapporterade fel",
+    "3    ett annat jobb i samma instans pågick längre än väntetiden",
+    "130  jobbet stoppades av SIGINT (Ctrl+C): processen avslutades av signalen",
+    "143  jobbet stoppades av SIGTERM (som systemctl stop skickar): processen avslutades av signalen",
 };
 // How jobs of one instance keep out of each other's way.
 constexpr std::string_view kOneJobAtATime =

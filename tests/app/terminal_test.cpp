@@ -38,7 +38,7 @@ TEST_F(TerminalTest, HelpPrintsTheSwitchesAndTheFoldersWithoutADisplayOrALog) {
         EXPECT_NE(run.Out.find("Inställningar    " + Root("tollvane.ini")), std::string::npos) << run.Out;
         EXPECT_NE(run.Out.find("Logg             " + Root("logs/log.txt")), std::string::npos) << run.Out;
         EXPECT_NE(run.Out.find(Root("import/") + " och " + Root("export/")), std::string::npos) << run.Out;
-        for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  "})
+        for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  ", "  130  ", "  143  "})
             EXPECT_NE(run.Out.find(status), std::string::npos) << "exit status" << status << run.Out;
         EXPECT_EQ(run.Err, "") << ask;
     }
