@@ -15,28 +15,28 @@ public:
     using Getter = std::function<TAdkDataSet*()>;
 
     TAdkDataSetRef() = default;
-    TAdkDataSetRef(TAdkDataSet* dataSet) : dataSet_(dataSet) {}  // NOLINT: stands for the pointer
+    TAdkDataSetRef(TAdkDataSet* dataSet) : fDataSet(dataSet) {}  // NOLINT: stands for the pointer
     static TAdkDataSetRef MadeBy(Getter getter) {
         TAdkDataSetRef ref;
-        ref.getter_ = std::move(getter);
+        ref.fGetter = std::move(getter);
         return ref;
     }
 
     // The dataset, made now when this is the first time; null when there is none.
     TAdkDataSet* get() const {
-        if (!dataSet_ && getter_) dataSet_ = getter_();
-        return dataSet_;
+        if (!fDataSet && fGetter) fDataSet = fGetter();
+        return fDataSet;
     }
     operator TAdkDataSet*() const { return get(); }  // NOLINT: reads as the pointer it was
     TAdkDataSet* operator->() const { return get(); }
     TAdkDataSet& operator*() const { return *get(); }
 
     // Whether the dataset is made (without making it).
-    bool Made() const { return dataSet_ != nullptr; }
+    bool Made() const { return fDataSet != nullptr; }
 
 private:
-    mutable TAdkDataSet* dataSet_ = nullptr;
-    Getter getter_;
+    mutable TAdkDataSet* fDataSet = nullptr;
+    Getter fGetter;
 };
 
 }  // namespace tv

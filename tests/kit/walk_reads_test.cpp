@@ -55,7 +55,7 @@ std::pair<int32_t, std::string> Read(AdkHandle h, int field) {
 
 class WalkedDemoCompany : public ::testing::Test {
 protected:
-    OpenCompany company{{DemoFixture()}};
+    OpenCompany fCompany{{DemoFixture()}};
 };
 
 struct WalkCase {
@@ -127,11 +127,11 @@ TEST_F(WalkedDemoCompany, ARecordChangedBetweenMovesIsReadAsChanged) {
         EXPECT_EQ(Read(h, kName).second, kAsaName);
         ASSERT_EQ(K().NextEx(h, 1).lRc, 0);
         EXPECT_EQ(Read(h, kName).second, "Bengt Berg");
-        ChangeCustomer(company, writer, "1003", "Cecilia Ny", "Kiruna");
+        ChangeCustomer(fCompany, writer, "1003", "Cecilia Ny", "Kiruna");
         ASSERT_EQ(K().NextEx(h, 1).lRc, 0);
         EXPECT_EQ(Read(h, kName).second, "Cecilia Ny") << writer.what;
         EXPECT_EQ(Read(h, kCity).second, "Kiruna") << writer.what;
-        ChangeCustomer(company, writer, "1003", "Cecilia Ek", "g\xC3\xB6teborg");
+        ChangeCustomer(fCompany, writer, "1003", "Cecilia Ek", "g\xC3\xB6teborg");
         K().DeleteStruct(h);
     }
 }
@@ -144,10 +144,10 @@ TEST_F(WalkedDemoCompany, AFieldFirstReadAfterTheRecordChangedComesWithTheRecord
         ASSERT_EQ(K().FirstEx(h, 1).lRc, 0);
         Read(h, kName);
         ASSERT_EQ(K().NextEx(h, 1).lRc, 0);
-        ChangeCustomer(company, writer, "1002", "Bengt Ny", "Kiruna");
+        ChangeCustomer(fCompany, writer, "1002", "Bengt Ny", "Kiruna");
         EXPECT_EQ(Read(h, kCity).second, "Kiruna") << writer.what;
         EXPECT_EQ(Read(h, kName).second, "Bengt Ny") << writer.what;
-        ChangeCustomer(company, writer, "1002", "Bengt Berg", "Ume\xC3\xA5");
+        ChangeCustomer(fCompany, writer, "1002", "Bengt Berg", "Ume\xC3\xA5");
         K().DeleteStruct(h);
     }
     // A record deleted meanwhile has no value in the fields not read; those read stay.
@@ -155,7 +155,7 @@ TEST_F(WalkedDemoCompany, AFieldFirstReadAfterTheRecordChangedComesWithTheRecord
     ASSERT_EQ(K().FirstEx(h, 1).lRc, 0);
     Read(h, kName);
     ASSERT_EQ(K().NextEx(h, 1).lRc, 0);
-    ExecElsewhere(company.Database(), "DELETE FROM kund WHERE kundnr = '1002'");
+    ExecElsewhere(fCompany.Database(), "DELETE FROM kund WHERE kundnr = '1002'");
     EXPECT_EQ(Read(h, kCity), std::make_pair(int32_t{ADK_ERR_NO_VALUE}, std::string()));
     EXPECT_EQ(Read(h, kName).second, "Bengt Berg");
     K().DeleteStruct(h);
@@ -174,7 +174,7 @@ TEST_F(WalkedDemoCompany, ARecordReadInPartIsWrittenAndClosedWithEveryField) {
     ASSERT_EQ(K().NextEx(h, 1).lRc, 0);
     ASSERT_EQ(K().SetStr(h, kNumber, "2001").lRc, 0);
     ASSERT_EQ(K().Add(h).lRc, 0);
-    EXPECT_EQ(QueryText(company.Database(), "SELECT namn || ',' || ort FROM kund WHERE kundnr = '2001'"),
+    EXPECT_EQ(QueryText(fCompany.Database(), "SELECT namn || ',' || ort FROM kund WHERE kundnr = '2001'"),
               "Cecilia Ek,g\xC3\xB6teborg");
     // Closed with the company, the record keeps its fields.
     ASSERT_EQ(K().FirstEx(h, 1).lRc, 0);

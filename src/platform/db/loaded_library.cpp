@@ -17,15 +17,15 @@ namespace {
 }  // namespace
 
 TLoadedLibrary::TLoadedLibrary(const char* soname)
-    : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
-    if (!handle_) CannotLoad(soname_);
+    : fSoname(soname), fHandle(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
+    if (!fHandle) CannotLoad(fSoname);
 }
 
 void* TLoadedLibrary::Symbol(const char* name) const {
     dlerror();
     // The library's own definition, even should the program define a function of the same name.
-    void* symbol = dlsym(handle_, name);
-    if (!symbol) CannotLoad(soname_);
+    void* symbol = dlsym(fHandle, name);
+    if (!symbol) CannotLoad(fSoname);
     return symbol;
 }
 

@@ -21,8 +21,8 @@ public:
 private:
     void* Symbol(const char* name) const;
 
-    const char* soname_;
-    void* handle_;
+    const char* fSoname;
+    void* fHandle;
 };
 
 }  // namespace tv::db_detail

@@ -12,19 +12,19 @@ public:
     // True when `unit` was registered already with its optional rows whenever `optional` asks for
     // them; otherwise notes this registration and answers false.
     bool Repeated(const void* unit, bool optional) {
-        for (const Entry& e : entries_)
-            if (e.unit == unit && (e.optional || !optional)) return true;
-        entries_.push_back({unit, optional});
+        for (const Entry& e : fEntries)
+            if (e.Unit == unit && (e.Optional || !optional)) return true;
+        fEntries.push_back({unit, optional});
         return false;
     }
-    void Clear() { entries_.clear(); }
+    void Clear() { fEntries.clear(); }
 
 private:
     struct Entry {
-        const void* unit;
-        bool optional;
+        const void* Unit;
+        bool Optional;
     };
-    std::vector<Entry> entries_;
+    std::vector<Entry> fEntries;
 };
 
 }  // namespace tv::script

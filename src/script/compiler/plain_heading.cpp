@@ -12,15 +12,15 @@ bool IsBlank(char c) {
 // Reads the text word by word and sign by sign as the parser's scanner would.
 class TPlainReader {
 public:
-    explicit TPlainReader(std::string_view text) : text_(text) {}
+    explicit TPlainReader(std::string_view text) : fText(text) {}
 
     // The next word (empty when the next thing is not a word).
     std::string_view Word() {
         SkipBlanks();
-        const size_t start = at_;
-        if (at_ < text_.size() && IsLetter(text_[at_]))
-            while (at_ < text_.size() && (IsLetter(text_[at_]) || IsDigit(text_[at_]))) ++at_;
-        return text_.substr(start, at_ - start);
+        const size_t start = fAt;
+        if (fAt < fText.size() && IsLetter(fText[fAt]))
+            while (fAt < fText.size() && (IsLetter(fText[fAt]) || IsDigit(fText[fAt]))) ++fAt;
+        return fText.substr(start, fAt - start);
     }
     // The next word when it is an identifier, not a keyword.
     std::string_view Identifier() {
@@ -30,25 +30,25 @@ public:
     // Takes the sign when it comes next ("(" only when it does not open a comment).
     bool Sign(char sign) {
         if (CommentNext()) return false;
-        if (at_ >= text_.size() || text_[at_] != sign) return false;
-        ++at_;
+        if (fAt >= fText.size() || fText[fAt] != sign) return false;
+        ++fAt;
         return true;
     }
     // A comment comes next: the parser would read on after it.
     bool CommentNext() {
         SkipBlanks();
-        const std::string_view rest = text_.substr(at_);
+        const std::string_view rest = fText.substr(fAt);
         return rest.starts_with('{') || rest.starts_with("(*") || rest.starts_with("//");
     }
     // The keyword the next word is (CSTI_Identifier for another word), the word left unread unless
     // it is one of the two or three keywords asked for.
     TPSPasToken TakeKeyword(std::initializer_list<TPSPasToken> wanted) {
-        const size_t at = at_;
+        const size_t at = fAt;
         const std::string_view w = Word();
         const TPSPasToken t = w.empty() ? CSTI_EOF : KeywordOf(w);
         for (TPSPasToken k : wanted)
             if (t == k) return t;
-        at_ = at;
+        fAt = at;
         return CSTI_Identifier;
     }
 
@@ -62,11 +62,11 @@ public:
 
 private:
     void SkipBlanks() {
-        while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
+        while (fAt < fText.size() && IsBlank(fText[fAt])) ++fAt;
     }
 
-    std::string_view text_;
-    size_t at_ = 0;
+    std::string_view fText;
+    size_t fAt = 0;
 };
 
 }  // namespace

@@ -11,28 +11,28 @@ namespace tv::script {
 
 class TUpperName {
 public:
-    explicit TUpperName(std::string_view name) : size_(name.size()) {
-        char* out = small_;
-        if (size_ > sizeof(small_)) {
-            large_.resize(size_);
-            out = large_.data();
+    explicit TUpperName(std::string_view name) : fSize(name.size()) {
+        char* out = fSmall;
+        if (fSize > sizeof(fSmall)) {
+            fLarge.resize(fSize);
+            out = fLarge.data();
         }
-        for (size_t i = 0; i < size_; ++i) {
+        for (size_t i = 0; i < fSize; ++i) {
             const char c = name[i];
             out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
         }
-        data_ = out;
+        fData = out;
     }
     TUpperName(const TUpperName&) = delete;
     TUpperName& operator=(const TUpperName&) = delete;
 
-    std::string_view View() const { return {data_, size_}; }
+    std::string_view View() const { return {fData, fSize}; }
 
 private:
-    char small_[64];
-    std::string large_;
-    const char* data_ = nullptr;
-    size_t size_;
+    char fSmall[64];
+    std::string fLarge;
+    const char* fData = nullptr;
+    size_t fSize;
 };
 
 }  // namespace tv::script
