@@ -56,9 +56,10 @@ set(TV_GUI_HEADERS <QApplication> <QWidget> <QPainter> <QImage> <QPointer> <QTim
 # the time -O1 takes over their long bodies of expanded assertions, and they take their GoogleTest,
 # standard and Qt headers precompiled from one of two shared targets (TV_TEST_HEADERS,
 # TV_GUI_TEST_HEADERS). A precompiled header is used only where the flags are those it was made
-# with; -Winvalid-pch says so where they differ (the file then reads the headers as text). GCC
-# only: clang refuses a shared precompiled header whose macros differ from the program's (Qt's test
-# library defines its folder in each), where GCC checks only those the headers use.
+# with, its macros defined alike; -Winvalid-pch says so where they differ (the file then reads the
+# headers as text). GCC only: clang refuses a shared precompiled header when the program defines a
+# macro it was made without (each program's own TV_* paths), where GCC minds only those the headers
+# use.
 set(TV_TEST_CODE_OPTIONS)
 if(TV_SANITIZE AND NOT TV_LIBFUZZER)
     set(TV_TEST_CODE_OPTIONS -O0)
@@ -66,6 +67,19 @@ endif()
 set(TV_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array> <cstdint> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string> <string_view> <vector>)
 set(TV_GUI_TEST_HEADERS ${TV_TEST_HEADERS} ${TV_GUI_HEADERS})
+
+# Qt's test library defines, in each target that links it, that target's own folders
+# (QT_TESTCASE_BUILDDIR, QT_TESTCASE_SOURCEDIR, which only QFINDTESTDATA and QTEST_MAIN read; the
+# tests take their files from TV_FIXTURES_DIR and their main from GoogleTest). Defined otherwise in
+# every folder, they kept the shared precompiled Qt headers from all folders but the one that made
+# them: the test library is taken without them, here for every folder below (a find_package of
+# Qt6 there finds this target and leaves it as it is).
+if(TV_BUILD_TESTS)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+    get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
+endif()
 
 # The target whose precompiled headers the test code of one kind uses: Qt's (QT) or not.
 function(_tv_test_headers_target out qt)

@@ -87,7 +87,7 @@ std::vector<uint8_t> Code::PlainPopsAlongJumps(bool joinsKnown) const {
                     items = nullptr;
                     return;
                 }
-                items->resize(items->size() - count);
+                items->erase(items->end() - count, items->end());
             };
             bool fallsThrough = true;
             const Insn* jumpsTo = nullptr;

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 TEST(JobLock, AnotherProcessHoldingTheLockIsWaitedForThenGivenUpOn) {
     test::TempDir dir;
-    for (const std::string path : {dir.Path("job.lock"), dir.MakeFolder("rules/Skicka")}) {
+    for (const std::string& path : {dir.Path("job.lock"), dir.MakeFolder("rules/Skicka")}) {
         test::TOtherProcessLock other(path);
         ASSERT_TRUE(other.Held()) << path;
         TJobLock lock(path);

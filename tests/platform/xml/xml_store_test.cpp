@@ -358,7 +358,7 @@ TEST(XmlStore, TextsOfEveryLengthReadBackThroughReplacingAndPacking) {
     doc.LoadFromXML("<r><kept>k</kept></r>");
     TXMLNode* r = doc.DocumentElement();
     std::vector<TXMLNode*> elements, texts;
-    for (size_t length : lengths) {
+    for (size_t i = 0; i < std::size(lengths); ++i) {
         elements.push_back(r->AddChild("e"));
         TXMLNode* holder = r->AddChild("m");
         holder->SetText("t");
