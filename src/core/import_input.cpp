@@ -16,10 +16,10 @@ constexpr size_t kPieceBytes = 1 << 17;
 }  // namespace
 
 void TContentHash::Add(std::string_view piece) {
-    uint64_t hash = hash_;
+    uint64_t hash = fHash;
     for (unsigned char c : piece) hash = Step(hash, c);
-    hash_ = hash;
-    size_ += piece.size();
+    fHash = hash;
+    fSize += piece.size();
 }
 
 TImportInput::~TImportInput() {

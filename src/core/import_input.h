@@ -26,13 +26,13 @@ public:
     static uint64_t Step(uint64_t hash, unsigned char c) { return (hash ^ c) * 0x100000001b3ULL; }
 
     void Add(std::string_view piece);
-    uint64_t Size() const { return size_; }
-    uint64_t Value() const { return hash_; }
+    uint64_t Size() const { return fSize; }
+    uint64_t Value() const { return fHash; }
     bool operator==(const TContentHash&) const = default;
 
 private:
-    uint64_t size_ = 0;
-    uint64_t hash_ = kStart;
+    uint64_t fSize = 0;
+    uint64_t fHash = kStart;
 };
 
 class TImportInput {

@@ -315,7 +315,7 @@ protected:
         Set(Kind().section, Kind().templateKey,
             oneFileEach ? (eachTemplate ? eachTemplate : Kind().eachTemplate) : Kind().allTemplate);
         for (const auto& [key, value] : Kind().marking) Set(Kind().section, key, value);
-        script_ = dir.Write("jobs/export.pas", std::string("begin\n  InitiateExport();\n  try\n    ") +
+        fScript = dir.Write("jobs/export.pas", std::string("begin\n  InitiateExport();\n  try\n    ") +
                                                    Kind().call +
                                                    ";\n  finally\n    FinalizeExport();\n  end;\nend.\n");
     }
@@ -330,7 +330,7 @@ protected:
         const int work = ::inotify_add_watch(watch, Root("export/obehandlade").c_str(),
                                              IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
         ::inotify_add_watch(watch, Root().c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
-        auto child = TChildProcess::Start(Program(), {"/runscript", script_}, dir.Path("start"));
+        auto child = TChildProcess::Start(Program(), {"/runscript", fScript}, dir.Path("start"));
         // The last files go in place a few milliseconds before the job ends: on a machine loaded
         // beyond its cores the watcher could wake only after the end. The job runs at the lowest
         // priority, so the watcher, waking every millisecond, is let in first.
@@ -364,7 +364,7 @@ protected:
         }
         return status;
     }
-    int RunToItsEnd() { return RunToEnd({"/runscript", script_}); }
+    int RunToItsEnd() { return RunToEnd({"/runscript", fScript}); }
     // The export's files in the work folder; hidden work files apart.
     std::vector<std::string> Files() const {
         std::vector<std::string> files;
@@ -416,7 +416,7 @@ protected:
         return std::stoi(digits);
     }
 
-    std::string script_;
+    std::string fScript;
 };
 
 class ExportCrash : public ExportFixture, public ::testing::WithParamInterface<ExportCrashRow> {
@@ -650,7 +650,7 @@ TEST_P(ExportBetweenRuns, EveryOrderGoesOutOnceAndNoneIsMarkedWithoutItsFile) {
             break;
         case Between::OtherInstance:
             InstallOtherInstance();
-            EXPECT_EQ(RunToEnd({"/appinstance", kOtherInstance, "/runscript", script_}), 0) << Log();
+            EXPECT_EQ(RunToEnd({"/appinstance", kOtherInstance, "/runscript", fScript}), 0) << Log();
             break;
         case Between::NewOrder: {
             ++orders;

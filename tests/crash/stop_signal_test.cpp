@@ -70,9 +70,9 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         TStopped stopped;
-        pid_ = Spawn(args, actions);
-        if (pid_ < 0) return stopped;
-        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        fPid = Spawn(args, actions);
+        if (fPid < 0) return stopped;
+        fPidfd = static_cast<int>(::syscall(SYS_pidfd_open, fPid, 0));
         // A guard against a hang, not a measure: the promise is checked by progress.
         const auto until = std::chrono::steady_clock::now() + HangGuard(0);
         int64_t atSignal = 0;
@@ -80,22 +80,22 @@ protected:
             if (stopped.wentOn < 0 && moment()) {
                 atSignal = progress();
                 stopped.wentOn = 0;
-                ::kill(pid_, signal);
+                ::kill(fPid, signal);
             } else if (stopped.wentOn >= 0) {
                 stopped.wentOn = std::max(stopped.wentOn, progress() - atSignal);
             }
-            ::kill(pid_, SIGCONT);
+            ::kill(fPid, SIGCONT);
             RunOnBriefly();
         }
         EXPECT_GE(stopped.wentOn, 0) << "the job ended before the moment came";
-        if (!ended_) {
+        if (!fEnded) {
             ADD_FAILURE() << "still running after the hang guard";
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status_, 0);
+            ::kill(fPid, SIGKILL);
+            ::waitpid(fPid, &fStatus, 0);
         }
-        ::close(pidfd_);
-        if (WIFSIGNALED(status_)) stopped.signal = WTERMSIG(status_);
-        if (WIFEXITED(status_)) stopped.exitCode = WEXITSTATUS(status_);
+        ::close(fPidfd);
+        if (WIFSIGNALED(fStatus)) stopped.signal = WTERMSIG(fStatus);
+        if (WIFEXITED(fStatus)) stopped.exitCode = WEXITSTATUS(fStatus);
         stopped.err = dir.Read(errFile);
         return stopped;
     }
@@ -103,27 +103,27 @@ protected:
     int DistinctFileCustomers() const {
         return Count("SELECT count(DISTINCT namn) FROM kund WHERE namn LIKE 'Stop %'");
     }
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return fPid; }
 
 private:
     // Holds the program still until all its threads stand: true; false once it has ended.
     bool Halt() {
-        if (ended_ || ::kill(pid_, SIGSTOP) != 0) return false;
-        while (::waitpid(pid_, &status_, WUNTRACED) < 0)
+        if (fEnded || ::kill(fPid, SIGSTOP) != 0) return false;
+        while (::waitpid(fPid, &fStatus, WUNTRACED) < 0)
             if (errno != EINTR) return false;
-        ended_ = !WIFSTOPPED(status_);
-        return !ended_;
+        fEnded = !WIFSTOPPED(fStatus);
+        return !fEnded;
     }
     // Lets the program run for a millisecond or two, or until it ends.
     void RunOnBriefly() const {
-        pollfd end{pidfd_, POLLIN, 0};
+        pollfd end{fPidfd, POLLIN, 0};
         ::poll(&end, 1, 2);
     }
 
-    pid_t pid_ = -1;
-    int pidfd_ = -1;
-    int status_ = 0;
-    bool ended_ = false;
+    pid_t fPid = -1;
+    int fPidfd = -1;
+    int fStatus = 0;
+    bool fEnded = false;
 };
 
 constexpr const char* kJobStopped = "Jobbet stoppades av signalen ";

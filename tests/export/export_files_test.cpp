@@ -22,23 +22,23 @@ constexpr const char* kCompany = "/ftg/demo";
 class ExportFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        identities_.AddField("LOPNR_EXPORT_ORDER", TFieldType::ftLargeint);
-        identities_.CreateDataSet();
-        identities_.Append();
-        identities_.Post();
-        dir_.MakeFolder("out");
-        dir_.MakeFolder("root");
-        files_.SetMarkWriter([this](const TExportMark& mark) { marked_.push_back(mark); });
+        fIdentities.AddField("LOPNR_EXPORT_ORDER", TFieldType::ftLargeint);
+        fIdentities.CreateDataSet();
+        fIdentities.Append();
+        fIdentities.Post();
+        fDir.MakeFolder("out");
+        fDir.MakeFolder("root");
+        fFiles.SetMarkWriter([this](const TExportMark& mark) { fMarked.push_back(mark); });
     }
-    std::string Out(const std::string& name) const { return dir_.Path("out/" + name); }
-    std::string Journal() const { return dir_.Path("root/.~tvexportjournal"); }
+    std::string Out(const std::string& name) const { return fDir.Path("out/" + name); }
+    std::string Journal() const { return fDir.Path("root/.~tvexportjournal"); }
     std::string NumberOnDisk() const {
-        return TIniFile(dir_.Path("root/tollvane.ini"))
+        return TIniFile(fDir.Path("root/tollvane.ini"))
             .ReadString("identities", "LOPNR_EXPORT_ORDER", "<none>");
     }
     std::vector<std::string> Entries(const std::string& folder) const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path(folder)))
+        for (const auto& entry : std::filesystem::directory_iterator(fDir.Path(folder)))
             names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
@@ -48,65 +48,65 @@ protected:
         return [text](const TBytePieceSink& put) { put(text); };
     }
     void StageOrder(const std::string& name, const std::string& document) {
-        numbers_.Take("LOPNR_EXPORT_ORDER");
-        files_.Stage(Out(name), Content("<" + document + ">"), numbers_.TakeUnattached(),
+        fNumbers.Take("LOPNR_EXPORT_ORDER");
+        fFiles.Stage(Out(name), Content("<" + document + ">"), fNumbers.TakeUnattached(),
                      TExportMark{"order", 1, {document}});
     }
     // A killed run's temporary (of a process that no longer runs) waiting beside `name`.
     std::string LeftTemp(const std::string& name, const std::string& text) {
         const std::string temp = Out(std::string(kExportTempPrefix) + "999999999." + name);
-        dir_.Write("out/" + std::filesystem::path(temp).filename().string(), text);
+        fDir.Write("out/" + std::filesystem::path(temp).filename().string(), text);
         return temp;
     }
 
-    test::TempDir dir_;
-    test::EventRecorder events_;
-    TClientDataSet identities_;
-    TRunningNumbers numbers_{identities_, [this] {
-                                 TIniFile ini(dir_.Path("root/tollvane.ini"));
+    test::TempDir fDir;
+    test::EventRecorder fEvents;
+    TClientDataSet fIdentities;
+    TRunningNumbers fNumbers{fIdentities, [this] {
+                                 TIniFile ini(fDir.Path("root/tollvane.ini"));
                                  ini.WriteString("identities", "LOPNR_EXPORT_ORDER",
-                                                 identities_.Fields(0).AsString());
+                                                 fIdentities.Fields(0).AsString());
                                  ini.UpdateFile();
                              }};
-    std::string company_ = kCompany;
-    int durableWrites_ = 0;
-    std::vector<TStoredSetting> stored_;
-    std::vector<TExportMark> marked_;
-    TExportFiles files_{
-        numbers_,
-        events_,
-        {[this] { return Journal(); }, [this] { return company_; }, [this] { ++durableWrites_; },
-         [this](const TStoredSetting& setting) { stored_.push_back(setting); }}};
+    std::string fCompany = kCompany;
+    int fDurableWrites = 0;
+    std::vector<TStoredSetting> fStored;
+    std::vector<TExportMark> fMarked;
+    TExportFiles fFiles{
+        fNumbers,
+        fEvents,
+        {[this] { return Journal(); }, [this] { return fCompany; }, [this] { ++fDurableWrites; },
+         [this](const TStoredSetting& setting) { fStored.push_back(setting); }}};
 };
 
 TEST_F(ExportFilesTest, AFileIsNoFileUntilTheRunPutsItsFilesInPlaceWithTheirNumbersAndMarks) {
     StageOrder("o_0.xml", "1");
     StageOrder("o_1.xml", "2");
-    files_.StoreWithFiles({"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "7"});
-    EXPECT_TRUE(files_.Pending(Out("o_1.xml")));
+    fFiles.StoreWithFiles({"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "7"});
+    EXPECT_TRUE(fFiles.Pending(Out("o_1.xml")));
     ASSERT_EQ(Entries("out").size(), 2u);
     for (const std::string& name : Entries("out"))
         EXPECT_TRUE(name.starts_with(kExportTempPrefix))
             << "only hidden temporaries before the end: " << name;
     EXPECT_EQ(NumberOnDisk(), "<none>");
 
-    files_.PutInPlace();
+    fFiles.PutInPlace();
     EXPECT_EQ(Entries("out"), (std::vector<std::string>{"o_0.xml", "o_1.xml"}));
-    EXPECT_EQ(dir_.Read("out/o_1.xml"), "<2>");
-    EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 1, {"1"}}, {"order", 1, {"2"}}}));
-    EXPECT_EQ(stored_, (std::vector<TStoredSetting>{{"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "7"}}));
+    EXPECT_EQ(fDir.Read("out/o_1.xml"), "<2>");
+    EXPECT_EQ(fMarked, (std::vector<TExportMark>{{"order", 1, {"1"}}, {"order", 1, {"2"}}}));
+    EXPECT_EQ(fStored, (std::vector<TStoredSetting>{{"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "7"}}));
     EXPECT_EQ(NumberOnDisk(), "2");
-    EXPECT_GE(durableWrites_, 1) << "the marks are committed";
+    EXPECT_GE(fDurableWrites, 1) << "the marks are committed";
     EXPECT_FALSE(std::filesystem::exists(Journal()));
 
     // A run that ends without putting its files in place leaves nothing and uses no number up.
     StageOrder("o_2.xml", "3");
-    files_.StoreWithFiles({"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "8"});
-    files_.Drop();
+    fFiles.StoreWithFiles({"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "8"});
+    fFiles.Drop();
     EXPECT_EQ(Entries("out"), (std::vector<std::string>{"o_0.xml", "o_1.xml"}));
-    EXPECT_EQ(identities_.Fields(0).AsInteger(), 2);
-    files_.PutInPlace();
-    EXPECT_EQ(stored_.size(), 1u) << "the dropped run's setting is not stored";
+    EXPECT_EQ(fIdentities.Fields(0).AsInteger(), 2);
+    fFiles.PutInPlace();
+    EXPECT_EQ(fStored.size(), 1u) << "the dropped run's setting is not stored";
 }
 
 // Where a kill stopped a run after its journal was on the disk: for each of its two files whether
@@ -125,14 +125,14 @@ constexpr KilledRun kKilledRuns[] = {
 TEST_F(ExportFilesTest, AKilledRunIsFinishedFromItsJournalWhereverTheKillStoppedIt) {
     for (const KilledRun& run : kKilledRuns) {
         SCOPED_TRACE(run.moment);
-        std::filesystem::remove_all(dir_.Path("out"));
-        dir_.MakeFolder("out");
-        marked_.clear();
-        stored_.clear();
-        std::filesystem::remove(dir_.Path("root/tollvane.ini"));
-        identities_.Edit();
-        identities_.Fields(0).SetAsLargeInt(0);
-        identities_.Post();
+        std::filesystem::remove_all(fDir.Path("out"));
+        fDir.MakeFolder("out");
+        fMarked.clear();
+        fStored.clear();
+        std::filesystem::remove(fDir.Path("root/tollvane.ini"));
+        fIdentities.Edit();
+        fIdentities.Fields(0).SetAsLargeInt(0);
+        fIdentities.Post();
         const auto file = [&](const char* name, const char* text, int number, bool placed) {
             const std::string temp = LeftTemp(name, text);
             if (placed) std::filesystem::rename(temp, Out(name));
@@ -144,23 +144,23 @@ TEST_F(ExportFilesTest, AKilledRunIsFinishedFromItsJournalWhereverTheKillStopped
             {file("o_4.xml", "4", 4, run.firstPlaced), file("o_5.xml", "5", 5, run.secondPlaced)},
             {{"LOPNR_EXPORT_ORDER", 3}},
             {{"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "9"}}};
-        dir_.Write("root/.~tvexportjournal", JournalText(journal));
-        numbers_.SaveUsed({{"LOPNR_EXPORT_ORDER", run.numbersSaved ? 5 : 2}});
-        ASSERT_TRUE(files_.LeftRunPending());
+        fDir.Write("root/.~tvexportjournal", JournalText(journal));
+        fNumbers.SaveUsed({{"LOPNR_EXPORT_ORDER", run.numbersSaved ? 5 : 2}});
+        ASSERT_TRUE(fFiles.LeftRunPending());
 
-        files_.CompleteLeftRun();
+        fFiles.CompleteLeftRun();
         EXPECT_EQ(Entries("out"), (std::vector<std::string>{"o_4.xml", "o_5.xml"}));
-        EXPECT_EQ(dir_.Read("out/o_5.xml"), "5");
-        EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 5, {"4"}}, {"order", 5, {"5"}}}));
-        EXPECT_EQ(stored_, journal.Settings);
+        EXPECT_EQ(fDir.Read("out/o_5.xml"), "5");
+        EXPECT_EQ(fMarked, (std::vector<TExportMark>{{"order", 5, {"4"}}, {"order", 5, {"5"}}}));
+        EXPECT_EQ(fStored, journal.Settings);
         EXPECT_EQ(NumberOnDisk(), "6");
-        EXPECT_EQ(identities_.Fields(0).AsInteger(), 6);
-        EXPECT_FALSE(files_.LeftRunPending());
-        EXPECT_EQ(events_.Lines.back(), "3 " + Format(kFinishingKilledExport, {2, Journal()}));
+        EXPECT_EQ(fIdentities.Fields(0).AsInteger(), 6);
+        EXPECT_FALSE(fFiles.LeftRunPending());
+        EXPECT_EQ(fEvents.Lines.back(), "3 " + Format(kFinishingKilledExport, {2, Journal()}));
 
         // Finished once: the next run finds nothing to finish.
-        files_.CompleteLeftRun();
-        EXPECT_EQ(marked_.size(), 2u);
+        fFiles.CompleteLeftRun();
+        EXPECT_EQ(fMarked.size(), 2u);
     }
 }
 
@@ -170,18 +170,18 @@ TEST_F(ExportFilesTest, AKilledRunIsFinishedFromItsJournalWhereverTheKillStopped
 TEST_F(ExportFilesTest, AFileThatCannotBePlacedIsDroppedWithItsNumberAndMarks) {
     StageOrder("o_0.xml", "1");
     StageOrder("o_1.xml", "2");
-    files_.StoreWithFiles({"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "7"});
-    dir_.Write("out/o_1.xml", "an operator's file");
-    EXPECT_THROW(files_.PutInPlace(), EWriteError);
+    fFiles.StoreWithFiles({"CDSExportInvoicesPrefs", "EXPORT_START_VALUE", "7"});
+    fDir.Write("out/o_1.xml", "an operator's file");
+    EXPECT_THROW(fFiles.PutInPlace(), EWriteError);
     EXPECT_EQ(Entries("out"), (std::vector<std::string>{"o_0.xml", "o_1.xml"}));
-    EXPECT_EQ(dir_.Read("out/o_1.xml"), "an operator's file");
-    EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 1, {"1"}}}));
-    EXPECT_EQ(stored_, std::vector<TStoredSetting>{});
+    EXPECT_EQ(fDir.Read("out/o_1.xml"), "an operator's file");
+    EXPECT_EQ(fMarked, (std::vector<TExportMark>{{"order", 1, {"1"}}}));
+    EXPECT_EQ(fStored, std::vector<TStoredSetting>{});
     EXPECT_EQ(NumberOnDisk(), "1");
-    EXPECT_EQ(identities_.Fields(0).AsInteger(), 1) << "the last number went back";
-    EXPECT_FALSE(files_.LeftRunPending());
-    EXPECT_TRUE(events_.Lines[0].starts_with("2 Filen [" + Out("o_1.xml") + "] kunde inte läggas på plats: "))
-        << events_.Lines[0];
+    EXPECT_EQ(fIdentities.Fields(0).AsInteger(), 1) << "the last number went back";
+    EXPECT_FALSE(fFiles.LeftRunPending());
+    EXPECT_TRUE(fEvents.Lines[0].starts_with("2 Filen [" + Out("o_1.xml") + "] kunde inte läggas på plats: "))
+        << fEvents.Lines[0];
 }
 
 // What the folder holds of the second of a killed run's two files when the next run finishes it
@@ -212,15 +212,15 @@ const LeftFile kLeftFiles[] = {
 TEST_F(ExportFilesTest, AKilledRunsFileCountsAsSentOnlyWhenItOrItsTemporaryIsThere) {
     for (const LeftFile& left : kLeftFiles) {
         SCOPED_TRACE(left.rule);
-        std::filesystem::remove_all(dir_.Path("out"));
-        dir_.MakeFolder("out");
-        marked_.clear();
-        stored_.clear();
-        events_.Lines.clear();
-        std::filesystem::remove(dir_.Path("root/tollvane.ini"));
-        identities_.Edit();
-        identities_.Fields(0).SetAsLargeInt(0);
-        identities_.Post();
+        std::filesystem::remove_all(fDir.Path("out"));
+        fDir.MakeFolder("out");
+        fMarked.clear();
+        fStored.clear();
+        fEvents.Lines.clear();
+        std::filesystem::remove(fDir.Path("root/tollvane.ini"));
+        fIdentities.Edit();
+        fIdentities.Fields(0).SetAsLargeInt(0);
+        fIdentities.Post();
         const auto file = [&](const std::string& name, const std::string& text, int number) {
             TContentHash hash;
             hash.Add(text);
@@ -237,33 +237,33 @@ TEST_F(ExportFilesTest, AKilledRunsFileCountsAsSentOnlyWhenItOrItsTemporaryIsThe
         const std::string temp = journal.Files[1].Temp;
         std::filesystem::remove(temp);
         if (left.tempWaits)
-            dir_.Write("out/" + std::filesystem::path(temp).filename().string(), left.tempHolds);
-        if (left.underName) dir_.Write("out/o_5.xml", left.underName);
-        dir_.Write("root/.~tvexportjournal", JournalText(journal));
-        dir_.Write("root/.~tvexportjournal.contents", JournalContentsText(journal));
+            fDir.Write("out/" + std::filesystem::path(temp).filename().string(), left.tempHolds);
+        if (left.underName) fDir.Write("out/o_5.xml", left.underName);
+        fDir.Write("root/.~tvexportjournal", JournalText(journal));
+        fDir.Write("root/.~tvexportjournal.contents", JournalContentsText(journal));
 
-        files_.CompleteLeftRun();
+        fFiles.CompleteLeftRun();
         EXPECT_EQ(Entries("out"), left.sent || left.underName
                                       ? (std::vector<std::string>{"o_4.xml", "o_5.xml"})
                                       : (std::vector<std::string>{"o_4.xml"}))
             << "no temporary stays";
         if (left.underName || left.sent) {
-            EXPECT_EQ(dir_.Read("out/o_5.xml"), left.sent ? "5" : left.underName);
+            EXPECT_EQ(fDir.Read("out/o_5.xml"), left.sent ? "5" : left.underName);
         }
-        EXPECT_FALSE(files_.LeftRunPending());
-        EXPECT_FALSE(std::filesystem::exists(dir_.Path("root/.~tvexportjournal.contents")));
+        EXPECT_FALSE(fFiles.LeftRunPending());
+        EXPECT_FALSE(std::filesystem::exists(fDir.Path("root/.~tvexportjournal.contents")));
         if (left.sent) {
-            EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 1, {"4"}}, {"order", 1, {"5"}}}));
-            EXPECT_EQ(stored_, journal.Settings);
-            EXPECT_EQ(identities_.Fields(0).AsInteger(), 6);
-            EXPECT_EQ(events_.Lines,
+            EXPECT_EQ(fMarked, (std::vector<TExportMark>{{"order", 1, {"4"}}, {"order", 1, {"5"}}}));
+            EXPECT_EQ(fStored, journal.Settings);
+            EXPECT_EQ(fIdentities.Fields(0).AsInteger(), 6);
+            EXPECT_EQ(fEvents.Lines,
                       (std::vector<std::string>{"3 " + Format(kFinishingKilledExport, {2, Journal()})}));
         } else {
-            EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 1, {"4"}}}));
-            EXPECT_EQ(stored_, std::vector<TStoredSetting>{});
+            EXPECT_EQ(fMarked, (std::vector<TExportMark>{{"order", 1, {"4"}}}));
+            EXPECT_EQ(fStored, std::vector<TStoredSetting>{});
             EXPECT_EQ(NumberOnDisk(), "5");
-            EXPECT_EQ(identities_.Fields(0).AsInteger(), 5);
-            EXPECT_EQ(events_.Lines,
+            EXPECT_EQ(fIdentities.Fields(0).AsInteger(), 5);
+            EXPECT_EQ(fEvents.Lines,
                       (std::vector<std::string>{
                           "3 " + Format(kFinishingKilledExport, {1, Journal()}),
                           "3 " + Format(kKilledExportFilesMissing, {1, 2, ": order 5"}),
@@ -287,14 +287,14 @@ TEST_F(ExportFilesTest, AJournalOfTheVersionBeforeIsFinishedByTheNamesItsFilesSt
         kCompany, {file("o_0.xml", "1", 0), file("o_1.xml", "2", 1), file("o_2.xml", "3", 2)}, {}, {}};
     std::filesystem::rename(journal.Files[0].Temp, Out("o_0.xml"));
     std::filesystem::remove(journal.Files[1].Temp);
-    dir_.Write("out/o_2.xml", "another's");
-    dir_.Write("root/.~tvexportjournal", JournalText(journal));
-    files_.CompleteLeftRun();
+    fDir.Write("out/o_2.xml", "another's");
+    fDir.Write("root/.~tvexportjournal", JournalText(journal));
+    fFiles.CompleteLeftRun();
     EXPECT_EQ(Entries("out"), (std::vector<std::string>{"o_0.xml", "o_2.xml"}));
-    EXPECT_EQ(dir_.Read("out/o_2.xml"), "another's");
-    EXPECT_EQ(marked_, (std::vector<TExportMark>{{"order", 1, {"1"}}}));
+    EXPECT_EQ(fDir.Read("out/o_2.xml"), "another's");
+    EXPECT_EQ(fMarked, (std::vector<TExportMark>{{"order", 1, {"1"}}}));
     EXPECT_EQ(NumberOnDisk(), "1");
-    EXPECT_EQ(events_.Lines[1], "3 " + Format(kKilledExportFilesMissing, {2, 3, ": order 2, 3"}));
+    EXPECT_EQ(fEvents.Lines[1], "3 " + Format(kKilledExportFilesMissing, {2, 3, ": order 2, 3"}));
 }
 
 // Instances that share a work folder each remove only their own temporaries left by a run killed
@@ -302,18 +302,18 @@ TEST_F(ExportFilesTest, AJournalOfTheVersionBeforeIsFinishedByTheNamesItsFilesSt
 // whose instance no name tells.
 TEST_F(ExportFilesTest, AnInstanceRemovesOnlyItsOwnLeftTemporaries) {
     TExportFiles other{
-        numbers_, events_, {[this] { return dir_.Path("other/.~tvexportjournal"); }, {}, {}, {}}};
-    ASSERT_NE(files_.TempPrefix(), other.TempPrefix());
-    for (const std::string& prefix : {files_.TempPrefix(), other.TempPrefix()}) {
+        fNumbers, fEvents, {[this] { return fDir.Path("other/.~tvexportjournal"); }, {}, {}, {}}};
+    ASSERT_NE(fFiles.TempPrefix(), other.TempPrefix());
+    for (const std::string& prefix : {fFiles.TempPrefix(), other.TempPrefix()}) {
         EXPECT_TRUE(prefix.starts_with(kExportTempPrefix)) << prefix;
-        dir_.Write("out/" + prefix + "999999999.1", "left");
-        dir_.Write("out/" + prefix + std::to_string(::getpid()) + ".2", "being written");
+        fDir.Write("out/" + prefix + "999999999.1", "left");
+        fDir.Write("out/" + prefix + std::to_string(::getpid()) + ".2", "being written");
     }
-    dir_.Write("out/" + std::string(kExportTempPrefix) + "999999999.3", "the version before's");
-    EXPECT_EQ(other.RemoveLeft(dir_.Path("out")),
+    fDir.Write("out/" + std::string(kExportTempPrefix) + "999999999.3", "the version before's");
+    EXPECT_EQ(other.RemoveLeft(fDir.Path("out")),
               std::vector<std::string>{other.TempPrefix() + "999999999.1"});
-    EXPECT_EQ(files_.RemoveLeft(dir_.Path("out")),
-              std::vector<std::string>{files_.TempPrefix() + "999999999.1"});
+    EXPECT_EQ(fFiles.RemoveLeft(fDir.Path("out")),
+              std::vector<std::string>{fFiles.TempPrefix() + "999999999.1"});
     EXPECT_EQ(Entries("out").size(), 3u);
 
     // And the files of a run wait under its own.
@@ -321,7 +321,7 @@ TEST_F(ExportFilesTest, AnInstanceRemovesOnlyItsOwnLeftTemporaries) {
     const auto own = [&] {
         const std::vector<std::string> names = Entries("out");
         return std::count_if(names.begin(), names.end(),
-                             [&](const std::string& name) { return name.starts_with(files_.TempPrefix()); });
+                             [&](const std::string& name) { return name.starts_with(fFiles.TempPrefix()); });
     };
     EXPECT_EQ(own(), 2);
 }
@@ -344,10 +344,10 @@ TEST_F(ExportFilesTest, AJournalThatCannotBeFinishedHereStaysAndSaysWhy) {
          Format(kExportJournalUnreadable, {Journal(), Format(kExportJournalBadLine, {4})})},
     };
     for (const Case& c : cases) {
-        dir_.Write("root/.~tvexportjournal", c.text);
-        EXPECT_EQ(test::MessageOf([&] { files_.CompleteLeftRun(); }), c.message) << c.rule;
-        EXPECT_TRUE(files_.LeftRunPending()) << c.rule;
-        EXPECT_EQ(files_.RemoveLeft(dir_.Path("out")), std::vector<std::string>{})
+        fDir.Write("root/.~tvexportjournal", c.text);
+        EXPECT_EQ(test::MessageOf([&] { fFiles.CompleteLeftRun(); }), c.message) << c.rule;
+        EXPECT_TRUE(fFiles.LeftRunPending()) << c.rule;
+        EXPECT_EQ(fFiles.RemoveLeft(fDir.Path("out")), std::vector<std::string>{})
             << c.rule << ": the temporaries the journal needs stay";
     }
     EXPECT_FALSE(std::filesystem::exists(Out("o_0.xml")));
