@@ -30,7 +30,8 @@ std::string NumberedFileName(std::string_view target, int number) {
     std::string ext = ExtractFileExt(name);
     if (ext.size() == name.size()) ext.clear();  // ".xml" is a name, not an extension
     const std::string_view stem = std::string_view(name).substr(0, name.size() - ext.size());
-    const std::string mark = "." + std::to_string(number);
+    // Appended: GCC 12 took "." put before a temporary string for a copy of impossible size.
+    const std::string mark = std::string(".").append(std::to_string(number));
     const size_t room = NAME_MAX > mark.size() + ext.size() ? NAME_MAX - mark.size() - ext.size() : 0;
     return folder + std::string(CutToBytes(stem, room)) + mark + ext;
 }

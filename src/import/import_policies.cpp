@@ -40,9 +40,11 @@ TExistenceAction ApplyExistencePolicy(int setting, std::string_view failText, st
 }
 
 std::string SkippedRecordName(std::string_view key, std::string_view number, int position) {
-    if (!key.empty()) return "[" + std::string(key) + "]";
+    // Appended, not added to the texts: GCC 12 took a text put before a temporary string for a copy
+    // of impossible size.
+    if (!key.empty()) return std::string("[").append(key).append("]");
     if (!number.empty()) return Format(kSkippedNumber, {std::string(number)});
-    return "#" + std::to_string(position + 1);
+    return std::string("#").append(std::to_string(position + 1));
 }
 
 void ReportSkipped(IEventSink& events, const TSkippedRecord& record, int value) {

@@ -28,14 +28,18 @@ public:
     void CloseNestedEventItem() override {
         if (Depth > 0) --Depth;
     }
-    void reportError(std::string_view message, int level) override {
-        Add("[" + std::to_string(level) + "] " + std::string(message));
-    }
+    void reportError(std::string_view message, int level) override { Add(Levelled("[]", level, message)); }
     void reportFilename(std::string_view message, int level, std::string_view fileName) override {
-        Add("[" + std::to_string(level) + "] " + std::string(message) + " <" + std::string(fileName) + ">");
+        Add(Levelled("[]", level, message).append(" <").append(fileName).append(">"));
     }
     void logOrderMessage(std::string_view message, int level) override {
-        Add("(" + std::to_string(level) + ") " + std::string(message));
+        Add(Levelled("()", level, message));
+    }
+    // The level in its brackets, then the message. Appended to a string that begins with the
+    // bracket: GCC 12 took a text put before a temporary string for a copy of impossible size.
+    static std::string Levelled(std::string_view brackets, int level, std::string_view message) {
+        std::string line(brackets.substr(0, 1));
+        return line.append(std::to_string(level)).append(brackets.substr(1)).append(" ").append(message);
     }
     void setEventCount(int count) override { Add("count " + std::to_string(count)); }
     void StepProgress() override {

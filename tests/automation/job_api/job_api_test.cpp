@@ -389,11 +389,11 @@ struct TTracedClasses : script::TPSImport_Classes {
     std::vector<std::string>* trace;
     explicit TTracedClasses(std::vector<std::string>* t) : trace(t) {}
     void CompileImport1(TPSScript& s) override {
-        trace->push_back("PSImport_Classes1: declare std, classes");
+        trace->emplace_back("PSImport_Classes1: declare std, classes");
         TPSImport_Classes::CompileImport1(s);
     }
     void ExecImport1(TPSScript& s, script::TPSRuntimeClassImporter& ri) override {
-        trace->push_back("PSImport_Classes1: register std, classes");
+        trace->emplace_back("PSImport_Classes1: register std, classes");
         TPSImport_Classes::ExecImport1(s, ri);
     }
 };
@@ -401,11 +401,11 @@ struct TTracedDates : script::TPSImport_DateUtils {
     std::vector<std::string>* trace;
     explicit TTracedDates(std::vector<std::string>* t) : trace(t) {}
     void CompOnUses(TPSScript& s) override {
-        trace->push_back("PSImport_DateUtils1: declare dates");
+        trace->emplace_back("PSImport_DateUtils1: declare dates");
         TPSImport_DateUtils::CompOnUses(s);
     }
     void ExecOnUses(TPSScript& s) override {
-        trace->push_back("PSImport_DateUtils1: register dates");
+        trace->emplace_back("PSImport_DateUtils1: register dates");
         TPSImport_DateUtils::ExecOnUses(s);
     }
 };

@@ -34,7 +34,7 @@ TEST(HandOff, SendingWithoutAConnectionQueuesNothing) {
     bool read = false;
     startup.ReadStdIn = [&](std::string& text) {
         read = true;
-        text = "x";
+        text.assign(1, 'x');  // GCC 12 at -O3 took the copy of "x" for one past its room
     };
     EXPECT_FALSE(startup.SwitchToPrevInst());
     EXPECT_TRUE(read);
