@@ -105,14 +105,15 @@ bench: deps
 	    echo "== $$b"; $$b || exit 1; done
 	bench/volume/volume-bench $(BENCH_DIR)
 
-# Coverage-guided fuzzing: clang with every library instrumented and the sanitizers, then each fuzz
-# target for FUZZ_SECONDS; new inputs join tests/fixtures/fuzz/<target>, crashes stay in
+# Coverage-guided fuzzing: clang with every library instrumented and the sanitizers (clang's
+# warnings are not those of the house compiler, and do not fail this build), then each fuzz target
+# for FUZZ_SECONDS; new inputs join tests/fixtures/fuzz/<target>, crashes stay in
 # $(FUZZ_DIR)/fuzz-crashes/<target>/ with the command that reproduces them. Debug information as
 # in the test build (DEBUG_INFO, line tables): a crash's report names its files and lines.
 fuzz:
 	./scripts/install-deps --fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO) -O1" \
+	      -DTV_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO) -O1" \
 	      -DTV_SANITIZE=ON -DTV_LIBFUZZER=ON -DTV_BUILD_TESTS=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	./scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)

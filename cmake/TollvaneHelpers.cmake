@@ -2,6 +2,15 @@
 
 set(TV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# The tree builds without a warning, in the test build and in the optimised one: a new warning fails
+# the build, to be mended where it is (a compiler's false positive is silenced at its line, with
+# the reason). The libraries' headers are system headers (-isystem, /usr/include), whose own
+# warnings the compiler does not report. -DTV_WERROR=OFF builds with a compiler whose warnings
+# differ from Debian 12's GCC (the fuzzing build's clang).
+if(TV_WERROR)
+    add_compile_options(-Werror)
+endif()
+
 if(TV_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
@@ -57,9 +66,9 @@ set(TV_GUI_HEADERS <QApplication> <QWidget> <QPainter> <QImage> <QPointer> <QTim
 # standard and Qt headers precompiled from one of two shared targets (TV_TEST_HEADERS,
 # TV_GUI_TEST_HEADERS). A precompiled header is used only where the flags are those it was made
 # with, its macros defined alike; -Winvalid-pch says so where they differ (the file then reads the
-# headers as text). GCC only: clang refuses a shared precompiled header when the program defines a
-# macro it was made without (each program's own TV_* paths), where GCC minds only those the headers
-# use.
+# headers as text), and fails the build (TV_WERROR). GCC only: clang refuses a shared precompiled
+# header when the program defines a macro it was made without (each program's own TV_* paths),
+# where GCC minds only those the headers use.
 set(TV_TEST_CODE_OPTIONS)
 if(TV_SANITIZE AND NOT TV_LIBFUZZER)
     set(TV_TEST_CODE_OPTIONS -O0)
