@@ -185,6 +185,11 @@ public:
     // Runs the main procedure (isLoaded) or continues a paused run; true when no error is recorded
     // at the end. An error no frame handles leaves the executor paused.
     bool RunScript();
+    // Runs every instruction from its bytes (the byte loop, which owns what each instruction means)
+    // and never from decoded code, in every run from now on: what the decoded loop is checked
+    // against. Off after construction.
+    void SetBytesOnly(bool on) { fBytesOnly = on; }
+    bool BytesOnly() const { return fBytesOnly; }
     virtual void Stop();
     virtual void Pause();
     // Calls a procedure with heap values as its parameters (passed by reference): for a function
@@ -382,6 +387,9 @@ private:
     bool Step(uint8_t opcode, TPSStatus entryStatus);
     // One instruction from the bytes at FCurrentPosition; false when it failed (its error recorded).
     bool StepBytes(TPSStatus entryStatus);
+    // The byte loop: runs until the status is no longer running or an instruction fails, with the
+    // line hook or without (taking it on when it is requested on the way), as RunLoop does.
+    void RunBytes(TPSStatus entryStatus, bool lineHook);
 
     // ---- decoded code (run_decoded.cpp)
     // The decoded form of a script procedure's code, made on its first run.
@@ -656,6 +664,7 @@ private:
     bool RefuseUnmadeGlobals(TPSInternalProcRec* p);
     uint32_t fErrorSerial = 0;  // counts recorded errors
     int fRunDepth = 0;          // nesting of RunScript
+    bool fBytesOnly = false;    // SetBytesOnly
     int fErrorDepth = 0;        // the RunScript nesting at which the last error unwound
     int fQuiet = 0;             // > 0: errors are recorded without unwinding or events
     mutable const TPSTypeRec* fPointerTypeInUse = nullptr;  // what PointerType() found, once looked up

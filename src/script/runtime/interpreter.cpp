@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/format.h"
+#include "platform/rtl/interrupt.h"
 #include "script/common/arith.h"
 #include "script/common/byte_io.h"
 #include "script/runtime/decoded_code.h"
@@ -376,7 +377,11 @@ bool TPSExec::RunScript() {
     ++fRunDepth;
     do {
         FStatus = isRunning;
-        RunLoop(entryStatus, FOnRunLine || (fWantsLineHook && LineHookListened()));
+        const bool lineHook = FOnRunLine || (fWantsLineHook && LineHookListened());
+        if (fBytesOnly)
+            RunBytes(entryStatus, lineHook);
+        else
+            RunLoop(entryStatus, lineHook);
     } while (!FExceptionStack.empty() && FStatus == isRunning);
     if (--fRunDepth == 0) fRetiredCode.clear();
     // A stop inside a script procedure that a host routine called ends the run it interrupted too:
@@ -603,6 +608,32 @@ bool TPSExec::StepBytes(TPSStatus entryStatus) {
     // Every failing instruction leaves an error behind.
     if (fErrorSerial == serial) CMD_Err(ErInternalError);
     return false;
+}
+
+void TPSExec::RunBytes(TPSStatus entryStatus, bool lineHook) {
+    if (!lineHook) fLineHookSkipped = fWantsLineHook;
+    SetCodeBytes();
+    for (;;) {
+        // A step or pause a host routine asked for, or an interruption, brings the hook in from the
+        // next instruction on.
+        if (!lineHook && (fLineHookRequested || InterruptRequested())) [[unlikely]]
+            lineHook = true;
+        if (lineHook) {
+            // The interruption and the hook run before the instruction; either may stop the run or
+            // record an error, which unwinds as one the instruction recorded, and the loop goes on
+            // where it led.
+            const uint32_t before = fErrorSerial;
+            try {
+                if (InterruptRequested()) ServeInterrupt();
+                if (FStatus == isRunning && fErrorSerial == before && LineHookDue()) DoRunLine();
+            } catch (...) {
+                HandleException(std::current_exception());
+            }
+            if (FStatus != isRunning) return;
+            if (fErrorSerial != before) continue;
+        }
+        if (!StepBytes(entryStatus) || FStatus != isRunning) return;
+    }
 }
 
 bool TPSExec::Step(uint8_t opcode, TPSStatus entryStatus) {
