@@ -391,71 +391,78 @@ bool SetValueFromCurrency(void* data, const TPSTypeRec* t, int64_t value) {
     }
 }
 
-bool SetValueFromAnsiString(void* data, const TPSTypeRec* t, const AnsiString& value) {
+namespace {
+
+// A text a setter stores: single-byte characters or UTF-16 units, one of the two.
+struct SourceText {
+    const AnsiString* ansi = nullptr;
+    const UnicodeString* wide = nullptr;
+
+    bool empty() const { return ansi ? ansi->empty() : wide->empty(); }
+    // The code of the first character: a byte of single-byte text, a unit of UTF-16.
+    char16_t First() const { return ansi ? static_cast<unsigned char>((*ansi)[0]) : (*wide)[0]; }
+    AnsiString Ansi() const { return ansi ? *ansi : UnicodeToAnsi(*wide); }
+    UnicodeString Wide() const { return wide ? *wide : AnsiToUnicode(*ansi); }
+};
+
+// What a text of one kind sets beyond the string types, which every kind sets (converted).
+struct TextSourceRules {
+    bool pchar;  // a PChar takes its characters
+    // A Char takes the low byte of the first character, a WideChar the first character (an empty
+    // text leaves either as it is).
+    bool chars;
+    Variant (*variant)(const SourceText&);  // what a Variant becomes
+};
+
+enum TextSourceKind : uint8_t { tsAnsiString, tsWideString, tsUnicodeString };
+constexpr TextSourceRules kTextSources[] = {
+    /* tsAnsiString */ {true, true, [](const SourceText& t) { return Variant(*t.ansi); }},
+    /* tsWideString */ {false, true, [](const SourceText& t) { return Variant::FromOleStr(*t.wide); }},
+    /* tsUnicodeString */ {false, false, [](const SourceText& t) { return Variant(*t.wide); }},
+};
+
+bool SetValueFromText(void* data, const TPSTypeRec* t, TextSourceKind kind, const SourceText& value) {
+    const TextSourceRules& rules = kTextSources[kind];
     if (!DereferenceForWrite(data, t)) return false;
     switch (t->FBaseType) {
-        case btString:
         case btPChar:
-            AnsiString::RawSet(data, value);
-            return true;
-        case btVariant:
-            StoreVariant(data, Variant(value));
-            return true;
-        case btChar:
-            if (!value.empty()) Store<char>(data, value[0]);
+            if (!rules.pchar) return false;
+            [[fallthrough]];
+        case btString:
+            AnsiString::RawSet(data, value.Ansi());
             return true;
         case btWideString:
         case btUnicodeString:
-            UnicodeString::RawSet(data, AnsiToUnicode(value));
+            UnicodeString::RawSet(data, value.Wide());
+            return true;
+        case btVariant:
+            StoreVariant(data, rules.variant(value));
+            return true;
+        case btChar:
+            if (!rules.chars) return false;
+            if (!value.empty()) Store<char>(data, static_cast<char>(value.First() & 0xFF));
             return true;
         case btWideChar:
-            if (!value.empty()) Store<char16_t>(data, static_cast<unsigned char>(value[0]));
+            if (!rules.chars) return false;
+            if (!value.empty()) Store<char16_t>(data, value.First());
             return true;
         default:
             return false;
     }
+}
+
+}  // namespace
+
+bool SetValueFromAnsiString(void* data, const TPSTypeRec* t, const AnsiString& value) {
+    return SetValueFromText(data, t, tsAnsiString, {.ansi = &value});
 }
 
 bool SetValueFromWideString(void* data, const TPSTypeRec* t, const UnicodeString& value) {
-    if (!DereferenceForWrite(data, t)) return false;
-    switch (t->FBaseType) {
-        case btString:
-            AnsiString::RawSet(data, UnicodeToAnsi(value));
-            return true;
-        case btVariant:
-            StoreVariant(data, Variant::FromOleStr(value));
-            return true;
-        case btChar:
-            if (!value.empty()) Store<char>(data, static_cast<char>(value[0] & 0xFF));
-            return true;
-        case btWideString:
-        case btUnicodeString:
-            UnicodeString::RawSet(data, value);
-            return true;
-        case btWideChar:
-            if (!value.empty()) Store<char16_t>(data, value[0]);
-            return true;
-        default:
-            return false;
-    }
+    return SetValueFromText(data, t, tsWideString, {.wide = &value});
 }
 
 bool SetValueFromUnicodeString(void* data, const TPSTypeRec* t, const UnicodeString& value) {
-    if (!DereferenceForWrite(data, t)) return false;
-    switch (t->FBaseType) {
-        case btString:
-            AnsiString::RawSet(data, UnicodeToAnsi(value));
-            return true;
-        case btVariant:
-            StoreVariant(data, Variant(value));
-            return true;
-        case btWideString:
-        case btUnicodeString:
-            UnicodeString::RawSet(data, value);
-            return true;
-        default:
-            return false;
-    }
+    return SetValueFromText(data, t, tsUnicodeString, {.wide = &value});
 }
 
 void SetValueFromObject(void* data, const TPSTypeRec* t, TObject* value) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <ranges>
+
 #include "assembler.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/object_handles.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/value_access.h"
+#include "script/runtime/value_ops.h"
 #include "script/runtime/variant_value.h"
 #include "test_support.h"
 
@@ -35,6 +40,9 @@ public:
         rec2 = b.Record({s32});
         cls = b.Class("TCOMPONENT");
         intf = b.RawType(std::string(1, static_cast<char>(btInterface)) + std::string(16, '\x11'));
+        wide = b.Type(btWideString);
+        wchr = b.Type(btWideChar);
+        pchar = b.Type(btPChar);
         ptr = b.Type(btPointer);
         for (uint32_t t = 0; t <= ptr; ++t) b.Var(t, "V" + std::to_string(t));
         b.NoMain();
@@ -48,7 +56,8 @@ public:
     }
 
     TPSExec exec;
-    uint32_t u8, boolean, s32, u32, dbl, date, cur, ansi, uni, chr, var, arr, arr2, rec, rec2, cls, intf, ptr;
+    uint32_t u8, boolean, s32, u32, dbl, date, cur, ansi, uni, chr, var, arr, arr2, rec, rec2, cls, intf,
+        wide, wchr, pchar, ptr;
 };
 
 TEST(AssignValue, StringsNeverConvertToIntegersButVariantsDo) {
@@ -172,6 +181,104 @@ TEST(Setters, AnEmptyTextLeavesACharUnchanged) {
     EXPECT_FALSE(SetValueFromUnicodeString(g.Data(g.chr), g.Type(g.chr), UnicodeString()));
     EXPECT_FALSE(SetValueFromReal(g.Data(g.s32), g.Type(g.s32), 1.5));
     EXPECT_THROW(SetValueFromObject(g.Data(g.s32), g.Type(g.s32), nullptr), Exception);
+}
+
+// A value of a text, character or variant type as the hexadecimal codes of its characters: "80 62"
+// for a single-byte text, "20ac 62" for UTF-16; a Variant's type before them.
+std::string CodesOf(const void* data, const TPSTypeRec* t) {
+    auto codes = [](auto units) {
+        std::string out;
+        char buf[8];
+        for (const auto u : units) {
+            std::snprintf(buf, sizeof buf, "%s%x", out.empty() ? "" : " ", static_cast<unsigned>(u));
+            out += buf;
+        }
+        return out;
+    };
+    switch (t->FBaseType) {
+        case btChar:
+            return codes(std::string_view(static_cast<const char*>(data), 1) |
+                         std::views::transform([](char c) { return static_cast<unsigned char>(c); }));
+        case btWideChar:
+            return codes(std::u16string_view(static_cast<const char16_t*>(data), 1));
+        case btString:
+        case btPChar:
+            return codes(AnsiString::RawView(data) |
+                         std::views::transform([](char c) { return static_cast<unsigned char>(c); }));
+        case btWideString:
+        case btUnicodeString:
+            return codes(UnicodeString::RawView(data));
+        case btVariant: {
+            const Variant v = LoadVariant(data);
+            return "variant " + std::to_string(v.VarType()) + ": " + codes(v.AsUnicode().view());
+        }
+        default:
+            return "?";
+    }
+}
+
+// Every text kind sets the string types (converted to the target's characters) and a Variant of its
+// own kind; a single-byte or wide text sets a Char (the low byte of its first character) and a
+// WideChar (its first character's code), a Unicode text neither; only single-byte text sets a PChar.
+TEST(Setters, EachKindOfTextSetsTheTypesItsRulesAccept) {
+    const AnsiString ansi(std::string_view("\x80\x62"));  // the euro sign in Windows-1252, then b
+    const UnicodeString wide(std::u16string_view(u"\u20acb"));
+    const std::string refused = "refused";
+    struct Case {
+        uint32_t Globals::*target;
+        std::string fromAnsi, fromWide, fromUnicode;  // the target's codes afterwards, or "refused"
+    };
+    const Case cases[] = {
+        {&Globals::ansi, "80 62", "80 62", "80 62"},
+        {&Globals::pchar, "80 62", refused, refused},
+        {&Globals::wide, "20ac 62", "20ac 62", "20ac 62"},
+        {&Globals::uni, "20ac 62", "20ac 62", "20ac 62"},
+        {&Globals::chr, "80", "ac", refused},
+        {&Globals::wchr, "80", "20ac", refused},
+        {&Globals::var, "variant 256: 20ac 62", "variant 8: 20ac 62", "variant 258: 20ac 62"},
+        {&Globals::s32, refused, refused, refused},
+        {&Globals::dbl, refused, refused, refused},
+    };
+    for (const Case& c : cases) {
+        const std::pair<const std::string*, std::function<bool(void*, const TPSTypeRec*)>> kinds[] = {
+            {&c.fromAnsi, [&](void* d, const TPSTypeRec* t) { return SetValueFromAnsiString(d, t, ansi); }},
+            {&c.fromWide, [&](void* d, const TPSTypeRec* t) { return SetValueFromWideString(d, t, wide); }},
+            {&c.fromUnicode,
+             [&](void* d, const TPSTypeRec* t) { return SetValueFromUnicodeString(d, t, wide); }},
+        };
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            Globals g;
+            const uint32_t type = g.*c.target;
+            const std::string before = CodesOf(g.Data(type), g.Type(type));
+            const bool set = kinds[k].second(g.Data(type), g.Type(type));
+            const std::string& expected = *kinds[k].first;
+            SCOPED_TRACE("target type " + std::to_string(g.Type(type)->FBaseType) + ", source kind " +
+                         std::to_string(k));
+            const std::string after = CodesOf(g.Data(type), g.Type(type));
+            EXPECT_EQ(set ? after : refused, expected);
+            if (!set) {
+                EXPECT_EQ(after, before) << "a refused text changed the value";
+            }
+        }
+    }
+}
+
+// An empty text leaves a character as it is, whichever kind sets it; through a Pointer the setter
+// sets its target.
+TEST(Setters, AnEmptyTextLeavesEveryCharacterTypeUnchanged) {
+    Globals g;
+    Store<char>(g.Data(g.chr), 'q');
+    Store<char16_t>(g.Data(g.wchr), u'w');
+    for (const uint32_t type : {g.chr, g.wchr}) {
+        EXPECT_TRUE(SetValueFromAnsiString(g.Data(type), g.Type(type), AnsiString()));
+        EXPECT_TRUE(SetValueFromWideString(g.Data(type), g.Type(type), UnicodeString()));
+    }
+    EXPECT_EQ(Load<char>(g.Data(g.chr)), 'q');
+    EXPECT_EQ(Load<char16_t>(g.Data(g.wchr)), u'w');
+    PointValueAt(g.Data(g.ptr), g.Data(g.wchr), g.Type(g.wchr));
+    EXPECT_TRUE(
+        SetValueFromWideString(g.Data(g.ptr), g.Type(g.ptr), UnicodeString(std::u16string_view(u"z"))));
+    EXPECT_EQ(Load<char16_t>(g.Data(g.wchr)), u'z');
 }
 
 TEST(ScriptVariants, ValuesBecomeVariantsOfTheirKind) {
