@@ -40,17 +40,17 @@ void TPSCustomDebugExec::Clear() {
 
 void TPSCustomDebugExec::ClearDebugData() {
     InvalidateDecodedCode();
-    FDebugDataForProcs.clear();
-    FLastProc = nullptr;
-    FCurrentDebugProc = nullptr;
-    FLastEntry = nullptr;
+    fDebugRecords.clear();
+    fLastProc = nullptr;
+    fCurrentDebugProc = nullptr;
+    fLastEntry = nullptr;
     fLineHookProc = nullptr;
     fLineHookPositions = nullptr;
     fLineHookPositionCount = 0;
-    FProcNames.clear();
-    FGlobalVarNames.clear();
-    FCurrentSourcePos = FCurrentRow = FCurrentCol = 0;
-    FCurrentFile.clear();
+    fProcNames.clear();
+    fGlobalVarNames.clear();
+    fCurrentSourcePos = fCurrentRow = fCurrentCol = 0;
+    fCurrentFile.clear();
 }
 
 std::span<const uint32_t> TPSCustomDebugExec::FilteredHookPositions(const TPSProcRec* p) const {
@@ -58,10 +58,9 @@ std::span<const uint32_t> TPSCustomDebugExec::FilteredHookPositions(const TPSPro
     return rec ? std::span<const uint32_t>(rec->ExactIndex) : std::span<const uint32_t>();
 }
 
-TPSProcDebugRecord* TPSCustomDebugExec::FindDebugRecord(const TPSProcRec* proc) const {
-    for (auto it = FDebugDataForProcs.rbegin(); it != FDebugDataForProcs.rend(); ++it)
-        if ((*it)->Proc == proc) return it->get();
-    return nullptr;
+const TPSProcDebugRecord* TPSCustomDebugExec::FindDebugRecord(const TPSProcRec* proc) const {
+    const auto found = fDebugRecords.find(proc);
+    return found == fDebugRecords.end() ? nullptr : &found->second;
 }
 
 void TPSCustomDebugExec::LoadDebugData(std::string_view data) {
@@ -76,12 +75,8 @@ void TPSCustomDebugExec::LoadDebugData(std::string_view data) {
         if (haveCurrent && no == currentNo) return current;
         if (no == UINT32_MAX || no >= FProcs.size()) return nullptr;
         TPSProcRec* proc = FProcs[no].get();
-        current = FindDebugRecord(proc);
-        if (!current) {
-            FDebugDataForProcs.push_back(std::make_unique<TPSProcDebugRecord>());
-            current = FDebugDataForProcs.back().get();
-            current->Proc = proc;
-        }
+        current = &fDebugRecords[proc];
+        current->Proc = proc;
         currentNo = no;
         haveCurrent = true;
         return current;
@@ -92,10 +87,10 @@ void TPSCustomDebugExec::LoadDebugData(std::string_view data) {
         uint32_t no = 0;
         switch (code) {
             case dbgProcNames:
-                reading = ReadNames(r, FProcNames);
+                reading = ReadNames(r, fProcNames);
                 break;
             case dbgVarNames:
-                reading = ReadNames(r, FGlobalVarNames);
+                reading = ReadNames(r, fGlobalVarNames);
                 break;
             case dbgParamNames:
             case dbgLocalNames: {
@@ -117,13 +112,13 @@ void TPSCustomDebugExec::LoadDebugData(std::string_view data) {
                 return;
         }
     }
-    for (auto& rec : FDebugDataForProcs) {
-        const auto* ip = dynamic_cast<const TPSInternalProcRec*>(rec->Proc);
+    for (auto& [proc, rec] : fDebugRecords) {
+        const auto* ip = dynamic_cast<const TPSInternalProcRec*>(proc);
         if (!ip) continue;
-        rec->ExactIndex.assign(ip->FLength, 0);
-        for (size_t i = 0; i < rec->Positions.size(); ++i) {
-            const uint32_t at = rec->Positions[i].Position;
-            if (at < ip->FLength && !rec->ExactIndex[at]) rec->ExactIndex[at] = static_cast<uint32_t>(i + 1);
+        rec.ExactIndex.assign(ip->FLength, 0);
+        for (size_t i = 0; i < rec.Positions.size(); ++i) {
+            const uint32_t at = rec.Positions[i].Position;
+            if (at < ip->FLength && !rec.ExactIndex[at]) rec.ExactIndex[at] = static_cast<uint32_t>(i + 1);
         }
     }
 }
@@ -159,14 +154,14 @@ bool TPSCustomDebugExec::TranslatePositionEx(uint32_t proc, uint32_t position, u
 void TPSCustomDebugExec::SetPositionFromCode(uint32_t position) const {
     const TPSProcDebugRecord* rec = FCurrProc ? FindDebugRecord(FCurrProc) : nullptr;
     const TPositionData* d = rec ? EntryAtOrBefore(*rec, position) : nullptr;
-    FCurrentSourcePos = d ? d->SourcePosition : 0;
-    FCurrentRow = d ? d->Row : 0;
-    FCurrentCol = d ? d->Col : 0;
+    fCurrentSourcePos = d ? d->SourcePosition : 0;
+    fCurrentRow = d ? d->Row : 0;
+    fCurrentCol = d ? d->Col : 0;
     if (d)
-        FCurrentFile = d->FileName;
+        fCurrentFile = d->FileName;
     else
-        FCurrentFile.clear();
-    FLastEntry = nullptr;
+        fCurrentFile.clear();
+    fLastEntry = nullptr;
 }
 
 uint32_t TPSCustomDebugExec::TranslatePosition(uint32_t proc, uint32_t position) const {
@@ -230,7 +225,7 @@ std::string TPSCustomDebugExec::GetCallStack(uint32_t& count) const {
     const TPSProcDebugRecord* rec = FindDebugRecord(FCurrProc);
     if ((FStatus != isRunning && FStatus != isPaused) || !rec) return {};
     const uint32_t no = GetCurrentProcNo();
-    std::string s = no < FProcNames.size() ? FProcNames[no] : std::string();
+    std::string s = no < fProcNames.size() ? fProcNames[no] : std::string();
     s.append("(").append(ParamText(rec->ParamNames, FCurrStackBase)).append(")");
     count = 1;
     int32_t base = FCurrStackBase;
@@ -240,8 +235,8 @@ std::string TPSCustomDebugExec::GetCallStack(uint32_t& count) const {
         const auto ret = Load<ReturnAddressValue>(const_cast<TPSVariant*>(item)->Data());
         if (!ret.Proc) break;
         const int32_t callerNo = ProcNumber(ret.Proc);
-        const std::string name = callerNo > 0 && static_cast<size_t>(callerNo) < FProcNames.size()
-                                     ? FProcNames[static_cast<size_t>(callerNo)]
+        const std::string name = callerNo > 0 && static_cast<size_t>(callerNo) < fProcNames.size()
+                                     ? fProcNames[static_cast<size_t>(callerNo)]
                                      : ret.Proc->FExportName;
         base = ret.StackBase;
         const TPSProcDebugRecord* caller = FindDebugRecord(ret.Proc);
@@ -295,7 +290,7 @@ inline void TPSDebugExec::SourceLine() {
         SetDebugMode(dmPaused);
     else if (FDebugMode == dmStepOver)
         StepOverLine();
-    if (OnSourceLine) OnSourceLine(*this, FCurrentFile, FCurrentSourcePos, FCurrentRow, FCurrentCol);
+    if (OnSourceLine) OnSourceLine(*this, fCurrentFile, fCurrentSourcePos, fCurrentRow, fCurrentCol);
 }
 
 void TPSDebugExec::DoRunLine() {
@@ -306,33 +301,33 @@ void TPSDebugExec::DoRunLine() {
         // of this instruction.
         fLineHookSkipped = false;
         SetPositionFromCode(FCurrentPosition);
-        FLastProc = nullptr;
+        fLastProc = nullptr;
     }
-    if (FCurrProc != FLastProc) {
-        FLastProc = FCurrProc;
-        FCurrentDebugProc = FindDebugRecord(FCurrProc);
+    if (FCurrProc != fLastProc) {
+        fLastProc = FCurrProc;
+        fCurrentDebugProc = FindDebugRecord(FCurrProc);
         // Until the procedure changes, the next instruction that needs the hook is one with an
         // entry (the table stays while the debug information does: ClearDebugData forgets it).
-        fLineHookProc = FLastProc;
-        fLineHookPositions = FCurrentDebugProc ? FCurrentDebugProc->ExactIndex.data() : nullptr;
-        fLineHookPositionCount = FCurrentDebugProc ? FCurrentDebugProc->ExactIndex.size() : 0;
+        fLineHookProc = fLastProc;
+        fLineHookPositions = fCurrentDebugProc ? fCurrentDebugProc->ExactIndex.data() : nullptr;
+        fLineHookPositionCount = fCurrentDebugProc ? fCurrentDebugProc->ExactIndex.size() : 0;
     }
-    if (FCurrentDebugProc) {
-        if (const TPositionData* d = FCurrentDebugProc->At(FCurrentPosition)) {
+    if (fCurrentDebugProc) {
+        if (const TPositionData* d = fCurrentDebugProc->At(FCurrentPosition)) {
             // A line run again (a loop's) finds its position set already.
-            if (d != FLastEntry) {
-                FCurrentSourcePos = d->SourcePosition;
-                FCurrentRow = d->Row;
-                FCurrentCol = d->Col;
-                if (FCurrentFile != d->FileName) FCurrentFile = d->FileName;  // mostly the same file
-                FLastEntry = d;
+            if (d != fLastEntry) {
+                fCurrentSourcePos = d->SourcePosition;
+                fCurrentRow = d->Row;
+                fCurrentCol = d->Col;
+                if (fCurrentFile != d->FileName) fCurrentFile = d->FileName;  // mostly the same file
+                fLastEntry = d;
             }
             SourceLine();
         }
     } else {
-        FCurrentSourcePos = FCurrentRow = FCurrentCol = 0;
-        FCurrentFile.clear();
-        FLastEntry = nullptr;
+        fCurrentSourcePos = fCurrentRow = fCurrentCol = 0;
+        fCurrentFile.clear();
+        fLastEntry = nullptr;
     }
     while (FDebugMode == dmPaused && OnIdleCall) OnIdleCall(*this);
 }

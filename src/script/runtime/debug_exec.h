@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "script/runtime/exec.h"
@@ -70,31 +70,31 @@ public:
     // without debug information "Name(???)") joined by CR LF; empty unless running or paused.
     std::string GetCallStack(uint32_t& count) const;
 
-    const std::vector<std::string>& ProcNames() const { return FProcNames; }
-    const std::vector<std::string>& GlobalVarNames() const { return FGlobalVarNames; }
+    const std::vector<std::string>& ProcNames() const { return fProcNames; }
+    const std::vector<std::string>& GlobalVarNames() const { return fGlobalVarNames; }
     // The source position of the current instruction as the hook keeps it. While a run goes
     // without the hook (nothing listens to it), it is worked out when asked: the line of the
     // instruction that ran last (a host routine asking: its call).
     uint32_t CurrentSourcePos() const {
         PositionWhenAsked();
-        return FCurrentSourcePos;
+        return fCurrentSourcePos;
     }
     uint32_t CurrentRow() const {
         PositionWhenAsked();
-        return FCurrentRow;
+        return fCurrentRow;
     }
     uint32_t CurrentCol() const {
         PositionWhenAsked();
-        return FCurrentCol;
+        return fCurrentCol;
     }
     const std::string& CurrentFile() const {
         PositionWhenAsked();
-        return FCurrentFile;
+        return fCurrentFile;
     }
 
 protected:
     std::span<const uint32_t> FilteredHookPositions(const TPSProcRec* p) const override;
-    TPSProcDebugRecord* FindDebugRecord(const TPSProcRec* proc) const;
+    const TPSProcDebugRecord* FindDebugRecord(const TPSProcRec* proc) const;
     std::string ParamText(const std::vector<std::string>& names, int32_t base) const;
     // The current source position from the entry of the current procedure's table that stands
     // at `position` or last before it (zeros and no file where there is none).
@@ -105,16 +105,18 @@ protected:
         if (fLineHookSkipped) SetPositionFromCode(FCurrentPosition > 0 ? FCurrentPosition - 1 : 0);
     }
 
-    std::vector<std::unique_ptr<TPSProcDebugRecord>> FDebugDataForProcs;
-    const TPSProcRec* FLastProc = nullptr;
-    TPSProcDebugRecord* FCurrentDebugProc = nullptr;
+    // The debug records by their procedure: a script of many routines finds each at once (the
+    // records stay where they are while more are added).
+    std::unordered_map<const TPSProcRec*, TPSProcDebugRecord> fDebugRecords;
+    const TPSProcRec* fLastProc = nullptr;
+    const TPSProcDebugRecord* fCurrentDebugProc = nullptr;
     // The entry the current source position, row, column and file were last set from; nil after
     // anything else set them.
-    mutable const TPositionData* FLastEntry = nullptr;
-    std::vector<std::string> FProcNames;
-    std::vector<std::string> FGlobalVarNames;
-    mutable uint32_t FCurrentSourcePos = 0, FCurrentRow = 0, FCurrentCol = 0;
-    mutable std::string FCurrentFile;
+    mutable const TPositionData* fLastEntry = nullptr;
+    std::vector<std::string> fProcNames;
+    std::vector<std::string> fGlobalVarNames;
+    mutable uint32_t fCurrentSourcePos = 0, fCurrentRow = 0, fCurrentCol = 0;
+    mutable std::string fCurrentFile;
 };
 
 enum TDebugMode : uint8_t { dmRun, dmStepOver, dmStepInto, dmPaused };
