@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,25 @@ protected:
     // Runs the job and kills it once `moment` holds (asked as files come and go, and every
     // millisecond), or, with `atFirstPlaced`, as soon as a file is renamed into the work folder
     // (before a look at the folder, which takes longer than a few hundred renames); its exit status.
+    // The calling thread held to the core it runs on, and the processes it starts with it, until
+    // the end of the scope.
+    class OneCore {
+    public:
+        OneCore() {
+            ::sched_getaffinity(0, sizeof fBefore, &fBefore);
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(::sched_getcpu(), &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+        }
+        ~OneCore() { ::sched_setaffinity(0, sizeof fBefore, &fBefore); }
+        OneCore(const OneCore&) = delete;
+        OneCore& operator=(const OneCore&) = delete;
+
+    private:
+        cpu_set_t fBefore;
+    };
+
     int RunKilledAt(const std::function<bool()>& moment, bool atFirstPlaced = false) {
         test::ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
         fs::create_directories(Root("export/obehandlade"));
@@ -330,6 +351,11 @@ protected:
         const int work = ::inotify_add_watch(watch, Root("export/obehandlade").c_str(),
                                              IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
         ::inotify_add_watch(watch, Root().c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+        // Killed at its first file placed: the job shares this thread's one core, so that the
+        // watcher, woken by the file's event, is let in before the job places the next of its
+        // files (which take a millisecond together), where another core would run the job on.
+        std::optional<OneCore> shared;
+        if (atFirstPlaced) shared.emplace();
         auto child = TChildProcess::Start(Program(), {"/runscript", fScript}, dir.Path("start"));
         // The last files go in place a few milliseconds before the job ends: on a machine loaded
         // beyond its cores the watcher could wake only after the end. The job runs at the lowest
