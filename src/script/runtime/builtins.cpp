@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/letter_case.h"
 #include "platform/rtl/math_error.h"
 #include "platform/rtl/number_text.h"
@@ -29,6 +30,7 @@ namespace tv::script {
 namespace {
 
 constexpr std::string_view kOutOfStringRange = "Out of string range";
+constexpr std::string_view kStringTooLong = "A string of %d characters is longer than a string may be";
 constexpr std::string_view kNullInvoke = "Variant is null, cannot invoke";
 constexpr std::string_view kUnknownMethod = "Unknown method";
 
@@ -72,6 +74,16 @@ bool TextResult(TPSStack& s, int32_t from, Op op) {
         s.SetAnsiString(-1, op(s.GetAnsiString(from)));
     else
         SetText(s, -1, k, op(s.GetUnicodeString(from)));
+    return true;
+}
+
+// A string of `length` characters that a routine is asked to make is refused at once, before any
+// of it is made, where its characters as two-byte ones would not fit in the most one block may
+// take: the run fails with "Out Of Memory", the length in ExceptionParam. One limit for every kind
+// of string, so that whatever one kind holds can be converted into any other.
+bool StringRefused(TPSExec& exec, int64_t length) {
+    if (length <= 0 || ArrayBlockFits(static_cast<uint64_t>(length), sizeof(char16_t))) return false;
+    exec.CMD_Err2(erOutOfMemory, Format(kStringTooLong, {length}));
     return true;
 }
 
@@ -310,16 +322,18 @@ bool TrimProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 }
 
 template <int Which>  // 0 PadL, 1 PadR, 2 PadZ
-bool PadProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+bool PadProc(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     const int32_t width = s.GetInt(-3);
+    if (StringRefused(exec, width)) return false;
     return TextResult(s, -2, [&](const auto& t) {
         return Which == 0 ? PadL(t, width) : Which == 1 ? PadR(t, width) : PadZ(t, width);
     });
 }
 
-bool ReplicateProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+bool ReplicateProc(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     const char c = s.GetAnsiString(-2).empty() ? '\0' : s.GetAnsiString(-2)[0];
     const int32_t n = s.GetInt(-3);
+    if (StringRefused(exec, n)) return false;
     AnsiString r;
     if (n > 0) {
         r.SetLength(n);
@@ -504,31 +518,24 @@ int32_t NewLength(TPSStack& s) {
     return static_cast<int32_t>(std::max<int64_t>(n, 0));
 }
 
-// A string of `length` characters of `charBytes` bytes: refused where an array of the same
-// characters is.
-void CheckStringRoom(int32_t length, size_t charBytes) {
-    ArrayBlockBytes(uint64_t(length), charBytes);
-}
-
-bool SetLengthProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+bool SetLengthProc(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     const TPSValueRef v = Arg(s, -1);
     if (!v.TypeRec) return false;
-    const int32_t n = NewLength(s);
     switch (v.TypeRec->FBaseType) {
         case btArray:
-            ResizeDynamicArray(v.Data, v.TypeRec, n);
+            ResizeDynamicArray(v.Data, v.TypeRec, NewLength(s));
             return true;
         case btString: {
-            CheckStringRoom(n, sizeof(char));
+            if (StringRefused(exec, s.GetInt64(-2))) return false;
             Borrowed<AnsiString> t(v.Data);
-            t->SetLength(n);
+            t->SetLength(NewLength(s));
             return true;
         }
         case btWideString:
         case btUnicodeString: {
-            CheckStringRoom(n, sizeof(char16_t));
+            if (StringRefused(exec, s.GetInt64(-2))) return false;
             Borrowed<UnicodeString> t(v.Data);
-            t->SetLength(n);
+            t->SetLength(NewLength(s));
             return true;
         }
         default:

@@ -20,13 +20,16 @@ void FinalizeValue(void* p, const TPSTypeRec* t);
 bool CopyValues(void* dest, const void* src, uint32_t count, const TPSTypeRec* t);
 bool CopyRecordValue(void* dest, const void* src, const TPSTypeRec_Record* t);
 
+// Whether a dynamic-array block of `length` elements stays within the most one block may take.
+inline bool ArrayBlockFits(uint64_t length, uint64_t elemSize) {
+    constexpr uint64_t kMaxArrayBytes = uint64_t{1} << 31;
+    return elemSize == 0 || length <= (kMaxArrayBytes - sizeof(DynArrayHeader)) / elemSize;
+}
 // The bytes a dynamic-array block of `length` elements takes, refused with std::bad_alloc (which a
 // run records as "Out Of Memory") beyond the most one block may take.
 inline uint64_t ArrayBlockBytes(uint64_t length, uint64_t elemSize) {
-    constexpr uint64_t kMaxArrayBytes = uint64_t{1} << 31;
-    const uint64_t bytes = sizeof(DynArrayHeader) + length * elemSize;
-    if (bytes > kMaxArrayBytes) throw std::bad_alloc();
-    return bytes;
+    if (!ArrayBlockFits(length, elemSize)) throw std::bad_alloc();
+    return sizeof(DynArrayHeader) + length * elemSize;
 }
 
 // Dynamic arrays; both raise "Invalid array" for another type.

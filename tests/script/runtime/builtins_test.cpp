@@ -116,6 +116,22 @@ TEST(Builtins, LengthsBeyondWhatAValueTakesFailWhereTheyAreAsked) {
          "", "(4:3): Out Of Memory"},
         {"var big: array[0..399999999] of Integer;\nbegin\n  Print('never');\nend.\n", "",
          "(3:3): Out Of Memory"},
+        // A string a routine is asked to make is refused before any of it is made where its
+        // characters as two-byte ones would not fit in a block, whatever its own kind, with the
+        // length in ExceptionParam.
+        {"var s: string;\nbegin\n  s := StringOfChar('x', 2000000000);\nend.\n", "", "(3:3): Out Of Memory"},
+        {"var s: string;\nbegin\n  s := 'abc';\n  try\n    s := PadL(s, 2000000000);\n  except\n"
+         "    Print(ExceptionParam);\n  end;\n  Print(s);\nend.\n",
+         "A string of 2000000000 characters is longer than a string may be\nabc\n", ""},
+        {"var w: WideString; a: AnsiString;\nbegin\n  try\n    a := Replicate('x', 1500000000);\n  except\n"
+         "    Print(ExceptionParam);\n  end;\n  w := PadZ(w, 1500000000);\nend.\n",
+         "A string of 1500000000 characters is longer than a string may be\n", "(8:3): Out Of Memory"},
+        {"var s: string; n: Int64;\nbegin\n  n := 5000000000;\n  try\n    SetLength(s, n);\n  except\n"
+         "    Print(ExceptionParam);\n  end;\n  s := PadR('ab', 4) + PadR(s, -1) + '.';\n  Print(s);\nend.\n",
+         "A string of 5000000000 characters is longer than a string may be\nab  .\n", ""},
+        {"var a: AnsiString;\nbegin\n  try\n    a := PadL('abc', 2000000000);\n  except\n"
+         "    Print(ExceptionParam);\n  end;\n  SetLength(a, 1073741900);\nend.\n",
+         "A string of 2000000000 characters is longer than a string may be\n", "(8:3): Out Of Memory"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
