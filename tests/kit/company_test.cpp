@@ -17,10 +17,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 TEST(KitCompany, MissingCompaniesAnswer116) {
     TempDir dir;
     std::filesystem::create_directory(dir / "empty");

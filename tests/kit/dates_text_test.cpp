@@ -11,10 +11,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 // The process runs under a locale whose dates are not ISO for every test of this file.
 class NonIsoLocale : public ::testing::Test {
 protected:

@@ -20,10 +20,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 AdkErrorRec AddCustomer(AdkHandle h, const std::string& number) {
     K().ResetStruct(h);
     K().SetStr(h, 0, number.c_str());

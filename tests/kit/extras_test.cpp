@@ -15,10 +15,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 // Runs SQL on a company that is not open, as a test prepares it.
 void Prepare(const std::string& folder, const std::string& sql) {
     sqlite3* db;

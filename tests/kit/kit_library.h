@@ -134,6 +134,10 @@ struct Kit {
 
 // The built kit, loaded once per test program.
 const Kit& TheKit();
+// The same, as the kit tests call it.
+inline const Kit& K() {
+    return TheKit();
+}
 std::string KitPath();
 std::string AdkctlPath();
 

@@ -10,10 +10,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 class DemoCompany : public ::testing::Test {
 protected:
     OpenCompany company{{DemoFixture()}};

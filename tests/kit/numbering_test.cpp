@@ -14,10 +14,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 constexpr int kAddsPerProcess = 150;
 
 // In a child process: opens the company, waits for the start signal, adds customers without a

@@ -10,10 +10,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 TEST(KitAbi, ErrorRecordIsFiveInt32s) {
     static_assert(sizeof(AdkErrorRec) == 20);
     static_assert(offsetof(AdkErrorRec, lProgramPart) == 16);

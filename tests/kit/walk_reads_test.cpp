@@ -15,10 +15,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 constexpr int kNumber = 0, kName = 1, kCity = 7, kPriceList = 43, kEmail = 62;
 
 // "Åsa Öberg AB" in Windows-1252.

@@ -14,10 +14,6 @@
 namespace tv::kit_test {
 namespace {
 
-const Kit& K() {
-    return TheKit();
-}
-
 class Writes : public ::testing::Test {
 protected:
     OpenCompany company{{DemoFixture()}};
