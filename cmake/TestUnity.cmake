@@ -42,6 +42,7 @@ function(tv_test_unity target)
     # As many batches as the size needs, their files shared out evenly and in order.
     math(EXPR batches "(${count} + ${TV_TEST_UNITY_BATCH} - 1) / ${TV_TEST_UNITY_BATCH}")
     file(GLOB stale ${binary_dir}/${target}_unity/batch_*.cpp)
+    set(unity_files)
     set(index 0)
     foreach(batch RANGE 1 ${batches})
         math(EXPR end "${count} * ${batch} / ${batches}")
@@ -56,6 +57,7 @@ function(tv_test_unity target)
         file(CONFIGURE OUTPUT ${unity} CONTENT "${content}" @ONLY)
         list(REMOVE_ITEM stale ${unity})
         list(APPEND others ${unity})
+        list(APPEND unity_files ${unity})
     endforeach()
     if(stale)
         file(REMOVE ${stale})
@@ -63,6 +65,10 @@ function(tv_test_unity target)
     # The batched files leave the target's sources (another program of the folder may still compile
     # one of them alone); the compiler's dependency files follow them through the batches.
     set_property(TARGET ${target} PROPERTY SOURCES ${others})
+    # GCC takes an included file for a header and warns where a template of the code under test holds
+    # a type of a test file's anonymous namespace, which is sound in a file compiled once.
+    set_source_files_properties(${unity_files} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS
+                                -Wno-subobject-linkage)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
