@@ -270,7 +270,8 @@ TEST_F(AdkDatabase, ReadsTheCompanySettingsFileAndClearsTheExclusiveFlag) {
 
     // On a network path ("//server/share/..."), "(local)" is the server of the path. Linux reads
     // a leading "//" as "/", so the temporary folder serves as a network path to "server" tmp.
-    ASSERT_EQ(dir_.Root().rfind("/tmp/", 0), 0u) << "the case needs the temporary folder under /tmp";
+    if (dir_.Root().rfind("/tmp/", 0) != 0)
+        GTEST_SKIP() << "the network path needs the temporary folder under /tmp";
     db->SetCompanyPath("/" + company);
     EXPECT_EQ(db->SQLServerName(), "tmp\\SQL2019");
 }
