@@ -475,7 +475,9 @@ bool TDMImport::WalkDocuments(const TXMLNode& container) {
         (this->*check.KeyRegistry).Register(key, kNotImplementedOption);
     };
 
-    ForEachCountedItem(container, Events(), [&](const TXMLNode& item, int position) {
+    // A document's rows count toward the window's turns as the documents do: one may hold thousands.
+    TWindowTurns turns(events);
+    ForEachCountedItem(container, events, turns, [&](const TXMLNode& item, int position) {
         if (!IsElement(item)) {
             events.reportError(At(check.Noun, position, check.UnreadableText), elError);
             return check.GoOnAfterUnreadable;
@@ -514,7 +516,7 @@ bool TDMImport::WalkDocuments(const TXMLNode& container) {
             events.reportError(check.NoRowsText, elWarning);
             return check.GoOnWithoutRows;
         }
-        ForEachItem(*rows, [&](const TXMLNode& row, int rowPosition) {
+        ForEachItem(*rows, turns, [&](const TXMLNode& row, int rowPosition) {
             if (!row.HasAttribute("artkey")) return true;
             const std::string article = Trim(row.Attribute("artkey"));
             if (article.empty() && check.SkipEmptyArticleKey) return true;
@@ -565,7 +567,9 @@ bool TDMImport::CheckSalesPrices() {
 }
 
 bool TDMImport::WalkSalesPrices(const TXMLNode& container) {
-    ForEachCountedItem(container, Events(), [&](const TXMLNode& document, int position) {
+    // A price list's rows count toward the window's turns as the lists do: one may hold thousands.
+    TWindowTurns turns(Events());
+    ForEachCountedItem(container, Events(), turns, [&](const TXMLNode& document, int position) {
         if (!IsElement(document)) {
             Events().reportError(At("Prislista #", position, kItemIsEmpty), elError);
             return false;
@@ -578,7 +582,7 @@ bool TDMImport::WalkSalesPrices(const TXMLNode& container) {
             Events().reportError(kPriceListNoRows, elExcessive);
             return true;
         }
-        ForEachItem(*rows, [&](const TXMLNode& row, int) {
+        ForEachItem(*rows, turns, [&](const TXMLNode& row, int) {
             const TResolvedKey article = ResolvePriceRowArticle(row, ValidArticleKeys);
             if (article.FromAttribute) {
                 if (article.Text.empty()) throw EImportError(std::string(kPriceRowNoArticle));
@@ -612,8 +616,10 @@ bool TDMImport::CheckPurchasePrices() {
 
 bool TDMImport::WalkPurchasePrices(const TXMLNode& container) {
     bool walking = true;
+    // Counted over every group and bracket: a file may hold thousands of groups of one price each.
+    TWindowTurns turns(Events());
     for (const TXMLNode* group : container.ChildNodes()) {
-        ForEachCountedItem(*group, Events(), [&](const TXMLNode& item, int position) {
+        ForEachCountedItem(*group, Events(), turns, [&](const TXMLNode& item, int position) {
             if (!IsElement(item)) {
                 Events().reportError(At("Inköpspris #", position, kItemIsEmpty), elError);
                 walking = false;
@@ -622,7 +628,7 @@ bool TDMImport::WalkPurchasePrices(const TXMLNode& container) {
             ResolvePurchasePriceArticle(item, ValidArticleKeys);
             ResolvePurchasePriceSupplier(item, ValidSuppliers);
             if (const TXMLNode* brackets = item.FindNode("pricebrackets")) {
-                ForEachItem(*brackets, [&](const TXMLNode& bracket, int) {
+                ForEachItem(*brackets, turns, [&](const TXMLNode& bracket, int) {
                     const TXMLNode* quantity = ChildElement(bracket, kQuantityElement);
                     if (!quantity || TrimView(quantity->Text()).empty())
                         throw EImportError(std::string(kBracketQuantityEmpty));

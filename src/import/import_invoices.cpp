@@ -406,7 +406,7 @@ void TDMImport::WriteInvoiceDocument(const TInvoiceKind& kind, TInvoiceRun& run,
 
     TXMLNode* rows = ChildElement(document, kRowsElement);
     if (rows && !(exists && run.DocumentRows() == rows_management::kKeep)) {
-        ForEachItem(*rows, [&](TXMLNode& row, int position) {
+        ForEachItem(*rows, Events(), [&](TXMLNode& row, int position) {
             if (!IsElement(row)) throw EImportError(std::string(kInvalidRow) + std::to_string(position));
             ResolveRowArticle(row, ValidArticleKeys);
             const bool textRow = ReadRowType(row, false);

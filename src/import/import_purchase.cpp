@@ -327,7 +327,7 @@ void TDMImport::WritePurchaseDocument(const TPurchaseKind& kind, TPurchaseRun& r
     // rows are appended.
     TXMLNode* rows = ChildElement(document, kRowsElement);
     if (rows && !(exists && run.DocumentRows() == rows_management::kKeep)) {
-        ForEachItem(*rows, [&](TXMLNode& row, int position) {
+        ForEachItem(*rows, Events(), [&](TXMLNode& row, int position) {
             if (!IsElement(row)) throw EImportError(std::string(kInvalidRow) + std::to_string(position));
             ResolveRowArticle(row, ValidArticleKeys);
             const bool textRow = ReadRowType(row, run.IgnoreEmptyTextRows);

@@ -144,7 +144,10 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
     IEventSink& events = run.Events;
     const bool clearOld = ReadIntegerSetting(run.Settings, "CLEAR_OLD_QTY_PRICES") == 1;
 
-    ForEachCountedItem(container, events, [&](TXMLNode& list, int position) {
+    // A list's rows, walked once for the base prices and again for the brackets, count toward the
+    // window's turns as the lists do: a list may hold thousands, many passed over without a line.
+    TWindowTurns turns(events);
+    ForEachCountedItem(container, events, turns, [&](TXMLNode& list, int position) {
         events.addEventItem(std::string(kListItem) + std::to_string(position + 1), false);
         const int onListExists = ReadIntegerSetting(run.Settings, kOnListExists);
         const int onListMissing = ReadIntegerSetting(run.Settings, kOnListMissing);
@@ -219,7 +222,7 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
 
         // Base prices: every row of quantity 0 or 1. A list without head takes its code from
         // its first row.
-        ForEachItem(*rows, [&](TXMLNode& row, int) {
+        ForEachItem(*rows, turns, [&](TXMLNode& row, int) {
             if (code.empty()) {
                 const TResolvedKey rowList = ResolvePriceRowPriceList(row, fKeyHelper);
                 code = rowList.FromAttribute ? fKeyHelper.GetVismaValue(rowList.Text, TKnownKey_Pricelist)
@@ -272,7 +275,7 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
 
         // Brackets: the rows named "row" (any letter case) whose quantity is not 0.
         const auto forEachRow = [&](auto&& visit) {
-            ForEachItem(*rows, [&](TXMLNode& row, int) {
+            ForEachItem(*rows, turns, [&](TXMLNode& row, int) {
                 if (IsElement(row) && AnsiSameText(row.NodeName(), kRowElement)) visit(row);
                 return true;
             });
@@ -294,7 +297,7 @@ void TDMImport::ImportPriceLists(TXMLNode& container) {
                 const std::string article = articleOf(row);
                 if (!TrimView(article).empty()) run.Helper.AddForDelete(article);
             });
-            run.Helper.DeleteAll(code);
+            run.Helper.DeleteAll(code, turns);
             run.Helper.ClearDeleteList();
             nested.Close();
         }

@@ -42,11 +42,56 @@ inline int CountedItems(const TXMLNode& container, bool grouped) {
     return static_cast<int>(count);
 }
 
+// The items a walk goes through between two turns of the window (TWindowTurns).
+inline constexpr unsigned kItemsPerWindowTurn = 16;
+
+// Gives the window its turns during a walk however little the walk reports. The window answers
+// clicks and repaints while a report is made; an item that reports nothing (a key registered, a
+// record found and left as it is) would hold it for the whole walk. Every kItemsPerWindowTurn
+// items the event sink is asked to keep the window alive, which reports nothing, changes neither
+// caption nor bar, and handles the window's messages when their interval has passed. Counted, so
+// that no item looks at the clock.
+class TWindowTurns {
+public:
+    explicit TWindowTurns(IEventSink& events) : fEvents(events) {}
+    void ItemDone() {
+        if (++fItems % kItemsPerWindowTurn == 0) fEvents.KeepAlive();
+    }
+
+private:
+    IEventSink& fEvents;
+    unsigned fItems = 0;
+};
+
+// As ForEachItem, over the rows of an item, which may run to thousands: each row counts toward the
+// window's turns as an item does (the turns of the whole walk, or the rows' own).
+template <class Visit>
+void ForEachItem(const TXMLNode& container, TWindowTurns& turns, Visit&& visit) {
+    WalkItems(container, visit, [&turns] { turns.ItemDone(); });
+}
+
+template <class Visit>
+void ForEachItem(const TXMLNode& container, IEventSink& events, Visit&& visit) {
+    TWindowTurns turns(events);
+    ForEachItem(container, turns, visit);
+}
+
 // As ForEachItem, over a container whose children the progress bar counts: the bar advances one
-// step after each child, so that it is full when the walk has gone through them all.
+// step after each child, so that it is full when the walk has gone through them all, and the
+// children count toward the window's turns (those given where a walk goes through many containers,
+// as the groups of purchase prices).
+template <class Visit>
+void ForEachCountedItem(const TXMLNode& container, IEventSink& events, TWindowTurns& turns, Visit&& visit) {
+    WalkItems(container, visit, [&] {
+        events.StepProgress();
+        turns.ItemDone();
+    });
+}
+
 template <class Visit>
 void ForEachCountedItem(const TXMLNode& container, IEventSink& events, Visit&& visit) {
-    WalkItems(container, visit, [&events] { events.StepProgress(); });
+    TWindowTurns turns(events);
+    ForEachCountedItem(container, events, turns, visit);
 }
 
 // The root element of an interchange document, and the containers the import reads below it. The

@@ -32,19 +32,19 @@ TImportInkFsHelper::TImportInkFsHelper(const TDataSet& settings, TAdkDataSet& no
                                        TDataSet& fieldDefinitions, TADOQuery& query,
                                        TADOConnection* connection, IEventSink& events,
                                        const TKeyRegistry& articles, const TKeyHelperDM& keys)
-    : notes_(notes),
-      articles_(articles),
-      keys_(keys),
-      events_(events),
-      finder_(kFindDeliveryNote, settings, notes, query, connection, events),
-      headMapping_(TFieldMapping::For(fieldDefinitions, kDeliveryNoteHead)),
-      rowMapping_(TFieldMapping::For(fieldDefinitions, "atInkFsRader")),
-      headWriter_(headMapping_, notes, true),
-      rowWriter_(rowMapping_, RowsOf(notes), kNoteRows) {}
+    : fNotes(notes),
+      fArticles(articles),
+      fKeys(keys),
+      fEvents(events),
+      fFinder(kFindDeliveryNote, settings, notes, query, connection, events),
+      fHeadMapping(TFieldMapping::For(fieldDefinitions, kDeliveryNoteHead)),
+      fRowMapping(TFieldMapping::For(fieldDefinitions, "atInkFsRader")),
+      fHeadWriter(fHeadMapping, notes, true),
+      fRowWriter(fRowMapping, RowsOf(notes), kNoteRows) {}
 
 std::string TImportInkFsHelper::Find(const std::string& key) {
     std::string number;
-    finder_.Find(key, number);
+    fFinder.Find(key, number);
     return number;
 }
 
@@ -57,7 +57,7 @@ std::string TImportInkFsHelper::GetSupplierKey(const TXMLNode& head) {
 }
 
 int TImportInkFsHelper::ImportDocumentFromSupplier(TXMLNode& document, const std::string& supplierkey) {
-    const std::string supplier = keys_.GetVismaValue(supplierkey, TKnownKey_Supplier);
+    const std::string supplier = fKeys.GetVismaValue(supplierkey, TKnownKey_Supplier);
     if (TXMLNode* head = ChildElement(document, kDeliveryNoteHead))
         ElementOf(*head, kDeliveryNoteSupplierNumber).SetText(supplier);
     return ImportDocument(document);
@@ -66,28 +66,28 @@ int TImportInkFsHelper::ImportDocumentFromSupplier(TXMLNode& document, const std
 int TImportInkFsHelper::ImportDocument(TXMLNode& document) {
     int number = 0;
     try {
-        GuardDocument(notes_, [&] {
-            notes_.Append();
+        GuardDocument(fNotes, [&] {
+            fNotes.Append();
             if (TXMLNode* head = ChildElement(document, kDeliveryNoteHead)) {
-                headWriter_.Write(*head);
-                headWriter_.ReportUnstorableTexts(events_, std::string(kNoteRecord) + GetDocumentKey(*head));
+                fHeadWriter.Write(*head);
+                fHeadWriter.ReportUnstorableTexts(fEvents, std::string(kNoteRecord) + GetDocumentKey(*head));
             }
-            TAdkDataSet& rows = RowsOf(notes_);
+            TAdkDataSet& rows = RowsOf(fNotes);
             if (TXMLNode* fileRows = ChildElement(document, kRowsElement)) {
-                ForEachItem(*fileRows, [&](TXMLNode& row, int position) {
+                ForEachItem(*fileRows, fEvents, [&](TXMLNode& row, int position) {
                     if (!IsElement(row))
                         throw EImportError(std::string(kInvalidRow) + std::to_string(position));
-                    ResolveRowArticle(row, articles_);
+                    ResolveRowArticle(row, fArticles);
                     const bool textRow = ReadRowType(row, false);
                     rows.Append();
-                    rowWriter_.Write(row, textRow);
+                    fRowWriter.Write(row, textRow);
                     rows.Post();
                     return true;
                 });
             }
-            notes_.Post();
-            notes_.RefreshAdkRow();
-            number = notes_.FieldByAdkIndex(0).AsInteger();
+            fNotes.Post();
+            fNotes.RefreshAdkRow();
+            number = fNotes.FieldByAdkIndex(0).AsInteger();
         });
     } catch (const std::exception& e) {
         throw EImportError(std::string(kDeliveryNoteFailed) + e.what());

@@ -47,15 +47,15 @@ public:
     int ImportDocumentFromSupplier(TXMLNode& document, const std::string& supplierkey);
 
 private:
-    TAdkDataSet& notes_;
-    const TKeyRegistry& articles_;
-    const TKeyHelperDM& keys_;
-    IEventSink& events_;
-    TRecordFinder finder_;
-    TFieldMapping headMapping_;
-    TFieldMapping rowMapping_;
-    TMappedFieldWriter headWriter_;
-    TDocumentRowWriter rowWriter_;
+    TAdkDataSet& fNotes;
+    const TKeyRegistry& fArticles;
+    const TKeyHelperDM& fKeys;
+    IEventSink& fEvents;
+    TRecordFinder fFinder;
+    TFieldMapping fHeadMapping;
+    TFieldMapping fRowMapping;
+    TMappedFieldWriter fHeadWriter;
+    TDocumentRowWriter fRowWriter;
 };
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 
 #include "adk/adk_error_text.h"
 #include "import/import_messages.h"
+#include "import/import_xml.h"
 #include "import/price_walk.h"
 
 namespace tv {
@@ -25,49 +26,49 @@ void Require(const AdkErrorRec& err) {
 class TRawSalesPrice {
 public:
     TRawSalesPrice(const std::string& article, const std::string& priceList)
-        : data_(AdkCreateData(kSalesPriceTable)) {
-        if (!AdkDataAssigned(data_)) throw Exception(std::string(kNoSalesPriceRecord));
+        : fData(AdkCreateData(kSalesPriceTable)) {
+        if (!AdkDataAssigned(fData)) throw Exception(std::string(kNoSalesPriceRecord));
         try {
-            Require(AdkSetStr(data_, kPriceListField, priceList));
-            Require(AdkSetStr(data_, kArticleField, article));
+            Require(AdkSetStr(fData, kPriceListField, priceList));
+            Require(AdkSetStr(fData, kArticleField, article));
         } catch (...) {
-            AdkDeleteStructAfterFailure(data_);
+            AdkDeleteStructAfterFailure(fData);
             throw;
         }
     }
-    ~TRawSalesPrice() { AdkDeleteStructAfterFailure(data_); }
+    ~TRawSalesPrice() { AdkDeleteStructAfterFailure(fData); }
     TRawSalesPrice(const TRawSalesPrice&) = delete;
     TRawSalesPrice& operator=(const TRawSalesPrice&) = delete;
 
     TRawSalesPrice& Set(int field, double value) {
-        Require(AdkSetDouble(data_, field, value));
+        Require(AdkSetDouble(fData, field, value));
         return *this;
     }
-    void Add() { Require(AdkAdd(data_)); }
-    void Update() { Require(AdkUpdate(data_)); }
-    void Delete() { Require(AdkDelete(data_)); }
+    void Add() { Require(AdkAdd(fData)); }
+    void Update() { Require(AdkUpdate(fData)); }
+    void Delete() { Require(AdkDelete(fData)); }
 
 private:
-    TAdkData data_;
+    TAdkData fData;
 };
 
 }  // namespace
 
-TImportSalesPriceHelper::TImportSalesPriceHelper(TAdkDataSet& salesPrices) : prices_(salesPrices) {}
+TImportSalesPriceHelper::TImportSalesPriceHelper(TAdkDataSet& salesPrices) : fPrices(salesPrices) {}
 
 bool TImportSalesPriceHelper::FindBasePrice(const std::string& article, const std::string& priceList) {
     // This order walks base prices only, by article and then list.
-    return FindPriceOfArticle(prices_, asForsaljningspriserGrundArtNr, kArticleField, article, [&] {
-        return SameKeyText(prices_.FieldByAdkIndex(kPriceListField).AsString(), priceList);
+    return FindPriceOfArticle(fPrices, asForsaljningspriserGrundArtNr, kArticleField, article, [&] {
+        return SameKeyText(fPrices.FieldByAdkIndex(kPriceListField).AsString(), priceList);
     });
 }
 
 bool TImportSalesPriceHelper::FindStafflPrice(const std::string& article, const std::string& priceList,
                                               double quantity) {
     // Brackets only, by article, list and quantity.
-    return FindPriceOfArticle(prices_, asForsaljningspriserInteGrundArtnr, kArticleField, article, [&] {
-        return SameKeyText(prices_.FieldByAdkIndex(kPriceListField).AsString(), priceList) &&
-               prices_.FieldByAdkIndex(kQuantityField).AsFloat() == quantity;
+    return FindPriceOfArticle(fPrices, asForsaljningspriserInteGrundArtnr, kArticleField, article, [&] {
+        return SameKeyText(fPrices.FieldByAdkIndex(kPriceListField).AsString(), priceList) &&
+               fPrices.FieldByAdkIndex(kQuantityField).AsFloat() == quantity;
     });
 }
 
@@ -92,26 +93,30 @@ void TImportSalesPriceHelper::DeleteSalesPrice(const std::string& article, const
 }
 
 void TImportSalesPriceHelper::AddForDelete(const std::string& article) {
-    if (std::find(forDelete_.begin(), forDelete_.end(), article) == forDelete_.end())
-        forDelete_.push_back(article);
+    if (std::find(fForDelete.begin(), fForDelete.end(), article) == fForDelete.end())
+        fForDelete.push_back(article);
 }
 
-void TImportSalesPriceHelper::DeleteAll(const std::string& priceList) {
-    prices_.SetAdkSortOrder(asForsaljningspriserInteGrundArtnr);
+void TImportSalesPriceHelper::DeleteAll(const std::string& priceList, TWindowTurns& turns) {
+    fPrices.SetAdkSortOrder(asForsaljningspriserInteGrundArtnr);
     std::vector<TData> rows;
-    for (const std::string& article : forDelete_) {
-        prices_.EmptyDataSet();
+    for (const std::string& article : fForDelete) {
+        turns.ItemDone();
+        fPrices.EmptyDataSet();
         // Collected first, deleted after the walk: deleting while walking would move the kit's
         // cursor under it.
-        for (bool read = prices_.AdkNavFind(article, false, true);
-             read && prices_.FieldByAdkIndex(kArticleField).AsString() == article;
-             read = prices_.AdkNavNext()) {
-            const double quantity = prices_.FieldByAdkIndex(kQuantityField).AsFloat();
-            if (prices_.FieldByAdkIndex(kPriceListField).AsString() == priceList && quantity != 0)
+        for (bool read = fPrices.AdkNavFind(article, false, true);
+             read && fPrices.FieldByAdkIndex(kArticleField).AsString() == article;
+             read = fPrices.AdkNavNext()) {
+            const double quantity = fPrices.FieldByAdkIndex(kQuantityField).AsFloat();
+            if (fPrices.FieldByAdkIndex(kPriceListField).AsString() == priceList && quantity != 0)
                 rows.push_back({article, priceList, quantity});
         }
     }
-    for (const TData& row : rows) DeleteSalesPrice(row.ArticleNo, row.Pricelist, row.Quantity);
+    for (const TData& row : rows) {
+        turns.ItemDone();
+        DeleteSalesPrice(row.ArticleNo, row.Pricelist, row.Quantity);
+    }
 }
 
 }  // namespace tv

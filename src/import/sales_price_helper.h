@@ -12,6 +12,7 @@
 namespace tv {
 
 class TAdkDataSet;
+class TWindowTurns;
 
 // One price row to delete.
 struct TData {
@@ -41,13 +42,14 @@ public:
 
     // Remembers an article once, for DeleteAll.
     void AddForDelete(const std::string& article);
-    // Deletes every bracket (quantity not 0) of the remembered articles in the list.
-    void DeleteAll(const std::string& priceList);
-    void ClearDeleteList() { forDelete_.clear(); }
+    // Deletes every bracket (quantity not 0) of the remembered articles in the list; each article
+    // counts toward the window's turns.
+    void DeleteAll(const std::string& priceList, TWindowTurns& turns);
+    void ClearDeleteList() { fForDelete.clear(); }
 
 private:
-    TAdkDataSet& prices_;
-    std::vector<std::string> forDelete_;
+    TAdkDataSet& fPrices;
+    std::vector<std::string> fForDelete;
 };
 
 }  // namespace tv
