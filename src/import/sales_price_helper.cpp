@@ -1,7 +1,5 @@
 #include "import/sales_price_helper.h"
 
-#include <algorithm>
-
 #include "adk/adk_error_text.h"
 #include "import/import_messages.h"
 #include "import/import_xml.h"
@@ -93,8 +91,12 @@ void TImportSalesPriceHelper::DeleteSalesPrice(const std::string& article, const
 }
 
 void TImportSalesPriceHelper::AddForDelete(const std::string& article) {
-    if (std::find(fForDelete.begin(), fForDelete.end(), article) == fForDelete.end())
-        fForDelete.push_back(article);
+    if (fRemembered.insert(article).second) fForDelete.push_back(article);
+}
+
+void TImportSalesPriceHelper::ClearDeleteList() {
+    fForDelete.clear();
+    fRemembered.clear();
 }
 
 void TImportSalesPriceHelper::DeleteAll(const std::string& priceList, TWindowTurns& turns) {

@@ -7,6 +7,7 @@
 // that was never written passes as written.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tv {
@@ -45,11 +46,14 @@ public:
     // Deletes every bracket (quantity not 0) of the remembered articles in the list; each article
     // counts toward the window's turns.
     void DeleteAll(const std::string& priceList, TWindowTurns& turns);
-    void ClearDeleteList() { fForDelete.clear(); }
+    void ClearDeleteList();
 
 private:
     TAdkDataSet& fPrices;
+    // In the order remembered; the set finds an article already there at once, however many a list
+    // names.
     std::vector<std::string> fForDelete;
+    std::unordered_set<std::string> fRemembered;
 };
 
 }  // namespace tv
