@@ -38,13 +38,20 @@ struct TurnCase {
 };
 
 const TurnCase kTurnCases[] = {
-    {"articles", "<articles>" + Repeated("<atArtiklar key='a#'/>", kMany) + "</articles>", {}, "CheckArticles",
+    {"articles",
+     "<articles>" + Repeated("<atArtiklar key='a#'/>", kMany) + "</articles>",
+     {},
+     "CheckArticles",
      kMany},
-    {"projects", "<projects>" + Repeated("<atProjekt key='p#' customerkey=''/>", kMany) + "</projects>", {},
-     "CheckProjects", kMany},
+    {"projects",
+     "<projects>" + Repeated("<atProjekt key='p#' customerkey=''/>", kMany) + "</projects>",
+     {},
+     "CheckProjects",
+     kMany},
     {"orders",
      kOneCustomerAndArticle + "<orders>" +
-         Repeated("<order><atOrder customerkey='c'/><rows><row artkey='a'/></rows></order>", kMany) + "</orders>",
+         Repeated("<order><atOrder customerkey='c'/><rows><row artkey='a'/></rows></order>", kMany) +
+         "</orders>",
      {"CheckCustomers", "CheckArticles"},
      "CheckOrders",
      2 * kMany},
@@ -62,20 +69,30 @@ const TurnCase kTurnCases[] = {
      kMany + 1},
     {"purchase prices in groups of one",
      "<purchaseprices>" +
-         Repeated("<g><supplierarticle><ARTICLE_PURCHASE_PRICE_ARTICLE_NUMBER>A</ARTICLE_PURCHASE_PRICE_ARTICLE_"
-                  "NUMBER><ARTICLE_PURCHASE_PRICE_SUPPLIER_NUMBER>L</ARTICLE_PURCHASE_PRICE_SUPPLIER_NUMBER>"
-                  "</supplierarticle></g>",
-                  kMany) +
+         Repeated(
+             "<g><supplierarticle><ARTICLE_PURCHASE_PRICE_ARTICLE_NUMBER>A</ARTICLE_PURCHASE_PRICE_ARTICLE_"
+             "NUMBER><ARTICLE_PURCHASE_PRICE_SUPPLIER_NUMBER>L</ARTICLE_PURCHASE_PRICE_SUPPLIER_NUMBER>"
+             "</supplierarticle></g>",
+             kMany) +
          "</purchaseprices>",
      {},
      "CheckPurchasePrices",
      kMany},
-    {"customer payments", "<customerpayments>" + Repeated("<payment key='k#'/>", kMany) + "</customerpayments>",
-     {}, "CheckCustomerPayments", kMany},
-    {"manual deliveries in", "<manualDeliveryIn>" + Repeated("<doc key='m#'/>", kMany) + "</manualDeliveryIn>",
-     {}, "CheckManualDeliveryIn", kMany},
-    {"stock-taking lines", "<inventory>" + Repeated("<line key='a#'/>", kMany) + "</inventory>", {},
-     "CheckInventory", kMany},
+    {"customer payments",
+     "<customerpayments>" + Repeated("<payment key='k#'/>", kMany) + "</customerpayments>",
+     {},
+     "CheckCustomerPayments",
+     kMany},
+    {"manual deliveries in",
+     "<manualDeliveryIn>" + Repeated("<doc key='m#'/>", kMany) + "</manualDeliveryIn>",
+     {},
+     "CheckManualDeliveryIn",
+     kMany},
+    {"stock-taking lines",
+     "<inventory>" + Repeated("<line key='a#'/>", kMany) + "</inventory>",
+     {},
+     "CheckInventory",
+     kMany},
 };
 
 TEST(CheckWindowTurns, ThousandsOfSilentItemsAndRowsGiveTheWindowATurnEveryFew) {
