@@ -7,6 +7,7 @@
 #include "platform/rtl/debug_check.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/host_routines.h"
+#include "script/runtime/lowered_code.h"
 #include "script/runtime/quick_ops.h"
 
 namespace tv::script::decoded {
@@ -268,6 +269,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     FoldPositions();
     LayOutCallSteps();
     CollectSlots();
+    if (exec.Lowering()) ChooseStatements(barrier);
 #if defined(TV_DEBUG_CHECKS)
     // A group run as one goes past no position where a filtered line hook runs: the hook runs
     // before its first instruction alone.

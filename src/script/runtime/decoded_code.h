@@ -33,6 +33,10 @@ class TPSExec;
 bool CachedConstant(const TPSExec& exec, TPSInternalProcRec& proc, uint32_t at, TPSCachedConstant& out,
                     TPSError& error, uint32_t& errorPos);
 
+namespace lowered {
+class Statement;
+}
+
 namespace decoded {
 
 // A variable: a global (or a decoded constant), whose value never moves while the script is loaded,
@@ -353,7 +357,11 @@ struct Operand {
     /* item), through nested temporaries as an IntTree's (Tree), to the jump on it (JZ or JNZ, */ \
     /* Tree->Jump), the temporary stored once: from the first step that writes it whole, or from */ \
     /* a push of an IntTree whose result it takes (T := ...; c := T; pop; jump on c). */ \
-    X(hIntTreeJump)
+    X(hIntTreeJump) \
+    /* A statement lowered into steps over registers (lowered_code.h, Insn::Lowered): its */ \
+    /* instructions from this one run as the steps, or this one as its handler before (the */ \
+    /* statement's Fallback) where the steps cannot. */ \
+    X(hLowered)
 // clang-format on
 
 enum Handler : uint8_t {
@@ -863,6 +871,7 @@ struct Insn {
     const Insn* FastNext = nullptr;  // where the instruction goes on when run together with a jump
     const Insn* GroupNext = nullptr; // where a Fast form of several instructions goes on
     const Insn* Target = nullptr;    // a jump's target; nil when no instruction starts there
+    lowered::Statement* Lowered = nullptr;  // hLowered: the statement that begins here
     Operand A, B, C;
     union {
         const TPSTypeRec* Type = nullptr;  // push new: the type; push reference: the Pointer type
@@ -919,8 +928,17 @@ public:
     bool Framed() const { return fSlotsNeeded != 0; }
     // The candidates among the Integers `given` (Insn::IntegerItems) read through the frame, once.
     void ChooseSlots(uint64_t given);
+    // The statement lowered at instruction `pos`; nil where none begins there (for tests).
+    const lowered::Statement* LoweredAt(uint32_t pos) const {
+        const Insn* i = At(pos);
+        return i ? i->Lowered : nullptr;
+    }
+    ~Code();
 
 private:
+    // The statements that may be lowered (hLowered): one at each instruction the steps may take
+    // where the stack stands as it does where the statement before it ended (lowering.cpp).
+    void ChooseStatements(const std::vector<bool>& barrier);
     void Decode(const TPSExec& exec);
     // The parts of every exception frame pushed (FrameParts, Insn::Frame), read once decoded.
     void ReadFrameParts();
@@ -1084,6 +1102,7 @@ private:
     uint64_t fSlotCandidates = 0;
     uint64_t fSlotsNeeded = 0;
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
+    std::vector<std::unique_ptr<lowered::Statement>> fStatements;  // of every hLowered
 };
 
 }  // namespace decoded

@@ -114,6 +114,16 @@ public:
     virtual void Cleanup();
     std::string About() const;
 
+    // Whether statements of script procedures are lowered into steps over registers
+    // (lowered_code.h) where their types allow; on unless turned off (tests run both ways). A change
+    // decodes every procedure again before it next runs.
+    bool Lowering() const { return fLowering; }
+    void SetLowering(bool on) {
+        if (on == fLowering) return;
+        fLowering = on;
+        InvalidateDecodedCode();
+    }
+
     // ---- registries
     // Registers a host routine (the name upper-cased and cut to 255 characters); later wins.
     TProcRec* RegisterFunctionName(std::string_view name, TPSProcPtr proc, void* ext1, void* ext2);
@@ -411,6 +421,10 @@ private:
     // for the hook requested (fLineHookRequested), the current position at the next instruction.
     template <bool Hooked>
     [[gnu::aligned(64)]] bool RunDecoded(TPSStatus entryStatus);
+    // Runs the lowered statement that begins at `at` (hLowered), lowering it on its first run: the
+    // instruction after it (or the one its jump goes to), or nil, nothing changed, where its steps
+    // cannot run (the statement then runs the other way, Statement::Fallback). lowered_run.cpp.
+    const decoded::Insn* RunLowered(const decoded::Insn& at);
     // The decoded instruction at the current procedure and position (`code` follows the procedure);
     // nil where the bytes are run.
     const decoded::Insn* Resync(decoded::Code*& code);
@@ -648,6 +662,7 @@ private:
     bool PopChecked();
 
     uint32_t fDecodeGeneration = 0;  // decoded code of another generation is decoded again
+    bool fLowering = true;           // Lowering()
     bool fDecodedForHook = false;  // code is decoded for a run with the line hook (its positions kept apart)
     // The most a PlainPops may be for its pops to be plain at once (PopsArePlain):
     // kPopsPlainBelowReference until a Pointer of this executor is made to own a copy

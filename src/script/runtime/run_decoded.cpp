@@ -15,6 +15,7 @@
 #include "platform/rtl/interrupt.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
+#include "script/runtime/lowered_code.h"
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/run_decoded_arith.h"
 #include "script/runtime/run_decoded_assign_run.h"
@@ -364,6 +365,12 @@ dispatch:
             if (const Insn* next = int_tree::Jump(*ip, FStack, FCurrStackBase, place)) NEXT(next);
             RUN_AS(ip->Code);
         }
+
+        // ---- a lowered statement (lowered_run.cpp); where its steps cannot run, its first
+        // instruction's handler before the lowering
+        CASE(hLowered):
+            if (const Insn* next = RunLowered(*ip)) NEXT(next);
+            RUN_AS(static_cast<decoded::Handler>(ip->Lowered->Fallback()));
         CASE(hAssignCalcInt): {
             bool assigned = false;
             if (AssignCalcInt(*ip, assigned)) NEXT(ip[1].FastNext);

@@ -204,6 +204,8 @@ std::multiset<Handler> FormsOf(const std::string& script, std::string& error,
                                const char* procedure = "SHAPE") {
     std::multiset<Handler> forms;
     const auto inspect = [&forms, &each, procedure](TPSExec& exec) {
+        // The forms of the decoded code itself, without the statements lowered over them.
+        exec.SetLowering(false);
         RegisterNativeCallable(exec, "Inspect", [&forms, &each, &exec, procedure]() {
             auto* proc = static_cast<TPSInternalProcRec*>(
                 exec.GetProcNo(static_cast<uint32_t>(exec.GetProc(procedure))));
@@ -501,7 +503,8 @@ TEST(DecodedForms, EveryFormHasAShape) {
     // and the Double and Extended forms of numbers computed aside, which decoding makes into
     // hRealExprDirect, hRealTree or hRealChain wherever the operands are fixed when decoded (a
     // procedure's own locals and the globals) and which run only for the operands of a var
-    // parameter or an inner scope.
+    // parameter or an inner scope. A lowered statement (hLowered) has its shapes, one for each kind
+    // and type of operand, in lowered_test.cpp.
     const std::set<Handler> plain = {
         decoded::hTempExprDouble,
         decoded::hTempExprExtended,
@@ -527,6 +530,7 @@ TEST(DecodedForms, EveryFormHasAShape) {
         decoded::hUnary,
         decoded::hPushFrame,
         decoded::hPopFrame,
+        decoded::hLowered,
     };
     for (size_t h = 0; h < decoded::kHandlerCount; ++h) {
         const auto handler = static_cast<Handler>(h);
@@ -575,6 +579,7 @@ TEST(DecodedForms, IntegerParametersAreReadThroughTheFrameOfACallThatPushedInteg
         uint64_t candidates = 0, given = 0, needed = 0;
         size_t slots = 0;
         const auto inspect = [&](TPSExec& exec) {
+            exec.SetLowering(false);
             RegisterNativeCallable(exec, "Inspect", [&]() {
                 const auto proc = [&exec](const char* name) {
                     return static_cast<TPSInternalProcRec*>(

@@ -1,0 +1,122 @@
+// Statements lowered into steps over registers (lowered_code.h). Each operand kind (a local, a
+// parameter, a global, a constant, a temporary) and each type the steps hold reaches the lowered
+// path, not the way around it; and whatever a program computes, prints or reports as an error
+// is the same with the lowering and without it.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "script/runtime/binding.h"
+#include "script/runtime/decoded_code.h"
+#include "script/runtime/exec.h"
+#include "script/runtime/lowered_code.h"
+#include "tools/psrun/runner/script_runner.h"
+
+namespace tv::script {
+namespace {
+
+using lowered::Statement;
+
+// A statement of a job script: the declarations before the procedure Shape, Shape's parameters
+// and locals, its statements, and the arguments main calls it with; main then prints `shown` (of
+// the globals Shape leaves).
+struct LoweredCase {
+    const char* what;
+    const char* globals;
+    const char* params;
+    const char* locals;
+    const char* statements;
+    const char* args;
+    const char* shown;
+};
+
+const LoweredCase kLowered[] = {
+    {"Integer locals and constants", "var g: Integer;", "", "var i, k: Integer;",
+     "i := 7; k := i * 3 - 2 div i; g := k;", "", "IntToStr(g)"},
+    {"an Integer parameter", "var g: Integer;", "n: Integer", "var k: Integer;",
+     "k := n * n + 1; g := k - n;", "12", "IntToStr(g)"},
+    {"Integer globals", "var g, h: Integer;", "", "", "g := 5; h := g shl 3 or g;", "", "IntToStr(h)"},
+    {"a temporary of an inner expression", "var g: Integer;", "", "var a, b: Integer;",
+     "a := 3; b := 4; g := (a + b) * (a - b) mod 5;", "", "IntToStr(g)"},
+    {"Cardinals", "var c, e: Cardinal;", "", "var d: Cardinal;",
+     "c := $FFFFFFF0; d := (c xor $12345678) shr 3; e := d;", "", "IntToStr(e)"},
+    {"Int64", "var w: Int64;", "", "var i: Integer;", "i := 77; w := w * 1099511628211 + i;", "",
+     "IntToStr(w)"},
+    {"Doubles", "var x: Double;", "", "var y: Double;", "y := 0.1; x := x * 1.5 + y / 3;", "",
+     "FloatToStr(x)"},
+    {"a Single", "var y: Double;", "", "var f: Single;", "f := 1.25; y := f * 3;", "", "FloatToStr(y)"},
+    {"Extended", "var x: Extended;", "", "var e: Extended;", "e := 1; e := e / 3 + 2; x := e;", "",
+     "FloatToStr(x)"},
+    {"Booleans", "var b: Boolean;", "", "var i: Integer; c: Boolean;",
+     "i := 4; c := (i > 3) and not b; b := c or (i = 2); if b then i := 0;", "", "IntToStr(Ord(b))"},
+    {"a Char", "var ch: Char; n: Integer;", "", "", "ch := 'a'; if ch < 'b' then n := Ord(ch) + 1;", "",
+     "IntToStr(n)"},
+    {"an enumeration", "type TDay = (Mon, Tue, Wed);\nvar d: TDay; n: Integer;", "", "",
+     "d := Wed; if d <> Mon then n := Ord(d);", "", "IntToStr(n)"},
+    {"a Byte", "var i: Integer;", "", "var b: Byte;", "b := 200; i := b + 100;", "", "IntToStr(i)"},
+    {"a loop's condition and counter", "var s: Integer;", "", "var i: Integer;",
+     "for i := 1 to 10 do s := s + i;", "", "IntToStr(s)"},
+    {"a while loop", "var i: Integer;", "", "", "while i < 50 do i := i * 2 + 1;", "", "IntToStr(i)"},
+};
+
+// The program of a case: Shape run, then Inspect looks at its lowered statements, then main prints.
+std::string LoweredScript(const LoweredCase& c) {
+    std::string params = *c.params ? std::string("(") + c.params + ")" : "";
+    std::string args = *c.args ? std::string("(") + c.args + ")" : "";
+    return std::string(c.globals) + "\nprocedure Shape" + params + ";\n" + c.locals + "\nbegin\n  " +
+           c.statements + "\nend;\nbegin\n  Shape" + args + ";\n  Inspect;\n  Print(" + c.shown +
+           ");\nend.\n";
+}
+
+struct Outcome {
+    std::string printed;
+    std::string error;
+    int lowered = 0;  // Shape's statements that ran lowered
+    // Shape's statements refused although they begin at an instruction other than a push (one
+    // that begins with a push may leave its item for later statements: a loop's Boolean).
+    std::string refused;
+};
+
+Outcome RunShape(const std::string& script, bool lowering) {
+    Outcome o;
+    const auto setup = [&o, lowering](TPSExec& exec) {
+        exec.SetLowering(lowering);
+        RegisterNativeCallable(exec, "Inspect", [&o, &exec]() {
+            auto* proc = static_cast<TPSInternalProcRec*>(
+                exec.GetProcNo(static_cast<uint32_t>(exec.GetProc("SHAPE"))));
+            if (!proc->Decoded) return;
+            const decoded::Code& code = *proc->Decoded;
+            for (const decoded::Insn* i = code.First(); !(i->Code == decoded::hBytes && i->Pos == i->End);
+                 ++i) {
+                if (!i->Lowered) continue;
+                if (i->Lowered->Lowering() == Statement::kLowered) ++o.lowered;
+                if (i->Lowered->Lowering() == Statement::kRefused && i->Opcode != opPushNew)
+                    o.refused += " " + std::to_string(i->Pos);
+            }
+        });
+    };
+    std::ostringstream out;
+    const TScriptRun run = RunScriptText(script, out, setup, {"procedure Inspect;"});
+    o.printed = out.str();
+    o.error = run.Compiled ? run.Error : (run.Messages.empty() ? "not compiled" : run.Messages.front());
+    return o;
+}
+
+TEST(LoweredStatements, EachOperandKindAndTypeRunsLowered) {
+    for (const LoweredCase& c : kLowered) {
+        const std::string script = LoweredScript(c);
+        const Outcome with = RunShape(script, true);
+        const Outcome without = RunShape(script, false);
+        EXPECT_EQ(with.error, "") << c.what << "\n" << script;
+        EXPECT_NE(with.printed, "") << c.what;
+        EXPECT_EQ(with.printed, without.printed) << c.what << "\n" << script;
+        EXPECT_GT(with.lowered, 0) << c.what << ": nothing ran lowered\n" << script;
+        EXPECT_EQ(with.refused, "") << c.what << ": refused at" << with.refused << "\n" << script;
+        EXPECT_EQ(without.lowered, 0) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tv::script
