@@ -118,5 +118,47 @@ TEST(LoweredStatements, EachOperandKindAndTypeRunsLowered) {
     }
 }
 
+// A statement whose step faults leaves everything as it found it and runs the other way, which
+// stores what the instructions before the fault store and records the error at its position: the
+// same values, messages and positions as without the lowering, whether the error is caught or not,
+// once or every time round a loop.
+TEST(LoweredStatements, AFaultRunsTheStatementTheOtherWayFromItsStart) {
+    struct FaultCase {
+        const char* what;
+        const char* globals;
+        const char* statements;
+        const char* shown;
+    };
+    const FaultCase cases[] = {
+        {"a division by zero after a store", "var g, k: Integer;", "k := k + 7 - (100 div g);",
+         "IntToStr(k)"},
+        {"a remainder of an Int64 by zero", "var w, z: Int64; k: Integer;",
+         "k := 3; w := w + k; w := w mod z;", "IntToStr(w)"},
+        {"a Double beyond its range", "var x: Double;", "x := x + 2; x := x * 1e300 * 1e300;",
+         "FloatToStr(x)"},
+        {"an Extended division by zero", "var e, z: Extended; k: Integer;", "k := k + 1; e := e + 1 / z;",
+         "IntToStr(k)"},
+        {"stores of earlier statements", "var a, b, d: Integer;", "a := a + 1; b := b + a; a := 10 div d;",
+         "IntToStr(a) + ' ' + IntToStr(b)"},
+    };
+    for (const FaultCase& c : cases) {
+        for (const bool caught : {false, true}) {
+            const std::string body = caught
+                                         ? std::string("try\n    ") + c.statements +
+                                               "\n  except\n    Print('caught: ' + ExceptionParam);\n  end;"
+                                         : std::string(c.statements);
+            const std::string script = std::string(c.globals) +
+                                       "\nvar round: Integer;\nprocedure Shape;\nbegin\n  " + body +
+                                       "\nend;\nbegin\n  for round := 1 to " + (caught ? "40" : "1") +
+                                       " do Shape;\n  Print(" + c.shown + ");\nend.\n";
+            const Outcome with = RunShape(script, true);
+            const Outcome without = RunShape(script, false);
+            EXPECT_NE(without.error + without.printed, "") << c.what;
+            EXPECT_EQ(with.error, without.error) << c.what << "\n" << script;
+            EXPECT_EQ(with.printed, without.printed) << c.what << "\n" << script;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tv::script
