@@ -937,8 +937,9 @@ public:
 
 private:
     // The statements that may be lowered (hLowered): one at each instruction the steps may take
-    // where the stack stands as it does where the statement before it ended (lowering.cpp).
-    void ChooseStatements(const std::vector<bool>& barrier);
+    // (`everywhere`, or only where decoding chose no form of its own) where the stack stands as it
+    // does where the statement before it ended (lowering.cpp).
+    void ChooseStatements(const std::vector<bool>& barrier, bool everywhere);
     void Decode(const TPSExec& exec);
     // The parts of every exception frame pushed (FrameParts, Insn::Frame), read once decoded.
     void ReadFrameParts();

@@ -114,13 +114,15 @@ public:
     virtual void Cleanup();
     std::string About() const;
 
-    // Whether statements of script procedures are lowered into steps over registers
-    // (lowered_code.h) where their types allow; on unless turned off (tests run both ways). A change
-    // decodes every procedure again before it next runs.
-    bool Lowering() const { return fLowering; }
-    void SetLowering(bool on) {
-        if (on == fLowering) return;
-        fLowering = on;
+    // Where statements of script procedures are lowered into steps over places (lowered_code.h):
+    // nowhere (the default: the decoded forms still run their shapes faster), only where decoding
+    // chose no form of its own for the first instruction, or wherever the steps take their types
+    // (tests run each). A change decodes every procedure again before it next runs.
+    enum class Lowering : uint8_t { kNowhere, kBesideForms, kEverywhere };
+    Lowering Lowers() const { return fLowering; }
+    void SetLowering(Lowering where) {
+        if (where == fLowering) return;
+        fLowering = where;
         InvalidateDecodedCode();
     }
 
@@ -421,10 +423,12 @@ private:
     // for the hook requested (fLineHookRequested), the current position at the next instruction.
     template <bool Hooked>
     [[gnu::aligned(64)]] bool RunDecoded(TPSStatus entryStatus);
-    // Runs the lowered statement that begins at `at` (hLowered), lowering it on its first run: the
-    // instruction after it (or the one its jump goes to), or nil, nothing changed, where its steps
-    // cannot run (the statement then runs the other way, Statement::Fallback). lowered_run.cpp.
-    const decoded::Insn* RunLowered(const decoded::Insn& at);
+    // Runs the lowered statement that begins at `at` (hLowered), lowering it on its first run, and
+    // where `chain` the lowered statements after it: the instruction to go on at, or nil, nothing
+    // changed, where the first cannot run lowered (it then runs the other way, Statement::Fallback).
+    // lowered_run.cpp.
+    const decoded::Insn* RunLowered(const decoded::Insn& at, bool chain);
+    const decoded::Insn* RunStatement(lowered::Statement& s);
     // The decoded instruction at the current procedure and position (`code` follows the procedure);
     // nil where the bytes are run.
     const decoded::Insn* Resync(decoded::Code*& code);
@@ -662,7 +666,7 @@ private:
     bool PopChecked();
 
     uint32_t fDecodeGeneration = 0;  // decoded code of another generation is decoded again
-    bool fLowering = true;           // Lowering()
+    Lowering fLowering = Lowering::kNowhere;  // Lowers()
     bool fDecodedForHook = false;  // code is decoded for a run with the line hook (its positions kept apart)
     // The most a PlainPops may be for its pops to be plain at once (PopsArePlain):
     // kPopsPlainBelowReference until a Pointer of this executor is made to own a copy

@@ -1,6 +1,6 @@
 // The lowering of a statement (lowered_code.h): the byte code's stack followed from the
-// statement's first instruction, each instruction turned into a step over registers, up to the
-// last point where every temporary the statement pushed is popped again.
+// statement's first instruction, each instruction turned into a step over places, up to the last
+// point where every temporary the statement pushed is popped again.
 
 #include <cstring>
 
@@ -23,13 +23,37 @@ bool HeldInRegister(uint8_t code) {
     return FixedConstantSize(code) != 0 && code != btProcPtr && code != btCurrency;
 }
 
+// The ordinals two of which of one type order as unsigned numbers of their width (Booleans,
+// enumerations, Bytes, Words, Cardinals and characters).
+bool IsUnsignedOrdinal(uint8_t code) {
+    return code == btU8 || code == btChar || code == btU16 || code == btWideChar || code == btU32;
+}
+
 bool IsJump(uint8_t opcode) {
     return opcode == opJump || opcode == opJumpIfZero || opcode == opJumpIfNotZero || opcode == opJumpIfFlag;
 }
 
-// The work of one lowering: the temporaries pushed so far, the registers handed out, the values
-// bound to them and the steps, with what they were at the last point the stack was back where
-// the statement began.
+// Whether step kind `how` writes its operand A.
+bool WritesA(Step::Kind how) {
+    return how < Step::kJump;
+}
+
+// A place a statement names, as the lowering finds it.
+struct PlaceFound {
+    enum Kind : uint8_t {
+        kRegister,  // a temporary the statement pushes, or the jump flag: Register
+        kFixed,     // a global or constant at Data
+        kFrame,     // a frame item Offset from the base, of Type
+    };
+    Kind How = kRegister;
+    uint16_t Register = 0;  // byte offset in the registers
+    int32_t Offset = 0;
+    const TPSTypeRec* Type = nullptr;
+    const void* Data = nullptr;
+};
+
+// The work of one lowering: the temporaries pushed so far, the places named and the steps, with
+// what they were at the last point the stack was back where the statement began.
 class Work {
 public:
     Work(const TPSStack& stack, int32_t base)
@@ -42,74 +66,67 @@ public:
     bool Balanced() const { return fTemps.empty(); }
     bool EndsWithJump() const { return !fSteps.empty() && fSteps.back().How >= Step::kJump; }
 
-    std::vector<Binding> fBindings;
+    std::vector<PlaceFound> fPlaces;
     std::vector<Step> fSteps;
-    // Constants read: their registers are filled once, when the statement is lowered.
-    struct Constant {
-        uint16_t Register;
-        const void* Data;
-        uint8_t Size;
-    };
-    std::vector<Constant> fConstants;
     uint32_t fRegisters = 0;
+    int32_t fFlag = -1;  // the jump flag's place
+    bool fFlagWritten = false;
 
 private:
     struct Temp {
-        uint16_t Register;
+        uint16_t Place;
         uint8_t Code;
     };
-    // The register of operand `o` and its type's code; false where the steps cannot hold it.
-    bool Place(const Operand& o, bool written, uint16_t& reg, uint8_t& code);
-    bool NewRegister(uint16_t& reg) {
-        if (fRegisters >= kMaxRegisters) return false;
-        reg = static_cast<uint16_t>(fRegisters++ * kRegisterBytes);
-        return true;
-    }
-    // The binding of a global at `data`, of a frame item at `offset` or of the jump flag, made on
-    // its first use.
-    Binding* Bound(Binding::Kind how, const void* data, int32_t offset);
-    bool Flag(bool written, uint16_t& reg);
+    // The place of operand `o` and its type's code; false where the steps cannot hold it.
+    bool Place(const Operand& o, bool written, uint16_t& place, uint8_t& code);
+    // A place found as `p`, the one named before where it is the same; false past kMaxPlaces.
+    bool Named(const PlaceFound& p, uint16_t& place);
+    bool NewRegister(uint16_t& place);
+    bool Flag(bool written, uint16_t& place);
     bool TakeJump(const Insn& insn);
+    // Adds step `s`: false where it may fail after a step that wrote a place outside the registers.
+    bool Add(const Step& s);
 
     const TPSStack* fStack;
     int32_t fBase;
     int32_t fHeight;
+    bool fWroteOutside = false;
     std::vector<Temp> fTemps;
 };
 
-Binding* Work::Bound(Binding::Kind how, const void* data, int32_t offset) {
-    for (Binding& b : fBindings)
-        if (b.How == how &&
-            (how == Binding::kFlag || (how == Binding::kGlobal ? b.Data == data : b.Offset == offset)))
-            return &b;
-    uint16_t reg = 0;
-    if (!NewRegister(reg)) return nullptr;
-    Binding b;
-    b.How = how;
-    b.Register = reg;
-    b.Offset = offset;
-    b.Data = const_cast<void*>(data);
-    fBindings.push_back(b);
-    return &fBindings.back();
-}
-
-bool Work::Place(const Operand& o, bool written, uint16_t& reg, uint8_t& code) {
-    if (o.Select != decoded::Selector::None) return false;
-    if (o.How == Shape::Direct) {
-        code = o.Type->FBaseType;
-        if (!HeldInRegister(code)) return false;
-        if (o.Temp) {
-            // A constant: never written (the byte loop refuses it as a destination).
-            if (written || !NewRegister(reg)) return false;
-            fConstants.push_back({reg, o.Data, static_cast<uint8_t>(FixedConstantSize(code))});
+bool Work::Named(const PlaceFound& p, uint16_t& place) {
+    for (size_t i = 0; i < fPlaces.size(); ++i) {
+        const PlaceFound& q = fPlaces[i];
+        if (p.How != PlaceFound::kRegister && q.How == p.How &&
+            (p.How == PlaceFound::kFixed ? q.Data == p.Data : q.Offset == p.Offset)) {
+            place = static_cast<uint16_t>(i);
             return true;
         }
-        Binding* b = Bound(Binding::kGlobal, o.Data, 0);
-        if (!b) return false;
-        b->Size = static_cast<uint8_t>(FixedConstantSize(code));
-        b->Written |= written;
-        reg = b->Register;
-        return true;
+    }
+    if (fPlaces.size() >= kMaxPlaces) return false;
+    place = static_cast<uint16_t>(fPlaces.size());
+    fPlaces.push_back(p);
+    return true;
+}
+
+bool Work::NewRegister(uint16_t& place) {
+    PlaceFound p;
+    p.Register = static_cast<uint16_t>(fRegisters * kRegisterBytes);
+    if (!Named(p, place)) return false;
+    ++fRegisters;
+    return true;
+}
+
+bool Work::Place(const Operand& o, bool written, uint16_t& place, uint8_t& code) {
+    if (o.Select != decoded::Selector::None) return false;
+    PlaceFound p;
+    if (o.How == Shape::Direct) {
+        code = o.Type->FBaseType;
+        // A constant is never written (the byte loop refuses it as a destination).
+        if (!HeldInRegister(code) || (o.Temp && written)) return false;
+        p.How = PlaceFound::kFixed;
+        p.Data = o.Data;
+        return Named(p, place);
     }
     if (o.How != Shape::Stack) return false;
     const int32_t offset = o.Base.Offset;
@@ -117,7 +134,7 @@ bool Work::Place(const Operand& o, bool written, uint16_t& reg, uint8_t& code) {
         // A temporary the statement pushed.
         const auto k = static_cast<size_t>(offset - fHeight - 1);
         if (k >= fTemps.size()) return false;
-        reg = fTemps[k].Register;
+        place = fTemps[k].Place;
         code = fTemps[k].Code;
         return true;
     }
@@ -125,21 +142,26 @@ bool Work::Place(const Operand& o, bool written, uint16_t& reg, uint8_t& code) {
     if (!item) return false;
     code = item->FType->FBaseType;
     if (!HeldInRegister(code)) return false;
-    Binding* b = Bound(Binding::kFrame, nullptr, offset);
-    if (!b) return false;
-    b->Type = item->FType;
-    b->Size = static_cast<uint8_t>(FixedConstantSize(code));
-    b->Written |= written;
-    reg = b->Register;
+    p.How = PlaceFound::kFrame;
+    p.Offset = offset;
+    p.Type = item->FType;
+    return Named(p, place);
+}
+
+bool Work::Flag(bool written, uint16_t& place) {
+    if (fFlag < 0) {
+        if (!NewRegister(place)) return false;
+        fFlag = place;
+    }
+    place = static_cast<uint16_t>(fFlag);
+    fFlagWritten |= written;
     return true;
 }
 
-bool Work::Flag(bool written, uint16_t& reg) {
-    Binding* b = Bound(Binding::kFlag, nullptr, 0);
-    if (!b) return false;
-    b->Size = 1;
-    b->Written |= written;
-    reg = b->Register;
+bool Work::Add(const Step& s) {
+    if (fWroteOutside && MayFail(s)) return false;
+    if (WritesA(s.How) && fPlaces[s.A].How != PlaceFound::kRegister) fWroteOutside = true;
+    fSteps.push_back(s);
     return true;
 }
 
@@ -160,8 +182,7 @@ bool Work::TakeJump(const Insn& insn) {
             if (!Place(insn.A, false, s.B, s.TypeB) || !IsNarrowIntegerCode(s.TypeB)) return false;
             break;
     }
-    fSteps.push_back(s);
-    return true;
+    return Add(s);
 }
 
 bool Work::Take(const Insn& insn) {
@@ -185,8 +206,12 @@ bool Work::Take(const Insn& insn) {
             fTemps.pop_back();
             return true;
         case opAssign:
-            s.How = Step::kAssign;
             if (!Place(insn.B, false, s.B, s.TypeB) || !Place(insn.A, true, s.A, s.TypeA)) return false;
+            s.How = s.TypeA == s.TypeB ? Step::kCopy : Step::kAssign;
+            s.Size = static_cast<uint8_t>(FixedConstantSize(s.TypeA));
+            // A temporary just pushed and now written whole needs no clearing first.
+            if (!fSteps.empty() && fSteps.back().How == Step::kClear && fSteps.back().A == s.A)
+                fSteps.pop_back();
             break;
         case opCalculate:
             if (!Place(insn.B, false, s.B, s.TypeB) || !Place(insn.A, true, s.A, s.TypeA)) return false;
@@ -196,7 +221,10 @@ bool Work::Take(const Insn& insn) {
             if (insn.Op > cmpEqual || !Place(insn.B, false, s.B, s.TypeB) ||
                 !Place(insn.C, false, s.C, s.TypeC) || !Place(insn.A, true, s.A, s.TypeA) || s.TypeA != btU8)
                 return false;
-            s.How = s.TypeB == btS32 && s.TypeC == btS32 ? Step::kCompareInt : Step::kCompare;
+            s.How = s.TypeB == btS32 && s.TypeC == btS32               ? Step::kCompareInt
+                    : s.TypeB == s.TypeC && IsUnsignedOrdinal(s.TypeB) ? Step::kCompareOrd
+                                                                       : Step::kCompare;
+            s.Size = static_cast<uint8_t>(FixedConstantSize(s.TypeB));
             break;
         case opIncrement:
         case opDecrement:
@@ -219,11 +247,32 @@ bool Work::Take(const Insn& insn) {
         default:
             return false;
     }
-    fSteps.push_back(s);
-    return true;
+    return Add(s);
 }
 
 }  // namespace
+
+bool MayFail(const Step& s) {
+    switch (s.How) {
+        case Step::kClear:
+        case Step::kCopy:
+        case Step::kCompareInt:
+        case Step::kCompareOrd:
+        case Step::kStepBy:
+        case Step::kSetFlag:
+        case Step::kJump:
+        case Step::kJumpIfZero:
+        case Step::kJumpIfNotZero:
+        case Step::kJumpIfFlag:
+            return false;
+        case Step::kCalculateInt:
+            // A division by zero faults; so does an operator the Integer lane has no meaning for.
+            return !(s.Op == calcAdd || s.Op == calcSubtract || s.Op == calcMultiply || s.Op == calcShl ||
+                     s.Op == calcShr || s.Op == calcAnd || s.Op == calcOr || s.Op == calcXor);
+        default:
+            return true;
+    }
+}
 
 Statement::Statement(decoded::Insn& first, const decoded::Insn& stop)
     : fFirst(first), fStop(stop), fFallback(first.Fast) {}
@@ -252,15 +301,24 @@ void Statement::LowerFrom(const TPSStack& stack, int32_t base) {
         if (work.EndsWithJump()) break;
     }
     if (fLength == 0) return;
-    fBindings = std::move(kept.fBindings);
     fSteps = std::move(kept.fSteps);
     fHeight = kept.Height();
+    fFlagPlace = kept.fFlag;
+    fFlagWritten = kept.fFlagWritten;
     fNext = &fFirst + fLength;
     const Insn& last = *(fNext - 1);
     if (IsJump(last.Opcode)) fTarget = last.Target;
     fRegisterFile = std::make_unique<Register[]>(kept.fRegisters == 0 ? 1 : kept.fRegisters);
-    fRegisters = fRegisterFile[0].Bytes;
-    for (const Work::Constant& c : kept.fConstants) std::memcpy(fRegisters + c.Register, c.Data, c.Size);
+    fPlaces = std::make_unique<void*[]>(kept.fPlaces.empty() ? 1 : kept.fPlaces.size());
+    for (size_t i = 0; i < kept.fPlaces.size(); ++i) {
+        const PlaceFound& p = kept.fPlaces[i];
+        if (p.How == PlaceFound::kRegister)
+            fPlaces[i] = fRegisterFile[0].Bytes + p.Register;
+        else if (p.How == PlaceFound::kFixed)
+            fPlaces[i] = const_cast<void*>(p.Data);
+        else
+            fFrameItems.push_back({static_cast<uint16_t>(i), p.Offset, p.Type});
+    }
     fState = kLowered;
 }
 
@@ -270,7 +328,7 @@ namespace tv::script::decoded {
 
 Code::~Code() = default;
 
-void Code::ChooseStatements(const std::vector<bool>& barrier) {
+void Code::ChooseStatements(const std::vector<bool>& barrier, bool everywhere) {
     const size_t n = fInsns.size();
     // By instruction: the first one after it where a statement may not go on.
     std::vector<size_t> stopAt(n, n - 1);
@@ -286,10 +344,13 @@ void Code::ChooseStatements(const std::vector<bool>& barrier) {
                             (op == opPushNew || op == opAssign || op == opCalculate || op == opCompare ||
                              op == opIncrement || op == opDecrement || op == opBooleanNot || op == opNegate ||
                              op == opBitwiseNot || op == opSetFlag);
-        // A few forms read their own handler to tell how they run: they keep it.
+        // Beside the forms a statement begins only where decoding chose no form of several
+        // instructions or of one type for the instruction (its handler is the general one of its
+        // opcode): the forms run their shapes faster than the steps do. A few forms read their own
+        // handler to tell how they run: they keep it.
         const Handler own = insn.Fast;
-        if (!begins || own == hSetExprWide || own == hSetExprWideJump || own == hAppendTextPop ||
-            own == hTextRun)
+        if (!begins || (!everywhere && own != insn.Code) || own == hSetExprWide || own == hSetExprWideJump ||
+            own == hAppendTextPop || own == hTextRun)
             continue;
         fStatements.push_back(std::make_unique<lowered::Statement>(insn, fInsns[stopAt[i]]));
         insn.Lowered = fStatements.back().get();

@@ -369,7 +369,7 @@ dispatch:
         // ---- a lowered statement (lowered_run.cpp); where its steps cannot run, its first
         // instruction's handler before the lowering
         CASE(hLowered):
-            if (const Insn* next = RunLowered(*ip)) NEXT(next);
+            if (const Insn* next = RunLowered(*ip, !Hooked)) NEXT(next);
             RUN_AS(static_cast<decoded::Handler>(ip->Lowered->Fallback()));
         CASE(hAssignCalcInt): {
             bool assigned = false;

@@ -205,7 +205,7 @@ std::multiset<Handler> FormsOf(const std::string& script, std::string& error,
     std::multiset<Handler> forms;
     const auto inspect = [&forms, &each, procedure](TPSExec& exec) {
         // The forms of the decoded code itself, without the statements lowered over them.
-        exec.SetLowering(false);
+        exec.SetLowering(TPSExec::Lowering::kNowhere);
         RegisterNativeCallable(exec, "Inspect", [&forms, &each, &exec, procedure]() {
             auto* proc = static_cast<TPSInternalProcRec*>(
                 exec.GetProcNo(static_cast<uint32_t>(exec.GetProc(procedure))));
@@ -579,7 +579,7 @@ TEST(DecodedForms, IntegerParametersAreReadThroughTheFrameOfACallThatPushedInteg
         uint64_t candidates = 0, given = 0, needed = 0;
         size_t slots = 0;
         const auto inspect = [&](TPSExec& exec) {
-            exec.SetLowering(false);
+            exec.SetLowering(TPSExec::Lowering::kNowhere);
             RegisterNativeCallable(exec, "Inspect", [&]() {
                 const auto proc = [&exec](const char* name) {
                     return static_cast<TPSInternalProcRec*>(

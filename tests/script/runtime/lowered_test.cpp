@@ -55,6 +55,10 @@ const LoweredCase kLowered[] = {
      "IntToStr(n)"},
     {"an enumeration", "type TDay = (Mon, Tue, Wed);\nvar d: TDay; n: Integer;", "", "",
      "d := Wed; if d <> Mon then n := Ord(d);", "", "IntToStr(n)"},
+    {"unsigned ordinals compared", "var n: Integer;", "", "var c, d: Cardinal; w, v: Word; h, k: Char;",
+     "c := $FFFFFFF0; d := 5; w := 65000; v := 7; h := #200; k := 'a';\n"
+     "  if c > d then n := 1; if w > v then n := n + 2; if h > k then n := n + 4; if c <= d then n := 0;",
+     "", "IntToStr(n)"},
     {"a Byte", "var i: Integer;", "", "var b: Byte;", "b := 200; i := b + 100;", "", "IntToStr(i)"},
     {"a loop's condition and counter", "var s: Integer;", "", "var i: Integer;",
      "for i := 1 to 10 do s := s + i;", "", "IntToStr(s)"},
@@ -79,7 +83,7 @@ struct Outcome {
     std::string refused;
 };
 
-Outcome RunShape(const std::string& script, bool lowering) {
+Outcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
     Outcome o;
     const auto setup = [&o, lowering](TPSExec& exec) {
         exec.SetLowering(lowering);
@@ -107,11 +111,13 @@ Outcome RunShape(const std::string& script, bool lowering) {
 TEST(LoweredStatements, EachOperandKindAndTypeRunsLowered) {
     for (const LoweredCase& c : kLowered) {
         const std::string script = LoweredScript(c);
-        const Outcome with = RunShape(script, true);
-        const Outcome without = RunShape(script, false);
+        const Outcome with = RunShape(script, TPSExec::Lowering::kEverywhere);
+        const Outcome beside = RunShape(script, TPSExec::Lowering::kBesideForms);
+        const Outcome without = RunShape(script, TPSExec::Lowering::kNowhere);
         EXPECT_EQ(with.error, "") << c.what << "\n" << script;
         EXPECT_NE(with.printed, "") << c.what;
         EXPECT_EQ(with.printed, without.printed) << c.what << "\n" << script;
+        EXPECT_EQ(beside.printed, without.printed) << c.what << "\n" << script;
         EXPECT_GT(with.lowered, 0) << c.what << ": nothing ran lowered\n" << script;
         EXPECT_EQ(with.refused, "") << c.what << ": refused at" << with.refused << "\n" << script;
         EXPECT_EQ(without.lowered, 0) << c.what;
@@ -151,11 +157,13 @@ TEST(LoweredStatements, AFaultRunsTheStatementTheOtherWayFromItsStart) {
                                        "\nvar round: Integer;\nprocedure Shape;\nbegin\n  " + body +
                                        "\nend;\nbegin\n  for round := 1 to " + (caught ? "40" : "1") +
                                        " do Shape;\n  Print(" + c.shown + ");\nend.\n";
-            const Outcome with = RunShape(script, true);
-            const Outcome without = RunShape(script, false);
+            const Outcome without = RunShape(script, TPSExec::Lowering::kNowhere);
             EXPECT_NE(without.error + without.printed, "") << c.what;
-            EXPECT_EQ(with.error, without.error) << c.what << "\n" << script;
-            EXPECT_EQ(with.printed, without.printed) << c.what << "\n" << script;
+            for (const auto where : {TPSExec::Lowering::kEverywhere, TPSExec::Lowering::kBesideForms}) {
+                const Outcome with = RunShape(script, where);
+                EXPECT_EQ(with.error, without.error) << c.what << "\n" << script;
+                EXPECT_EQ(with.printed, without.printed) << c.what << "\n" << script;
+            }
         }
     }
 }
