@@ -358,7 +358,7 @@ struct Operand {
     /* Tree->Jump), the temporary stored once: from the first step that writes it whole, or from */ \
     /* a push of an IntTree whose result it takes (T := ...; c := T; pop; jump on c). */ \
     X(hIntTreeJump) \
-    /* A statement lowered into steps over registers (lowered_code.h, Insn::Lowered): its */ \
+    /* A statement lowered into steps over registers (lowered_code.h, Code::LoweredAt): its */ \
     /* instructions from this one run as the steps, or this one as its handler before (the */ \
     /* statement's Fallback) where the steps cannot. */ \
     X(hLowered)
@@ -871,7 +871,6 @@ struct Insn {
     const Insn* FastNext = nullptr;  // where the instruction goes on when run together with a jump
     const Insn* GroupNext = nullptr; // where a Fast form of several instructions goes on
     const Insn* Target = nullptr;    // a jump's target; nil when no instruction starts there
-    lowered::Statement* Lowered = nullptr;  // hLowered: the statement that begins here
     Operand A, B, C;
     union {
         const TPSTypeRec* Type = nullptr;  // push new: the type; push reference: the Pointer type
@@ -928,10 +927,9 @@ public:
     bool Framed() const { return fSlotsNeeded != 0; }
     // The candidates among the Integers `given` (Insn::IntegerItems) read through the frame, once.
     void ChooseSlots(uint64_t given);
-    // The statement lowered at instruction `pos`; nil where none begins there (for tests).
-    const lowered::Statement* LoweredAt(uint32_t pos) const {
-        const Insn* i = At(pos);
-        return i ? i->Lowered : nullptr;
+    // The statement lowered at instruction `i` of this code (hLowered); nil where none begins there.
+    lowered::Statement* LoweredAt(const Insn& i) const {
+        return fLoweredAt.empty() ? nullptr : fLoweredAt[static_cast<size_t>(&i - fInsns.data())];
     }
     ~Code();
 
@@ -1104,6 +1102,7 @@ private:
     uint64_t fSlotsNeeded = 0;
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
     std::vector<std::unique_ptr<lowered::Statement>> fStatements;  // of every hLowered
+    std::vector<lowered::Statement*> fLoweredAt;  // by instruction: the statement beginning there
 };
 
 }  // namespace decoded

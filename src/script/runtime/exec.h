@@ -423,11 +423,11 @@ private:
     // for the hook requested (fLineHookRequested), the current position at the next instruction.
     template <bool Hooked>
     [[gnu::aligned(64)]] bool RunDecoded(TPSStatus entryStatus);
-    // Runs the lowered statement that begins at `at` (hLowered), lowering it on its first run, and
+    // Runs the lowered statement that begins at `at` of `code` (hLowered), lowering it on its first run, and
     // where `chain` the lowered statements after it: the instruction to go on at, or nil, nothing
     // changed, where the first cannot run lowered (it then runs the other way, Statement::Fallback).
     // lowered_run.cpp.
-    const decoded::Insn* RunLowered(const decoded::Insn& at, bool chain);
+    const decoded::Insn* RunLowered(const decoded::Code& code, const decoded::Insn& at, bool chain);
     const decoded::Insn* RunStatement(lowered::Statement& s);
     // The decoded instruction at the current procedure and position (`code` follows the procedure);
     // nil where the bytes are run.

@@ -134,15 +134,16 @@ const decoded::Insn* TPSExec::RunStatement(lowered::Statement& s) {
     return jumped ? s.Target() : s.Next();
 }
 
-const decoded::Insn* TPSExec::RunLowered(const decoded::Insn& at, bool chain) {
-    const decoded::Insn* next = RunStatement(*at.Lowered);
+const decoded::Insn* TPSExec::RunLowered(const decoded::Code& code, const decoded::Insn& at, bool chain) {
+    const decoded::Insn* next = RunStatement(*code.LoweredAt(at));
     if (!next || !chain) return next;
     // Statements lowered one after another run on here, up to a step back (a loop's next round,
     // where the loop looks for an interruption) or an instruction the steps do not run.
-    for (const decoded::Insn* from = &at; next > from && next->Fast == decoded::hLowered &&
-                                          next->Lowered->Lowering() == lowered::Statement::kLowered;) {
+    for (const decoded::Insn* from = &at;
+         next > from && next->Fast == decoded::hLowered &&
+         code.LoweredAt(*next)->Lowering() == lowered::Statement::kLowered;) {
         from = next;
-        next = RunStatement(*from->Lowered);
+        next = RunStatement(*code.LoweredAt(*from));
         if (!next) return from;  // it runs the other way from the loop
     }
     return next;

@@ -330,6 +330,7 @@ Code::~Code() = default;
 
 void Code::ChooseStatements(const std::vector<bool>& barrier, bool everywhere) {
     const size_t n = fInsns.size();
+    fLoweredAt.assign(n, nullptr);
     // By instruction: the first one after it where a statement may not go on.
     std::vector<size_t> stopAt(n, n - 1);
     for (size_t i = n - 1; i-- > 0;)
@@ -353,7 +354,7 @@ void Code::ChooseStatements(const std::vector<bool>& barrier, bool everywhere) {
             own == hAppendTextPop || own == hTextRun)
             continue;
         fStatements.push_back(std::make_unique<lowered::Statement>(insn, fInsns[stopAt[i]]));
-        insn.Lowered = fStatements.back().get();
+        fLoweredAt[i] = fStatements.back().get();
         insn.Fast = hLowered;
     }
 }

@@ -369,8 +369,8 @@ dispatch:
         // ---- a lowered statement (lowered_run.cpp); where its steps cannot run, its first
         // instruction's handler before the lowering
         CASE(hLowered):
-            if (const Insn* next = RunLowered(*ip, !Hooked)) NEXT(next);
-            RUN_AS(static_cast<decoded::Handler>(ip->Lowered->Fallback()));
+            if (const Insn* next = RunLowered(*code, *ip, !Hooked)) NEXT(next);
+            RUN_AS(static_cast<decoded::Handler>(code->LoweredAt(*ip)->Fallback()));
         CASE(hAssignCalcInt): {
             bool assigned = false;
             if (AssignCalcInt(*ip, assigned)) NEXT(ip[1].FastNext);

@@ -94,9 +94,10 @@ Outcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
             const decoded::Code& code = *proc->Decoded;
             for (const decoded::Insn* i = code.First(); !(i->Code == decoded::hBytes && i->Pos == i->End);
                  ++i) {
-                if (!i->Lowered) continue;
-                if (i->Lowered->Lowering() == Statement::kLowered) ++o.lowered;
-                if (i->Lowered->Lowering() == Statement::kRefused && i->Opcode != opPushNew)
+                const Statement* s = code.LoweredAt(*i);
+                if (!s) continue;
+                if (s->Lowering() == Statement::kLowered) ++o.lowered;
+                if (s->Lowering() == Statement::kRefused && i->Opcode != opPushNew)
                     o.refused += " " + std::to_string(i->Pos);
             }
         });
