@@ -269,8 +269,8 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     FoldPositions();
     LayOutCallSteps();
     CollectSlots();
-    if (exec.Lowers() != TPSExec::Lowering::kNowhere)
-        ChooseStatements(barrier, exec.Lowers() == TPSExec::Lowering::kEverywhere);
+    if (exec.Lowers() != TPSExec::Lowering::kNowhere && !exec.DecodedForHook() && !exec.BytesOnly())
+        ChooseRegions(barrier, exec.Lowers() == TPSExec::Lowering::kEverywhere);
 #if defined(TV_DEBUG_CHECKS)
     // A group run as one goes past no position where a filtered line hook runs: the hook runs
     // before its first instruction alone.

@@ -34,7 +34,7 @@ bool CachedConstant(const TPSExec& exec, TPSInternalProcRec& proc, uint32_t at, 
                     TPSError& error, uint32_t& errorPos);
 
 namespace lowered {
-class Statement;
+class Region;
 }
 
 namespace decoded {
@@ -358,9 +358,9 @@ struct Operand {
     /* Tree->Jump), the temporary stored once: from the first step that writes it whole, or from */ \
     /* a push of an IntTree whose result it takes (T := ...; c := T; pop; jump on c). */ \
     X(hIntTreeJump) \
-    /* A statement lowered into steps over registers (lowered_code.h, Code::LoweredAt): its */ \
-    /* instructions from this one run as the steps, or this one as its handler before (the */ \
-    /* statement's Fallback) where the steps cannot. */ \
+    /* A region lowered into steps over places (lowered_code.h, Code::LoweredAt) entered here: */ \
+    /* its statements run as the steps, or a statement as its handlers before (Region::Fallback */ \
+    /* for this one) where the steps cannot. */ \
     X(hLowered)
 // clang-format on
 
@@ -927,17 +927,18 @@ public:
     bool Framed() const { return fSlotsNeeded != 0; }
     // The candidates among the Integers `given` (Insn::IntegerItems) read through the frame, once.
     void ChooseSlots(uint64_t given);
-    // The statement lowered at instruction `i` of this code (hLowered); nil where none begins there.
-    lowered::Statement* LoweredAt(const Insn& i) const {
+    // The region lowered at instruction `i` of this code (hLowered); nil where none is entered there.
+    lowered::Region* LoweredAt(const Insn& i) const {
         return fLoweredAt.empty() ? nullptr : fLoweredAt[static_cast<size_t>(&i - fInsns.data())];
     }
     ~Code();
 
 private:
-    // The statements that may be lowered (hLowered): one at each instruction the steps may take
-    // (`everywhere`, or only where decoding chose no form of its own) where the stack stands as it
-    // does where the statement before it ended (lowering.cpp).
-    void ChooseStatements(const std::vector<bool>& barrier, bool everywhere);
+    // The regions that may be lowered (hLowered): one entered at each instruction the steps may
+    // take (`everywhere`, or only where decoding chose no form of its own), going on as far as its
+    // steps take the code when it is lowered; `barrier` marks by position where a jump or a return
+    // may arrive (lowering.cpp).
+    void ChooseRegions(const std::vector<bool>& barrier, bool everywhere);
     void Decode(const TPSExec& exec);
     // The parts of every exception frame pushed (FrameParts, Insn::Frame), read once decoded.
     void ReadFrameParts();
@@ -1101,8 +1102,8 @@ private:
     uint64_t fSlotCandidates = 0;
     uint64_t fSlotsNeeded = 0;
     std::vector<uint32_t> fIndex;  // by byte position: 1 + the index of the instruction starting there
-    std::vector<std::unique_ptr<lowered::Statement>> fStatements;  // of every hLowered
-    std::vector<lowered::Statement*> fLoweredAt;  // by instruction: the statement beginning there
+    std::vector<std::unique_ptr<lowered::Region>> fRegions;  // of every hLowered
+    std::vector<lowered::Region*> fLoweredAt;                // by instruction: the region entered there
 };
 
 }  // namespace decoded

@@ -14,7 +14,7 @@ constexpr std::string_view kAbout =
 constexpr size_t kMaxRoutineName = 255;
 }  // namespace
 
-TPSExec::TPSExec() {
+TPSExec::TPSExec() : fLowering(Lowering::kNowhere) {
     KeepHeapForStrings();
     FReturnAddressType = std::make_unique<TPSTypeRec>(this, btReturnAddress);
     FReturnAddressType->CalcSize();

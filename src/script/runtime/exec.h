@@ -114,10 +114,11 @@ public:
     virtual void Cleanup();
     std::string About() const;
 
-    // Where statements of script procedures are lowered into steps over places (lowered_code.h):
-    // nowhere (the default: the decoded forms still run their shapes faster), only where decoding
-    // chose no form of its own for the first instruction, or wherever the steps take their types
-    // (tests run each). A change decodes every procedure again before it next runs.
+    // Where the code of script procedures is lowered into regions of steps over places
+    // (lowered_code.h): nowhere, only where decoding chose no form of its own for an instruction,
+    // or wherever the steps take their types (tests run each; the constructor sets the default). A
+    // change decodes every procedure again before it next runs. Code decoded for a run with the line
+    // hook, and a run through the byte loop alone (SetBytesOnly), run no lowered steps.
     enum class Lowering : uint8_t { kNowhere, kBesideForms, kEverywhere };
     Lowering Lowers() const { return fLowering; }
     void SetLowering(Lowering where) {
@@ -125,6 +126,8 @@ public:
         fLowering = where;
         InvalidateDecodedCode();
     }
+    // Whether the code decoded now is decoded for a run with the line hook.
+    bool DecodedForHook() const { return fDecodedForHook; }
 
     // ---- registries
     // Registers a host routine (the name upper-cased and cut to 255 characters); later wins.
@@ -423,12 +426,11 @@ private:
     // for the hook requested (fLineHookRequested), the current position at the next instruction.
     template <bool Hooked>
     [[gnu::aligned(64)]] bool RunDecoded(TPSStatus entryStatus);
-    // Runs the lowered statement that begins at `at` of `code` (hLowered), lowering it on its first run, and
-    // where `chain` the lowered statements after it: the instruction to go on at, or nil, nothing
-    // changed, where the first cannot run lowered (it then runs the other way, Statement::Fallback).
-    // lowered_run.cpp.
-    const decoded::Insn* RunLowered(const decoded::Code& code, const decoded::Insn& at, bool chain);
-    const decoded::Insn* RunStatement(lowered::Statement& s);
+    // Runs the lowered region entered at `at` of `code` (hLowered), lowering it on its first run:
+    // the instruction to go on at, and in `handler` the handler to run it with (its own, or its way
+    // without the lowering where a statement of the region could not run lowered, nothing of that
+    // statement changed). lowered_run.cpp.
+    const decoded::Insn* RunLowered(const decoded::Code& code, const decoded::Insn& at, uint8_t& handler);
     // The decoded instruction at the current procedure and position (`code` follows the procedure);
     // nil where the bytes are run.
     const decoded::Insn* Resync(decoded::Code*& code);
@@ -666,7 +668,7 @@ private:
     bool PopChecked();
 
     uint32_t fDecodeGeneration = 0;  // decoded code of another generation is decoded again
-    Lowering fLowering = Lowering::kNowhere;  // Lowers()
+    Lowering fLowering;              // Lowers(), set by the constructor
     bool fDecodedForHook = false;  // code is decoded for a run with the line hook (its positions kept apart)
     // The most a PlainPops may be for its pops to be plain at once (PopsArePlain):
     // kPopsPlainBelowReference until a Pointer of this executor is made to own a copy

@@ -1,20 +1,26 @@
 #pragma once
-// A statement of a script procedure lowered into steps over places: the stack the byte code
-// pushes and pops for it followed once, each temporary it pushes turned into a register of the
-// statement, and each instruction into a step of one format whose operands name places of known
-// types: registers, globals and constants bound to their addresses when lowered, frame items found
-// once per run. A step that cannot compute what the byte loop computes (a fault such as a division
-// by zero, an overflow where the dialect raises, a type other than the one it was lowered for)
-// changes nothing, and the statement runs the way it would without the lowering, which records any
-// error at the position the byte code gives. So that this leaves everything as it was, a statement
-// writes a place outside its registers only where no step after it can fail: the lowering ends the
-// statement before such a step. The meaning of each step stays with the byte loop's quick forms
-// (quick_ops.h), which the steps call.
+// A region of a script procedure lowered into steps over places: the statements from the
+// instruction it is entered at, as far as the steps take them, with the jumps between them kept
+// inside (a loop runs round in the region). The stack the byte code pushes and pops for each
+// statement is followed once: each temporary it pushes becomes a register of the region, and each
+// instruction a step of one format whose operands name places of known types: registers, globals
+// and constants bound to their addresses when lowered, frame items bound once each time the region
+// is entered. Each step's kind says what it computes on which types, chosen when lowered, so the
+// runner never looks at a type code for those (a few generic kinds call the quick forms for the
+// rest).
 //
-// A statement lies between positions where the line hook may be due, jump targets and call
-// returns; calls, host routines, exception frames and pointers end it. It is lowered on its first
-// run, when the frame shows the types of the parameters and locals it reads; each later run checks
-// that the frame still holds them.
+// A statement begins where the stack is back at the height the region was entered at; it is the
+// point the region falls back to. A step that cannot compute what the byte loop computes (a fault
+// such as a division by zero, a value its kind does not take) changes nothing, and the decoded loop
+// runs the statement it belongs to from its first instruction the way it would without the
+// lowering, which records any error at the position the byte code gives. So that this leaves
+// everything as it was, a statement writes a place outside the registers only where no step after
+// it in the statement can fail: the lowering ends the region before such a step. The meaning of
+// each step stays with the byte loop's quick forms (quick_ops.h), which the steps call.
+//
+// A region is lowered on its first run, when the frame shows the types of the parameters and locals
+// it reads; each later entry checks that the frame still holds them. Calls, host routines,
+// exception frames, pointers and what the steps do not take end it.
 
 #include <cstdint>
 #include <memory>
@@ -34,115 +40,186 @@ namespace lowered {
 
 // The bytes of one register: room for the largest scalar (an Extended), aligned for it.
 inline constexpr uint32_t kRegisterBytes = 16;
-// The most places a statement names (registers, globals, constants, frame items, the jump flag): a
-// longer statement is cut where it reaches that.
-inline constexpr uint32_t kMaxPlaces = 48;
-// The runs one after another a statement may leave to its other way (a fault, a type it was not
-// lowered for) before it is given up for good: a statement whose types never suit its steps then
-// costs nothing more than its checks, a few times.
+// The most places a region names (registers, globals, constants, frame items): a longer region is
+// cut where it reaches that.
+inline constexpr uint32_t kMaxPlaces = 96;
+// The most steps of a region.
+inline constexpr uint32_t kMaxSteps = 4096;
+// The entries one after another a region may leave to the other way (a fault, a type it was not
+// lowered for) before it is given up for good: a region whose types never suit its steps then costs
+// nothing more than its checks, a few times.
 inline constexpr uint32_t kMaxMissesInARow = 16;
 
-// A frame item a statement reads or writes in place: found from the frame's base at each run, where
+// The operators of the typed arithmetic steps, on each lane that has them: A := B op C.
+#define TV_LOWERED_INT_OPS(X, LANE) \
+    X(LANE, Add)                    \
+    X(LANE, Subtract)               \
+    X(LANE, Multiply)               \
+    X(LANE, Divide)                 \
+    X(LANE, Modulo)                 \
+    X(LANE, Shl)                    \
+    X(LANE, Shr)                    \
+    X(LANE, And)                    \
+    X(LANE, Or)                     \
+    X(LANE, Xor)
+#define TV_LOWERED_BYTE_OPS(X, LANE) \
+    X(LANE, And)                     \
+    X(LANE, Or)                      \
+    X(LANE, Xor)
+#define TV_LOWERED_REAL_OPS(X, LANE) \
+    X(LANE, Add)                     \
+    X(LANE, Subtract)                \
+    X(LANE, Multiply)                \
+    X(LANE, Divide)
+// The orders of the typed comparisons: Boolean A := B order C.
+#define TV_LOWERED_ORDERS(X, LANE) \
+    X(LANE, GreaterEqual)          \
+    X(LANE, LessEqual)             \
+    X(LANE, Greater)               \
+    X(LANE, Less)                  \
+    X(LANE, NotEqual)              \
+    X(LANE, Equal)
+
+// The lanes: the C++ type a lane computes in, by name.
+#define TV_LOWERED_LANE_I32 int32_t
+#define TV_LOWERED_LANE_I64 int64_t
+#define TV_LOWERED_LANE_B8 uint8_t
+#define TV_LOWERED_LANE_U8 uint8_t
+#define TV_LOWERED_LANE_U16 uint16_t
+#define TV_LOWERED_LANE_U32 uint32_t
+#define TV_LOWERED_LANE_F64 double
+
+// Every kind of step, X(name); the typed ones through ARITH(lane, op) and ORDER(lane, order).
+#define TV_LOWERED_KINDS(X, ARITH, ORDER)                                                   \
+    X(Exit)          /* leave the region at Exit's instruction */                           \
+    X(Clear)         /* A := the empty value of a pushed temporary (all bytes 0) */         \
+    X(Copy1)         /* A := B, one byte */                                                 \
+    X(Copy2)         /* A := B, two bytes */                                                \
+    X(Copy4)         /* A := B, four bytes */                                               \
+    X(Copy8)         /* A := B, eight bytes */                                              \
+    X(Copy10)        /* A := B, an Extended */                                              \
+    X(Assign)        /* A := B of types TypeA, TypeB through quick::Assign */               \
+    X(Calculate)     /* A op= B of types TypeA, TypeB through quick::Calculate */           \
+    X(Compare)       /* Boolean A := B op C of types TypeB, TypeC through quick::Compare */ \
+    X(Unary)         /* A := not, negate or bitwise not A (Op: the opcode) */               \
+    X(StepBy)        /* A := A + 1 (Op 1) or A - 1 (Op 0) of type TypeA, wrapping */        \
+    X(IncrementI32)  /* A := A + 1, an Integer, wrapping */                                 \
+    X(DecrementI32)  /* A := A - 1, an Integer, wrapping */                                 \
+    X(SetFlag)       /* the jump flag := (B <> 0) xor Sense */                              \
+    X(Jump)          /* go on at Target */                                                  \
+    X(JumpIfZero)    /* go on at Target where ordinal B of TypeB is 0 */                    \
+    X(JumpIfNotZero) /* go on at Target where ordinal B of TypeB is not 0 */                \
+    X(JumpIfFlag)    /* go on at Target where the jump flag is set */                       \
+    TV_LOWERED_INT_OPS(ARITH, I32)                                                          \
+    TV_LOWERED_INT_OPS(ARITH, I64)                                                          \
+    TV_LOWERED_BYTE_OPS(ARITH, B8)                                                          \
+    TV_LOWERED_REAL_OPS(ARITH, F64)                                                         \
+    TV_LOWERED_ORDERS(ORDER, I32)                                                           \
+    TV_LOWERED_ORDERS(ORDER, I64)                                                           \
+    TV_LOWERED_ORDERS(ORDER, U8)                                                            \
+    TV_LOWERED_ORDERS(ORDER, U16)                                                           \
+    TV_LOWERED_ORDERS(ORDER, U32)                                                           \
+    TV_LOWERED_ORDERS(ORDER, F64)
+
+#define TV_LOWERED_KIND_NAME(name) k##name,
+#define TV_LOWERED_ARITH_NAME(lane, op) k##lane##op,
+#define TV_LOWERED_ORDER_NAME(lane, order) k##lane##order,
+enum Kind : uint8_t {
+    TV_LOWERED_KINDS(TV_LOWERED_KIND_NAME, TV_LOWERED_ARITH_NAME, TV_LOWERED_ORDER_NAME) kKindCount
+};
+#undef TV_LOWERED_KIND_NAME
+#undef TV_LOWERED_ARITH_NAME
+#undef TV_LOWERED_ORDER_NAME
+
+// What a comparison does after storing its Boolean: nothing, jump where it holds (Sense 1) or does
+// not (Sense 0), or set the jump flag to it xor Sense.
+enum Tail : uint8_t { kStore, kJumpWhere, kFlagFrom };
+
+// One step. Its operands are entries of the region's places; their types are the ones the region
+// was lowered for.
+struct Step {
+    Kind How = kExit;
+    uint8_t Op = 0;  // the operator or opcode of a generic step
+    uint8_t TypeA = 0, TypeB = 0, TypeC = 0;
+    Tail Then = kStore;  // of a comparison
+    uint8_t Sense = 0;
+    uint16_t A = 0, B = 0, C = 0;
+    uint16_t Statement = 0;  // the statement it belongs to (Region::StatementAt)
+    int32_t Target = 0;      // a jump's step, an exit's instruction (Region::ExitAt)
+};
+
+// Whether a step may answer false when it runs (a fault, a value its kind does not take): no step
+// after one that wrote a place outside the registers in its statement may.
+bool MayFail(const Step& s);
+// Whether a step writes its operand A.
+bool WritesA(const Step& s);
+// Whether a step goes on at its Target (where its condition holds).
+bool Jumps(const Step& s);
+
+// A frame item a region reads or writes in place: found from the frame's base at each entry, where
 // it must be of `Type`.
 struct FrameItem {
-    uint16_t Place = 0;  // its entry in the statement's places
+    uint16_t Place = 0;  // its entry in the region's places
     int32_t Offset = 0;
     const TPSTypeRec* Type = nullptr;
 };
 
-// One step. Its operands are entries of the statement's places; their base type codes are the
-// types the statement was lowered for. A step that cannot compute answers false having changed
-// nothing.
-struct Step {
-    enum Kind : uint8_t {
-        kClear,          // A := the empty value of a pushed temporary (all bytes 0)
-        kCopy,           // A := B, both of one type of Size bytes
-        kAssign,         // A := B
-        kCalculate,      // A op= B
-        kCalculateInt,   // A op= B, both Integers, an operator that cannot fault
-        kCompare,        // Boolean A := B op C
-        kCompareInt,     // Boolean A := B op C, both Integers
-        kCompareOrd,     // Boolean A := B op C, both of one unsigned ordinal type of Size bytes
-        kStepBy,         // A := A + 1 (Op 1) or A - 1 (Op 0), wrapping at its width
-        kUnary,          // A := not, negate or bitwise not A (Op: the opcode)
-        kSetFlag,        // the jump flag (A) := (B <> 0) xor Op
-        kJump,           // go on at the jump's target
-        kJumpIfZero,     // go on at the target where ordinal B is 0
-        kJumpIfNotZero,  // go on at the target where ordinal B is not 0
-        kJumpIfFlag,     // go on at the target where the jump flag (B) is set
-    };
-    Kind How = kClear;
-    uint8_t Op = 0;
-    uint8_t TypeA = 0, TypeB = 0, TypeC = 0;
-    uint8_t Size = 0;
-    uint16_t A = 0, B = 0, C = 0;
-};
-
-// Whether a step may answer false when it runs (a fault, a value its quick form does not take):
-// no step after one that wrote a place outside the registers may.
-bool MayFail(const Step& s);
-
-// A lowered statement, kept by the decoded code of its procedure on the instruction it begins at
-// (decoded::Insn::Lowered), whose handler (hLowered) runs it.
-class Statement {
+// A lowered region, kept by the decoded code of its procedure for the instruction it is entered at
+// (Code::LoweredAt), whose handler (hLowered) runs it.
+class Region {
 public:
     enum State : uint8_t { kPending, kLowered, kRefused };
 
-    // The statement beginning at `first`, whose way without the lowering is `first`'s handler
-    // until now; it goes on at most up to `stop` (a position where the line hook may be due, a
-    // jump target, a call's return, or the end of the decoded code).
-    Statement(decoded::Insn& first, const decoded::Insn& stop);
+    // The region entered at `first`, whose way without the lowering is `first`'s handler until now;
+    // it goes on at most up to `end` (the last instruction of the decoded code, never taken).
+    // `arrived` tells by instruction from `first` whether a jump or a return may arrive there.
+    Region(decoded::Insn& first, const decoded::Insn& end, std::shared_ptr<const std::vector<bool>> arrived,
+           size_t firstIndex);
 
     State Lowering() const { return fState; }
-    // The handler that runs the first instruction the other way.
+    // The handler that runs the entry instruction the other way.
     uint8_t Fallback() const { return fFallback; }
-    // Lowers the statement for the frame at `base` of `stack`, where it is about to run: kLowered,
-    // or kRefused where its first instruction already is one the steps do not take.
+    // Lowers the region for the frame at `base` of `stack`, where it is about to run: kLowered, or
+    // kRefused where not one statement from its entry is one the steps take.
     void Lower(const TPSStack& stack, int32_t base);
-    // Gives the statement up: its first instruction runs the other way from now on.
+    // Gives the region up: its entry instruction runs the other way from now on.
     void Refuse();
 
-    // The instructions the steps cover, from the first (for tests and diagnostics).
+    // The instructions its statements cover from the entry, in order (for tests and diagnostics).
     uint32_t Length() const { return fLength; }
     // For the runner (TPSExec::RunLowered).
     void** Places() const { return fPlaces.get(); }
     const std::vector<FrameItem>& FrameItems() const { return fFrameItems; }
-    const std::vector<Step>& Steps() const { return fSteps; }
-    // The place of the jump flag (a register), -1 where the statement does not use it; whether a
-    // step writes it.
-    int32_t FlagPlace() const { return fFlagPlace; }
-    bool FlagWritten() const { return fFlagWritten; }
+    const Step* Steps() const { return fSteps.data(); }
+    size_t StepCount() const { return fSteps.size(); }
+    const decoded::Insn* StatementAt(uint32_t i) const { return fStatements[i]; }
+    const decoded::Insn* ExitAt(int32_t i) const { return fExits[static_cast<size_t>(i)]; }
     int32_t Height() const { return fHeight; }
-    const decoded::Insn* Next() const { return fNext; }
-    const decoded::Insn* Target() const { return fTarget; }
-    // After a run that went the other way; the statement is refused after kMaxMissesInARow.
+    // After an entry that went the other way; the region is refused after kMaxMissesInARow.
     void Missed() {
         if (++fMisses >= kMaxMissesInARow) Refuse();
     }
     void Hit() { fMisses = 0; }
 
 private:
-    // Lowers the instructions from the first for the frame at `base`, as far as the steps take them.
-    void LowerFrom(const TPSStack& stack, int32_t base);
-
     decoded::Insn& fFirst;
-    const decoded::Insn& fStop;
+    const decoded::Insn& fEnd;
+    std::shared_ptr<const std::vector<bool>> fArrived;
+    size_t fFirstIndex;
     uint8_t fFallback;
     State fState = kPending;
     uint8_t fMisses = 0;
-    bool fFlagWritten = false;
-    int32_t fFlagPlace = -1;
     uint32_t fLength = 0;
-    int32_t fHeight = 0;  // the items above the base where the statement begins
+    int32_t fHeight = 0;  // the items above the base where the region is entered
     std::vector<FrameItem> fFrameItems;
     std::vector<Step> fSteps;
+    std::vector<const decoded::Insn*> fStatements;  // by statement: its first instruction
+    std::vector<const decoded::Insn*> fExits;       // by exit: where it goes on
     struct alignas(kRegisterBytes) Register {
         char Bytes[kRegisterBytes];
     };
     std::unique_ptr<Register[]> fRegisterFile;
-    std::unique_ptr<void*[]> fPlaces;        // by place: its address (a frame item's set at each run)
-    const decoded::Insn* fNext = nullptr;    // the instruction after the last
-    const decoded::Insn* fTarget = nullptr;  // where a jump that ends it goes
+    std::unique_ptr<void*[]> fPlaces;  // by place: its address (a frame item's set at each entry)
 };
 
 }  // namespace lowered

@@ -1,152 +1,265 @@
-// The runner of lowered statements (lowered_code.h): the frame items the statement names found,
-// then its steps one after another on their places. Each step computes through the byte loop's
-// quick forms (quick_ops.h); where one cannot, nothing outside the statement's registers has changed
-// and the statement runs the other way.
+// The runner of lowered regions (lowered_code.h): the frame items the region names bound once at
+// its entry, then its steps one after another on their places, each ending by going straight to
+// the next (threaded code) or to the step its jump names. Each step computes through the byte
+// loop's quick forms (quick_ops.h); where one cannot, nothing its statement wrote outside the
+// registers has changed, and the decoded loop runs that statement the other way.
 
-#include <cstring>
+#include <iterator>
 
 #include "platform/rtl/debug_check.h"
+#include "platform/rtl/interrupt.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/lowered_code.h"
 #include "script/runtime/quick_ops.h"
+#include "script/runtime/threaded_dispatch.h"
 
 namespace tv::script {
 
 namespace {
 
-// The steps whose operands may be of several types, through the quick forms' own dispatch on the
-// type codes: out of the runner, whose common steps then keep its registers.
-[[gnu::noinline]] bool RunTypedStep(const lowered::Step& s, void* const* at) {
-    void* const a = at[s.A];
-    const void* const b = at[s.B];
-    switch (s.How) {
-        case lowered::Step::kAssign:
-            return quick::Assign(a, s.TypeA, b, s.TypeB);
-        case lowered::Step::kCalculate:
-            return quick::Calculate(s.Op, a, s.TypeA, b, s.TypeB);
-        case lowered::Step::kCompare: {
-            int order = 0;
-            if (!quick::Compare(b, s.TypeB, at[s.C], s.TypeC, order)) return false;
-            Store<uint8_t>(a, quick::FromOrder(s.Op, order) ? 1 : 0);
-            return true;
-        }
-        case lowered::Step::kUnary:
-            return quick::UnaryInPlace(s.Op, a, s.TypeA);
-        default:
-            return false;
-    }
+// The handler that runs `insn` of `code` the way it runs without its own region, where one is
+// entered there.
+uint8_t OtherWay(const decoded::Code& code, const decoded::Insn& insn) {
+    return insn.Fast == decoded::hLowered ? code.LoweredAt(insn)->Fallback()
+                                          : static_cast<uint8_t>(insn.Fast);
 }
 
-// An unsigned ordinal of 1, 2 or 4 bytes.
-[[gnu::always_inline]] inline uint32_t LoadUnsigned(const void* p, uint8_t size) {
-    return size == 1 ? Load<uint8_t>(p) : size == 2 ? Load<uint16_t>(p) : Load<uint32_t>(p);
+// A op= b on an integer lane for one operator, known when compiled; false, a unchanged, on a fault.
+template <class T, uint8_t Op>
+[[gnu::always_inline]] inline bool IntegerLane(T& a, T b) {
+    bool known = false;
+    return quick::LaneOp<T>(Op, a, b, known) == ArithFault::None;
 }
 
-// Runs one step on the places `at`; false, nothing changed, where it cannot compute what the byte
-// loop computes. A jump taken sets `jumped`.
-[[gnu::always_inline]] inline bool RunStep(const lowered::Step& s, void* const* at, bool& jumped) {
-    void* const a = at[s.A];
-    const void* const b = at[s.B];
-    switch (s.How) {
-        case lowered::Step::kClear:
-            std::memset(a, 0, lowered::kRegisterBytes);
-            return true;
-        case lowered::Step::kCopy:
-            quick::CopyPlain(a, b, s.Size);
-            return true;
-        case lowered::Step::kCalculateInt: {
-            int32_t x = Load<int32_t>(a);
-            if (!quick::LaneOp32(s.Op, x, Load<int32_t>(b))) return false;
-            Store(a, x);
-            return true;
-        }
-        case lowered::Step::kCompareInt:
-            Store<uint8_t>(a, quick::OrderHolds(s.Op, Load<int32_t>(b), Load<int32_t>(at[s.C])) ? 1 : 0);
-            return true;
-        case lowered::Step::kCompareOrd:
-            Store<uint8_t>(
-                a, quick::OrderHolds(s.Op, LoadUnsigned(b, s.Size), LoadUnsigned(at[s.C], s.Size)) ? 1 : 0);
-            return true;
-        case lowered::Step::kStepBy:
-            return quick::StepInPlace(a, s.TypeA, s.Op ? 1 : ~uint64_t{0});
-        case lowered::Step::kSetFlag:
-            Store<uint8_t>(a, (Load<uint8_t>(b) != 0) != (s.Op != 0) ? 1 : 0);
-            return true;
-        case lowered::Step::kJump:
-            jumped = true;
-            return true;
-        case lowered::Step::kJumpIfZero:
-        case lowered::Step::kJumpIfNotZero: {
-            int64_t v = 0;
-            LoadInteger(b, s.TypeB, v);
-            jumped = (static_cast<uint32_t>(v) != 0) == (s.How == lowered::Step::kJumpIfNotZero);
-            return true;
-        }
-        case lowered::Step::kJumpIfFlag:
-            jumped = Load<uint8_t>(b) != 0;
-            return true;
-        default:
-            return RunTypedStep(s, at);
-    }
+// A := B op C on Doubles for one operator: computed in extended precision and narrowed, as the
+// byte loop computes it; false, A unchanged, on a fault.
+template <uint8_t Op>
+[[gnu::always_inline]] inline bool RealLane(void* a, const void* b, const void* c) {
+    long double r = Load<double>(b);
+    double x = 0;
+    if (!quick::RealLaneOp(Op, r, Load<double>(c)) || !quick::NarrowQuick(r, x)) return false;
+    Store(a, x);
+    return true;
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool ByteLane(uint8_t op, T& a, T b) {
+    return quick::ByteLaneOp<T>(op, a, b);
 }
 
 }  // namespace
 
-// One statement's run; nil, nothing changed, where it cannot run lowered.
-const decoded::Insn* TPSExec::RunStatement(lowered::Statement& s) {
-    if (s.Lowering() != lowered::Statement::kLowered) [[unlikely]] {
-        if (s.Lowering() == lowered::Statement::kPending) s.Lower(FStack, FCurrStackBase);
-        if (s.Lowering() != lowered::Statement::kLowered) return nullptr;
+using LoweredStep = lowered::Step;
+
+#if TV_DECODED_THREADED && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+#endif
+
+// In the runner below:
+//   CASE(kind):  the step kind's label;
+//   NEXT_STEP(): go on at the next step;
+//   GO_TO(i):    go on at step i (a jump taken), looking for an interruption on a step back;
+//   FAULT:       the step cannot compute: its statement runs the other way.
+#if TV_DECODED_THREADED
+#define CASE(kind) L_##kind
+#define DISPATCH() goto* kLabels[s->How]
+#else
+#define CASE(kind) case lowered::k##kind
+#define DISPATCH() goto dispatch
+#endif
+#define NEXT_STEP() \
+    do {            \
+        ++s;        \
+        DISPATCH(); \
+    } while (0)
+#define GO_TO(i)                                             \
+    do {                                                     \
+        const LoweredStep* const to_ = steps + (i);          \
+        if (to_ <= s && InterruptRequested()) [[unlikely]] { \
+            next = r.StatementAt(to_->Statement);            \
+            goto leave;                                      \
+        }                                                    \
+        s = to_;                                             \
+        DISPATCH();                                          \
+    } while (0)
+#define FAULT goto fault
+#define PLACE(x) P[s->x]
+
+const decoded::Insn* TPSExec::RunLowered(const decoded::Code& code, const decoded::Insn& at,
+                                         uint8_t& handler) {
+    lowered::Region& r = *code.LoweredAt(at);
+    // A run through the byte loop alone never comes here; should it, the region steps aside.
+    if (r.Lowering() != lowered::Region::kLowered || fBytesOnly) [[unlikely]] {
+        if (r.Lowering() == lowered::Region::kPending && !fBytesOnly) r.Lower(FStack, FCurrStackBase);
+        if (r.Lowering() != lowered::Region::kLowered || fBytesOnly) {
+            handler = r.Fallback();
+            return &at;
+        }
     }
-    // The frame as the statement was lowered for: its height, and each item it names of its type.
-    if (FStack.Count() - 1 - FCurrStackBase != s.Height()) [[unlikely]] {
-        s.Missed();
-        return nullptr;
+    // The frame as the region was lowered for: its height, and each item it names of its type.
+    if (FStack.Count() - 1 - FCurrStackBase != r.Height()) [[unlikely]] {
+        r.Missed();
+        handler = r.Fallback();
+        return &at;
     }
-    void** const places = s.Places();
-    for (const lowered::FrameItem& f : s.FrameItems()) {
+    void** const P = r.Places();
+    for (const lowered::FrameItem& f : r.FrameItems()) {
         TPSVariant* const item = FStack.ItemAt(FCurrStackBase, f.Offset);
         if (!item || item->FType != f.Type) [[unlikely]] {
-            s.Missed();
-            return nullptr;
+            r.Missed();
+            handler = r.Fallback();
+            return &at;
         }
-        places[f.Place] = item->Data();
+        P[f.Place] = item->Data();
     }
-    char* const flag = s.FlagPlace() >= 0 ? static_cast<char*>(places[s.FlagPlace()]) : nullptr;
-    if (flag) [[unlikely]]
-        *flag = FJumpFlag ? 1 : 0;
     [[maybe_unused]] const int32_t depth = FStack.Count();
-    bool jumped = false;
-    for (const lowered::Step& step : s.Steps()) {
-        // Only the steps before any that wrote outside the registers may fail (the lowering ends a
-        // statement before any other), so a step that cannot compute leaves all as it was.
-        TV_DEBUG_CHECK(step.How >= lowered::Step::kJump || places[step.A], "a lowered step writes a place");
-        if (!RunStep(step, places, jumped)) [[unlikely]] {
-            s.Missed();
-            return nullptr;
+    bool flag = FJumpFlag;
+    const LoweredStep* const steps = r.Steps();
+    const LoweredStep* s = steps;
+    const decoded::Insn* next = nullptr;
+#if TV_DECODED_THREADED
+#define TV_LOWERED_LABEL(name) &&L_##name,
+#define TV_LOWERED_ARITH_LABEL(lane, op) &&L_##lane##op,
+#define TV_LOWERED_ORDER_LABEL(lane, order) &&L_##lane##order,
+    static const void* const kLabels[] = {
+        TV_LOWERED_KINDS(TV_LOWERED_LABEL, TV_LOWERED_ARITH_LABEL, TV_LOWERED_ORDER_LABEL)};
+#undef TV_LOWERED_LABEL
+#undef TV_LOWERED_ARITH_LABEL
+#undef TV_LOWERED_ORDER_LABEL
+    static_assert(std::size(kLabels) == lowered::kKindCount);
+    DISPATCH();
+    {
+#else
+dispatch:
+    switch (s->How) {
+#endif
+        CASE(Exit) : next = r.ExitAt(s->Target);
+        goto leave;
+        CASE(Clear) : std::memset(PLACE(A), 0, lowered::kRegisterBytes);
+        NEXT_STEP();
+        CASE(Copy1) : Store(PLACE(A), Load<uint8_t>(PLACE(B)));
+        NEXT_STEP();
+        CASE(Copy2) : Store(PLACE(A), Load<uint16_t>(PLACE(B)));
+        NEXT_STEP();
+        CASE(Copy4) : Store(PLACE(A), Load<uint32_t>(PLACE(B)));
+        NEXT_STEP();
+        CASE(Copy8) : Store(PLACE(A), Load<uint64_t>(PLACE(B)));
+        NEXT_STEP();
+        CASE(Copy10) : quick::CopyPlain(PLACE(A), PLACE(B), 10);
+        NEXT_STEP();
+        CASE(Assign) : if (!quick::Assign(PLACE(A), s->TypeA, PLACE(B), s->TypeB)) FAULT;
+        NEXT_STEP();
+        CASE(Calculate) : if (!quick::Calculate(s->Op, PLACE(A), s->TypeA, PLACE(B), s->TypeB)) FAULT;
+        NEXT_STEP();
+        CASE(Unary) : if (!quick::UnaryInPlace(s->Op, PLACE(A), s->TypeA)) FAULT;
+        NEXT_STEP();
+        CASE(StepBy) : if (!quick::StepInPlace(PLACE(A), s->TypeA, s->Op ? 1 : ~uint64_t{0})) FAULT;
+        NEXT_STEP();
+        CASE(IncrementI32) : Store(PLACE(A), Load<uint32_t>(PLACE(A)) + 1u);
+        NEXT_STEP();
+        CASE(DecrementI32) : Store(PLACE(A), Load<uint32_t>(PLACE(A)) - 1u);
+        NEXT_STEP();
+        CASE(SetFlag) : flag = (Load<uint8_t>(PLACE(B)) != 0) != (s->Sense != 0);
+        NEXT_STEP();
+        CASE(Jump) : GO_TO(s->Target);
+        CASE(JumpIfZero) : CASE(JumpIfNotZero) : {
+            int64_t v = 0;
+            LoadInteger(PLACE(B), s->TypeB, v);
+            if ((static_cast<uint32_t>(v) != 0) == (s->How == lowered::kJumpIfNotZero)) GO_TO(s->Target);
+            NEXT_STEP();
         }
+        CASE(JumpIfFlag) : if (flag) GO_TO(s->Target);
+        NEXT_STEP();
+        {
+            bool holds;
+            CASE(Compare) : {
+                int order = 0;
+                if (!quick::Compare(PLACE(B), s->TypeB, PLACE(C), s->TypeC, order)) FAULT;
+                holds = quick::FromOrder(s->Op, order);
+                goto compared;
+            }
+#define TV_LOWERED_ORDER_STEP(lane, order)                                              \
+    CASE(lane##order)                                                                   \
+        : holds = quick::OrderHolds(cmp##order, Load<TV_LOWERED_LANE_##lane>(PLACE(B)), \
+                                    Load<TV_LOWERED_LANE_##lane>(PLACE(C)));            \
+    goto compared;
+            TV_LOWERED_ORDERS(TV_LOWERED_ORDER_STEP, I32)
+            TV_LOWERED_ORDERS(TV_LOWERED_ORDER_STEP, I64)
+            TV_LOWERED_ORDERS(TV_LOWERED_ORDER_STEP, U8)
+            TV_LOWERED_ORDERS(TV_LOWERED_ORDER_STEP, U16)
+            TV_LOWERED_ORDERS(TV_LOWERED_ORDER_STEP, U32)
+            TV_LOWERED_ORDERS(TV_LOWERED_ORDER_STEP, F64)
+#undef TV_LOWERED_ORDER_STEP
+        compared:
+            // The Boolean stored, then what the comparison does after it.
+            Store<uint8_t>(PLACE(A), holds ? 1 : 0);
+            if (s->Then == lowered::kStore) NEXT_STEP();
+            if (s->Then == lowered::kFlagFrom) {
+                flag = holds != (s->Sense != 0);
+                NEXT_STEP();
+            }
+            if (holds == (s->Sense != 0)) GO_TO(s->Target);
+            NEXT_STEP();
+        }
+#define TV_LOWERED_INT_STEP(lane, op)                                                                  \
+    CASE(lane##op) : {                                                                                 \
+        auto x = Load<TV_LOWERED_LANE_##lane>(PLACE(B));                                               \
+        if (!IntegerLane<TV_LOWERED_LANE_##lane, calc##op>(x, Load<TV_LOWERED_LANE_##lane>(PLACE(C)))) \
+            FAULT;                                                                                     \
+        Store(PLACE(A), x);                                                                            \
+        NEXT_STEP();                                                                                   \
     }
-    TV_DEBUG_CHECK(FStack.Count() == depth, "a lowered statement pushes and pops nothing on the stack");
-    if (flag && s.FlagWritten()) [[unlikely]]
-        FJumpFlag = *flag != 0;
-    s.Hit();
-    return jumped ? s.Target() : s.Next();
-}
-
-const decoded::Insn* TPSExec::RunLowered(const decoded::Code& code, const decoded::Insn& at, bool chain) {
-    const decoded::Insn* next = RunStatement(*code.LoweredAt(at));
-    if (!next || !chain) return next;
-    // Statements lowered one after another run on here, up to a step back (a loop's next round,
-    // where the loop looks for an interruption) or an instruction the steps do not run.
-    for (const decoded::Insn* from = &at;
-         next > from && next->Fast == decoded::hLowered &&
-         code.LoweredAt(*next)->Lowering() == lowered::Statement::kLowered;) {
-        from = next;
-        next = RunStatement(*code.LoweredAt(*from));
-        if (!next) return from;  // it runs the other way from the loop
+        TV_LOWERED_INT_OPS(TV_LOWERED_INT_STEP, I32)
+        TV_LOWERED_INT_OPS(TV_LOWERED_INT_STEP, I64)
+#undef TV_LOWERED_INT_STEP
+#define TV_LOWERED_BYTE_STEP(lane, op)                           \
+    CASE(lane##op) : {                                           \
+        auto x = Load<uint8_t>(PLACE(B));                        \
+        ByteLane<uint8_t>(calc##op, x, Load<uint8_t>(PLACE(C))); \
+        Store(PLACE(A), x);                                      \
+        NEXT_STEP();                                             \
     }
+        TV_LOWERED_BYTE_OPS(TV_LOWERED_BYTE_STEP, B8)
+#undef TV_LOWERED_BYTE_STEP
+#define TV_LOWERED_REAL_STEP(lane, op)                                             \
+    CASE(lane##op) : if (!RealLane<calc##op>(PLACE(A), PLACE(B), PLACE(C))) FAULT; \
+    NEXT_STEP();
+        TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F64)
+#undef TV_LOWERED_REAL_STEP
+#if !TV_DECODED_THREADED
+        default:
+            TV_DEBUG_CHECK(false, "a lowered step of a known kind");
+            FAULT;
+#endif
+    }
+fault:
+    // Nothing the statement wrote outside the registers has changed: it runs the other way from its
+    // first instruction.
+    next = r.StatementAt(s->Statement);
+    TV_DEBUG_CHECK(FStack.Count() == depth, "a lowered region pushes and pops nothing on the stack");
+    FJumpFlag = flag;
+    handler = OtherWay(code, *next);
+    r.Missed();
+    return next;
+leave:
+    TV_DEBUG_CHECK(FStack.Count() == depth, "a lowered region pushes and pops nothing on the stack");
+    FJumpFlag = flag;
+    handler = next->Fast;
+    r.Hit();
     return next;
 }
+
+#undef CASE
+#undef DISPATCH
+#undef NEXT_STEP
+#undef GO_TO
+#undef FAULT
+#undef PLACE
+
+#if TV_DECODED_THREADED && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace tv::script

@@ -1,12 +1,14 @@
-// The lowering of a statement (lowered_code.h): the byte code's stack followed from the
-// statement's first instruction, each instruction turned into a step over places, up to the last
-// point where every temporary the statement pushed is popped again.
+// The lowering of a region (lowered_code.h): the byte code's stack followed from the instruction
+// the region is entered at, each instruction turned into a step over places, statement after
+// statement, up to the last point where every temporary pushed is popped again; then each jump
+// pointed at the step of its target inside the region or at an exit.
 
 #include <cstring>
 
 #include "script/common/bytecode.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/lowered_code.h"
+#include "script/runtime/quick_ops.h"
 #include "script/runtime/type_rec.h"
 
 namespace tv::script::lowered {
@@ -33,44 +35,144 @@ bool IsJump(uint8_t opcode) {
     return opcode == opJump || opcode == opJumpIfZero || opcode == opJumpIfNotZero || opcode == opJumpIfFlag;
 }
 
-// Whether step kind `how` writes its operand A.
-bool WritesA(Step::Kind how) {
-    return how < Step::kJump;
+// The typed arithmetic step for A := B op C, all three of type `code`; kExit where there is none.
+Kind ArithmeticKind(uint8_t code, uint8_t op) {
+    if (op > calcXor) return kExit;
+    if (code == btS32) return static_cast<Kind>(kI32Add + op);
+    if (code == btS64) return static_cast<Kind>(kI64Add + op);
+    if (code == btU8 && op >= calcAnd) return static_cast<Kind>(kB8And + (op - calcAnd));
+    if (code == btDouble && op <= calcDivide) return static_cast<Kind>(kF64Add + op);
+    return kExit;
 }
 
-// A place a statement names, as the lowering finds it.
+// The typed comparison of two values of type `code` by order `op`; kExit where there is none.
+Kind OrderKind(uint8_t code, uint8_t op) {
+    if (op > cmpEqual) return kExit;
+    if (code == btS32) return static_cast<Kind>(kI32GreaterEqual + op);
+    if (code == btS64) return static_cast<Kind>(kI64GreaterEqual + op);
+    if (code == btDouble) return static_cast<Kind>(kF64GreaterEqual + op);
+    if (!IsUnsignedOrdinal(code)) return kExit;
+    switch (FixedConstantSize(code)) {
+        case 1:
+            return static_cast<Kind>(kU8GreaterEqual + op);
+        case 2:
+            return static_cast<Kind>(kU16GreaterEqual + op);
+        default:
+            return static_cast<Kind>(kU32GreaterEqual + op);
+    }
+}
+
+Kind CopyKind(uint32_t size) {
+    switch (size) {
+        case 1:
+            return kCopy1;
+        case 2:
+            return kCopy2;
+        case 4:
+            return kCopy4;
+        case 8:
+            return kCopy8;
+        case 10:
+            return kCopy10;
+        default:
+            return kExit;
+    }
+}
+
+bool IsTypedArithmetic(Kind k) {
+    return k >= kI32Add && k <= kF64Divide;
+}
+
+bool IsComparison(Kind k) {
+    return k == kCompare || (k >= kI32GreaterEqual && k < kKindCount);
+}
+
+// Whether step `s` reads place `p` (as more than the destination it writes whole).
+bool Reads(const Step& s, uint16_t p) {
+    switch (s.How) {
+        case kClear:
+        case kExit:
+        case kJump:
+        case kJumpIfFlag:
+            return false;
+        case kCalculate:
+        case kUnary:
+        case kStepBy:
+        case kIncrementI32:
+        case kDecrementI32:
+            return s.A == p || s.B == p;
+        default:
+            return s.B == p || ((IsTypedArithmetic(s.How) || IsComparison(s.How)) && s.C == p);
+    }
+}
+
+// Constant `value` of type `from` as a value of type `to` that every operator and comparison
+// computes with exactly as with the constant itself: an integer widened to an Int64 or an Integer,
+// an integer or real that a Double holds exactly as a Double. False where there is none.
+bool SameConstantAs(const void* value, uint8_t from, uint8_t to, void* out) {
+    int64_t i = 0;
+    const bool integer = from != btChar && from != btWideChar && LoadInteger(value, from, i);
+    switch (to) {
+        case btS64:
+            if (!integer || from == btS64) return false;
+            Store(out, i);
+            return true;
+        case btS32:
+            if (!integer || !(from == btS8 || from == btS16 || from == btU8 || from == btU16)) return false;
+            Store(out, static_cast<int32_t>(i));
+            return true;
+        case btDouble: {
+            long double r = 0;
+            if (!(integer || quick::IsFloatCode(from)) || !quick::LoadReal(value, from, r)) return false;
+            const auto d = static_cast<double>(r);
+            if (static_cast<long double>(d) != r) return false;
+            Store(out, d);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// A place a region names, as the lowering finds it.
 struct PlaceFound {
     enum Kind : uint8_t {
-        kRegister,  // a temporary the statement pushes, or the jump flag: Register
+        kRegister,  // a temporary the region pushes: Register
         kFixed,     // a global or constant at Data
         kFrame,     // a frame item Offset from the base, of Type
+        kConstant,  // a constant made when lowered, of Bytes, in a register of its own: Register
     };
     Kind How = kRegister;
+    bool Constant = false;  // kFixed: a constant of the code
     uint16_t Register = 0;  // byte offset in the registers
     int32_t Offset = 0;
     const TPSTypeRec* Type = nullptr;
     const void* Data = nullptr;
+    alignas(kRegisterBytes) char Bytes[kRegisterBytes] = {};
 };
 
-// The work of one lowering: the temporaries pushed so far, the places named and the steps, with
-// what they were at the last point the stack was back where the statement began.
+// The work of one lowering: the temporaries pushed in the statement so far, the places named and the
+// steps, each jump's Target the index of the instruction it goes to until the jumps are fixed.
 class Work {
 public:
-    Work(const TPSStack& stack, int32_t base)
-        : fStack(&stack), fBase(base), fHeight(stack.Count() - 1 - base) {}
+    Work(const TPSStack& stack, int32_t base, const Insn* code)
+        : fStack(&stack), fBase(base), fHeight(stack.Count() - 1 - base), fCode(code) {}
 
     int32_t Height() const { return fHeight; }
-    // Turns one instruction into steps; false where the steps do not take it (nothing added then
-    // that the statement keeps: it ends before the instruction).
-    bool Take(const Insn& insn);
     bool Balanced() const { return fTemps.empty(); }
-    bool EndsWithJump() const { return !fSteps.empty() && fSteps.back().How >= Step::kJump; }
+    // A statement begins here; `arrived`: a jump or a return may arrive at its first instruction.
+    void BeginStatement(uint16_t statement, bool arrived) {
+        fStatement = statement;
+        fWroteOutside = false;
+        fArrivedHere = arrived;
+    }
+    // Turns one instruction into steps; false where the steps do not take it (nothing added then
+    // that the region keeps: it ends before the statement).
+    bool Take(const Insn& insn);
 
     std::vector<PlaceFound> fPlaces;
     std::vector<Step> fSteps;
     uint32_t fRegisters = 0;
-    int32_t fFlag = -1;  // the jump flag's place
-    bool fFlagWritten = false;
 
 private:
     struct Temp {
@@ -82,16 +184,33 @@ private:
     // A place found as `p`, the one named before where it is the same; false past kMaxPlaces.
     bool Named(const PlaceFound& p, uint16_t& place);
     bool NewRegister(uint16_t& place);
-    bool Flag(bool written, uint16_t& place);
+    bool IsRegister(uint16_t place) const { return fPlaces[place].How == PlaceFound::kRegister; }
+    // Where `place` is a constant of the code of another type than `want`, the same constant as a
+    // `want` (SameConstantAs, or as an assignment `exact` stores it) in a place of its own; false
+    // where there is none.
+    bool ConstantAs(uint16_t& place, uint8_t& code, uint8_t want, bool assigned);
     bool TakeJump(const Insn& insn);
-    // Adds step `s`: false where it may fail after a step that wrote a place outside the registers.
-    bool Add(const Step& s);
+    bool TakeCalculate(const Insn& insn, Step& s);
+    bool TakeCompare(const Insn& insn, Step& s);
+    // Where a jump on place `b` right after a comparison into it is taken with it: true.
+    bool JoinedToComparison(const Insn& insn, uint16_t b, uint8_t sense);
+    // Adds step `s`: false where it may fail after a step of its statement that wrote a place
+    // outside the registers.
+    bool Add(Step s);
+    // The step before this one of the same statement, nil where none.
+    Step* Previous() {
+        return !fSteps.empty() && fSteps.back().Statement == fStatement ? &fSteps.back() : nullptr;
+    }
 
     const TPSStack* fStack;
     int32_t fBase;
     int32_t fHeight;
+    const Insn* fCode;  // the procedure's first instruction
+    uint16_t fStatement = 0;
     bool fWroteOutside = false;
+    bool fArrivedHere = false;
     std::vector<Temp> fTemps;
+    std::vector<uint16_t> fFree;  // registers popped, to be taken again
 };
 
 bool Work::Named(const PlaceFound& p, uint16_t& place) {
@@ -110,10 +229,31 @@ bool Work::Named(const PlaceFound& p, uint16_t& place) {
 }
 
 bool Work::NewRegister(uint16_t& place) {
+    if (!fFree.empty()) {
+        place = fFree.back();
+        fFree.pop_back();
+        return true;
+    }
     PlaceFound p;
     p.Register = static_cast<uint16_t>(fRegisters * kRegisterBytes);
     if (!Named(p, place)) return false;
     ++fRegisters;
+    return true;
+}
+
+bool Work::ConstantAs(uint16_t& place, uint8_t& code, uint8_t want, bool assigned) {
+    const PlaceFound& c = fPlaces[place];
+    if (c.How != PlaceFound::kFixed || !c.Constant || code == want || fPlaces.size() >= kMaxPlaces)
+        return false;
+    PlaceFound p;
+    p.How = PlaceFound::kConstant;
+    // An assignment of a constant stores what the byte loop's assignment makes of it.
+    if (assigned ? !quick::Assign(p.Bytes, want, c.Data, code) : !SameConstantAs(c.Data, code, want, p.Bytes))
+        return false;
+    p.Register = static_cast<uint16_t>(fRegisters++ * kRegisterBytes);
+    place = static_cast<uint16_t>(fPlaces.size());
+    fPlaces.push_back(p);
+    code = want;
     return true;
 }
 
@@ -125,6 +265,7 @@ bool Work::Place(const Operand& o, bool written, uint16_t& place, uint8_t& code)
         // A constant is never written (the byte loop refuses it as a destination).
         if (!HeldInRegister(code) || (o.Temp && written)) return false;
         p.How = PlaceFound::kFixed;
+        p.Constant = o.Temp;
         p.Data = o.Data;
         return Named(p, place);
     }
@@ -148,41 +289,90 @@ bool Work::Place(const Operand& o, bool written, uint16_t& place, uint8_t& code)
     return Named(p, place);
 }
 
-bool Work::Flag(bool written, uint16_t& place) {
-    if (fFlag < 0) {
-        if (!NewRegister(place)) return false;
-        fFlag = place;
+bool Work::Add(Step s) {
+    s.Statement = fStatement;
+    const bool fails = MayFail(s);
+    if (fWroteOutside && fails) return false;
+    // A temporary just pushed and now written whole needs no clearing first.
+    if (Step* before = Previous();
+        before && before->How == kClear && WritesA(s) && before->A == s.A && !Reads(s, s.A))
+        fSteps.pop_back();
+    // A value copied into a temporary and computed on there is computed from where it was copied
+    // (T := X; T := T op Y is T := X op Y).
+    if (Step* before = Previous(); before && IsTypedArithmetic(s.How) && s.B == s.A && IsRegister(s.A) &&
+                                   before->How >= kCopy1 && before->How <= kCopy10 && before->A == s.A) {
+        s.B = before->B;
+        if (s.C == s.A) s.C = before->B;
+        fSteps.pop_back();
     }
-    place = static_cast<uint16_t>(fFlag);
-    fFlagWritten |= written;
-    return true;
-}
-
-bool Work::Add(const Step& s) {
-    if (fWroteOutside && MayFail(s)) return false;
-    if (WritesA(s.How) && fPlaces[s.A].How != PlaceFound::kRegister) fWroteOutside = true;
+    // The jump flag is kept by the executor: a step that sets it counts as a write outside.
+    if ((WritesA(s) && !IsRegister(s.A)) || s.How == kSetFlag || s.Then == kFlagFrom) fWroteOutside = true;
     fSteps.push_back(s);
     return true;
 }
 
+bool Work::JoinedToComparison(const Insn& insn, uint16_t b, uint8_t sense) {
+    Step* const before = fSteps.empty() ? nullptr : &fSteps.back();
+    if (fArrivedHere || !before || !IsComparison(before->How) || before->Then != kStore || before->A != b)
+        return false;
+    before->Then = kJumpWhere;
+    before->Sense = sense;
+    before->Target = static_cast<int32_t>(insn.Target - fCode);
+    return true;
+}
+
 bool Work::TakeJump(const Insn& insn) {
-    // A jump ends the statement, taken only where the stack is back where it began.
+    // A jump ends a statement, taken only where the stack is back where the region began.
     if (!Balanced() || !insn.Target || insn.Code == decoded::hBytes) return false;
     Step s;
+    s.Target = static_cast<int32_t>(insn.Target - fCode);
     switch (insn.Opcode) {
         case opJump:
-            s.How = Step::kJump;
+            s.How = kJump;
             break;
         case opJumpIfFlag:
-            s.How = Step::kJumpIfFlag;
-            if (!Flag(false, s.B)) return false;
+            s.How = kJumpIfFlag;
             break;
         default:
-            s.How = insn.Opcode == opJumpIfZero ? Step::kJumpIfZero : Step::kJumpIfNotZero;
             if (!Place(insn.A, false, s.B, s.TypeB) || !IsNarrowIntegerCode(s.TypeB)) return false;
+            // A comparison's Boolean tested at once: the comparison jumps itself.
+            if (s.TypeB == btU8 && JoinedToComparison(insn, s.B, insn.Opcode == opJumpIfNotZero ? 1 : 0))
+                return true;
+            s.How = insn.Opcode == opJumpIfZero ? kJumpIfZero : kJumpIfNotZero;
             break;
     }
     return Add(s);
+}
+
+bool Work::TakeCalculate(const Insn& insn, Step& s) {
+    uint16_t right = 0;
+    uint8_t rightType = 0;
+    if (!Place(insn.B, false, right, rightType) || !Place(insn.A, true, s.A, s.TypeA)) return false;
+    if (s.TypeA != rightType && ArithmeticKind(s.TypeA, insn.Op) != kExit)
+        ConstantAs(right, rightType, s.TypeA, false);
+    const Kind typed = s.TypeA == rightType ? ArithmeticKind(s.TypeA, insn.Op) : kExit;
+    if (typed != kExit) {
+        s.How = typed;
+        s.B = s.A;
+        s.C = right;
+    } else {
+        s.How = kCalculate;
+        s.B = right;
+        s.TypeB = rightType;
+    }
+    return true;
+}
+
+bool Work::TakeCompare(const Insn& insn, Step& s) {
+    if (insn.Op > cmpEqual || !Place(insn.B, false, s.B, s.TypeB) || !Place(insn.C, false, s.C, s.TypeC) ||
+        !Place(insn.A, true, s.A, s.TypeA) || s.TypeA != btU8)
+        return false;
+    // A constant compared with a value of another type, as a constant of the value's type.
+    if (s.TypeB != s.TypeC && OrderKind(s.TypeB, insn.Op) != kExit) ConstantAs(s.C, s.TypeC, s.TypeB, false);
+    if (s.TypeB != s.TypeC && OrderKind(s.TypeC, insn.Op) != kExit) ConstantAs(s.B, s.TypeB, s.TypeC, false);
+    const Kind typed = s.TypeB == s.TypeC ? OrderKind(s.TypeB, insn.Op) : kExit;
+    s.How = typed != kExit ? typed : kCompare;
+    return true;
 }
 
 bool Work::Take(const Insn& insn) {
@@ -197,53 +387,59 @@ bool Work::Take(const Insn& insn) {
             const uint8_t code = insn.Type->FBaseType;
             if (!HeldInRegister(code) || !NewRegister(s.A)) return false;
             fTemps.push_back({s.A, code});
-            s.How = Step::kClear;
+            s.How = kClear;
             s.TypeA = code;
             break;
         }
         case opPop:
-            if (fTemps.empty()) return false;  // an item pushed before the statement
+            if (fTemps.empty()) return false;  // an item pushed before the region
+            fFree.push_back(fTemps.back().Place);
             fTemps.pop_back();
             return true;
         case opAssign:
             if (!Place(insn.B, false, s.B, s.TypeB) || !Place(insn.A, true, s.A, s.TypeA)) return false;
-            s.How = s.TypeA == s.TypeB ? Step::kCopy : Step::kAssign;
-            s.Size = static_cast<uint8_t>(FixedConstantSize(s.TypeA));
-            // A temporary just pushed and now written whole needs no clearing first.
-            if (!fSteps.empty() && fSteps.back().How == Step::kClear && fSteps.back().A == s.A)
-                fSteps.pop_back();
+            if (s.TypeA != s.TypeB) ConstantAs(s.B, s.TypeB, s.TypeA, true);
+            s.How = s.TypeA == s.TypeB ? CopyKind(FixedConstantSize(s.TypeA)) : kAssign;
+            if (s.How == kExit) s.How = kAssign;
             break;
         case opCalculate:
-            if (!Place(insn.B, false, s.B, s.TypeB) || !Place(insn.A, true, s.A, s.TypeA)) return false;
-            s.How = s.TypeA == btS32 && s.TypeB == btS32 ? Step::kCalculateInt : Step::kCalculate;
+            if (!TakeCalculate(insn, s)) return false;
             break;
         case opCompare:
-            if (insn.Op > cmpEqual || !Place(insn.B, false, s.B, s.TypeB) ||
-                !Place(insn.C, false, s.C, s.TypeC) || !Place(insn.A, true, s.A, s.TypeA) || s.TypeA != btU8)
-                return false;
-            s.How = s.TypeB == btS32 && s.TypeC == btS32               ? Step::kCompareInt
-                    : s.TypeB == s.TypeC && IsUnsignedOrdinal(s.TypeB) ? Step::kCompareOrd
-                                                                       : Step::kCompare;
-            s.Size = static_cast<uint8_t>(FixedConstantSize(s.TypeB));
+            if (!TakeCompare(insn, s)) return false;
             break;
         case opIncrement:
         case opDecrement:
             if (!Place(insn.A, true, s.A, s.TypeA) || !IsIntegerCode(s.TypeA)) return false;
-            s.How = Step::kStepBy;
-            s.Op = insn.Opcode == opIncrement ? 1 : 0;
+            if (s.TypeA == btS32) {
+                s.How = insn.Opcode == opIncrement ? kIncrementI32 : kDecrementI32;
+            } else {
+                s.How = kStepBy;
+                s.Op = insn.Opcode == opIncrement ? 1 : 0;
+            }
             break;
         case opBooleanNot:
         case opNegate:
         case opBitwiseNot:
             if (insn.A.Temp) return true;  // a constant: the byte loop changes nothing
             if (!Place(insn.A, true, s.A, s.TypeA)) return false;
-            s.How = Step::kUnary;
+            s.How = kUnary;
             s.Op = insn.Opcode;
             break;
-        case opSetFlag:
-            if (!Place(insn.A, false, s.B, s.TypeB) || s.TypeB != btU8 || !Flag(true, s.A)) return false;
-            s.How = Step::kSetFlag;
+        case opSetFlag: {
+            if (!Place(insn.A, false, s.B, s.TypeB) || s.TypeB != btU8) return false;
+            // A comparison's Boolean turned into the jump flag at once: the comparison sets it.
+            Step* const before = Previous();
+            if (before && IsComparison(before->How) && before->Then == kStore && before->A == s.B) {
+                before->Then = kFlagFrom;
+                before->Sense = insn.Op ? 1 : 0;
+                fWroteOutside = true;
+                return true;
+            }
+            s.How = kSetFlag;
+            s.Sense = insn.Op ? 1 : 0;
             break;
+        }
         default:
             return false;
     }
@@ -254,67 +450,125 @@ bool Work::Take(const Insn& insn) {
 
 bool MayFail(const Step& s) {
     switch (s.How) {
-        case Step::kClear:
-        case Step::kCopy:
-        case Step::kCompareInt:
-        case Step::kCompareOrd:
-        case Step::kStepBy:
-        case Step::kSetFlag:
-        case Step::kJump:
-        case Step::kJumpIfZero:
-        case Step::kJumpIfNotZero:
-        case Step::kJumpIfFlag:
+        case kI32Divide:
+        case kI32Modulo:
+        case kI64Divide:
+        case kI64Modulo:
+        case kAssign:
+        case kCalculate:
+        case kCompare:
+        case kUnary:
+            return true;
+        default:
+            // The real operators fault on an overflow or a division by zero.
+            return s.How >= kF64Add && s.How <= kF64Divide;
+    }
+}
+
+bool WritesA(const Step& s) {
+    switch (s.How) {
+        case kExit:
+        case kSetFlag:
+        case kJump:
+        case kJumpIfZero:
+        case kJumpIfNotZero:
+        case kJumpIfFlag:
             return false;
-        case Step::kCalculateInt:
-            // A division by zero faults; so does an operator the Integer lane has no meaning for.
-            return !(s.Op == calcAdd || s.Op == calcSubtract || s.Op == calcMultiply || s.Op == calcShl ||
-                     s.Op == calcShr || s.Op == calcAnd || s.Op == calcOr || s.Op == calcXor);
         default:
             return true;
     }
 }
 
-Statement::Statement(decoded::Insn& first, const decoded::Insn& stop)
-    : fFirst(first), fStop(stop), fFallback(first.Fast) {}
+bool Jumps(const Step& s) {
+    return s.How == kJump || s.How == kJumpIfZero || s.How == kJumpIfNotZero || s.How == kJumpIfFlag ||
+           (IsComparison(s.How) && s.Then == kJumpWhere);
+}
 
-void Statement::Refuse() {
+Region::Region(decoded::Insn& first, const decoded::Insn& end,
+               std::shared_ptr<const std::vector<bool>> arrived, size_t firstIndex)
+    : fFirst(first),
+      fEnd(end),
+      fArrived(std::move(arrived)),
+      fFirstIndex(firstIndex),
+      fFallback(first.Fast) {}
+
+void Region::Refuse() {
     fState = kRefused;
     fFirst.Fast = static_cast<decoded::Handler>(fFallback);
 }
 
-void Statement::Lower(const TPSStack& stack, int32_t base) {
-    LowerFrom(stack, base);
-    if (fLength == 0) Refuse();
-}
-
-void Statement::LowerFrom(const TPSStack& stack, int32_t base) {
-    Work work(stack, base);
-    // What the lowering had at the last point where the stack was back where it began.
-    Work kept = work;
+void Region::Lower(const TPSStack& stack, int32_t base) {
+    const Insn* const code = &fFirst - fFirstIndex;
+    Work work(stack, base, code);
+    // Where the last statement began: the region ends there unless the statement is taken whole.
+    size_t keptSteps = 0;
+    const Insn* kept = &fFirst;
+    // By instruction from the first: the step its statement begins at, -1 where none begins there.
+    std::vector<int32_t> stepAt;
     const Insn* insn = &fFirst;
-    uint32_t taken = 0;
-    for (; insn != &fStop && work.Take(*insn); ++insn) {
-        ++taken;
-        if (!work.Balanced()) continue;
-        kept = work;
-        fLength = taken;
-        if (work.EndsWithJump()) break;
+    for (; insn != &fEnd && work.fSteps.size() < kMaxSteps; ++insn) {
+        if (work.Balanced()) {
+            kept = insn;
+            keptSteps = work.fSteps.size();
+            stepAt.resize(static_cast<size_t>(insn - &fFirst) + 1, -1);
+            stepAt.back() = static_cast<int32_t>(keptSteps);
+            work.BeginStatement(static_cast<uint16_t>(fStatements.size()),
+                                (*fArrived)[fFirstIndex + stepAt.size() - 1]);
+            fStatements.push_back(insn);
+        }
+        if (!work.Take(*insn)) break;
     }
-    if (fLength == 0) return;
-    fSteps = std::move(kept.fSteps);
-    fHeight = kept.Height();
-    fFlagPlace = kept.fFlag;
-    fFlagWritten = kept.fFlagWritten;
-    fNext = &fFirst + fLength;
-    const Insn& last = *(fNext - 1);
-    if (IsJump(last.Opcode)) fTarget = last.Target;
-    fRegisterFile = std::make_unique<Register[]>(kept.fRegisters == 0 ? 1 : kept.fRegisters);
-    fPlaces = std::make_unique<void*[]>(kept.fPlaces.empty() ? 1 : kept.fPlaces.size());
-    for (size_t i = 0; i < kept.fPlaces.size(); ++i) {
-        const PlaceFound& p = kept.fPlaces[i];
-        if (p.How == PlaceFound::kRegister)
+    if (work.Balanced()) {
+        // Every statement taken whole up to here.
+        kept = insn;
+        keptSteps = work.fSteps.size();
+    }
+    fLength = static_cast<uint32_t>(kept - &fFirst);
+    if (keptSteps == 0 || fLength == 0) {
+        fStatements.clear();
+        Refuse();
+        return;
+    }
+    work.fSteps.resize(keptSteps);
+    while (!fStatements.empty() && fStatements.back() >= kept) fStatements.pop_back();
+    stepAt.resize(fLength, -1);
+    fSteps = std::move(work.fSteps);
+    fHeight = work.Height();
+    // The way out past the last statement, then each jump pointed at its step inside the region or
+    // at an exit to where it goes on.
+    const auto exitTo = [this](const Insn* to) {
+        for (size_t i = 0; i < fSteps.size(); ++i)
+            if (fSteps[i].How == kExit && fExits[static_cast<size_t>(fSteps[i].Target)] == to)
+                return static_cast<int32_t>(i);
+        Step out;
+        out.How = kExit;
+        out.Target = static_cast<int32_t>(fExits.size());
+        fExits.push_back(to);
+        fSteps.push_back(out);
+        return static_cast<int32_t>(fSteps.size() - 1);
+    };
+    const size_t body = fSteps.size();
+    exitTo(kept);
+    for (size_t i = 0; i < body; ++i) {
+        if (!Jumps(fSteps[i])) continue;
+        const Insn* const to = code + fSteps[i].Target;
+        const ptrdiff_t k = to - &fFirst;
+        const bool inside =
+            k >= 0 && k < static_cast<ptrdiff_t>(fLength) && stepAt[static_cast<size_t>(k)] >= 0;
+        // An exit adds a step: the step is found again by its index.
+        const int32_t target = inside ? stepAt[static_cast<size_t>(k)] : exitTo(to);
+        fSteps[i].Target = target;
+    }
+    fRegisterFile = std::make_unique<Register[]>(work.fRegisters == 0 ? 1 : work.fRegisters);
+    fPlaces = std::make_unique<void*[]>(work.fPlaces.empty() ? 1 : work.fPlaces.size());
+    for (size_t i = 0; i < work.fPlaces.size(); ++i) {
+        const PlaceFound& p = work.fPlaces[i];
+        if (p.How == PlaceFound::kRegister) {
             fPlaces[i] = fRegisterFile[0].Bytes + p.Register;
-        else if (p.How == PlaceFound::kFixed)
+        } else if (p.How == PlaceFound::kConstant) {
+            fPlaces[i] = fRegisterFile[0].Bytes + p.Register;
+            std::memcpy(fPlaces[i], p.Bytes, kRegisterBytes);
+        } else if (p.How == PlaceFound::kFixed)
             fPlaces[i] = const_cast<void*>(p.Data);
         else
             fFrameItems.push_back({static_cast<uint16_t>(i), p.Offset, p.Type});
@@ -328,33 +582,29 @@ namespace tv::script::decoded {
 
 Code::~Code() = default;
 
-void Code::ChooseStatements(const std::vector<bool>& barrier, bool everywhere) {
+void Code::ChooseRegions(const std::vector<bool>& barrier, bool everywhere) {
     const size_t n = fInsns.size();
     fLoweredAt.assign(n, nullptr);
-    // By instruction: the first one after it where a statement may not go on.
-    std::vector<size_t> stopAt(n, n - 1);
-    for (size_t i = n - 1; i-- > 0;)
-        stopAt[i] = i + 1 == n - 1 || barrier[fInsns[i + 1].Pos] ? i + 1 : stopAt[i + 1];
+    auto arrived = std::make_shared<std::vector<bool>>(n, false);
+    for (size_t i = 0; i < n; ++i) (*arrived)[i] = fInsns[i].Pos < barrier.size() && barrier[fInsns[i].Pos];
     for (size_t i = 0; i + 1 < n; ++i) {
         Insn& insn = fInsns[i];
         const uint8_t op = insn.Opcode;
-        // Any instruction the steps may take but a pop may begin a statement: where the ones
-        // before it ran another way (the statement they were in refused), it is the next that
-        // runs, with the stack as they left it.
-        const bool begins = insn.Code != hBytes &&
+        // Any instruction the steps may take but a pop or a jump may be an entry: where the ones
+        // before it ran another way, it is the next that runs, with the stack as they left it.
+        const bool enters = insn.Code != hBytes &&
                             (op == opPushNew || op == opAssign || op == opCalculate || op == opCompare ||
                              op == opIncrement || op == opDecrement || op == opBooleanNot || op == opNegate ||
                              op == opBitwiseNot || op == opSetFlag);
-        // Beside the forms a statement begins only where decoding chose no form of several
+        // Beside the forms a region is entered only where decoding chose no form of several
         // instructions or of one type for the instruction (its handler is the general one of its
-        // opcode): the forms run their shapes faster than the steps do. A few forms read their own
-        // handler to tell how they run: they keep it.
+        // opcode). A few forms read their own handler to tell how they run: they keep it.
         const Handler own = insn.Fast;
-        if (!begins || (!everywhere && own != insn.Code) || own == hSetExprWide || own == hSetExprWideJump ||
+        if (!enters || (!everywhere && own != insn.Code) || own == hSetExprWide || own == hSetExprWideJump ||
             own == hAppendTextPop || own == hTextRun)
             continue;
-        fStatements.push_back(std::make_unique<lowered::Statement>(insn, fInsns[stopAt[i]]));
-        fLoweredAt[i] = fStatements.back().get();
+        fRegions.push_back(std::make_unique<lowered::Region>(insn, fInsns[n - 1], arrived, i));
+        fLoweredAt[i] = fRegions.back().get();
         insn.Fast = hLowered;
     }
 }

@@ -366,11 +366,17 @@ dispatch:
             RUN_AS(ip->Code);
         }
 
-        // ---- a lowered statement (lowered_run.cpp); where its steps cannot run, its first
-        // instruction's handler before the lowering
-        CASE(hLowered):
-            if (const Insn* next = RunLowered(*code, *ip, !Hooked)) NEXT(next);
-            RUN_AS(static_cast<decoded::Handler>(code->LoweredAt(*ip)->Fallback()));
+        // ---- a lowered region (lowered_run.cpp): it goes on where its steps leave it, with the
+        // handler they say (a statement they could not run runs the way it would without them).
+        // Code decoded for the line hook has none; an interruption asked for meanwhile is served
+        // before the instruction it left at, as at a loop's next round.
+        CASE(hLowered): {
+            uint8_t handler = 0;
+            ip = RunLowered(*code, *ip, handler);
+            if (Hooked || InterruptRequested()) [[unlikely]]
+                RESUME(ip);
+            DISPATCH(static_cast<decoded::Handler>(handler));
+        }
         CASE(hAssignCalcInt): {
             bool assigned = false;
             if (AssignCalcInt(*ip, assigned)) NEXT(ip[1].FastNext);

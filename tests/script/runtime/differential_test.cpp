@@ -245,8 +245,9 @@ private:
 };
 
 // Compiles and runs a script as a job does (the script component with the import units a job has,
-// the job API and Print), through the byte loop alone or through the decoded loop.
-Outcome RunAsAJob(const std::string& text, bool bytesOnly) {
+// the job API and Print), through the byte loop alone or through the decoded loop with the lowering
+// where `lowering` says.
+Outcome RunAsAJob(const std::string& text, bool bytesOnly, TPSExec::Lowering lowering) {
     Outcome outcome;
     std::ostringstream printed;
     RunFolder folder;
@@ -265,7 +266,10 @@ Outcome RunAsAJob(const std::string& text, bool bytesOnly) {
                       [&printed](const std::string& t) { printed << t << '\n'; });
         JobApi().Declare(s.Comp());
     };
-    script.OnExecute = [bytesOnly](TPSScript& s) { s.Exec().SetBytesOnly(bytesOnly); };
+    script.OnExecute = [bytesOnly, lowering](TPSScript& s) {
+        s.Exec().SetBytesOnly(bytesOnly);
+        s.Exec().SetLowering(lowering);
+    };
     script.OnAfterExecute = [&outcome](TPSScript& s) {
         TPSDebugExec& exec = s.Exec();
         ValueDump dump;
@@ -455,15 +459,22 @@ class Differential : public ::testing::TestWithParam<ScriptFile> {};
 TEST_P(Differential, TheDecodedLoopEndsAsTheByteLoopDoes) {
     const std::string text = TextToRun(GetParam());
     if (text.empty()) return;
-    const Outcome bytes = RunAsAJob(text, true);
-    const Outcome decoded = RunAsAJob(text, false);
-    EXPECT_EQ(decoded.end, bytes.end);
-    EXPECT_EQ(decoded.printed, bytes.printed);
-    EXPECT_EQ(decoded.files, bytes.files);
-    ASSERT_EQ(decoded.globals.size(), bytes.globals.size());
-    for (size_t i = 0; i < bytes.globals.size(); ++i)
-        if (decoded.globals[i] != bytes.globals[i])
-            ADD_FAILURE() << "the global variables differ:\n" << Around(decoded.globals[i], bytes.globals[i]);
+    // The byte loop asked for with the lowering on: it lowers nothing.
+    const Outcome bytes = RunAsAJob(text, true, TPSExec::Lowering::kEverywhere);
+    // The decoded loop with its code lowered nowhere, beside the decoded forms and wherever it can be.
+    for (const auto lowering :
+         {TPSExec::Lowering::kNowhere, TPSExec::Lowering::kBesideForms, TPSExec::Lowering::kEverywhere}) {
+        SCOPED_TRACE("lowering " + std::to_string(static_cast<int>(lowering)));
+        const Outcome decoded = RunAsAJob(text, false, lowering);
+        EXPECT_EQ(decoded.end, bytes.end);
+        EXPECT_EQ(decoded.printed, bytes.printed);
+        EXPECT_EQ(decoded.files, bytes.files);
+        ASSERT_EQ(decoded.globals.size(), bytes.globals.size());
+        for (size_t i = 0; i < bytes.globals.size(); ++i)
+            if (decoded.globals[i] != bytes.globals[i])
+                ADD_FAILURE() << "the global variables differ:\n"
+                              << Around(decoded.globals[i], bytes.globals[i]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Differential, ::testing::ValuesIn(Scripts()),

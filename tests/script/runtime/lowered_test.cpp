@@ -1,7 +1,7 @@
-// Statements lowered into steps over registers (lowered_code.h). Each operand kind (a local, a
-// parameter, a global, a constant, a temporary) and each type the steps hold reaches the lowered
-// path, not the way around it; and whatever a program computes, prints or reports as an error
-// is the same with the lowering and without it.
+// Regions lowered into steps over places (lowered_code.h). Each operand kind (a local, a parameter,
+// a global, a constant, a temporary) and each type the steps hold reaches the lowered path, not the
+// way around it, through steps of its own type where it has them; and whatever a program computes,
+// prints or reports as an error is the same with the lowering and without it.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,12 @@
 namespace tv::script {
 namespace {
 
-using lowered::Statement;
+using lowered::Region;
 
 // A statement of a job script: the declarations before the procedure Shape, Shape's parameters
 // and locals, its statements, and the arguments main calls it with; main then prints `shown` (of
-// the globals Shape leaves).
+// the globals Shape leaves). `typed`: every step is one of its types' own, none of the generic steps
+// that look at type codes when they run.
 struct LoweredCase {
     const char* what;
     const char* globals;
@@ -30,39 +31,45 @@ struct LoweredCase {
     const char* statements;
     const char* args;
     const char* shown;
+    bool typed;
 };
 
 const LoweredCase kLowered[] = {
     {"Integer locals and constants", "var g: Integer;", "", "var i, k: Integer;",
-     "i := 7; k := i * 3 - 2 div i; g := k;", "", "IntToStr(g)"},
+     "i := 7; k := i * 3 - 2 div i; g := k;", "", "IntToStr(g)", true},
     {"an Integer parameter", "var g: Integer;", "n: Integer", "var k: Integer;",
-     "k := n * n + 1; g := k - n;", "12", "IntToStr(g)"},
-    {"Integer globals", "var g, h: Integer;", "", "", "g := 5; h := g shl 3 or g;", "", "IntToStr(h)"},
+     "k := n * n + 1; g := k - n;", "12", "IntToStr(g)", true},
+    {"Integer globals", "var g, h: Integer;", "", "", "g := 5; h := g shl 3 or g;", "", "IntToStr(h)", true},
     {"a temporary of an inner expression", "var g: Integer;", "", "var a, b: Integer;",
-     "a := 3; b := 4; g := (a + b) * (a - b) mod 5;", "", "IntToStr(g)"},
+     "a := 3; b := 4; g := (a + b) * (a - b) mod 5;", "", "IntToStr(g)", true},
     {"Cardinals", "var c, e: Cardinal;", "", "var d: Cardinal;",
-     "c := $FFFFFFF0; d := (c xor $12345678) shr 3; e := d;", "", "IntToStr(e)"},
+     "c := $FFFFFFF0; d := (c xor $12345678) shr 3; e := d;", "", "IntToStr(e)", false},
     {"Int64", "var w: Int64;", "", "var i: Integer;", "i := 77; w := w * 1099511628211 + i;", "",
-     "IntToStr(w)"},
+     "IntToStr(w)", false},
     {"Doubles", "var x: Double;", "", "var y: Double;", "y := 0.1; x := x * 1.5 + y / 3;", "",
-     "FloatToStr(x)"},
-    {"a Single", "var y: Double;", "", "var f: Single;", "f := 1.25; y := f * 3;", "", "FloatToStr(y)"},
+     "FloatToStr(x)", false},
+    {"a Single", "var y: Double;", "", "var f: Single;", "f := 1.25; y := f * 3;", "", "FloatToStr(y)",
+     false},
     {"Extended", "var x: Extended;", "", "var e: Extended;", "e := 1; e := e / 3 + 2; x := e;", "",
-     "FloatToStr(x)"},
+     "FloatToStr(x)", false},
     {"Booleans", "var b: Boolean;", "", "var i: Integer; c: Boolean;",
-     "i := 4; c := (i > 3) and not b; b := c or (i = 2); if b then i := 0;", "", "IntToStr(Ord(b))"},
+     "i := 4; c := (i > 3) and not b; b := c or (i = 2); if b then i := 0;", "", "IntToStr(Ord(b))", false},
     {"a Char", "var ch: Char; n: Integer;", "", "", "ch := 'a'; if ch < 'b' then n := Ord(ch) + 1;", "",
-     "IntToStr(n)"},
+     "IntToStr(n)", false},
     {"an enumeration", "type TDay = (Mon, Tue, Wed);\nvar d: TDay; n: Integer;", "", "",
-     "d := Wed; if d <> Mon then n := Ord(d);", "", "IntToStr(n)"},
+     "d := Wed; if d <> Mon then n := Ord(d);", "", "IntToStr(n)", false},
     {"unsigned ordinals compared", "var n: Integer;", "", "var c, d: Cardinal; w, v: Word; h, k: Char;",
      "c := $FFFFFFF0; d := 5; w := 65000; v := 7; h := #200; k := 'a';\n"
      "  if c > d then n := 1; if w > v then n := n + 2; if h > k then n := n + 4; if c <= d then n := 0;",
-     "", "IntToStr(n)"},
-    {"a Byte", "var i: Integer;", "", "var b: Byte;", "b := 200; i := b + 100;", "", "IntToStr(i)"},
+     "", "IntToStr(n)", true},
+    {"a Byte", "var i: Integer;", "", "var b: Byte;", "b := 200; i := b + 100;", "", "IntToStr(i)", false},
     {"a loop's condition and counter", "var s: Integer;", "", "var i: Integer;",
-     "for i := 1 to 10 do s := s + i;", "", "IntToStr(s)"},
-    {"a while loop", "var i: Integer;", "", "", "while i < 50 do i := i * 2 + 1;", "", "IntToStr(i)"},
+     "for i := 1 to 10 do s := s + i;", "", "IntToStr(s)", true},
+    {"a loop's Double", "var x: Double;", "", "var i: Integer; y, z: Double;",
+     "y := 0.5; z := 0.25; for i := 1 to 10 do if x < 100 then x := x * y + z;", "", "FloatToStr(x)", true},
+    {"an Int64 loop", "var w: Int64;", "", "var v, m: Int64;",
+     "v := 3; m := 1000003; while w < 100000000 do w := (w * v + v) mod m + w;", "", "IntToStr(w)", true},
+    {"a while loop", "var i: Integer;", "", "", "while i < 50 do i := i * 2 + 1;", "", "IntToStr(i)", true},
 };
 
 // The program of a case: Shape run, then Inspect looks at its lowered statements, then main prints.
@@ -77,8 +84,9 @@ std::string LoweredScript(const LoweredCase& c) {
 struct Outcome {
     std::string printed;
     std::string error;
-    int lowered = 0;  // Shape's statements that ran lowered
-    // Shape's statements refused although they begin at an instruction other than a push (one
+    int lowered = 0;  // Shape's regions that ran lowered
+    int generic = 0;  // their steps that look at type codes when they run
+    // Shape's regions refused although they are entered at an instruction other than a push (one
     // that begins with a push may leave its item for later statements: a loop's Boolean).
     std::string refused;
 };
@@ -94,11 +102,17 @@ Outcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
             const decoded::Code& code = *proc->Decoded;
             for (const decoded::Insn* i = code.First(); !(i->Code == decoded::hBytes && i->Pos == i->End);
                  ++i) {
-                const Statement* s = code.LoweredAt(*i);
-                if (!s) continue;
-                if (s->Lowering() == Statement::kLowered) ++o.lowered;
-                if (s->Lowering() == Statement::kRefused && i->Opcode != opPushNew)
+                const Region* r = code.LoweredAt(*i);
+                if (!r) continue;
+                if (r->Lowering() == Region::kLowered) ++o.lowered;
+                if (r->Lowering() == Region::kRefused && i->Opcode != opPushNew)
                     o.refused += " " + std::to_string(i->Pos);
+                for (size_t k = 0; r->Lowering() == Region::kLowered && k < r->StepCount(); ++k) {
+                    const lowered::Kind how = r->Steps()[k].How;
+                    o.generic += how == lowered::kAssign || how == lowered::kCalculate ||
+                                 how == lowered::kCompare || how == lowered::kUnary ||
+                                 how == lowered::kStepBy;
+                }
             }
         });
     };
@@ -109,7 +123,7 @@ Outcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
     return o;
 }
 
-TEST(LoweredStatements, EachOperandKindAndTypeRunsLowered) {
+TEST(LoweredRegions, EachOperandKindAndTypeRunsLowered) {
     for (const LoweredCase& c : kLowered) {
         const std::string script = LoweredScript(c);
         const Outcome with = RunShape(script, TPSExec::Lowering::kEverywhere);
@@ -121,6 +135,9 @@ TEST(LoweredStatements, EachOperandKindAndTypeRunsLowered) {
         EXPECT_EQ(beside.printed, without.printed) << c.what << "\n" << script;
         EXPECT_GT(with.lowered, 0) << c.what << ": nothing ran lowered\n" << script;
         EXPECT_EQ(with.refused, "") << c.what << ": refused at" << with.refused << "\n" << script;
+        if (c.typed) {
+            EXPECT_EQ(with.generic, 0) << c.what << ": generic steps\n" << script;
+        }
         EXPECT_EQ(without.lowered, 0) << c.what;
     }
 }
@@ -129,7 +146,7 @@ TEST(LoweredStatements, EachOperandKindAndTypeRunsLowered) {
 // stores what the instructions before the fault store and records the error at its position: the
 // same values, messages and positions as without the lowering, whether the error is caught or not,
 // once or every time round a loop.
-TEST(LoweredStatements, AFaultRunsTheStatementTheOtherWayFromItsStart) {
+TEST(LoweredRegions, AFaultRunsTheStatementTheOtherWayFromItsStart) {
     struct FaultCase {
         const char* what;
         const char* globals;
