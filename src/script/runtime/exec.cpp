@@ -14,7 +14,7 @@ constexpr std::string_view kAbout =
 constexpr size_t kMaxRoutineName = 255;
 }  // namespace
 
-TPSExec::TPSExec() : fLowering(Lowering::kNowhere) {
+TPSExec::TPSExec() : fLowering(Lowering::kBesideForms) {
     KeepHeapForStrings();
     FReturnAddressType = std::make_unique<TPSTypeRec>(this, btReturnAddress);
     FReturnAddressType->CalcSize();

@@ -45,6 +45,10 @@ inline constexpr uint32_t kRegisterBytes = 16;
 inline constexpr uint32_t kMaxPlaces = 96;
 // The most steps of a region.
 inline constexpr uint32_t kMaxSteps = 4096;
+// The fewest instructions a region takes that runs no loop of its own: entering one costs about as
+// much as running a few instructions through their decoded handlers, so a shorter one would cost
+// more than it saves.
+inline constexpr uint32_t kMinInstructions = 5;
 // The entries one after another a region may leave to the other way (a fault, a type it was not
 // lowered for) before it is given up for good: a region whose types never suit its steps then costs
 // nothing more than its checks, a few times.
@@ -185,7 +189,8 @@ public:
     // Gives the region up: its entry instruction runs the other way from now on.
     void Refuse();
 
-    // The instructions its statements cover from the entry, in order (for tests and diagnostics).
+    // The instructions its statements cover from the entry, in order, also where it was refused for
+    // being short; 0 where it takes none (for tests and diagnostics).
     uint32_t Length() const { return fLength; }
     // For the runner (TPSExec::RunLowered).
     void** Places() const { return fPlaces.get(); }

@@ -525,6 +525,7 @@ void Region::Lower(const TPSStack& stack, int32_t base) {
     }
     fLength = static_cast<uint32_t>(kept - &fFirst);
     if (keptSteps == 0 || fLength == 0) {
+        fLength = 0;
         fStatements.clear();
         Refuse();
         return;
@@ -558,6 +559,16 @@ void Region::Lower(const TPSStack& stack, int32_t base) {
         // An exit adds a step: the step is found again by its index.
         const int32_t target = inside ? stepAt[static_cast<size_t>(k)] : exitTo(to);
         fSteps[i].Target = target;
+    }
+    bool loops = false;
+    for (size_t i = 0; i < body; ++i)
+        loops |= Jumps(fSteps[i]) && fSteps[i].Target <= static_cast<int32_t>(i);
+    if (fLength < kMinInstructions && !loops) {
+        fSteps.clear();
+        fStatements.clear();
+        fExits.clear();
+        Refuse();
+        return;
     }
     fRegisterFile = std::make_unique<Register[]>(work.fRegisters == 0 ? 1 : work.fRegisters);
     fPlaces = std::make_unique<void*[]>(work.fPlaces.empty() ? 1 : work.fPlaces.size());

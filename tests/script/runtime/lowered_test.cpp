@@ -19,7 +19,8 @@ namespace {
 
 using lowered::Region;
 
-// A statement of a job script: the declarations before the procedure Shape, Shape's parameters
+// Statements of a job script (enough of them that a region is not refused as short): the
+// declarations before the procedure Shape, Shape's parameters
 // and locals, its statements, and the arguments main calls it with; main then prints `shown` (of
 // the globals Shape leaves). `typed`: every step is one of its types' own, none of the generic steps
 // that look at type codes when they run.
@@ -38,20 +39,21 @@ const LoweredCase kLowered[] = {
     {"Integer locals and constants", "var g: Integer;", "", "var i, k: Integer;",
      "i := 7; k := i * 3 - 2 div i; g := k;", "", "IntToStr(g)", true},
     {"an Integer parameter", "var g: Integer;", "n: Integer", "var k: Integer;",
-     "k := n * n + 1; g := k - n;", "12", "IntToStr(g)", true},
-    {"Integer globals", "var g, h: Integer;", "", "", "g := 5; h := g shl 3 or g;", "", "IntToStr(h)", true},
+     "k := n * n + 1; g := k - n; g := g * k + n;", "12", "IntToStr(g)", true},
+    {"Integer globals", "var g, h: Integer;", "", "",
+     "g := 5; h := g shl 3 or g; h := h xor g; g := h and 255;", "", "IntToStr(h)", true},
     {"a temporary of an inner expression", "var g: Integer;", "", "var a, b: Integer;",
      "a := 3; b := 4; g := (a + b) * (a - b) mod 5;", "", "IntToStr(g)", true},
     {"Cardinals", "var c, e: Cardinal;", "", "var d: Cardinal;",
      "c := $FFFFFFF0; d := (c xor $12345678) shr 3; e := d;", "", "IntToStr(e)", false},
-    {"Int64", "var w: Int64;", "", "var i: Integer;", "i := 77; w := w * 1099511628211 + i;", "",
-     "IntToStr(w)", false},
+    {"Int64", "var w: Int64;", "", "var i: Integer;",
+     "i := 77; w := w * 1099511628211 + i; w := w xor i; i := i + 1; w := w - i;", "", "IntToStr(w)", false},
     {"Doubles", "var x: Double;", "", "var y: Double;", "y := 0.1; x := x * 1.5 + y / 3;", "",
      "FloatToStr(x)", false},
     {"a Single", "var y: Double;", "", "var f: Single;", "f := 1.25; y := f * 3;", "", "FloatToStr(y)",
      false},
-    {"Extended", "var x: Extended;", "", "var e: Extended;", "e := 1; e := e / 3 + 2; x := e;", "",
-     "FloatToStr(x)", false},
+    {"Extended", "var x: Extended;", "", "var e: Extended;",
+     "e := 1; e := e / 3 + 2; x := e; x := x * e + 1;", "", "FloatToStr(x)", false},
     {"Booleans", "var b: Boolean;", "", "var i: Integer; c: Boolean;",
      "i := 4; c := (i > 3) and not b; b := c or (i = 2); if b then i := 0;", "", "IntToStr(Ord(b))", false},
     {"a Char", "var ch: Char; n: Integer;", "", "", "ch := 'a'; if ch < 'b' then n := Ord(ch) + 1;", "",
@@ -86,8 +88,9 @@ struct Outcome {
     std::string error;
     int lowered = 0;  // Shape's regions that ran lowered
     int generic = 0;  // their steps that look at type codes when they run
-    // Shape's regions refused although they are entered at an instruction other than a push (one
-    // that begins with a push may leave its item for later statements: a loop's Boolean).
+    // Shape's regions refused for taking nothing although they are entered at an instruction other
+    // than a push (one that begins with a push may leave its item for later statements: a loop's
+    // Boolean).
     std::string refused;
 };
 
@@ -105,7 +108,8 @@ Outcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
                 const Region* r = code.LoweredAt(*i);
                 if (!r) continue;
                 if (r->Lowering() == Region::kLowered) ++o.lowered;
-                if (r->Lowering() == Region::kRefused && i->Opcode != opPushNew)
+                // (One refused for being short took its instructions: its Length says how many.)
+                if (r->Lowering() == Region::kRefused && r->Length() == 0 && i->Opcode != opPushNew)
                     o.refused += " " + std::to_string(i->Pos);
                 for (size_t k = 0; r->Lowering() == Region::kLowered && k < r->StepCount(); ++k) {
                     const lowered::Kind how = r->Steps()[k].How;
