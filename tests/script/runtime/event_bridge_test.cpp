@@ -56,7 +56,7 @@ const TClassInfo& TTestButton::StaticClassInfo() {
 namespace tv::script {
 namespace {
 
-constexpr const char* kHost = R"(class TObject
+constexpr const char* kEventHost = R"(class TObject
 class TPersistent : TObject
 class TComponent : TPersistent
   property Name "string" rw
@@ -170,7 +170,7 @@ protected:
 
     // Compiles and runs `script`, leaving it loaded so that events can call into it.
     test::HostRun Load(const std::string& script) {
-        return test::RunHostScript(exec, script, kHost, [this](TPSExec& e) {
+        return test::RunHostScript(exec, script, kEventHost, [this](TPSExec& e) {
             TPSRuntimeClassImporter* ri = TPSRuntimeClassImporter::CreateAndRegister(e, true);
             ri->Add(TObject::StaticClassInfo());
             ri->Add(TPersistent::StaticClassInfo());
@@ -366,7 +366,7 @@ TEST_F(Events, AHandlerCalledAfterItsExecutorWentIsIgnored) {
             gone,
             "procedure Clicked(Sender: TObject); begin Print('no'); end; begin Button.OnClick := @Clicked; "
             "end.",
-            kHost, [this](TPSExec& e) {
+            kEventHost, [this](TPSExec& e) {
                 TPSRuntimeClassImporter* ri = TPSRuntimeClassImporter::CreateAndRegister(e, true);
                 ri->Add(TTestButton::StaticClassInfo())
                     ->RegisterEventPropertyHelper(EventFieldGet<&TTestButton::OnClick>(),

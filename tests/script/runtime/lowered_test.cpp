@@ -88,7 +88,7 @@ std::string LoweredScript(const LoweredCase& c) {
            ");\nend.\n";
 }
 
-struct Outcome {
+struct ShapeOutcome {
     std::string printed;
     std::string error;
     int lowered = 0;  // Shape's regions that ran lowered
@@ -99,8 +99,8 @@ struct Outcome {
     std::string refused;
 };
 
-Outcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
-    Outcome o;
+ShapeOutcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
+    ShapeOutcome o;
     const auto setup = [&o, lowering](TPSExec& exec) {
         exec.SetLowering(lowering);
         RegisterNativeCallable(exec, "Inspect", [&o, &exec]() {
@@ -135,9 +135,9 @@ Outcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
 TEST(LoweredRegions, EachOperandKindAndTypeRunsLowered) {
     for (const LoweredCase& c : kLowered) {
         const std::string script = LoweredScript(c);
-        const Outcome with = RunShape(script, TPSExec::Lowering::kEverywhere);
-        const Outcome beside = RunShape(script, TPSExec::Lowering::kBesideForms);
-        const Outcome without = RunShape(script, TPSExec::Lowering::kNowhere);
+        const ShapeOutcome with = RunShape(script, TPSExec::Lowering::kEverywhere);
+        const ShapeOutcome beside = RunShape(script, TPSExec::Lowering::kBesideForms);
+        const ShapeOutcome without = RunShape(script, TPSExec::Lowering::kNowhere);
         EXPECT_EQ(with.error, "") << c.what << "\n" << script;
         EXPECT_NE(with.printed, "") << c.what;
         EXPECT_EQ(with.printed, without.printed) << c.what << "\n" << script;
@@ -184,10 +184,10 @@ TEST(LoweredRegions, AFaultRunsTheStatementTheOtherWayFromItsStart) {
                                        "\nvar round: Integer;\nprocedure Shape;\nbegin\n  " + body +
                                        "\nend;\nbegin\n  for round := 1 to " + (caught ? "40" : "1") +
                                        " do Shape;\n  Print(" + c.shown + ");\nend.\n";
-            const Outcome without = RunShape(script, TPSExec::Lowering::kNowhere);
+            const ShapeOutcome without = RunShape(script, TPSExec::Lowering::kNowhere);
             EXPECT_NE(without.error + without.printed, "") << c.what;
             for (const auto where : {TPSExec::Lowering::kEverywhere, TPSExec::Lowering::kBesideForms}) {
-                const Outcome with = RunShape(script, where);
+                const ShapeOutcome with = RunShape(script, where);
                 EXPECT_EQ(with.error, without.error) << c.what << "\n" << script;
                 EXPECT_EQ(with.printed, without.printed) << c.what << "\n" << script;
             }
@@ -195,14 +195,14 @@ TEST(LoweredRegions, AFaultRunsTheStatementTheOtherWayFromItsStart) {
     }
 }
 
-void Interrupted() {
+void ThrowInterrupted() {
     throw Exception("interrupted");
 }
 
 // A loop that runs round inside a region, calling nothing, answers an interruption asked for from
 // another thread at its next round: the region leaves at its step back and the run serves it there.
 TEST(LoweredRegions, ALoopInsideARegionStopsAtItsNextRoundWhenInterrupted) {
-    SetInterruptHandler(&Interrupted);
+    SetInterruptHandler(&ThrowInterrupted);
     for (const char* loop :
          {"while True do I := I + 1;", "while True do for I := 0 to 2000000000 do J := J xor I;"}) {
         SCOPED_TRACE(loop);
