@@ -30,9 +30,10 @@ TEST(EventTextTemplates, EveryTextReadsBackAsReported) {
         "x12345678901",
         "utan siffror",
         "Ö 12 å",
-        std::string(120, 'a') + "77" + std::string(6, 'b'),
-        std::string(130, 'a') + "77",
-        "VISMA Kundnr [" + std::string(300, '9') + "]",
+        // Appended: GCC 12 took the texts added to temporary strings for copies out of bounds.
+        std::string(120, 'a').append("77").append(6, 'b'),
+        std::string(130, 'a').append("77"),
+        std::string("VISMA Kundnr [").append(300, '9').append("]"),
     };
     TEventTree tree([] {});
     for (int round = 0; round < 3; ++round)
