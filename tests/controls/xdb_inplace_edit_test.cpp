@@ -101,7 +101,9 @@ protected:
     }
     static std::string Numbered(int count) {
         std::string items;
-        for (int i = 1; i <= count; ++i) items += (i > 1 ? "," : "") + std::string("Item") + std::to_string(100 + i);
+        // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+        for (int i = 1; i <= count; ++i)
+            items.append(i > 1 ? "," : "").append("Item").append(std::to_string(100 + i));
         return items;
     }
     // Lets the list slide open to its full height.
