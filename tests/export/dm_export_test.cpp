@@ -38,8 +38,9 @@ private:
     void Record(std::string call, TDataSet* selection = nullptr, const std::string& tail = "") {
         if (selection) {
             std::string keys;
+            // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
             for (selection->First(); !selection->Eof(); selection->Next())
-                keys += (keys.empty() ? "" : ",") + selection->Fields(0).AsString();
+                keys.append(keys.empty() ? "" : ",").append(selection->Fields(0).AsString());
             call += " " + keys;
         }
         Calls.push_back(call + tail);

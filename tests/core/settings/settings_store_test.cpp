@@ -429,8 +429,10 @@ TEST_F(SettingsStoreTest, FieldDefinitionsAreReadIntoTheirTableAsTheLoadFoundThe
     const auto rowsOf = [](TDataSet& table) {
         std::string rows;
         for (table.First(); !table.Eof(); table.Next()) {
+            // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
             for (int i = 0; i < table.FieldCount(); ++i)
-                rows += (i ? " " : "") + (table.Fields(i).IsNull() ? "<null>" : table.Fields(i).AsString());
+                rows.append(i ? " " : "")
+                    .append(table.Fields(i).IsNull() ? "<null>" : table.Fields(i).AsString());
             rows += "|";
         }
         return rows;
