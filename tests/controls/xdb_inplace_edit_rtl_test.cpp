@@ -36,7 +36,8 @@ protected:
         for (const char* name : {"ID", "NAME", "PRICE"}) grid->Columns()->Add()->SetFieldName(name);
         grid->FindColumn("NAME")->SetWidth(140);
         std::string picks;
-        for (int i = 1; i <= count; ++i) picks += (i > 1 ? "," : "") + std::to_string(i);
+        // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+        for (int i = 1; i <= count; ++i) picks.append(i > 1 ? "," : "").append(std::to_string(i));
         for (const char* name : {"ID", "NAME"}) grid->FindColumn(name)->PickList()->SetCommaText(picks);
         grid->SetBiDiMode(mode);
         EXPECT_TRUE(test::FocusOn(*grid));

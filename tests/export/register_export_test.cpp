@@ -85,8 +85,9 @@ TEST_F(RegisterExportTest, AFileModeNoExportBuildsIsReportedAndWritesNothing) {
 // The first column of every row, "a,b".
 std::string Column(TDataSet& table) {
     std::string values;
+    // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
     for (table.First(); !table.Eof(); table.Next())
-        values += (values.empty() ? "" : ",") + table.Fields(0).AsString();
+        values.append(values.empty() ? "" : ",").append(table.Fields(0).AsString());
     return values;
 }
 

@@ -28,7 +28,9 @@ constexpr int kAddsPerProcess = 150;
     AdkHandle h = K().CreateData(0);
     for (int i = 0; i < kAddsPerProcess; ++i) {
         K().ResetStruct(h);
-        const std::string name = "P" + std::to_string(process) + "-" + std::to_string(i);
+        // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+        const std::string name =
+            std::string("P").append(std::to_string(process)).append("-").append(std::to_string(i));
         K().SetStr(h, 1, name.c_str());
         if (K().Add(h).lRc != 0) ++refused;
     }

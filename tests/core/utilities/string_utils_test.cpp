@@ -82,7 +82,8 @@ TEST(StringUtils, ChunksAreBlocksOfLines) {
     for (const auto& c : cases) {
         auto chunk = GetChunk(source, c.chunk, c.size);
         std::string lines;
-        for (int i = 0; i < chunk->Count(); ++i) lines += (i ? "," : "") + chunk->Strings(i);
+        // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+        for (int i = 0; i < chunk->Count(); ++i) lines.append(i ? "," : "").append(chunk->Strings(i));
         EXPECT_EQ(lines, c.lines) << c.chunk << " x " << c.size;
     }
 }

@@ -48,7 +48,9 @@ inline std::vector<std::string> TableLines(TADOConnection& connection, const std
     std::vector<std::string> lines;
     for (; !query.Eof(); query.Next()) {
         std::string line = table + ":";
-        for (int i = 0; i < query.FieldCount(); ++i) line += (i ? "|" : " ") + query.Fields(i).AsString();
+        // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+        for (int i = 0; i < query.FieldCount(); ++i)
+            line.append(i ? "|" : " ").append(query.Fields(i).AsString());
         lines.push_back(line);
     }
     query.Close();

@@ -90,15 +90,16 @@ TEST(JournalNumbers, AKeyIsFoundOnlyUnderItsKindAndTheLastNumberHolds) {
 TEST(JournalNumbers, EveryKeyOfALargeRunIsFound) {
     TJournalNumbers numbers;
     constexpr int kKeys = 200000;
+    // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+    const auto key = [](int i) { return std::string("k").append(std::to_string(i)); };
     for (int i = 0; i < kKeys; ++i)
-        numbers.Set(i % 2 ? "orders" : "customers", "k" + std::to_string(i), std::to_string(i * 3));
+        numbers.Set(i % 2 ? "orders" : "customers", key(i), std::to_string(i * 3));
     ASSERT_EQ(numbers.size(), static_cast<size_t>(kKeys));
     for (int i = 0; i < kKeys; i += 7) {
-        EXPECT_EQ(numbers.Find(i % 2 ? "orders" : "customers", "k" + std::to_string(i)),
-                  std::to_string(i * 3));
-        EXPECT_FALSE(numbers.Find(i % 2 ? "customers" : "orders", "k" + std::to_string(i)));
+        EXPECT_EQ(numbers.Find(i % 2 ? "orders" : "customers", key(i)), std::to_string(i * 3));
+        EXPECT_FALSE(numbers.Find(i % 2 ? "customers" : "orders", key(i)));
     }
-    EXPECT_FALSE(numbers.Find("customers", "k" + std::to_string(kKeys)));
+    EXPECT_FALSE(numbers.Find("customers", key(kKeys)));
 }
 
 }  // namespace

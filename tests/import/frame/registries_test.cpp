@@ -113,7 +113,8 @@ TEST(KeyIndex, RecordsOfTheSameHashOrHalfHashAreToldApartByTheirKeys) {
 TEST(KeyRegistry, KeysAreFoundInEveryOrderOfLookingUp) {
     TKeyRegistry registry("ValidCustomerKyes");
     std::vector<std::string> keys;
-    for (int i = 0; i < 200; ++i) keys.push_back("K" + std::to_string(i));
+    // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+    for (int i = 0; i < 200; ++i) keys.push_back(std::string("K").append(std::to_string(i)));
     for (int round = 0; round < 2; ++round) {
         for (const std::string& key : keys) registry.Register(key, "").KEY_VALUE_IN_VISMA = key + "0";
         std::vector<size_t> order;
