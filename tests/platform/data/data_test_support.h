@@ -21,7 +21,8 @@ inline std::unique_ptr<TClientDataSet> NumberedTable(int count) {
     for (int i = 1; i <= count; ++i) {
         ds->Append();
         ds->FieldByName("ID").SetAsInteger(i);
-        ds->FieldByName("NAME").SetAsString("n" + std::to_string(i));
+        // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+        ds->FieldByName("NAME").SetAsString(std::string("n").append(std::to_string(i)));
         ds->Post();
     }
     ds->First();

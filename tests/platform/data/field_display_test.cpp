@@ -96,7 +96,8 @@ TEST(FieldDisplay, TextHandlersStandInForTheConversions) {
     std::vector<bool> asked;
     id.OnGetText = [&](TField* f, std::string& text, bool display) {
         asked.push_back(display);
-        text = "#" + f->AsString();
+        text =
+            std::string("#").append(f->AsString());  // GCC 12 took "#" + a temporary for an impossible copy
     };
     EXPECT_EQ(id.DisplayText(), "#1");
     EXPECT_EQ(id.Text(), "#1");

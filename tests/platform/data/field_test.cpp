@@ -306,7 +306,9 @@ TEST(Field, ARecordHoldsTheValuesSetInItAndNoOthers) {
     TClientDataSet ds;
     constexpr int kFields = 11;  // texts at the even places, integers at the odd ones
     for (int i = 0; i < kFields; ++i)
-        ds.FieldDefs().Add("F" + std::to_string(i), i % 2 ? TFieldType::ftInteger : TFieldType::ftString, 10);
+        // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+        ds.FieldDefs().Add(std::string("F").append(std::to_string(i)),
+                           i % 2 ? TFieldType::ftInteger : TFieldType::ftString, 10);
     ds.CreateDataSet();
     // The values set in each record, by field; nullptr: not set. "-" sets a value and clears it.
     const std::vector<std::vector<const char*>> records = {

@@ -243,7 +243,8 @@ TEST(Index, UniqueKeysHoldWhateverOrderTheKeysArriveIn) {
         for (int i = 0; i < 30; ++i) ends.push_back(i), ends.push_back(59 - i);
         return std::vector<std::vector<int>>{up, down, ends};
     }();
-    auto name = [](int i) { return "N" + std::to_string(1000 + i); };
+    // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+    auto name = [](int i) { return std::string("N").append(std::to_string(1000 + i)); };
     for (const auto& arrival : arrivals) {
         auto ds = People();
         ds->AddIndex("ByName", "NAME", ixUnique | ixCaseInsensitive);
