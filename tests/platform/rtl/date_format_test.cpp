@@ -73,7 +73,7 @@ TEST(FormatDateTime, TwelveHourClockAndMidnight) {
 
 TEST(FormatDateTime, FormatsNamingThemselvesEnd) {
     TFormatSettings s = Neutral();
-    s.ShortDateFormat = "c";
+    s.ShortDateFormat.assign(1, 'c');  // GCC 12 at -O3 took the copy of "c" for one of impossible size
     s.LongTimeFormat = "tt";
     EXPECT_LT(FormatDateTime("c", kSample, s).size(), 100u);
     s.ShortDateFormat = "ddddd|";
