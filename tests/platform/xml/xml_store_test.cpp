@@ -14,6 +14,12 @@
 namespace tv {
 namespace {
 
+// A name and its number, appended: GCC 12 took a text put before a temporary string for a copy
+// of impossible size.
+std::string Numbered(const char* name, int number) {
+    return std::string(name).append(std::to_string(number));
+}
+
 std::string ManyAttributes(int count, const char* last = "") {
     std::string xml = "<r";
     for (int i = 0; i < count; ++i) xml += " a" + std::to_string(i) + "=\"" + std::to_string(i % 7) + "\"";
@@ -130,7 +136,7 @@ TEST(XmlStore, ManyDifferentNamesEachReadBackOnItsOwnNodes) {
     TXMLNode* r = doc.DocumentElement();
     r->AddChild("added")->SetAttribute("n69999", "v");
     ASSERT_EQ(r->ChildCount(), static_cast<size_t>(kNames + 3));
-    for (int i = 0; i < kNames; i += 997) EXPECT_EQ(r->ChildNode(i)->NodeName(), "n" + std::to_string(i));
+    for (int i = 0; i < kNames; i += 997) EXPECT_EQ(r->ChildNode(i)->NodeName(), Numbered("n", i));
     EXPECT_EQ(r->ChildNode(kNames - 1)->NodeName(), "n69999");
     EXPECT_EQ(r->FindNode("n69998"), r->ChildNode(kNames - 2));
     EXPECT_EQ(r->ChildNode(kNames)->NodeName(), "#comment");
@@ -154,7 +160,7 @@ TEST(XmlStore, AttributesAddedToLoadedElementsKeepTheirValuesAndOrder) {
         TXMLDocument doc;
         doc.LoadFromXML("<r>" + tag + "/>" + tag + "><c/></e></r>");
         for (TXMLNode* e : doc.DocumentElement()->ChildNodes())
-            for (int i = 0; i < 3; ++i) e->SetAttribute("n" + std::to_string(i), std::string(i * 9, 'v'));
+            for (int i = 0; i < 3; ++i) e->SetAttribute(Numbered("n", i), std::string(i * 9, 'v'));
         for (int i = 0; i < 3; ++i)
             expected += " n" + std::to_string(i) + "=\"" + std::string(i * 9, 'v') + "\"";
         EXPECT_EQ(doc.SaveToXML(), "<?xml version=\"1.0\"?>\r\n<r>\r\n\t" + expected + "/>\r\n\t" + expected +
@@ -237,26 +243,25 @@ TEST(XmlStore, ListsGrownAndShrunkThroughEveryRunSizeKeepTheirItems) {
     TXMLNode* root = doc.AddChild("r");
     constexpr int kElements = 6, kAttributes = 130, kChildren = 600;
     std::vector<TXMLNode*> elements;
-    for (int e = 0; e < kElements; ++e) elements.push_back(root->AddChild("e" + std::to_string(e)));
+    for (int e = 0; e < kElements; ++e) elements.push_back(root->AddChild(Numbered("e", e)));
     auto value = [](int e, int i) {
         return std::to_string(e) + ":" + std::to_string(i) + std::string((i < 0 ? -i : i) % 23, 'x');
     };
     for (int i = 0; i < kChildren; ++i)
         for (int e = 0; e < kElements; ++e) {
-            if (i < kAttributes) elements[e]->SetAttribute("a" + std::to_string(i), value(e, i));
+            if (i < kAttributes) elements[e]->SetAttribute(Numbered("a", i), value(e, i));
             elements[e]->AddChild("c")->SetAttribute("n", value(e, i));
         }
     for (int e = 0; e < kElements; ++e)
-        for (int i = 0; i < kAttributes; i += 2) elements[e]->RemoveAttribute("a" + std::to_string(i));
+        for (int i = 0; i < kAttributes; i += 2) elements[e]->RemoveAttribute(Numbered("a", i));
     for (int e = 0; e < kElements; ++e)
-        for (int i = 0; i < kAttributes; i += 2)
-            elements[e]->SetAttribute("b" + std::to_string(i), value(e, -i));
+        for (int i = 0; i < kAttributes; i += 2) elements[e]->SetAttribute(Numbered("b", i), value(e, -i));
     for (int e = 0; e < kElements; ++e) {
         ASSERT_EQ(elements[e]->Attributes().size(), static_cast<size_t>(kAttributes));
         for (int i = 1; i < kAttributes; i += 2)
-            EXPECT_EQ(elements[e]->Attribute("a" + std::to_string(i)), value(e, i)) << e << " " << i;
+            EXPECT_EQ(elements[e]->Attribute(Numbered("a", i)), value(e, i)) << e << " " << i;
         for (int i = 0; i < kAttributes; i += 2)
-            EXPECT_EQ(elements[e]->Attribute("b" + std::to_string(i)), value(e, -i)) << e << " " << i;
+            EXPECT_EQ(elements[e]->Attribute(Numbered("b", i)), value(e, -i)) << e << " " << i;
         ASSERT_EQ(elements[e]->ChildCount(), static_cast<size_t>(kChildren));
         for (int i = 0; i < kChildren; ++i) EXPECT_EQ(elements[e]->ChildNode(i)->Attribute("n"), value(e, i));
     }

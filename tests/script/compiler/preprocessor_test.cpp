@@ -143,7 +143,10 @@ TEST(PreProcessor, IncludedTextAndTheLineMap) {
 TEST(PreProcessor, IncludeNesting) {
     // main includes f1, f1 includes f2 and so on: f20 is the deepest level allowed.
     PreRun run;
-    for (int i = 1; i < 20; ++i) run.files["f" + std::to_string(i)] = "{$I f" + std::to_string(i + 1) + "}";
+    // Appended: GCC 12 took a text put before a temporary string for a copy of impossible size.
+    for (int i = 1; i < 20; ++i)
+        run.files[std::string("f").append(std::to_string(i))] =
+            std::string("{$I f").append(std::to_string(i + 1)).append("}");
     run.files["f20"] = "deep";
     EXPECT_NE(run.Process("{$I f1}").find("deep"), std::string::npos);
     run.files["f20"] = "{$I f21}";
