@@ -2327,7 +2327,8 @@ TEST(DebugExecDecoded, SetsComputedAndIncludedMatchARunThatSeesEveryInstruction)
 // intersections with constants, the orders of sets, a member's test, assigned to a variable; the
 // members read are the first, the middle one and the last two, so that each byte of the set counts.
 std::string SetsOfSizeScript(int members) {
-    const auto e = [](int k) { return "e" + std::to_string(k); };
+    // Appended: GCC 12 at -O3 took a text put before a temporary string for a copy of impossible size.
+    const auto e = [](int k) { return std::string("e").append(std::to_string(k)); };
     const std::string h = e(members / 2), y = e(members - 2), z = e(members - 1);
     std::string names = e(0);
     for (int k = 1; k < members; ++k) names += ", " + e(k);
@@ -4235,7 +4236,7 @@ TEST(DebugExecDecoded, PopsWhereCaseArmsJoinMatchARunThatSeesEveryInstruction) {
     const LoopRun whole = RunLoopScript(kJoinPopScript, false, 0, 0, 0);
     EXPECT_TRUE(whole.ok) << whole.error << " (the loop breaks at i = 10, before the division by 0)";
     const auto pick = [](const std::string& w, int n) {
-        const std::string key = w + std::to_string(n % 2);
+        const std::string key = w + static_cast<char>('0' + n % 2);
         if (key == "a0") return 10;
         if (key == "b1" || key == "a1") return 2;
         return 30;

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "program.h"
 #include "script/runtime/value_access.h"
@@ -64,11 +66,16 @@ void Fill(void* d, uint8_t code, const Seed& s) {
     }
 }
 
+// A text between quotes, appended: GCC 12 at -O3 took a quote put before a temporary string for a
+// copy of impossible size.
+std::string Quoted(std::string_view text) {
+    return std::string("'").append(text).append("'");
+}
+
 // A value as comparable text: its bytes, or its characters for strings.
 std::string Image(const void* d, uint8_t code) {
-    if (code == btString) return "'" + std::string(AnsiString::RawGet(d).view()) + "'";
-    if (code == btUnicodeString)
-        return "'" + std::string(UnicodeToAnsi(UnicodeString::RawGet(d)).view()) + "'";
+    if (code == btString) return Quoted(AnsiString::RawGet(d).view());
+    if (code == btUnicodeString) return Quoted(UnicodeToAnsi(UnicodeString::RawGet(d)).view());
     std::string hex;
     for (uint32_t i = 0; i < FixedConstantSize(code); ++i) {
         static constexpr char kDigits[] = "0123456789abcdef";
