@@ -46,7 +46,8 @@ inline std::string Join(std::initializer_list<std::string> parts) {
     return s;
 }
 inline std::string Text(const TStrings* list) {
-    return list ? "[" + list->CommaText() + "]" : "nil";
+    // Appended: GCC 12 at -O3 took a text put before a temporary string for a copy of impossible size.
+    return list ? std::string("[").append(list->CommaText()).append("]") : "nil";
 }
 inline std::string Str(bool b) {
     return b ? "true" : "false";
@@ -70,39 +71,38 @@ private:
 
 class TMainDMDouble {
 public:
-    explicit TMainDMDouble(TApiTrace& t) : t_(t) { gTrace = &t; }
+    explicit TMainDMDouble(TApiTrace& t) : fTrace(t) { gTrace = &t; }
     ~TMainDMDouble() { gTrace = nullptr; }
 
     std::unique_ptr<TStringList> getCommandLineSelection(int registry) const {
-        return t_.List("getCommandLineSelection", std::to_string(registry));
+        return fTrace.List("getCommandLineSelection", std::to_string(registry));
     }
     void ArchiveCompleteFile(const std::string& f, const std::string& sub, int flag, bool overwrite) {
-        t_.Call("ArchiveCompleteFile", Join({f, sub, std::to_string(flag), Str(overwrite)}));
+        fTrace.Call("ArchiveCompleteFile", Join({f, sub, std::to_string(flag), Str(overwrite)}));
     }
     void ArchiveFailedFile(const std::string& f, const std::string& sub, int flag) {
-        t_.Call("ArchiveFailedFile", Join({f, sub, std::to_string(flag)}));
+        fTrace.Call("ArchiveFailedFile", Join({f, sub, std::to_string(flag)}));
     }
-    bool getCancelling() const { return t_.Answer("getCancelling"); }
-    void setCancelling(bool cancel) { t_.Call("setCancelling", Str(cancel)); }
+    bool getCancelling() const { return fTrace.Answer("getCancelling"); }
+    void setCancelling(bool cancel) { fTrace.Call("setCancelling", Str(cancel)); }
     void RunProgram(const std::string& program, const std::string& parameters, const std::string& directory) {
-        t_.Call("RunProgram", Join({program, parameters, directory}));
+        fTrace.Call("RunProgram", Join({program, parameters, directory}));
     }
-    void CleanUpXFormed(int flag) { t_.Call("CleanUpXFormed", std::to_string(flag)); }
-    std::unique_ptr<TStringList> GetExtraParams() const { return t_.List("GetExtraParams"); }
+    void CleanUpXFormed(int flag) { fTrace.Call("CleanUpXFormed", std::to_string(flag)); }
+    std::unique_ptr<TStringList> GetExtraParams() const { return fTrace.List("GetExtraParams"); }
     TDateTime GetTimestampByName(std::string_view name, TDateTime defValue) const {
-        t_.Call("GetTimestampByName", Join({std::string(name), std::to_string(defValue)}));
+        fTrace.Call("GetTimestampByName", Join({std::string(name), std::to_string(defValue)}));
         return defValue + 1.5;
     }
     void SaveTimestampByName(std::string_view name, TDateTime value) {
-        t_.Call("SaveTimestampByName", Join({std::string(name), std::to_string(value)}));
+        fTrace.Call("SaveTimestampByName", Join({std::string(name), std::to_string(value)}));
     }
     static std::unique_ptr<TStringList> GetChunk(const TStrings& source, int chunkno, int size) {
-        return gTrace->List("GetChunk", Join({"[" + source.CommaText() + "]", std::to_string(chunkno),
-                                              std::to_string(size)}));
+        return gTrace->List("GetChunk", Join({Text(&source), std::to_string(chunkno), std::to_string(size)}));
     }
 
 private:
-    TApiTrace& t_;
+    TApiTrace& fTrace;
     static inline TApiTrace* gTrace = nullptr;  // what the static GetChunk records into
 };
 
