@@ -137,7 +137,7 @@ TEST_F(LinkFixture, AWriteOfItsOwnIsNotShownBackWhileTheControlWrites) {
     r.link.SetFieldName("INCLUDE");
     r.link.Edit();
     r.shown.clear();
-    r.typed = "1";
+    r.typed.assign(1, '1');  // GCC 12 at -O3 took the copy of "1" for one of impossible size
     r.link.Modified();
     table->Post();
     EXPECT_EQ(table->FieldByName("INCLUDE").AsInteger(), 1);

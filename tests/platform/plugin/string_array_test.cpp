@@ -50,7 +50,12 @@ TEST(StringArray, AddingToAFullArrayGrowsItsStorageByTheContractsSteps) {
     // An array that is not full takes the item without growing.
     aStringArray a = Of({"a"});
     EXPECT_EQ(a.Capacity(), 4);
+#pragma GCC diagnostic push
+// GCC 12 at -O3 takes the item's copy for one of impossible size, then for an overlapping one.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
     a.Add("b");
+#pragma GCC diagnostic pop
     EXPECT_EQ(a.Capacity(), 4);
 }
 
@@ -61,6 +66,10 @@ TEST(StringArray, AnIndexOutsideTheItemsIsRefusedWithItsNumber) {
         std::function<void()> call;
         const char* message;
     };
+#pragma GCC diagnostic push
+// GCC 12 at -O3 takes the writes' copies for ones of impossible size, then for overlapping ones.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
     const Case cases[] = {
         {"read -1", [&] { (void)a.Items(-1); }, "Array index out of bounds (-1)."},
         {"read Count", [&] { (void)a.Items(3); }, "Array index out of bounds (3)."},
@@ -69,6 +78,7 @@ TEST(StringArray, AnIndexOutsideTheItemsIsRefusedWithItsNumber) {
         {"delete Count", [&] { a.Delete(3); }, "Array index out of bounds (3)."},
         {"delete -1", [&] { a.Delete(-1); }, "Array index out of bounds (-1)."},
     };
+#pragma GCC diagnostic pop
     for (const Case& c : cases) {
         try {
             c.call();
