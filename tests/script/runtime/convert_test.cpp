@@ -18,6 +18,12 @@ namespace {
 
 using test::ContainerBuilder;
 
+// The name of the global of a type, appended: GCC 12 at -O3 took a text put before a temporary
+// string for a copy of impossible size.
+std::string VarName(uint32_t type) {
+    return std::string("V").append(std::to_string(type));
+}
+
 // An executor loaded with one global of each type the tests need, found by name.
 class Globals {
 public:
@@ -39,16 +45,17 @@ public:
         rec = b.Record({s32});
         rec2 = b.Record({s32});
         cls = b.Class("TCOMPONENT");
-        intf = b.RawType(std::string(1, static_cast<char>(btInterface)) + std::string(16, '\x11'));
+        // Appended: GCC 12 at -O3 took two temporary strings added for a copy out of bounds.
+        intf = b.RawType(std::string(1, static_cast<char>(btInterface)).append(16, '\x11'));
         wide = b.Type(btWideString);
         wchr = b.Type(btWideChar);
         pchar = b.Type(btPChar);
         ptr = b.Type(btPointer);
-        for (uint32_t t = 0; t <= ptr; ++t) b.Var(t, "V" + std::to_string(t));
+        for (uint32_t t = 0; t <= ptr; ++t) b.Var(t, VarName(t));
         b.NoMain();
         EXPECT_TRUE(exec.LoadData(b.Build()));
     }
-    TPSVariant* Var(uint32_t type) { return exec.GetVar2("V" + std::to_string(type)); }
+    TPSVariant* Var(uint32_t type) { return exec.GetVar2(VarName(type)); }
     void* Data(uint32_t type) { return Var(type)->Data(); }
     const TPSTypeRec* Type(uint32_t type) { return exec.GetTypeNo(type); }
     bool Assign(uint32_t dest, uint32_t src) {

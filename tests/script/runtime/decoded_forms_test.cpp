@@ -329,10 +329,12 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
                 if (!i.Tree || i.Fast != c.form) return;
                 ++trees;
                 if (i.Tree->Checked != t.checked) types += " checked";
+                // Appended: GCC 12 at -O3 took a text put before a temporary string for a copy of
+                // impossible size.
                 if (t.steps && i.Tree->Steps.size() != t.steps)
-                    types += " " + std::to_string(i.Tree->Steps.size()) + " steps";
+                    types.append(" ").append(std::to_string(i.Tree->Steps.size())).append(" steps");
                 if (t.loads && i.Tree->Loads.size() != t.loads)
-                    types += " " + std::to_string(i.Tree->Loads.size()) + " loads";
+                    types.append(" ").append(std::to_string(i.Tree->Loads.size())).append(" loads");
                 // An array's elements and a position may be of any type an element or index is.
                 std::set<uint8_t> free;
                 for (const decoded::IntTreeStep& step : i.Tree->Steps)
