@@ -311,5 +311,22 @@ TV_JOB(word_counts);
 TV_JOB(fixed_report);
 TV_JOB(prime_sieve);
 TV_JOB(log_states);
+// A second set in the shapes an office's developer writes, unlike those above: written before any
+// tuning of the runtime against them.
+TV_JOB(gauss_rates);
+TV_JOB(bit_mixing);
+TV_JOB(edit_distance);
+TV_JOB(budget_knapsack);
+TV_JOB(invoice_text);
+TV_JOB(invoice_records);
+TV_JOB(payment_match);
+TV_JOB(check_digits);
+TV_JOB(account_flags);
+TV_JOB(row_errors);
+TV_JOB(account_hash);
+TV_JOB(teller_queue);
+TV_JOB(due_dates);
+TV_JOB(vat_currency);
+TV_JOB(justify_text);
 
 }  // namespace
