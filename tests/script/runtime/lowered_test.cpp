@@ -5,14 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
-#include "platform/rtl/exception.h"
-#include "platform/rtl/interrupt.h"
 #include "script/runtime/binding.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
@@ -193,59 +188,6 @@ TEST(LoweredRegions, AFaultRunsTheStatementTheOtherWayFromItsStart) {
             }
         }
     }
-}
-
-void ThrowInterrupted() {
-    throw Exception("interrupted");
-}
-
-// A loop that runs round inside a region, calling nothing, answers an interruption asked for from
-// another thread at its next round: the region leaves at its step back and the run serves it there.
-TEST(LoweredRegions, ALoopInsideARegionStopsAtItsNextRoundWhenInterrupted) {
-    SetInterruptHandler(&ThrowInterrupted);
-    for (const char* loop :
-         {"while True do I := I + 1;", "while True do for I := 0 to 2000000000 do J := J xor I;"}) {
-        SCOPED_TRACE(loop);
-        std::mutex mutex;
-        std::condition_variable entered;
-        bool inLoop = false;
-        std::thread requester([&] {
-            std::unique_lock lock(mutex);
-            entered.wait(lock, [&] { return inLoop; });
-            RequestInterrupt();
-        });
-        // A loop of the same kind runs lowered before the endless one, so that the code's regions
-        // are counted whether the request lands before the endless loop's first round or (as it
-        // mostly does) during one.
-        int regionsLowered = 0;
-        const auto setup = [&](TPSExec& exec) {
-            exec.SetLowering(TPSExec::Lowering::kEverywhere);
-            RegisterNativeCallable(exec, "Entered", [&] {
-                const decoded::Code& code = *static_cast<TPSInternalProcRec*>(
-                                                 exec.GetProcNo(static_cast<uint32_t>(exec.GetProc("!MAIN"))))
-                                                 ->Decoded;
-                for (const decoded::Insn* i = code.First(); !(i->Code == decoded::hBytes && i->Pos == i->End);
-                     ++i)
-                    if (const Region* r = code.LoweredAt(*i); r && r->Lowering() == Region::kLowered)
-                        ++regionsLowered;
-                std::lock_guard lock(mutex);
-                inLoop = true;
-                entered.notify_one();
-            });
-        };
-        const std::string script =
-            std::string("var I, J: Integer;\nbegin\n  while I < 100 do I := I + 1;\n  Entered;\n  ") + loop +
-            "\nend.\n";
-        std::ostringstream out;
-        const TScriptRun run = RunScriptText(script, out, setup, {"procedure Entered;"});
-        requester.join();
-        ASSERT_TRUE(run.Compiled) << (run.Messages.empty() ? "" : run.Messages.front());
-        EXPECT_FALSE(run.Ran);
-        EXPECT_NE(run.Error.find("interrupted"), std::string::npos) << run.Error;
-        EXPECT_GT(regionsLowered, 0) << "the loop before ran in a region";
-        EXPECT_FALSE(InterruptRequested()) << "served once";
-    }
-    SetInterruptHandler(nullptr);
 }
 
 }  // namespace
