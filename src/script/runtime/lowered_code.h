@@ -177,8 +177,10 @@ public:
     // The region entered at `first`, whose way without the lowering is `first`'s handler until now;
     // it goes on at most up to `end` (the last instruction of the decoded code, never taken).
     // `arrived` tells by instruction from `first` whether a jump or a return may arrive there.
+    // `onlyLooping`: the region is kept only where it runs a loop of its own (a jump back to one of
+    // its statements); otherwise `first` runs its own way.
     Region(decoded::Insn& first, const decoded::Insn& end, std::shared_ptr<const std::vector<bool>> arrived,
-           size_t firstIndex);
+           size_t firstIndex, bool onlyLooping);
 
     State Lowering() const { return fState; }
     // The handler that runs the entry instruction the other way.
@@ -212,6 +214,7 @@ private:
     std::shared_ptr<const std::vector<bool>> fArrived;
     size_t fFirstIndex;
     uint8_t fFallback;
+    bool fOnlyLooping;
     State fState = kPending;
     uint8_t fMisses = 0;
     uint32_t fLength = 0;

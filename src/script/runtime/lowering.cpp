@@ -485,12 +485,13 @@ bool Jumps(const Step& s) {
 }
 
 Region::Region(decoded::Insn& first, const decoded::Insn& end,
-               std::shared_ptr<const std::vector<bool>> arrived, size_t firstIndex)
+               std::shared_ptr<const std::vector<bool>> arrived, size_t firstIndex, bool onlyLooping)
     : fFirst(first),
       fEnd(end),
       fArrived(std::move(arrived)),
       fFirstIndex(firstIndex),
-      fFallback(first.Fast) {}
+      fFallback(first.Fast),
+      fOnlyLooping(onlyLooping) {}
 
 void Region::Refuse() {
     fState = kRefused;
@@ -563,7 +564,7 @@ void Region::Lower(const TPSStack& stack, int32_t base) {
     bool loops = false;
     for (size_t i = 0; i < body; ++i)
         loops |= Jumps(fSteps[i]) && fSteps[i].Target <= static_cast<int32_t>(i);
-    if (fLength < kMinInstructions && !loops) {
+    if ((fLength < kMinInstructions || fOnlyLooping) && !loops) {
         fSteps.clear();
         fStatements.clear();
         fExits.clear();
@@ -598,6 +599,15 @@ void Code::ChooseRegions(const std::vector<bool>& barrier, bool everywhere) {
     fLoweredAt.assign(n, nullptr);
     auto arrived = std::make_shared<std::vector<bool>>(n, false);
     for (size_t i = 0; i < n; ++i) (*arrived)[i] = fInsns[i].Pos < barrier.size() && barrier[fInsns[i].Pos];
+    // Where a jump back arrives: the first statement of a loop.
+    std::vector<bool> loopHead(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        const Insn& insn = fInsns[i];
+        const bool jump = insn.Opcode == opJump || insn.Opcode == opJumpIfZero ||
+                          insn.Opcode == opJumpIfNotZero || insn.Opcode == opJumpIfFlag;
+        if (jump && insn.Code != hBytes && insn.Target && insn.Target <= &insn)
+            loopHead[static_cast<size_t>(insn.Target - fInsns.data())] = true;
+    }
     for (size_t i = 0; i + 1 < n; ++i) {
         Insn& insn = fInsns[i];
         const uint8_t op = insn.Opcode;
@@ -607,14 +617,18 @@ void Code::ChooseRegions(const std::vector<bool>& barrier, bool everywhere) {
                             (op == opPushNew || op == opAssign || op == opCalculate || op == opCompare ||
                              op == opIncrement || op == opDecrement || op == opBooleanNot || op == opNegate ||
                              op == opBitwiseNot || op == opSetFlag);
-        // Beside the forms a region is entered only where decoding chose no form of several
-        // instructions or of one type for the instruction (its handler is the general one of its
-        // opcode). A few forms read their own handler to tell how they run: they keep it.
+        // Beside the forms a region is entered where decoding chose no form of several instructions
+        // or of one type for the instruction (its handler is the general one of its opcode), and at
+        // the first statement of a loop with a form, where it is kept only if the loop runs round
+        // inside it: a form costs less than entering a region that runs a few statements once. A few
+        // forms read their own handler to tell how they run: they keep it.
         const Handler own = insn.Fast;
-        if (!enters || (!everywhere && own != insn.Code) || own == hSetExprWide || own == hSetExprWideJump ||
-            own == hAppendTextPop || own == hTextRun)
+        const bool form = own != insn.Code;
+        if (!enters || (!everywhere && form && !loopHead[i]) || own == hSetExprWide ||
+            own == hSetExprWideJump || own == hAppendTextPop || own == hTextRun)
             continue;
-        fRegions.push_back(std::make_unique<lowered::Region>(insn, fInsns[n - 1], arrived, i));
+        fRegions.push_back(
+            std::make_unique<lowered::Region>(insn, fInsns[n - 1], arrived, i, !everywhere && form));
         fLoweredAt[i] = fRegions.back().get();
         insn.Fast = hLowered;
     }

@@ -92,6 +92,9 @@ struct ShapeOutcome {
     // than a push (one that begins with a push may leave its item for later statements: a loop's
     // Boolean).
     std::string refused;
+    int looping = 0;  // of the regions lowered, those that run a loop round inside them
+    // Of the regions lowered at an instruction that has a decoded form, those that run no loop.
+    int formsWithoutLoop = 0;
 };
 
 ShapeOutcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
@@ -111,12 +114,17 @@ ShapeOutcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
                 // (One refused for being short took its instructions: its Length says how many.)
                 if (r->Lowering() == Region::kRefused && r->Length() == 0 && i->Opcode != opPushNew)
                     o.refused += " " + std::to_string(i->Pos);
+                bool loops = false;
                 for (size_t k = 0; r->Lowering() == Region::kLowered && k < r->StepCount(); ++k) {
+                    loops |= lowered::Jumps(r->Steps()[k]) && r->Steps()[k].Target <= static_cast<int32_t>(k);
                     const lowered::Kind how = r->Steps()[k].How;
                     o.generic += how == lowered::kAssign || how == lowered::kCalculate ||
                                  how == lowered::kCompare || how == lowered::kUnary ||
                                  how == lowered::kStepBy;
                 }
+                if (r->Lowering() != Region::kLowered) continue;
+                o.looping += loops;
+                o.formsWithoutLoop += !loops && r->Fallback() != i->Code;
             }
         });
     };
@@ -143,6 +151,10 @@ TEST(LoweredRegions, EachOperandKindAndTypeRunsLowered) {
             EXPECT_EQ(with.generic, 0) << c.what << ": generic steps\n" << script;
         }
         EXPECT_EQ(without.lowered, 0) << c.what;
+        // Beside the forms, a loop that runs round in a region where regions are entered everywhere
+        // does so too; a region entered at a form's instruction that runs no loop gives way to the form.
+        EXPECT_EQ(beside.looping > 0, with.looping > 0) << c.what << "\n" << script;
+        EXPECT_EQ(beside.formsWithoutLoop, 0) << c.what << "\n" << script;
     }
 }
 
