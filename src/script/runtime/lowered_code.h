@@ -92,6 +92,16 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
 #define TV_LOWERED_LANE_U16 uint16_t
 #define TV_LOWERED_LANE_U32 uint32_t
 #define TV_LOWERED_LANE_F64 double
+// The real lanes compute in extended precision: the left operand's type (where the result goes) and
+// the right one's, by name: Doubles, Extendeds, a Double with an Extended, an Extended with a Double.
+#define TV_LOWERED_LEFT_F64 double
+#define TV_LOWERED_RIGHT_F64 double
+#define TV_LOWERED_LEFT_F80 long double
+#define TV_LOWERED_RIGHT_F80 long double
+#define TV_LOWERED_LEFT_F64X double
+#define TV_LOWERED_RIGHT_F64X long double
+#define TV_LOWERED_LEFT_F80D long double
+#define TV_LOWERED_RIGHT_F80D double
 
 // Every kind of step, X(name); the typed ones through ARITH(lane, op) and ORDER(lane, order).
 #define TV_LOWERED_KINDS(X, ARITH, ORDER)                                                   \
@@ -114,10 +124,18 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(JumpIfZero)    /* go on at Target where ordinal B of TypeB is 0 */                    \
     X(JumpIfNotZero) /* go on at Target where ordinal B of TypeB is not 0 */                \
     X(JumpIfFlag)    /* go on at Target where the jump flag is set */                       \
+    X(I64FromI32)    /* Int64 A := Integer B */                                             \
+    X(F64FromI32)    /* Double A := Integer B */                                            \
+    X(F80FromI32)    /* Extended A := Integer B */                                          \
+    X(F80FromF64)    /* Extended A := Double B */                                           \
+    X(F64FromF80)    /* Double A := Extended B, rounded */                                  \
     TV_LOWERED_INT_OPS(ARITH, I32)                                                          \
     TV_LOWERED_INT_OPS(ARITH, I64)                                                          \
     TV_LOWERED_BYTE_OPS(ARITH, B8)                                                          \
     TV_LOWERED_REAL_OPS(ARITH, F64)                                                         \
+    TV_LOWERED_REAL_OPS(ARITH, F80)                                                         \
+    TV_LOWERED_REAL_OPS(ARITH, F64X)                                                        \
+    TV_LOWERED_REAL_OPS(ARITH, F80D)                                                        \
     TV_LOWERED_ORDERS(ORDER, I32)                                                           \
     TV_LOWERED_ORDERS(ORDER, I64)                                                           \
     TV_LOWERED_ORDERS(ORDER, U8)                                                            \

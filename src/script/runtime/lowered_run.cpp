@@ -5,6 +5,7 @@
 // registers has changed, and the decoded loop runs that statement the other way.
 
 #include <iterator>
+#include <type_traits>
 
 #include "platform/rtl/debug_check.h"
 #include "platform/rtl/interrupt.h"
@@ -32,14 +33,29 @@ template <class T, uint8_t Op>
     return quick::LaneOp<T>(Op, a, b, known) == ArithFault::None;
 }
 
-// A := B op C on Doubles for one operator: computed in extended precision and narrowed, as the
-// byte loop computes it; false, A unchanged, on a fault.
-template <uint8_t Op>
+// A real operand of a lane: a Double, or an Extended (long double) of ten bytes.
+template <class T>
+[[gnu::always_inline]] inline long double LoadLane(const void* p) {
+    if constexpr (std::is_same_v<T, double>)
+        return Load<double>(p);
+    else
+        return LoadExtended(p);
+}
+
+// A := B op C on a real lane for one operator, A and B of type Left, C of type Right: computed in
+// extended precision and narrowed to a Double where A is one, as the byte loop computes it; false, A
+// unchanged, on a fault.
+template <class Left, class Right, uint8_t Op>
 [[gnu::always_inline]] inline bool RealLane(void* a, const void* b, const void* c) {
-    long double r = Load<double>(b);
-    double x = 0;
-    if (!quick::RealLaneOp(Op, r, Load<double>(c)) || !quick::NarrowQuick(r, x)) return false;
-    Store(a, x);
+    long double r = LoadLane<Left>(b);
+    if (!quick::RealLaneOp(Op, r, LoadLane<Right>(c))) return false;
+    if constexpr (std::is_same_v<Left, double>) {
+        double x = 0;
+        if (!quick::NarrowQuick(r, x)) return false;
+        Store(a, x);
+    } else {
+        StoreExtended(a, r);
+    }
     return true;
 }
 
@@ -172,6 +188,18 @@ dispatch:
         }
         CASE(JumpIfFlag) : if (flag) GO_TO(s->Target);
         NEXT_STEP();
+        // Conversions as the byte loop's assignment makes them (an Extended rounded to a Double
+        // without a fault, as it stores it).
+        CASE(I64FromI32) : Store(PLACE(A), static_cast<int64_t>(Load<int32_t>(PLACE(B))));
+        NEXT_STEP();
+        CASE(F64FromI32) : Store(PLACE(A), static_cast<double>(Load<int32_t>(PLACE(B))));
+        NEXT_STEP();
+        CASE(F80FromI32) : StoreExtended(PLACE(A), static_cast<long double>(Load<int32_t>(PLACE(B))));
+        NEXT_STEP();
+        CASE(F80FromF64) : StoreExtended(PLACE(A), static_cast<long double>(Load<double>(PLACE(B))));
+        NEXT_STEP();
+        CASE(F64FromF80) : Store(PLACE(A), static_cast<double>(LoadExtended(PLACE(B))));
+        NEXT_STEP();
         {
             bool holds;
             CASE(Compare) : {
@@ -223,10 +251,15 @@ dispatch:
     }
         TV_LOWERED_BYTE_OPS(TV_LOWERED_BYTE_STEP, B8)
 #undef TV_LOWERED_BYTE_STEP
-#define TV_LOWERED_REAL_STEP(lane, op)                                             \
-    CASE(lane##op) : if (!RealLane<calc##op>(PLACE(A), PLACE(B), PLACE(C))) FAULT; \
+#define TV_LOWERED_REAL_STEP(lane, op)                                                                 \
+    CASE(lane##op)                                                                                     \
+        : if (!RealLane<TV_LOWERED_LEFT_##lane, TV_LOWERED_RIGHT_##lane, calc##op>(PLACE(A), PLACE(B), \
+                                                                                   PLACE(C))) FAULT;   \
     NEXT_STEP();
         TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F64)
+        TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F80)
+        TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F64X)
+        TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F80D)
 #undef TV_LOWERED_REAL_STEP
 #if !TV_DECODED_THREADED
         default:

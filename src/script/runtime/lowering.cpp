@@ -35,13 +35,39 @@ bool IsJump(uint8_t opcode) {
     return opcode == opJump || opcode == opJumpIfZero || opcode == opJumpIfNotZero || opcode == opJumpIfFlag;
 }
 
-// The typed arithmetic step for A := B op C, all three of type `code`; kExit where there is none.
-Kind ArithmeticKind(uint8_t code, uint8_t op) {
+// The typed arithmetic step for A := B op C, A and B of type `left`, C of type `right`; kExit
+// where there is none.
+Kind ArithmeticKind(uint8_t left, uint8_t right, uint8_t op) {
     if (op > calcXor) return kExit;
-    if (code == btS32) return static_cast<Kind>(kI32Add + op);
-    if (code == btS64) return static_cast<Kind>(kI64Add + op);
-    if (code == btU8 && op >= calcAnd) return static_cast<Kind>(kB8And + (op - calcAnd));
-    if (code == btDouble && op <= calcDivide) return static_cast<Kind>(kF64Add + op);
+    if (left != right) {
+        // A Double and an Extended, computed in extended precision as the byte loop computes them.
+        if (op > calcDivide) return kExit;
+        if (left == btDouble && right == btExtended) return static_cast<Kind>(kF64XAdd + op);
+        if (left == btExtended && right == btDouble) return static_cast<Kind>(kF80DAdd + op);
+        return kExit;
+    }
+    if (left == btS32) return static_cast<Kind>(kI32Add + op);
+    if (left == btS64) return static_cast<Kind>(kI64Add + op);
+    if (left == btU8 && op >= calcAnd) return static_cast<Kind>(kB8And + (op - calcAnd));
+    if (left == btDouble && op <= calcDivide) return static_cast<Kind>(kF64Add + op);
+    if (left == btExtended && op <= calcDivide) return static_cast<Kind>(kF80Add + op);
+    return kExit;
+}
+
+// The typed step that assigns a value of type `from` to a place of type `to` of another type, as
+// the byte loop's assignment converts it; kExit where there is none.
+Kind ConversionKind(uint8_t to, uint8_t from) {
+    struct Conversion {
+        uint8_t To, From;
+        Kind How;
+    };
+    static constexpr Conversion kConversions[] = {
+        {btS64, btS32, kI64FromI32},         {btDouble, btS32, kF64FromI32},
+        {btExtended, btS32, kF80FromI32},    {btExtended, btDouble, kF80FromF64},
+        {btDouble, btExtended, kF64FromF80},
+    };
+    for (const Conversion& c : kConversions)
+        if (c.To == to && c.From == from) return c.How;
     return kExit;
 }
 
@@ -80,7 +106,11 @@ Kind CopyKind(uint32_t size) {
 }
 
 bool IsTypedArithmetic(Kind k) {
-    return k >= kI32Add && k <= kF64Divide;
+    return k >= kI32Add && k <= kF80DDivide;
+}
+
+bool IsRealArithmetic(Kind k) {
+    return k >= kF64Add && k <= kF80DDivide;
 }
 
 bool IsComparison(Kind k) {
@@ -127,6 +157,13 @@ bool SameConstantAs(const void* value, uint8_t from, uint8_t to, void* out) {
             const auto d = static_cast<double>(r);
             if (static_cast<long double>(d) != r) return false;
             Store(out, d);
+            return true;
+        }
+        case btExtended: {
+            // Every integer and real an Extended holds exactly.
+            long double r = 0;
+            if (!(integer || quick::IsFloatCode(from)) || !quick::LoadReal(value, from, r)) return false;
+            StoreExtended(out, r);
             return true;
         }
         default:
@@ -348,9 +385,9 @@ bool Work::TakeCalculate(const Insn& insn, Step& s) {
     uint16_t right = 0;
     uint8_t rightType = 0;
     if (!Place(insn.B, false, right, rightType) || !Place(insn.A, true, s.A, s.TypeA)) return false;
-    if (s.TypeA != rightType && ArithmeticKind(s.TypeA, insn.Op) != kExit)
+    if (s.TypeA != rightType && ArithmeticKind(s.TypeA, s.TypeA, insn.Op) != kExit)
         ConstantAs(right, rightType, s.TypeA, false);
-    const Kind typed = s.TypeA == rightType ? ArithmeticKind(s.TypeA, insn.Op) : kExit;
+    const Kind typed = ArithmeticKind(s.TypeA, rightType, insn.Op);
     if (typed != kExit) {
         s.How = typed;
         s.B = s.A;
@@ -399,7 +436,8 @@ bool Work::Take(const Insn& insn) {
         case opAssign:
             if (!Place(insn.B, false, s.B, s.TypeB) || !Place(insn.A, true, s.A, s.TypeA)) return false;
             if (s.TypeA != s.TypeB) ConstantAs(s.B, s.TypeB, s.TypeA, true);
-            s.How = s.TypeA == s.TypeB ? CopyKind(FixedConstantSize(s.TypeA)) : kAssign;
+            s.How =
+                s.TypeA == s.TypeB ? CopyKind(FixedConstantSize(s.TypeA)) : ConversionKind(s.TypeA, s.TypeB);
             if (s.How == kExit) s.How = kAssign;
             break;
         case opCalculate:
@@ -461,7 +499,7 @@ bool MayFail(const Step& s) {
             return true;
         default:
             // The real operators fault on an overflow or a division by zero.
-            return s.How >= kF64Add && s.How <= kF64Divide;
+            return IsRealArithmetic(s.How);
     }
 }
 
