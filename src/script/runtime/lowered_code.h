@@ -92,16 +92,27 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
 #define TV_LOWERED_LANE_U16 uint16_t
 #define TV_LOWERED_LANE_U32 uint32_t
 #define TV_LOWERED_LANE_F64 double
-// The real lanes compute in extended precision: the left operand's type (where the result goes) and
-// the right one's, by name: Doubles, Extendeds, a Double with an Extended, an Extended with a Double.
-#define TV_LOWERED_LEFT_F64 double
+// The real lanes compute in extended precision, by name: the type of B (FROM), of C (RIGHT) and of
+// A, where the result goes (LEFT): Doubles, Extendeds, a Double with an Extended, an Extended with a
+// Double, and an Integer computed on as a Double or an Extended with one.
+#define TV_LOWERED_FROM_F64 double
 #define TV_LOWERED_RIGHT_F64 double
-#define TV_LOWERED_LEFT_F80 long double
+#define TV_LOWERED_LEFT_F64 double
+#define TV_LOWERED_FROM_F80 long double
 #define TV_LOWERED_RIGHT_F80 long double
-#define TV_LOWERED_LEFT_F64X double
+#define TV_LOWERED_LEFT_F80 long double
+#define TV_LOWERED_FROM_F64X double
 #define TV_LOWERED_RIGHT_F64X long double
-#define TV_LOWERED_LEFT_F80D long double
+#define TV_LOWERED_LEFT_F64X double
+#define TV_LOWERED_FROM_F80D long double
 #define TV_LOWERED_RIGHT_F80D double
+#define TV_LOWERED_LEFT_F80D long double
+#define TV_LOWERED_FROM_IF64 int32_t
+#define TV_LOWERED_RIGHT_IF64 double
+#define TV_LOWERED_LEFT_IF64 double
+#define TV_LOWERED_FROM_IF80 int32_t
+#define TV_LOWERED_RIGHT_IF80 long double
+#define TV_LOWERED_LEFT_IF80 long double
 
 // Every kind of step, X(name); the typed ones through ARITH(lane, op) and ORDER(lane, order).
 #define TV_LOWERED_KINDS(X, ARITH, ORDER)                                                   \
@@ -136,6 +147,8 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     TV_LOWERED_REAL_OPS(ARITH, F80)                                                         \
     TV_LOWERED_REAL_OPS(ARITH, F64X)                                                        \
     TV_LOWERED_REAL_OPS(ARITH, F80D)                                                        \
+    TV_LOWERED_REAL_OPS(ARITH, IF64)                                                        \
+    TV_LOWERED_REAL_OPS(ARITH, IF80)                                                        \
     TV_LOWERED_ORDERS(ORDER, I32)                                                           \
     TV_LOWERED_ORDERS(ORDER, I64)                                                           \
     TV_LOWERED_ORDERS(ORDER, U8)                                                            \
@@ -227,6 +240,9 @@ public:
     void Hit() { fMisses = 0; }
 
 private:
+    // Turns each jump back to a loop's condition into the condition tested the other way round.
+    void ThreadJumpsToConditions(size_t body);
+
     decoded::Insn& fFirst;
     const decoded::Insn& fEnd;
     std::shared_ptr<const std::vector<bool>> fArrived;

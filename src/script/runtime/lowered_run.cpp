@@ -4,6 +4,7 @@
 // loop's quick forms (quick_ops.h); where one cannot, nothing its statement wrote outside the
 // registers has changed, and the decoded loop runs that statement the other way.
 
+#include <cmath>
 #include <iterator>
 #include <type_traits>
 
@@ -33,28 +34,52 @@ template <class T, uint8_t Op>
     return quick::LaneOp<T>(Op, a, b, known) == ArithFault::None;
 }
 
-// A real operand of a lane: a Double, or an Extended (long double) of ten bytes.
+// An operand of a real lane as the real it computes with: a Double, an Extended (long double) of ten
+// bytes, or an Integer.
 template <class T>
 [[gnu::always_inline]] inline long double LoadLane(const void* p) {
-    if constexpr (std::is_same_v<T, double>)
-        return Load<double>(p);
-    else
+    if constexpr (std::is_same_v<T, long double>)
         return LoadExtended(p);
+    else
+        return static_cast<long double>(Load<T>(p));
 }
 
-// A := B op C on a real lane for one operator, A and B of type Left, C of type Right: computed in
-// extended precision and narrowed to a Double where A is one, as the byte loop computes it; false, A
-// unchanged, on a fault.
-template <class Left, class Right, uint8_t Op>
+// An Extended stored straight from the FPU into its ten bytes (a copy through memory costs a
+// stall and a dozen instructions more on every step).
+[[gnu::always_inline]] inline void StoreLaneExtended(void* p, long double v) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("fstpt %0" : "=m"(*static_cast<unsigned char(*)[10]>(p)) : "t"(v) : "st");
+#else
+    StoreExtended(p, v);
+#endif
+}
+
+// A := B op C on a real lane for one operator, B of type From, C of type Right, A of type Left:
+// computed in extended precision and narrowed to a Double where A is one, as the byte loop computes
+// it; false, A unchanged, on a fault.
+template <class From, class Right, class Left, uint8_t Op>
 [[gnu::always_inline]] inline bool RealLane(void* a, const void* b, const void* c) {
-    long double r = LoadLane<Left>(b);
-    if (!quick::RealLaneOp(Op, r, LoadLane<Right>(c))) return false;
+    long double r = LoadLane<From>(b);
+    const long double y = LoadLane<Right>(c);
     if constexpr (std::is_same_v<Left, double>) {
+        // A result within a Double's range (the common case) is finite: stored at once. Anything
+        // else, and a division by zero, goes by the operators' rules and the narrowing's.
+        if (Op != calcDivide || y != 0) {
+            const long double fast = Op == calcAdd        ? r + y
+                                     : Op == calcSubtract ? r - y
+                                     : Op == calcMultiply ? r * y
+                                                          : r / y;
+            if (std::fabs(fast) < NarrowOverflowLimit<double>()) [[likely]] {
+                Store(a, static_cast<double>(fast));
+                return true;
+            }
+        }
         double x = 0;
-        if (!quick::NarrowQuick(r, x)) return false;
+        if (!quick::RealLaneOp(Op, r, y) || !quick::NarrowQuick(r, x)) return false;
         Store(a, x);
     } else {
-        StoreExtended(a, r);
+        if (!quick::RealLaneOp(Op, r, y)) return false;
+        StoreLaneExtended(a, r);
     }
     return true;
 }
@@ -194,9 +219,9 @@ dispatch:
         NEXT_STEP();
         CASE(F64FromI32) : Store(PLACE(A), static_cast<double>(Load<int32_t>(PLACE(B))));
         NEXT_STEP();
-        CASE(F80FromI32) : StoreExtended(PLACE(A), static_cast<long double>(Load<int32_t>(PLACE(B))));
+        CASE(F80FromI32) : StoreLaneExtended(PLACE(A), static_cast<long double>(Load<int32_t>(PLACE(B))));
         NEXT_STEP();
-        CASE(F80FromF64) : StoreExtended(PLACE(A), static_cast<long double>(Load<double>(PLACE(B))));
+        CASE(F80FromF64) : StoreLaneExtended(PLACE(A), static_cast<long double>(Load<double>(PLACE(B))));
         NEXT_STEP();
         CASE(F64FromF80) : Store(PLACE(A), static_cast<double>(LoadExtended(PLACE(B))));
         NEXT_STEP();
@@ -223,12 +248,12 @@ dispatch:
         compared:
             // The Boolean stored, then what the comparison does after it.
             Store<uint8_t>(PLACE(A), holds ? 1 : 0);
-            if (s->Then == lowered::kStore) NEXT_STEP();
-            if (s->Then == lowered::kFlagFrom) {
-                flag = holds != (s->Sense != 0);
+            // A loop's condition jumps (the one tested each round first).
+            if (s->Then == lowered::kJumpWhere) [[likely]] {
+                if (holds == (s->Sense != 0)) GO_TO(s->Target);
                 NEXT_STEP();
             }
-            if (holds == (s->Sense != 0)) GO_TO(s->Target);
+            if (s->Then == lowered::kFlagFrom) flag = holds != (s->Sense != 0);
             NEXT_STEP();
         }
 #define TV_LOWERED_INT_STEP(lane, op)                                                                  \
@@ -251,15 +276,17 @@ dispatch:
     }
         TV_LOWERED_BYTE_OPS(TV_LOWERED_BYTE_STEP, B8)
 #undef TV_LOWERED_BYTE_STEP
-#define TV_LOWERED_REAL_STEP(lane, op)                                                                 \
-    CASE(lane##op)                                                                                     \
-        : if (!RealLane<TV_LOWERED_LEFT_##lane, TV_LOWERED_RIGHT_##lane, calc##op>(PLACE(A), PLACE(B), \
-                                                                                   PLACE(C))) FAULT;   \
+#define TV_LOWERED_REAL_STEP(lane, op)                                                                      \
+    CASE(lane##op)                                                                                          \
+        : if (!RealLane<TV_LOWERED_FROM_##lane, TV_LOWERED_RIGHT_##lane, TV_LOWERED_LEFT_##lane, calc##op>( \
+                  PLACE(A), PLACE(B), PLACE(C))) FAULT;                                                     \
     NEXT_STEP();
         TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F64)
         TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F80)
         TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F64X)
         TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, F80D)
+        TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, IF64)
+        TV_LOWERED_REAL_OPS(TV_LOWERED_REAL_STEP, IF80)
 #undef TV_LOWERED_REAL_STEP
 #if !TV_DECODED_THREADED
         default:

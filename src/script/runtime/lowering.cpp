@@ -106,11 +106,21 @@ Kind CopyKind(uint32_t size) {
 }
 
 bool IsTypedArithmetic(Kind k) {
-    return k >= kI32Add && k <= kF80DDivide;
+    return k >= kI32Add && k <= kIF80Divide;
 }
 
 bool IsRealArithmetic(Kind k) {
-    return k >= kF64Add && k <= kF80DDivide;
+    return k >= kF64Add && k <= kIF80Divide;
+}
+
+// The real step that computes like `k` from an Integer converted by `conversion` into its left
+// operand; kExit where there is none.
+Kind FromIntegerKind(Kind conversion, Kind k) {
+    if (conversion == kF64FromI32 && k >= kF64Add && k <= kF64Divide)
+        return static_cast<Kind>(kIF64Add + (k - kF64Add));
+    if (conversion == kF80FromI32 && k >= kF80Add && k <= kF80Divide)
+        return static_cast<Kind>(kIF80Add + (k - kF80Add));
+    return kExit;
 }
 
 bool IsComparison(Kind k) {
@@ -340,6 +350,14 @@ bool Work::Add(Step s) {
                                    before->How >= kCopy1 && before->How <= kCopy10 && before->A == s.A) {
         s.B = before->B;
         if (s.C == s.A) s.C = before->B;
+        fSteps.pop_back();
+    }
+    // So is an Integer converted into a real temporary (T := I; T := T op Y is T := I op Y, computed
+    // from the same real).
+    if (Step* before = Previous(); before && s.B == s.A && s.C != s.A && IsRegister(s.A) &&
+                                   before->A == s.A && FromIntegerKind(before->How, s.How) != kExit) {
+        s.How = FromIntegerKind(before->How, s.How);
+        s.B = before->B;
         fSteps.pop_back();
     }
     // The jump flag is kept by the executor: a step that sets it counts as a write outside.
@@ -599,6 +617,7 @@ void Region::Lower(const TPSStack& stack, int32_t base) {
         const int32_t target = inside ? stepAt[static_cast<size_t>(k)] : exitTo(to);
         fSteps[i].Target = target;
     }
+    ThreadJumpsToConditions(body);
     bool loops = false;
     for (size_t i = 0; i < body; ++i)
         loops |= Jumps(fSteps[i]) && fSteps[i].Target <= static_cast<int32_t>(i);
@@ -624,6 +643,32 @@ void Region::Lower(const TPSStack& stack, int32_t base) {
             fFrameItems.push_back({static_cast<uint16_t>(i), p.Offset, p.Type});
     }
     fState = kLowered;
+}
+
+void Region::ThreadJumpsToConditions(size_t body) {
+    // A jump to a statement that is one conditional jump, whose way out when it jumps is the step
+    // right after the jump (a loop's way back to its condition), tests the condition itself the
+    // other way round: on to the statement after the condition where the loop goes on, or else
+    // straight on to its way out. A step fewer each round, the same stores and faults.
+    for (size_t i = 0; i < body; ++i) {
+        Step& jump = fSteps[i];
+        if (jump.How != kJump) continue;
+        const auto t = static_cast<size_t>(jump.Target);
+        const Step& test = fSteps[t];
+        const bool alone = (t == 0 || fSteps[t - 1].Statement != test.Statement) && t + 1 < fSteps.size() &&
+                           fSteps[t + 1].Statement != test.Statement;
+        const bool comparison = IsComparison(test.How) && test.Then == kJumpWhere;
+        if (!alone || test.Target != static_cast<int32_t>(i + 1) ||
+            !(comparison || test.How == kJumpIfZero || test.How == kJumpIfNotZero))
+            continue;
+        Step turned = test;
+        turned.Target = static_cast<int32_t>(t + 1);
+        if (comparison)
+            turned.Sense = test.Sense ? 0 : 1;
+        else
+            turned.How = test.How == kJumpIfZero ? kJumpIfNotZero : kJumpIfZero;
+        jump = turned;
+    }
 }
 
 }  // namespace tv::script::lowered

@@ -15,7 +15,6 @@
 #include "platform/rtl/interrupt.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
-#include "script/runtime/lowered_code.h"
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/run_decoded_arith.h"
 #include "script/runtime/run_decoded_assign_run.h"
