@@ -115,8 +115,9 @@ public:
     std::string About() const;
 
     // Where the code of script procedures is lowered into regions of steps over places
-    // (lowered_code.h): nowhere, only where decoding chose no form of its own for an instruction,
-    // or wherever the steps take their types (tests run each; the constructor sets the default). A
+    // (lowered_code.h): nowhere, where decoding chose no form of its own for an instruction and at a
+    // loop's first statement where the loop runs round inside the region, or wherever the steps take
+    // their types (tests run each; the constructor sets the default). A
     // change decodes every procedure again before it next runs. Code decoded for a run with the line
     // hook, and a run through the byte loop alone (SetBytesOnly), run no lowered steps.
     enum class Lowering : uint8_t { kNowhere, kBesideForms, kEverywhere };
