@@ -619,9 +619,16 @@ void Region::Lower(const TPSStack& stack, int32_t base) {
     }
     ThreadJumpsToConditions(body);
     bool loops = false;
-    for (size_t i = 0; i < body; ++i)
+    bool extended = false;
+    for (size_t i = 0; i < body; ++i) {
         loops |= Jumps(fSteps[i]) && fSteps[i].Target <= static_cast<int32_t>(i);
-    if ((fLength < kMinInstructions || fOnlyLooping) && !loops) {
+        extended |= WritesA(fSteps[i]) && fSteps[i].TypeA == btExtended;
+    }
+    // Where a form would run the loop, one that computes an Extended goes the forms' way: a step
+    // stores the Extended into its ten bytes and the next loads it back, which the processor cannot
+    // take from the store and waits for (about twice the time of the forms, which keep it on the
+    // FPU through the statement), although it runs fewer instructions.
+    if (((fLength < kMinInstructions || fOnlyLooping) && !loops) || (fOnlyLooping && extended)) {
         fSteps.clear();
         fStatements.clear();
         fExits.clear();

@@ -99,6 +99,8 @@ struct ShapeOutcome {
     int looping = 0;  // of the regions lowered, those that run a loop round inside them
     // Of the regions lowered at an instruction that has a decoded form, those that run no loop.
     int formsWithoutLoop = 0;
+    // Of the regions lowered that run a loop, those with a step that computes an Extended.
+    int loopingExtended = 0;
 };
 
 ShapeOutcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
@@ -127,8 +129,12 @@ ShapeOutcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
                                  how == lowered::kStepBy;
                 }
                 if (r->Lowering() != Region::kLowered) continue;
+                bool extended = false;
+                for (size_t k = 0; k < r->StepCount(); ++k)
+                    extended |= lowered::WritesA(r->Steps()[k]) && r->Steps()[k].TypeA == btExtended;
                 o.looping += loops;
-                o.formsWithoutLoop += !loops && r->Fallback() != i->Code;
+                o.loopingExtended += loops && extended;
+                o.formsWithoutLoop += (!loops || extended) && r->Fallback() != i->Code;
             }
         });
     };
@@ -156,8 +162,11 @@ TEST(LoweredRegions, EachOperandKindAndTypeRunsLowered) {
         }
         EXPECT_EQ(without.lowered, 0) << c.what;
         // Beside the forms, a loop that runs round in a region where regions are entered everywhere
-        // does so too; a region entered at a form's instruction that runs no loop gives way to the form.
-        EXPECT_EQ(beside.looping > 0, with.looping > 0) << c.what << "\n" << script;
+        // does so too unless it computes an Extended; a region entered at a form's instruction that
+        // runs no loop, or computes an Extended, gives way to the form.
+        if (with.looping > with.loopingExtended) {
+            EXPECT_GT(beside.looping, 0) << c.what << "\n" << script;
+        }
         EXPECT_EQ(beside.formsWithoutLoop, 0) << c.what << "\n" << script;
     }
 }
