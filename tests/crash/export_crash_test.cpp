@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,10 +19,10 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKilled = 128 + SIGKILL;  // the exit status of a program killed
+
+// The value of an environment variable of this process, "" when it has none.
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 
 // `count` rows of the numbers 1 to `count` as i, put into `insert` ("INSERT INTO t (a) SELECT i FROM n").
 std::string Numbered(int count, const std::string& insert) {
@@ -323,39 +328,14 @@ protected:
     }
 
     // Runs the job and kills it once `moment` holds (asked as files come and go, and every
-    // millisecond), or, with `atFirstPlaced`, as soon as a file is renamed into the work folder
-    // (before a look at the folder, which takes longer than a few hundred renames); its exit status.
-    // The calling thread held to the core it runs on, and the processes it starts with it, until
-    // the end of the scope.
-    class OneCore {
-    public:
-        OneCore() {
-            ::sched_getaffinity(0, sizeof fBefore, &fBefore);
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(::sched_getcpu(), &one);
-            ::sched_setaffinity(0, sizeof one, &one);
-        }
-        ~OneCore() { ::sched_setaffinity(0, sizeof fBefore, &fBefore); }
-        OneCore(const OneCore&) = delete;
-        OneCore& operator=(const OneCore&) = delete;
-
-    private:
-        cpu_set_t fBefore;
-    };
-
-    int RunKilledAt(const std::function<bool()>& moment, bool atFirstPlaced = false) {
+    // millisecond); its exit status.
+    int RunKilledAt(const std::function<bool()>& moment) {
         test::ScopedEnv common("TOLLVANE_COMMON_APPDATA", dir.Path("common").c_str());
         fs::create_directories(Root("export/obehandlade"));
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        const int work = ::inotify_add_watch(watch, Root("export/obehandlade").c_str(),
-                                             IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+        ::inotify_add_watch(watch, Root("export/obehandlade").c_str(),
+                            IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
         ::inotify_add_watch(watch, Root().c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
-        // Killed at its first file placed: the job shares this thread's one core, so that the
-        // watcher, woken by the file's event, is let in before the job places the next of its
-        // files (which take a millisecond together), where another core would run the job on.
-        std::optional<OneCore> shared;
-        if (atFirstPlaced) shared.emplace();
         auto child = TChildProcess::Start(Program(), {"/runscript", fScript}, dir.Path("start"));
         // The last files go in place a few milliseconds before the job ends: on a machine loaded
         // beyond its cores the watcher could wake only after the end. The job runs at the lowest
@@ -363,22 +343,18 @@ protected:
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(child.Pid()), 19);
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
         int status = -1;
-        bool placed = false;
         while (std::chrono::steady_clock::now() < until) {
-            if (placed || moment()) {
+            if (moment()) {
                 ::kill(child.Pid(), SIGKILL);
                 status = child.Wait(60000);
                 break;
             }
             pollfd ready{watch, POLLIN, 0};
             ::poll(&ready, 1, 1);
+            // The events only wake the watcher: the moment is read from the folder and the company.
             alignas(inotify_event) char events[4096];
-            for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
-                for (ssize_t at = 0; at < n;) {
-                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                    placed |= atFirstPlaced && event->wd == work && (event->mask & IN_MOVED_TO);
-                    at += ssize_t(sizeof(inotify_event) + event->len);
-                }
+            while (::read(watch, events, sizeof events) > 0) {
+            }
             status = child.Wait(0);
             if (child.Ended()) break;
         }
@@ -389,6 +365,24 @@ protected:
             return -1;
         }
         return status;
+    }
+    // Runs the job, which kills itself (SIGKILL) right after its first file is renamed into the
+    // work folder, with the others still waiting under their temporary names; its exit status. The
+    // kill is the program's own (a library preloaded into it wraps its renames), so it falls there
+    // however the machine shares its cores, where a watcher beside the job may be let in only after
+    // the job has placed every file.
+    int RunKilledAtFirstPlaced() {
+        fs::create_directories(Root("export/obehandlade"));
+        // What the variables held stays: the library goes before what was preloaded already, and the
+        // sanitizers' runtime, which refuses to start behind another library, is told to allow it.
+        const std::string preloaded = EnvironmentValue("LD_PRELOAD");
+        const std::string options = EnvironmentValue("ASAN_OPTIONS");
+        const std::string preload = TV_KILL_AFTER_PLACING + (preloaded.empty() ? "" : " " + preloaded);
+        const std::string asan = (options.empty() ? "" : options + ":") + "verify_asan_link_order=0";
+        test::ScopedEnv preloading("LD_PRELOAD", preload.c_str());
+        test::ScopedEnv asanOptions("ASAN_OPTIONS", asan.c_str());
+        test::ScopedEnv folder("TV_KILL_AFTER_RENAME_INTO", Root("export/obehandlade").c_str());
+        return RunToItsEnd();
     }
     int RunToItsEnd() { return RunToEnd({"/runscript", fScript}); }
     // The export's files in the work folder; hidden work files apart.
@@ -659,7 +653,7 @@ TEST_P(ExportBetweenRuns, EveryOrderGoesOutOnceAndNoneIsMarkedWithoutItsFile) {
                                         "', 'Punkt');\nUPDATE orderhuvud SET kundnr = '" + customer + "';\n");
     int waiting = 0;
     if (row.killedPartway) {
-        ASSERT_EQ(RunKilledAt([] { return false; }, true), kKilled) << Log();
+        ASSERT_EQ(RunKilledAtFirstPlaced(), kKilled) << Log();
         ASSERT_TRUE(JournalWaits());
         ASSERT_FALSE(HiddenFiles().empty()) << "the run was killed with every file in place";
         waiting = row.orders - static_cast<int>(Files().size());
