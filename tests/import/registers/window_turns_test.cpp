@@ -19,9 +19,16 @@ TEST(ImportWindowTurns, ArticlesFoundAndLeftAsTheyAreGiveTheWindowATurnEveryFew)
     std::string seed = "INSERT INTO art (artnr, benamning, enhet, momskod, timestamp) VALUES\n";
     std::string file = "<quorvel><articles>";
     for (int i = 0; i < kArticles; ++i) {
-        const std::string number = "W" + std::to_string(i);
-        seed += (i ? ",\n" : "") + ("('" + number + "', 'Vara', 'st', '1', '2024-01-02 09:00:00')");
-        file += "<atArtiklar key='" + number + "' option='noedit'/>";
+        // Appended one part at a time: GCC 12 at -O3 takes a text put before a temporary string for a
+        // copy of impossible size.
+        const std::string number = std::to_string(i);
+        if (i) seed += ",\n";
+        seed += "('W";
+        seed += number;
+        seed += "', 'Vara', 'st', '1', '2024-01-02 09:00:00')";
+        file += "<atArtiklar key='W";
+        file += number;
+        file += "' option='noedit'/>";
     }
     test::TImportWorld world({"kit/demo_company.sql"}, "", seed + ";\n");
     world.Open();

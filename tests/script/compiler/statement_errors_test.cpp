@@ -28,7 +28,11 @@ std::string ShortText(const Message& m) {
 void ExpectErrors(const std::vector<ErrorCase>& cases) {
     const std::string hosts = std::string(TV_FIXTURES_DIR) + "/script/hosts/";
     for (const ErrorCase& k : cases) {
-        std::string text = std::string(kPrelude) + "begin\n" + k.body + "\nend.";
+        // Appended one part at a time: GCC 12 at -O3 takes the sums of temporaries for copies out of bounds.
+        std::string text = kPrelude;
+        text += "begin\n";
+        text += k.body;
+        text += "\nend.";
         CompileResult r = CompileScript(text, {hosts + "std.decl", hosts + "classes.decl"});
         EXPECT_FALSE(r.ok) << k.body;
         EXPECT_EQ(ShortText(r.FirstError()), k.error) << k.body;

@@ -73,8 +73,12 @@ TEST(Builtins, TheEdgeCasesOfTheLibrary) {
     };
     for (const Row& r : rows) {
         std::ostringstream out;
-        const TScriptRun run =
-            RunScriptText(std::string(kDeclarations) + "begin\n" + r.body + "\nend.\n", out);
+        // Appended one part at a time: GCC 12 at -O3 takes the sums of temporaries for copies out of bounds.
+        std::string script = kDeclarations;
+        script += "begin\n";
+        script += r.body;
+        script += "\nend.\n";
+        const TScriptRun run = RunScriptText(script, out);
         ASSERT_TRUE(run.Compiled) << r.body << "\n" << (run.Messages.empty() ? "" : run.Messages.front());
         if (r.error) {
             EXPECT_FALSE(run.Ran) << r.body;

@@ -297,7 +297,11 @@ protected:
     void TearDown() override { greeter->Release(); }
 
     HostRun Run(const std::string& body) {
-        const std::string script = std::string(kVars) + "begin\n" + body + "\nend.";
+        // Appended one part at a time: GCC 12 at -O3 takes the sums of temporaries for copies out of bounds.
+        std::string script = kVars;
+        script += "begin\n";
+        script += body;
+        script += "\nend.";
         TPSExec exec;
         return RunHostScript(exec, script, kHost, [this](TPSExec& e) {
             RegisterShapes(*TPSRuntimeClassImporter::CreateAndRegister(e, true));

@@ -119,7 +119,7 @@ ShapeOutcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
                 if (r->Lowering() == Region::kLowered) ++o.lowered;
                 // (One refused for being short took its instructions: its Length says how many.)
                 if (r->Lowering() == Region::kRefused && r->Length() == 0 && i->Opcode != opPushNew)
-                    o.refused += " " + std::to_string(i->Pos);
+                    (o.refused += ' ') += std::to_string(i->Pos);
                 bool loops = false;
                 for (size_t k = 0; r->Lowering() == Region::kLowered && k < r->StepCount(); ++k) {
                     loops |= lowered::Jumps(r->Steps()[k]) && r->Steps()[k].Target <= static_cast<int32_t>(k);
