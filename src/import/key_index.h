@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -82,18 +83,12 @@ private:
             if (!fSlots) throw std::bad_alloc();
         }
         TTable(TTable&& other) noexcept
-            : fSlots(std::exchange(other.fSlots, nullptr)), fSize(std::exchange(other.fSize, 0)) {}
+            : fSlots(std::move(other.fSlots)), fSize(std::exchange(other.fSize, 0)) {}
         TTable& operator=(TTable&& other) noexcept {
-            if (this != &other) {
-                std::free(fSlots);
-                fSlots = std::exchange(other.fSlots, nullptr);
-                fSize = std::exchange(other.fSize, 0);
-            }
+            fSlots = std::move(other.fSlots);
+            fSize = std::exchange(other.fSize, 0);
             return *this;
         }
-        TTable(const TTable&) = delete;
-        TTable& operator=(const TTable&) = delete;
-        ~TTable() { std::free(fSlots); }
 
         size_t size() const { return fSize; }
         bool empty() const { return fSize == 0; }
@@ -101,7 +96,10 @@ private:
         const TSlot& operator[](size_t i) const { return fSlots[i]; }
 
     private:
-        TSlot* fSlots = nullptr;
+        struct TFree {
+            void operator()(TSlot* table) const { std::free(table); }
+        };
+        std::unique_ptr<TSlot[], TFree> fSlots;
         size_t fSize = 0;
     };
 
