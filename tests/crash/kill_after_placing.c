@@ -3,7 +3,7 @@
  * the program kills itself with SIGKILL, as the test's own kill would. A watcher in the test sees the
  * rename only once the scheduler lets it in, by when a job with the core to itself may have placed
  * every file; here the kill falls between the first rename and the next, on any machine.
- * The program places files with renameat2 and rename (renameat too is taken, should it use it). The
+ * The program places files with renameat2 and rename (renameat too is taken, should it use it); the
  * folder is compared by device and inode, whichever way the program spells the path. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -17,8 +17,6 @@
 #include <unistd.h>
 
 typedef int (*TRenameAt2)(int, const char*, int, const char*, unsigned int);
-typedef int (*TRenameAt)(int, const char*, int, const char*);
-typedef int (*TRename)(const char*, const char*);
 
 /* The C library's own call of that name, into `call` (null when there is none). */
 static void TakeNext(const char* name, void* call, size_t size) {
@@ -62,26 +60,11 @@ int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsi
     return result;
 }
 
+/* The plain renames are renameat2 without flags, so that one wrapper sees every file placed. */
 int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
-    static TRenameAt real;
-    if (!real) TakeNext("renameat", &real, sizeof real);
-    if (!real) {
-        errno = ENOSYS;
-        return -1;
-    }
-    const int result = real(fromDirFd, from, toDirFd, to);
-    if (result == 0) KillIfPlacedInFolder(toDirFd, to);
-    return result;
+    return renameat2(fromDirFd, from, toDirFd, to, 0);
 }
 
 int rename(const char* from, const char* to) {
-    static TRename real;
-    if (!real) TakeNext("rename", &real, sizeof real);
-    if (!real) {
-        errno = ENOSYS;
-        return -1;
-    }
-    const int result = real(from, to);
-    if (result == 0) KillIfPlacedInFolder(AT_FDCWD, to);
-    return result;
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
