@@ -61,8 +61,9 @@ void CheckRealFault(long double r, long double a, long double b) {
     throw EOverflow(std::string(kOverflowText));
 }
 
+// rint rather than nearbyint: the same rounding, without saving the floating-point environment.
 int64_t RoundHalfEven(long double v) {
-    const long double r = std::nearbyint(v);
+    const long double r = std::rint(v);
     if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
         throw EVariantOverflowError(std::string(kOverflow));
     return static_cast<int64_t>(r);
@@ -604,12 +605,8 @@ Variant CurrencyOp(TVarOp op, const Variant& a, const Variant& b, const TFormatS
         case TVarOp::Subtract:
             overflow = __builtin_sub_overflow(x, y, &r);
             break;
-        default: {  // Multiply: the product of the amounts, rounded to the currency's four decimals
-            const long double p = static_cast<long double>(x) * static_cast<long double>(y) / 10000.0L;
-            const long double q = std::nearbyint(p);
-            overflow = !(q >= -9223372036854775808.0L && q < 9223372036854775808.0L);
-            if (!overflow) r = static_cast<int64_t>(q);
-        }
+        default:  // Multiply: the product of the amounts, rounded to the currency's four decimals
+            r = RoundHalfEven(static_cast<long double>(x) * static_cast<long double>(y) / 10000.0L);
     }
     if (overflow) throw EVariantOverflowError(std::string(kOverflow));
     return Variant::FromCurrency(r);

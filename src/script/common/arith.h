@@ -179,9 +179,11 @@ ArithFault NarrowReal(long double v, F& out) {
 }
 
 // Rounds to the nearest integer, ties to even; a value outside the 64-bit range (or not finite) is
-// an invalid operation.
+// an invalid operation. rint rounds as nearbyint does (the runtime never changes the rounding mode
+// nor reads the floating-point flags) without saving and restoring the floating-point environment,
+// which made nearbyint the larger part of every Currency operation.
 inline ArithFault RoundToInt64(long double v, int64_t& out) {
-    long double r = std::nearbyint(v);
+    long double r = std::rint(v);
     if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) return ArithFault::RealInvalid;
     out = static_cast<int64_t>(r);
     return ArithFault::None;

@@ -216,6 +216,9 @@ TEST(Variant, OperatorsFollowTheTypeRules) {
         {TVarOp::Subtract, Variant::FromDate(10), Variant::FromDate(3), varDouble, "7"},
         {TVarOp::Multiply, Variant::FromCurrency(15000), Variant(int32_t{3}), varCurrency, "4.5"},
         {TVarOp::Multiply, Variant::FromCurrency(15000), Variant(1.5), varDouble, "2.25"},
+        // A product between two ten-thousandths rounds half to even.
+        {TVarOp::Multiply, Variant::FromCurrency(1), Variant::FromCurrency(5000), varCurrency, "0"},
+        {TVarOp::Multiply, Variant::FromCurrency(3), Variant::FromCurrency(5000), varCurrency, "0.0002"},
         {TVarOp::Divide, Variant(int32_t{7}), Variant(int32_t{2}), varDouble, "3.5"},
         {TVarOp::IntDivide, Variant(int32_t{7}), Variant(int32_t{2}), varInteger, "3"},
         {TVarOp::IntDivide, Variant(-7.0), Variant(int32_t{2}), varInt64, "-3"},
@@ -244,6 +247,9 @@ TEST(Variant, DivisionFaultsRaiseTheMathErrors) {
     EXPECT_THROW(Variant::BinaryOp(TVarOp::Divide, Variant(int32_t{1}), Variant(int32_t{0})), EZeroDivide);
     EXPECT_THROW(Variant::BinaryOp(TVarOp::Divide, Variant(0.0), Variant(0.0)), EInvalidOp);
     EXPECT_THROW(Variant::BinaryOp(TVarOp::Multiply, Variant(1e300), Variant(1e300)), EOverflow);
+    EXPECT_THROW(Variant::BinaryOp(TVarOp::Multiply, Variant::FromCurrency(INT64_MAX / 2),
+                                   Variant::FromCurrency(30000)),
+                 EVariantOverflowError);
     EXPECT_THROW(Variant::BinaryOp(TVarOp::IntDivide, Variant(INT64_MIN), Variant(int32_t{-1})),
                  EIntOverflow);
     EXPECT_THROW(Variant::BinaryOp(TVarOp::Add, Variant::ArrayOf(0, 1), Variant(1)), EVariantInvalidOpError);
