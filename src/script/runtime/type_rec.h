@@ -16,6 +16,45 @@ namespace tv::script {
 
 class TPSExec;
 class TPSRuntimeAttributes;
+class TPSTypeRec;
+class TPSTypeRec_Array;
+
+// What copying and finalising a value of a record or static array that holds references must do,
+// its parts listed by kind at their offsets within the value (nested records and static arrays
+// spelled out), so that a copy runs one loop per kind instead of asking each field its type. Made
+// once, when the type's size is computed.
+struct ValueParts {
+    struct Bytes {
+        uint32_t Offset, Size;
+    };
+    struct Array {
+        uint32_t Offset;
+        const TPSTypeRec_Array* Type;
+    };
+    // A static array whose elements hold too many parts to spell out: Count values of Type.
+    struct Elements {
+        uint32_t Offset, Count;
+        const TPSTypeRec* Type;
+    };
+    std::vector<Bytes> Plain;  // bytes that hold no reference, neighbours joined
+    std::vector<uint32_t> AnsiStrings;
+    std::vector<uint32_t> UnicodeStrings;
+    std::vector<Array> DynamicArrays;
+    std::vector<uint32_t> Interfaces;
+    std::vector<uint32_t> Variants;
+    std::vector<uint32_t> Pointers;
+    std::vector<Elements> Repeated;
+
+    // Whether copying the parts can fail: a variant's or an owned pointer's copy takes memory, its
+    // own or nested.
+    bool CopyMayFail = false;
+
+    // The parts of all kinds but the plain bytes.
+    size_t ManagedCount() const {
+        return AnsiStrings.size() + UnicodeStrings.size() + DynamicArrays.size() + Interfaces.size() +
+               Variants.size() + Pointers.size() + Repeated.size();
+    }
+};
 
 class TPSTypeRec {
 public:
@@ -28,6 +67,9 @@ public:
     virtual void CalcSize();
     // True when values of this type hold references that must be released.
     bool IsManaged() const { return fManaged; }
+    // The parts of a managed record or static array (nil for every other type, and for one too
+    // large for a value of it to be made).
+    const ValueParts* Parts() const { return fParts.get(); }
 
     uint32_t FExportNameHash = 0;
     std::string FExportName;
@@ -37,7 +79,11 @@ public:
     uint32_t ScriptSize = 0;  // bytes of a value in the 32-bit layout (what SizeOf reports)
 
 protected:
+    // Lists the parts of a managed record or static array (CalcSize of those, once sizes are known).
+    void MakeParts();
+
     bool fManaged = false;
+    std::unique_ptr<ValueParts> fParts;
 };
 
 class TPSTypeRec_Record : public TPSTypeRec {

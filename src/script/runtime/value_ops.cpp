@@ -23,9 +23,10 @@ void FreeArrayBlock(void* elements) {
     ::operator delete(ArrayHeader(elements));
 }
 
+void FinalizeValues(char* first, uint32_t count, const TPSTypeRec* t);
+
 void FinalizeElements(char* first, uint32_t count, const TPSTypeRec* elem) {
-    if (!elem->IsManaged()) return;
-    for (uint32_t i = 0; i < count; ++i) FinalizeValue(first + uint64_t(i) * elem->FRealSize, elem);
+    if (elem->IsManaged()) FinalizeValues(first, count, elem);
 }
 
 void InitializeElements(char* first, uint32_t count, const TPSTypeRec* elem) {
@@ -75,6 +76,142 @@ bool CopyPointers(char* dest, const char* src, uint32_t count) {
     return true;
 }
 
+void AssignInterface(void* dest, const void* src) {
+    auto* s = static_cast<IInterface*>(LoadPtr(src));
+    auto* old = static_cast<IInterface*>(LoadPtr(dest));
+    if (s) s->AddRef();
+    Store<void*>(dest, s);
+    if (old) old->Release();
+}
+
+void ReleaseInterface(void* p) {
+    if (auto* i = static_cast<IInterface*>(LoadPtr(p))) {
+        Store<void*>(p, nullptr);
+        i->Release();
+    }
+}
+
+// Counts the string stored at p once more, for a copy of its bits that is to hold it too: a counted
+// copy of it made and never released.
+template <class S>
+void AddRefString(const void* p) {
+    alignas(S) unsigned char kept[sizeof(S)];
+    new (kept) S(S::RawGet(p));
+}
+
+// Counts the array block the value at p holds once more (a block never freed is not counted).
+void AddRefArray(const void* p) {
+    void* elements = LoadPtr(p);
+    if (elements && ArrayHeader(elements)->RefCount >= 0) ++ArrayHeader(elements)->RefCount;
+}
+
+// The dynamic array value at dest made to hold the block src holds, counted once more.
+void AssignArray(void* dest, const void* src, const TPSTypeRec_Array* t) {
+    void* s = LoadPtr(src);
+    if (s == LoadPtr(dest)) return;
+    ReleaseArray(dest, t);
+    if (s && ArrayHeader(s)->RefCount >= 0) ++ArrayHeader(s)->RefCount;
+    Store<void*>(dest, s);
+}
+
+void DisposeOwnedCopy(void* p) {
+    auto v = Load<PointerValue>(p);
+    if (v.Owned != 0 && v.Data) {
+        DisposeRawValue(v.Data, v.Type);
+        v.Data = nullptr;
+        Store(p, v);
+    }
+}
+
+// Moves the n (> 0) bytes of a part that holds no reference between two values of one type, which
+// are apart: up to 16 bytes by loads and stores that may overlap, not a call.
+[[gnu::always_inline]] inline void MoveBytes(char* dest, const char* src, uint32_t n) {
+    if (n > 16) {
+        std::memcpy(dest, src, n);
+    } else if (n >= 8) {
+        const auto head = Load<uint64_t>(src), tail = Load<uint64_t>(src + n - 8);
+        Store(dest, head);
+        Store(dest + n - 8, tail);
+    } else if (n >= 4) {
+        const auto head = Load<uint32_t>(src), tail = Load<uint32_t>(src + n - 4);
+        Store(dest, head);
+        Store(dest + n - 4, tail);
+    } else {
+        const char first = src[0], middle = src[n / 2], last = src[n - 1];
+        dest[0] = first;
+        dest[n / 2] = middle;
+        dest[n - 1] = last;
+    }
+}
+
+void FinalizeParts(char* p, const ValueParts& parts);
+
+// Copies one value of a record or static array part by part, each kind in its own loop. Strings,
+// dynamic arrays and interfaces are shared and cannot fail; variants and owned pointers are copied
+// last, as they may (false, or an exception, with the parts before them copied). A value whose
+// parts are all shared is the source's parts counted once more, the destination's let go, and
+// then all its bytes in one move.
+bool CopyParts(char* dest, const char* src, uint32_t size, const ValueParts& parts) {
+    if (!parts.CopyMayFail && parts.Repeated.empty()) {
+        for (const uint32_t o : parts.AnsiStrings) AddRefString<AnsiString>(src + o);
+        for (const uint32_t o : parts.UnicodeStrings) AddRefString<UnicodeString>(src + o);
+        for (const ValueParts::Array& a : parts.DynamicArrays) AddRefArray(src + a.Offset);
+        for (const uint32_t o : parts.Interfaces)
+            if (auto* i = static_cast<IInterface*>(LoadPtr(src + o))) i->AddRef();
+        FinalizeParts(dest, parts);
+        std::memcpy(dest, src, size);
+        return true;
+    }
+    for (const ValueParts::Bytes& b : parts.Plain) MoveBytes(dest + b.Offset, src + b.Offset, b.Size);
+    for (const uint32_t o : parts.AnsiStrings) AnsiString::RawSet(dest + o, AnsiString::RawGet(src + o));
+    for (const uint32_t o : parts.UnicodeStrings)
+        UnicodeString::RawSet(dest + o, UnicodeString::RawGet(src + o));
+    for (const ValueParts::Array& a : parts.DynamicArrays)
+        AssignArray(dest + a.Offset, src + a.Offset, a.Type);
+    for (const uint32_t o : parts.Interfaces) AssignInterface(dest + o, src + o);
+    for (const uint32_t o : parts.Variants) StoreVariant(dest + o, LoadVariant(src + o));
+    for (const ValueParts::Elements& e : parts.Repeated)
+        if (!CopyValues(dest + e.Offset, src + e.Offset, e.Count, e.Type)) return false;
+    for (const uint32_t o : parts.Pointers)
+        if (!CopyPointers(dest + o, src + o, 1)) return false;
+    return true;
+}
+
+// Releases what one value of a record or static array holds, each kind in its own loop.
+void FinalizeParts(char* p, const ValueParts& parts) {
+    for (const uint32_t o : parts.AnsiStrings) AnsiString::RawRelease(p + o);
+    for (const uint32_t o : parts.UnicodeStrings) UnicodeString::RawRelease(p + o);
+    for (const ValueParts::Array& a : parts.DynamicArrays) ReleaseArray(p + a.Offset, a.Type);
+    for (const uint32_t o : parts.Interfaces) ReleaseInterface(p + o);
+    for (const uint32_t o : parts.Variants) {
+        Borrowed<Variant> v(p + o);
+        v->Clear();
+    }
+    for (const ValueParts::Elements& e : parts.Repeated) FinalizeValues(p + e.Offset, e.Count, e.Type);
+    for (const uint32_t o : parts.Pointers) DisposeOwnedCopy(p + o);
+}
+
+// Releases what `count` consecutive values of type t hold, the type asked once.
+void FinalizeValues(char* first, uint32_t count, const TPSTypeRec* t) {
+    const uint32_t size = t->FRealSize;
+    if (const ValueParts* parts = t->Parts()) {
+        for (uint32_t i = 0; i < count; ++i) FinalizeParts(first + uint64_t(i) * size, *parts);
+        return;
+    }
+    switch (t->FBaseType) {
+        case btString:
+        case btPChar:
+            for (uint32_t i = 0; i < count; ++i) AnsiString::RawRelease(first + uint64_t(i) * size);
+            break;
+        case btWideString:
+        case btUnicodeString:
+            for (uint32_t i = 0; i < count; ++i) UnicodeString::RawRelease(first + uint64_t(i) * size);
+            break;
+        default:
+            for (uint32_t i = 0; i < count; ++i) FinalizeValue(first + uint64_t(i) * size, t);
+    }
+}
+
 }  // namespace
 
 void InitializeValue(void* p, const TPSTypeRec* t) {
@@ -92,41 +229,23 @@ void FinalizeValue(void* p, const TPSTypeRec* t) {
         case btUnicodeString:
             UnicodeString::RawRelease(p);
             break;
-        case btRecord: {
-            auto* r = static_cast<const TPSTypeRec_Record*>(t);
-            if (!r->IsManaged()) break;
-            for (size_t i = 0; i < r->FFieldTypes.size(); ++i)
-                if (r->FFieldTypes[i]->IsManaged())
-                    FinalizeValue(static_cast<char*>(p) + r->FRealFieldOffsets[i], r->FFieldTypes[i]);
+        case btRecord:
+        case btStaticArray:
+            if (const ValueParts* parts = t->Parts()) FinalizeParts(static_cast<char*>(p), *parts);
             break;
-        }
         case btArray:
             ReleaseArray(p, static_cast<const TPSTypeRec_Array*>(t));
             break;
-        case btPointer: {
-            auto v = Load<PointerValue>(p);
-            if (v.Owned != 0 && v.Data) {
-                DisposeRawValue(v.Data, v.Type);
-                v.Data = nullptr;
-                Store(p, v);
-            }
+        case btPointer:
+            DisposeOwnedCopy(p);
             break;
-        }
         case btVariant: {
             Borrowed<Variant> v(p);
             v->Clear();
             break;
         }
-        case btStaticArray: {
-            auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
-            FinalizeElements(static_cast<char*>(p), a->FSize, a->FArrayType);
-            break;
-        }
         case btInterface:
-            if (auto* i = static_cast<IInterface*>(LoadPtr(p))) {
-                Store<void*>(p, nullptr);
-                i->Release();
-            }
+            ReleaseInterface(p);
             break;
         default:
             break;
@@ -172,53 +291,35 @@ bool CopyValues(void* destv, const void* srcv, uint32_t count, const TPSTypeRec*
                     StoreVariant(dest + i * size, LoadVariant(src + i * size));
                 return true;
             case btInterface:
-                for (uint32_t i = 0; i < count; ++i) {
-                    auto* s = static_cast<IInterface*>(LoadPtr(src + i * size));
-                    auto* old = static_cast<IInterface*>(LoadPtr(dest + i * size));
-                    if (s) s->AddRef();
-                    Store<void*>(dest + i * size, s);
-                    if (old) old->Release();
-                }
+                for (uint32_t i = 0; i < count; ++i) AssignInterface(dest + i * size, src + i * size);
                 return true;
             case btArray:
-                for (uint32_t i = 0; i < count; ++i) {
-                    void* s = LoadPtr(src + i * size);
-                    if (s == LoadPtr(dest + i * size)) continue;
-                    ReleaseArray(dest + i * size, static_cast<const TPSTypeRec_Array*>(t));
-                    if (s && ArrayHeader(s)->RefCount >= 0) ++ArrayHeader(s)->RefCount;
-                    Store<void*>(dest + i * size, s);
-                }
+                for (uint32_t i = 0; i < count; ++i)
+                    AssignArray(dest + i * size, src + i * size, static_cast<const TPSTypeRec_Array*>(t));
                 return true;
             case btRecord:
-                for (uint32_t i = 0; i < count; ++i)
-                    if (!CopyRecordValue(dest + i * size, src + i * size,
-                                         static_cast<const TPSTypeRec_Record*>(t)))
-                        return false;
-                return true;
             case btStaticArray: {
-                auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
+                if (!t->IsManaged()) {
+                    std::memmove(dest, src, uint64_t(count) * size);
+                    return true;
+                }
+                const ValueParts* parts = t->Parts();
+                if (!parts) return false;
+                // A value copied onto itself stays as it is (an owned copy is not let go first).
+                if (dest == src) return true;
                 for (uint32_t i = 0; i < count; ++i)
-                    if (!CopyValues(dest + i * size, src + i * size, a->FSize, a->FArrayType)) return false;
+                    if (!CopyParts(dest + uint64_t(i) * size, src + uint64_t(i) * size, size, *parts))
+                        return false;
                 return true;
             }
             case btPointer:
-                return count == 0 || CopyPointers(dest, src, count);
+                return count == 0 || dest == src || CopyPointers(dest, src, count);
             default:
                 return false;
         }
     } catch (...) {
         return false;
     }
-}
-
-bool CopyRecordValue(void* dest, const void* src, const TPSTypeRec_Record* t) {
-    for (size_t i = 0; i < t->FFieldTypes.size(); ++i) {
-        const uint32_t off = t->FRealFieldOffsets[i];
-        if (!CopyValues(static_cast<char*>(dest) + off, static_cast<const char*>(src) + off, 1,
-                        t->FFieldTypes[i]))
-            return false;
-    }
-    return true;
 }
 
 int32_t DynamicArrayLength(const void* value, const TPSTypeRec* t) {

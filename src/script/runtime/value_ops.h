@@ -16,9 +16,9 @@ void InitializeValue(void* p, const TPSTypeRec* t);
 // Releases what the value holds (strings, array blocks, owned copies, variants, interfaces).
 void FinalizeValue(void* p, const TPSTypeRec* t);
 // Copies `count` consecutive values of type t; false for types that cannot be copied or when a
-// copy fails (the values copied so far stay).
+// copy fails (the values copied so far stay). A record or static array is copied by the list of its
+// parts its type holds (ValueParts).
 bool CopyValues(void* dest, const void* src, uint32_t count, const TPSTypeRec* t);
-bool CopyRecordValue(void* dest, const void* src, const TPSTypeRec_Record* t);
 
 // Whether a dynamic-array block of `length` elements stays within the most one block may take.
 inline bool ArrayBlockFits(uint64_t length, uint64_t elemSize) {

@@ -165,6 +165,240 @@ TEST(Values, CopyingAnOwningPointerGivesAnOwnCopyAndANonOwningOneShares) {
     EXPECT_EQ(Load<PointerValue>(a).Data, nullptr);
 }
 
+// Fills every part of a value with contents of its own and keeps one reference of its own to each
+// counted thing it puts there (string, array block, interface; not those inside an array block,
+// which a copy shares with the block), so that a test sees how many holders each has.
+class TFiller {
+public:
+    TFiller(Types& types, int first) : fInt(types.Plain(btS32)), fNext(first) {}
+    TFiller(const TFiller&) = delete;
+    TFiller& operator=(const TFiller&) = delete;
+    ~TFiller() {
+        for (auto& [block, type] : fBlocks) FinalizeValue(&block, type);
+        for (TTracked* o : fObjects) o->Release();
+    }
+
+    void Fill(void* p, const TPSTypeRec* t) {
+        auto* at = static_cast<char*>(p);
+        const std::string text = "t" + std::to_string(fNext++);
+        switch (t->FBaseType) {
+            case btString:
+            case btPChar:
+                AnsiString::RawSet(p, AnsiString(std::string_view(text)));
+                if (fInBlock == 0) fAnsi.push_back(AnsiString::RawGet(p));
+                break;
+            case btWideString:
+            case btUnicodeString:
+                UnicodeString::RawSet(p, UnicodeString(std::u16string(text.begin(), text.end())));
+                if (fInBlock == 0) fWide.push_back(UnicodeString::RawGet(p));
+                break;
+            case btVariant:
+                StoreVariant(p, Variant::FromUtf8(text));
+                break;
+            case btInterface: {
+                auto* o = new TTracked;
+                o->AddRef();
+                Store<void*>(p, static_cast<IInterface*>(o));
+                if (fInBlock == 0) {
+                    o->AddRef();
+                    fObjects.push_back(o);
+                }
+                break;
+            }
+            case btPointer: {
+                void* copy = NewRawValue(fInt);
+                Store<int32_t>(copy, fNext);
+                Store(p, PointerValue{copy, fInt, -1});
+                break;
+            }
+            case btArray: {
+                auto* a = static_cast<const TPSTypeRec_Array*>(t);
+                ResizeDynamicArray(p, a, 2);
+                auto* elements = static_cast<char*>(DynamicArrayData(p));
+                ++fInBlock;
+                for (uint32_t i = 0; i < 2; ++i) Fill(elements + i * a->FArrayType->FRealSize, a->FArrayType);
+                --fInBlock;
+                if (fInBlock == 0) {
+                    ++ArrayHeader(elements)->RefCount;
+                    fBlocks.emplace_back(elements, a);
+                }
+                break;
+            }
+            case btRecord: {
+                auto* r = static_cast<const TPSTypeRec_Record*>(t);
+                for (size_t i = 0; i < r->FFieldTypes.size(); ++i)
+                    Fill(at + r->FRealFieldOffsets[i], r->FFieldTypes[i]);
+                break;
+            }
+            case btStaticArray: {
+                auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
+                for (uint32_t i = 0; i < a->FSize; ++i)
+                    Fill(at + i * a->FArrayType->FRealSize, a->FArrayType);
+                break;
+            }
+            case btClass:  // nil: the text of an object reference looks the object up
+                break;
+            default:
+                for (uint32_t i = 0; i < t->FRealSize; ++i) at[i] = static_cast<char>(fNext + i);
+        }
+    }
+
+    // How many hold each counted thing this filler made, ours included, in the order they were made.
+    std::vector<int32_t> Holders() const {
+        std::vector<int32_t> n;
+        for (const AnsiString& s : fAnsi) n.push_back(s.RefCount());
+        for (const UnicodeString& s : fWide) n.push_back(s.RefCount());
+        for (const auto& [block, type] : fBlocks) n.push_back(ArrayHeader(block)->RefCount);
+        for (const TTracked* o : fObjects) n.push_back(o->RefCount());
+        return n;
+    }
+
+private:
+    const TPSTypeRec* fInt;
+    int fNext;
+    int fInBlock = 0;
+    std::vector<AnsiString> fAnsi;
+    std::vector<UnicodeString> fWide;
+    std::vector<std::pair<void*, const TPSTypeRec*>> fBlocks;
+    std::vector<TTracked*> fObjects;
+};
+
+// The owned copies a value's pointers hold, and what each holds, in the order they lie.
+void OwnedCopies(const char* p, const TPSTypeRec* t, std::vector<std::pair<void*, int32_t>>& out) {
+    if (t->FBaseType == btPointer) {
+        const auto v = Load<PointerValue>(p);
+        out.emplace_back(v.Data, v.Data ? Load<int32_t>(v.Data) : 0);
+    } else if (t->FBaseType == btRecord) {
+        auto* r = static_cast<const TPSTypeRec_Record*>(t);
+        for (size_t i = 0; i < r->FFieldTypes.size(); ++i)
+            OwnedCopies(p + r->FRealFieldOffsets[i], r->FFieldTypes[i], out);
+    } else if (t->FBaseType == btStaticArray) {
+        auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
+        for (uint32_t i = 0; i < a->FSize; ++i)
+            OwnedCopies(p + i * a->FArrayType->FRealSize, a->FArrayType, out);
+    }
+}
+
+struct LayoutCase {
+    const char* name;
+    TPSTypeRec* (*make)(Types&);
+};
+
+// Records and static arrays of every kind of part: each copied onto a value holding other things,
+// onto itself, then finalised. The copy shows the source's contents, shares its strings, array
+// blocks and interfaces (one holder more each), has owned copies of its own, and lets go of what the
+// destination held; finalising lets go of everything (the sanitizer build reports a leak or a
+// second release).
+TEST(Values, RecordsAndStaticArraysCopyAndFinaliseEveryPart) {
+    const LayoutCase cases[] = {
+        {"plain bytes",
+         [](Types& t) -> TPSTypeRec* {
+             return t.Record({t.Plain(btU8), t.Plain(btS32), t.Plain(btDouble), t.Plain(btExtended),
+                              t.Plain(btProcPtr), t.Plain(btClass), t.Set(20)});
+         }},
+        {"strings of each kind",
+         [](Types& t) -> TPSTypeRec* {
+             return t.Record({t.Plain(btS32), t.Plain(btString), t.Plain(btU8), t.Plain(btUnicodeString),
+                              t.Plain(btPChar), t.Plain(btWideString), t.Plain(btChar)});
+         }},
+        {"nested records",
+         [](Types& t) -> TPSTypeRec* {
+             auto* inner = t.Record({t.Plain(btU8), t.Plain(btUnicodeString)});
+             return t.Record(
+                 {t.Plain(btS32), t.Record({t.Plain(btString), inner, t.Plain(btS16)}), t.Plain(btS32)});
+         }},
+        {"dynamic arrays",
+         [](Types& t) -> TPSTypeRec* {
+             auto* line = t.Record({t.Plain(btS32), t.Plain(btString)});
+             return t.Record(
+                 {t.Array(t.Plain(btString)), t.Plain(btS32), t.Array(line), t.Array(t.Plain(btS32))});
+         }},
+        {"a static array of records",
+         [](Types& t) -> TPSTypeRec* {
+             return t.StaticArray(t.Record({t.Plain(btS32), t.Plain(btS32), t.Plain(btString)}), 6);
+         }},
+        {"a long static array inside a record",
+         [](Types& t) -> TPSTypeRec* {
+             auto* line = t.Record({t.Plain(btS32), t.Plain(btUnicodeString)});
+             return t.Record({t.Plain(btString), t.StaticArray(line, 100), t.Plain(btU8)});
+         }},
+        {"a long static array of strings",
+         [](Types& t) -> TPSTypeRec* { return t.StaticArray(t.Plain(btString), 300); }},
+        {"an empty static array between strings",
+         [](Types& t) -> TPSTypeRec* {
+             return t.Record({t.Plain(btString), t.StaticArray(t.Plain(btString), 0), t.Plain(btString)});
+         }},
+        {"variants and interfaces",
+         [](Types& t) -> TPSTypeRec* {
+             return t.Record({t.Plain(btVariant), t.Plain(btS32), t.Plain(btInterface), t.Plain(btString)});
+         }},
+        {"owned pointers",
+         [](Types& t) -> TPSTypeRec* {
+             auto* held = t.Record({t.Plain(btPointer), t.Plain(btString)});
+             return t.Record({t.Plain(btS32), t.Plain(btPointer), t.StaticArray(held, 40)});
+         }},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Types types;
+        const TPSTypeRec* type = c.make(types);
+        test::Value a(type), b(type);
+        TFiller source(types, 1), overwritten(types, 1000);
+        source.Fill(a.Data(), type);
+        overwritten.Fill(b.Data(), type);
+        const std::string text = ValueToText({a.Data(), type, false}, {});
+        std::vector<int32_t> shared = source.Holders();
+        ASSERT_NE(text, ValueToText({b.Data(), type, false}, {}));
+
+        ASSERT_TRUE(CopyValues(b.Data(), a.Data(), 1, type));
+        EXPECT_EQ(ValueToText({b.Data(), type, false}, {}), text);
+        for (int32_t& n : shared) ++n;
+        EXPECT_EQ(source.Holders(), shared);
+        EXPECT_EQ(overwritten.Holders(), std::vector<int32_t>(overwritten.Holders().size(), 1));
+        std::vector<std::pair<void*, int32_t>> fromA, fromB;
+        OwnedCopies(static_cast<char*>(a.Data()), type, fromA);
+        OwnedCopies(static_cast<char*>(b.Data()), type, fromB);
+        ASSERT_EQ(fromA.size(), fromB.size());
+        for (size_t i = 0; i < fromA.size(); ++i) {
+            EXPECT_NE(fromA[i].first, fromB[i].first);
+            EXPECT_EQ(fromA[i].second, fromB[i].second);
+        }
+
+        ASSERT_TRUE(CopyValues(b.Data(), b.Data(), 1, type));
+        EXPECT_EQ(ValueToText({b.Data(), type, false}, {}), text);
+        EXPECT_EQ(source.Holders(), shared);
+        std::vector<std::pair<void*, int32_t>> again;
+        OwnedCopies(static_cast<char*>(b.Data()), type, again);
+        EXPECT_EQ(again, fromB);
+
+        FinalizeValue(b.Data(), type);
+        for (int32_t& n : shared) --n;
+        EXPECT_EQ(source.Holders(), shared);
+    }
+}
+
+// A record's bytes that hold no reference are moved as runs as long as the layout allows, and a
+// static array too long to spell out stays one part.
+TEST(TypeRecords, RecordPartsJoinNeighbouringPlainBytes) {
+    Types t;
+    auto* line = t.Record({t.Plain(btS32), t.Plain(btS32), t.Plain(btString)});
+    auto* invoice = t.Record(
+        {t.Plain(btS32), t.Plain(btString), t.Plain(btU8), t.StaticArray(line, 3), t.Plain(btDouble)});
+    const ValueParts* parts = invoice->Parts();
+    ASSERT_NE(parts, nullptr);
+    // 4 | string | 1 + 8 | string | 8 | string | 8 | string | 8
+    EXPECT_EQ(parts->Plain.size(), 5u);
+    EXPECT_EQ(parts->Plain[1].Offset, 12u);
+    EXPECT_EQ(parts->Plain[1].Size, 9u);
+    EXPECT_EQ(parts->AnsiStrings.size(), 4u);
+    EXPECT_FALSE(parts->CopyMayFail);
+    EXPECT_EQ(t.Record({t.Plain(btS32), t.Plain(btDouble)})->Parts(), nullptr);
+    const ValueParts* repeated = t.Record({t.Plain(btS32), t.StaticArray(line, 1000)})->Parts();
+    ASSERT_NE(repeated, nullptr);
+    EXPECT_EQ(repeated->Repeated.size(), 1u);
+    EXPECT_TRUE(repeated->AnsiStrings.empty());
+}
+
 TEST(Values, HeapValuesStartEmptyAndReleaseWhatTheyHold) {
     Types t;
     TPSVariant* v = CreateHeapValue(t.Plain(btUnicodeString));
