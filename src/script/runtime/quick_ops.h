@@ -621,6 +621,17 @@ inline bool AssignSet(void* dest, const TPSTypeRec* dt, const void* src, const T
     Store<void*>(dest, s);
     return true;
 }
+// dest := src for records or static arrays of one type (one type record) whose copy cannot fail:
+// by the list of the type's parts, as the full rules copy them (CopyValues). False, nothing changed,
+// for anything else (a variant or an owned pointer inside, whose copy may fail half way). Out of
+// line: the decoded loop's handlers meet records rarely.
+[[gnu::noinline]] inline bool AssignRecord(void* dest, const TPSTypeRec* dt, const void* src,
+                                           const TPSTypeRec* st) {
+    if (st != dt || (dt->FBaseType != btRecord && dt->FBaseType != btStaticArray)) return false;
+    const ValueParts* parts = dt->Parts();
+    if (dt->IsManaged() && (!parts || parts->CopyMayFail)) return false;
+    return CopyValues(dest, src, 1, dt);
+}
 inline bool CalculateSet(uint8_t op, void* left, const TPSTypeRec* lt, const void* right,
                          const TPSTypeRec* rt) {
     if (lt->FBaseType != btSet || rt != lt) return false;

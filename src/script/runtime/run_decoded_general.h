@@ -43,12 +43,30 @@ bool IsWideCode(uint8_t c) {
            AssignConvertedText(dest, dt, b);
 }
 
+// dest := src for two strings of one kind (code), src no constant: the characters shared, as
+// quick::Assign shares them. Out of the loop, whose handlers would each carry the counting.
+[[gnu::noinline]] bool AssignSameString(void* dest, uint8_t code, const void* src) {
+    if (code == btUnicodeString)
+        UnicodeString::RawSet(dest, UnicodeString::RawGet(src));
+    else
+        AnsiString::RawSet(dest, AnsiString::RawGet(src));
+    return true;
+}
+
 // dest := b (dest of base type dt, a variable) the quick way; false, changing nothing, otherwise.
-// Numbers of one type are copied here; everything else goes through quick::Assign.
+// Numbers of one type and strings of one kind are copied here; records and static arrays are left
+// to quick::AssignRecord; everything else goes through quick::Assign.
 [[gnu::always_inline]] inline bool AssignQuickUnchecked(void* dest, uint8_t dt, const TPSOperandRef& b) {
     const uint8_t st = b.Type->FBaseType;
     if (dt == st) {
         switch (dt) {
+            case btString:
+            case btUnicodeString:
+                if (b.Temp) break;  // a constant's characters are not shared (AssignConverted)
+                return AssignSameString(dest, dt, b.Data);
+            case btRecord:
+            case btStaticArray:
+                return false;
             case btU8:  // a Boolean or byte
                 Store(dest, Load<uint8_t>(b.Data));
                 return true;
@@ -167,14 +185,15 @@ void AppendTo(void* s, typename S::View text) {
 
 }  // namespace
 
-// x := y (hAssign): as AssignQuick, or quick::AssignSet for sets of one type and quick::AssignArray
-// for dynamic arrays. False, nothing changed, for a constant x or a pair none of them takes: the
-// instruction then runs from the bytes.
+// x := y (hAssign): as AssignQuick, or quick::AssignSet for sets of one type, quick::AssignArray
+// for dynamic arrays and quick::AssignRecord for records and static arrays. False, nothing changed,
+// for a constant x or a pair none of them takes: the instruction then runs from the bytes.
 [[gnu::always_inline]] inline bool TPSExec::AssignGeneral(const decoded::Insn& insn) const {
     TPSOperandRef a, b;
     return Resolve(insn.A, true, a) && !a.Temp && Resolve(insn.B, true, b) &&
            (AssignQuick(a.Data, a.Type->FBaseType, b) || quick::AssignSet(a.Data, a.Type, b.Data, b.Type) ||
-            quick::AssignArray(a.Data, a.Type, b.Data, b.Type));
+            quick::AssignArray(a.Data, a.Type, b.Data, b.Type) ||
+            quick::AssignRecord(a.Data, a.Type, b.Data, b.Type));
 }
 
 // x op= y (hCalculate): as CalculateQuick, or quick::CalculateSet for sets of one type; false,
@@ -426,13 +445,15 @@ void AppendTo(void* s, typename S::View text) {
 }
 
 // An assignment or calculation into a stack item among a call's pushes (hCallArgs), one whose
-// operands decoding did not see to be Integers: done as hAssign and hCalculate do it. False,
-// nothing changed, for any other instruction or where it must run on its own. Out of the loop.
+// operands decoding did not see to be Integers: done as hAssign and hCalculate do it (a record
+// argument as quick::AssignRecord copies it). False, nothing changed, for any other instruction or
+// where it must run on its own. Out of the loop.
 [[gnu::noinline, gnu::cold]] inline bool TPSExec::SetUpStep(const decoded::Insn& insn) {
     TPSOperandRef a, b;
     if (insn.Code != decoded::hAssign && insn.Code != decoded::hCalculate) return false;
     if (!Resolve(insn.A, true, a) || a.Temp || !Resolve(insn.B, true, b)) return false;
-    return insn.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, b)
+    return insn.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, b) ||
+                                               quick::AssignRecord(a.Data, a.Type, b.Data, b.Type)
                                          : CalculateQuick(insn.Op, a.Data, a.Type->FBaseType, b);
 }
 

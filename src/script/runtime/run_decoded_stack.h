@@ -42,16 +42,19 @@ namespace tv::script {
     }
 }
 
-// push T; T := x (hPushAssign): pushed, then assigned to as the assignment alone would be. The
-// instruction to go on at: after the assignment, or the assignment itself where it must run on its
-// own (the push made). Nil, nothing pushed, where the push runs on its own.
+// push T; T := x (hPushAssign): pushed, then assigned to as the assignment alone would be (a record
+// as quick::AssignRecord copies it). The instruction to go on at: after the assignment, or the
+// assignment itself where it must run on its own (the push made). Nil, nothing pushed, where the
+// push runs on its own.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::PushAssign(const decoded::Insn& push) {
     const decoded::Insn& set = (&push)[1];
     if (!NextItemAt(FStack, FCurrStackBase, set.A.Base.Offset)) return nullptr;
     TPSVariant* const item = FStack.TryPushSized(push.Type, push.PushBytes);
     if (!item) return nullptr;
     TPSOperandRef b;
-    if (!Resolve(set.B, true, b) || !AssignQuick(item->Data(), item->FType->FBaseType, b)) return &set;
+    if (!Resolve(set.B, true, b) || !(AssignQuick(item->Data(), item->FType->FBaseType, b) ||
+                                      quick::AssignRecord(item->Data(), item->FType, b.Data, b.Type)))
+        return &set;
     return set.FastNext;
 }
 
