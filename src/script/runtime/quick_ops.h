@@ -490,7 +490,7 @@ inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt,
                 return true;
             }
             if (rt != btUnicodeString) break;
-            c = Order(UnicodeString::RawView(left).compare(UnicodeString::RawView(right)), 0);
+            c = UnitsOrder(UnicodeString::RawView(left), UnicodeString::RawView(right));
             return true;
         default:
             break;

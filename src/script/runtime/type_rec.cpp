@@ -200,6 +200,7 @@ void TPSTypeRec::MakeParts() {
     if (!fManaged || FRealSize > kMaxValueSize) return;
     auto parts = std::make_unique<ValueParts>();
     TPartsBuilder(*parts).AddInner(this, 0);
+    parts->OnlyStrings = parts->ManagedCount() == parts->AnsiStrings.size() + parts->UnicodeStrings.size();
     fParts = std::move(parts);
 }
 

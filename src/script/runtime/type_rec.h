@@ -48,6 +48,8 @@ struct ValueParts {
     // Whether copying the parts can fail: a variant's or an owned pointer's copy takes memory, its
     // own or nested.
     bool CopyMayFail = false;
+    // Whether the parts are strings alone (the common record of texts and numbers).
+    bool OnlyStrings = false;
 
     // The parts of all kinds but the plain bytes.
     size_t ManagedCount() const {

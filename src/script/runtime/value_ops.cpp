@@ -144,7 +144,7 @@ void DisposeOwnedCopy(void* p) {
     }
 }
 
-void FinalizeParts(char* p, const ValueParts& parts);
+void FinalizeOtherParts(char* p, const ValueParts& parts);
 
 // Copies one value of a record or static array part by part, each kind in its own loop. Strings,
 // dynamic arrays and interfaces are shared and cannot fail; variants and owned pointers are copied
@@ -155,10 +155,14 @@ bool CopyParts(char* dest, const char* src, uint32_t size, const ValueParts& par
     if (!parts.CopyMayFail && parts.Repeated.empty()) {
         for (const uint32_t o : parts.AnsiStrings) AddRefString<AnsiString>(src + o);
         for (const uint32_t o : parts.UnicodeStrings) AddRefString<UnicodeString>(src + o);
-        for (const ValueParts::Array& a : parts.DynamicArrays) AddRefArray(src + a.Offset);
-        for (const uint32_t o : parts.Interfaces)
-            if (auto* i = static_cast<IInterface*>(LoadPtr(src + o))) i->AddRef();
-        FinalizeParts(dest, parts);
+        for (const uint32_t o : parts.AnsiStrings) AnsiString::RawRelease(dest + o);
+        for (const uint32_t o : parts.UnicodeStrings) UnicodeString::RawRelease(dest + o);
+        if (!parts.OnlyStrings) {
+            for (const ValueParts::Array& a : parts.DynamicArrays) AddRefArray(src + a.Offset);
+            for (const uint32_t o : parts.Interfaces)
+                if (auto* i = static_cast<IInterface*>(LoadPtr(src + o))) i->AddRef();
+            FinalizeOtherParts(dest, parts);
+        }
         std::memcpy(dest, src, size);
         return true;
     }
@@ -177,10 +181,15 @@ bool CopyParts(char* dest, const char* src, uint32_t size, const ValueParts& par
     return true;
 }
 
-// Releases what one value of a record or static array holds, each kind in its own loop.
-void FinalizeParts(char* p, const ValueParts& parts) {
+// Releases what one value of a record or static array holds, each kind in its own loop: the strings
+// here, the other kinds out of line where there are any.
+[[gnu::always_inline]] inline void FinalizeParts(char* p, const ValueParts& parts) {
     for (const uint32_t o : parts.AnsiStrings) AnsiString::RawRelease(p + o);
     for (const uint32_t o : parts.UnicodeStrings) UnicodeString::RawRelease(p + o);
+    if (!parts.OnlyStrings) FinalizeOtherParts(p, parts);
+}
+
+[[gnu::noinline]] void FinalizeOtherParts(char* p, const ValueParts& parts) {
     for (const ValueParts::Array& a : parts.DynamicArrays) ReleaseArray(p + a.Offset, a.Type);
     for (const uint32_t o : parts.Interfaces) ReleaseInterface(p + o);
     for (const uint32_t o : parts.Variants) {

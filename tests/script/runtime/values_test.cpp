@@ -2,6 +2,7 @@
 
 #include "platform/rtl/interface.h"
 #include "script/runtime/stack.h"
+#include "script/runtime/text_order.h"
 #include "script/runtime/value_ops.h"
 #include "script/runtime/value_text.h"
 #include "types_fixture.h"
@@ -421,6 +422,36 @@ TEST(Sets, BitOperationsWorkBytewise) {
     EXPECT_EQ(a[1], 0);
     EXPECT_TRUE(IsSetBitsSubset(a, b, 2));
     EXPECT_FALSE(IsSetBitsSubset(b, a, 2));
+}
+
+struct OrderCase {
+    std::u16string_view a, b;
+    int order;
+};
+
+// UTF-16 texts order unit by unit by value (not by their bytes), wherever the first difference
+// lies against the blocks of four units compared at once, the shorter first where one begins the
+// other.
+TEST(ValueText, UnitsOrderByValueWhereverTheyFirstDiffer) {
+    const OrderCase cases[] = {
+        {u"", u"", 0},
+        {u"", u"a", -1},
+        {u"Lindqvist, Anna 12", u"Lindqvist, Anna 12", 0},
+        {u"Lindqvist, Anna 12", u"Lindqvist, Anna 123", -1},
+        {u"Berg", u"Bergman", -1},
+        {u"b", u"a", 1},
+        {u"abcd", u"abce", -1},
+        {u"abcdefgh", u"abcdXfgh", 1},
+        {u"Lindqvist, Bo", u"Lindqvist, Anna", 1},
+        {u"x\u0100", u"x\u00FF", 1},  // in bytes (00 01 against FF 00) the other way round
+        {u"abcd\u0100", u"abcd\u00FF", 1},
+        {u"\xD800", u"\u0041", 1},
+        {u"abc\u00E5def", u"abc\u00E4deg", 1},
+    };
+    for (const OrderCase& c : cases) {
+        EXPECT_EQ(UnitsOrder(c.a, c.b), c.order) << std::string(c.a.begin(), c.a.end());
+        EXPECT_EQ(UnitsOrder(c.b, c.a), -c.order) << std::string(c.a.begin(), c.a.end());
+    }
 }
 
 struct QuoteCase {
