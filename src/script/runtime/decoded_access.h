@@ -81,6 +81,19 @@ namespace decoded {
     return data;
 }
 
+// The element at the position `o` names (its selector) of the array at `data` whose elements
+// decoding fixed: `size` bytes each, `count` of them in a static array, or a dynamic array (count
+// 0) whose length is read. False for a nil array or a position beyond it, as quick::SelectElement.
+[[gnu::always_inline]] inline bool TPSExec::InnerElement(const decoded::Operand& o, uint32_t size,
+                                                         uint32_t count, void*& data) const {
+    uint32_t index = 0;
+    if (!DecodedIndex(o, index)) return false;
+    if (count == 0) return decoded::ElementOfArray(data, index, size, data);
+    if (index >= count) return false;
+    data = static_cast<char*>(data) + uint64_t{index} * size;
+    return true;
+}
+
 // Where the pointer of hFieldUse (decoded_code.h) would point: the variable `first` names followed
 // to its target and its field or element taken, then `second`'s if it has a selector, each
 // followed to its target as the pointer's steps follow it. False, changing nothing, where a step

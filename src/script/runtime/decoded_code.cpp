@@ -1491,19 +1491,61 @@ bool SettledField(const Insn& push, uint32_t& offset, const TPSTypeRec*& type) {
     return type->FBaseType != btPointer;
 }
 
-// Each settled path (SettledField) whose pointer the step right after it reads taken with that
+// The place of a settled path (FieldRealStep::kFieldOf, kPlaceOf) laid out into `step`: a field or
+// element as SettledField finds it, or an element, of a type other than Pointer, of the dynamic or
+// static array that an element of a global dynamic array is (`a[i][k]`, the array's type known
+// with the global's). False for any other path.
+bool SettledPlace(const Insn& push, FieldRealStep& step) {
+    uint32_t offset = 0;
+    const TPSTypeRec* type = nullptr;
+    if (SettledField(push, offset, type)) {
+        step.FieldType = type;
+        step.Offset = offset;
+        return true;
+    }
+    const Operand& element = push.A;
+    const Selector inner = push.B.Select;
+    if (element.How != Shape::Element || !element.Data ||
+        (inner != Selector::ConstantIndex && inner != Selector::VariableIndex))
+        return false;
+    const TPSTypeRec* row = element.Type;
+    if (row->FBaseType == btArray) {
+        type = static_cast<const TPSTypeRec_Array*>(row)->FArrayType;
+        step.StaticCount = 0;
+    } else if (row->FBaseType == btStaticArray) {
+        type = static_cast<const TPSTypeRec_StaticArray*>(row)->FArrayType;
+        step.StaticCount = static_cast<const TPSTypeRec_StaticArray*>(row)->FSize;
+        if (step.StaticCount == 0) return false;
+    } else {
+        return false;
+    }
+    if (!type || type->FBaseType == btPointer) return false;
+    step.FieldType = type;
+    step.Offset = 0;
+    step.Inner = true;
+    step.ItemSize = type->FRealSize;
+    return true;
+}
+
+// Whether two paths' second selectors (a push's B, as LeadPath leaves it) select alike.
+bool SameSelection(const Operand& a, const Operand& b) {
+    if (a.Select != b.Select) return false;
+    if (a.Select == Selector::VariableIndex) return SameVar(a.IndexVar, b.IndexVar);
+    return a.Select == Selector::None || a.Index == b.Index;
+}
+
+// Each settled path (SettledPlace) whose pointer the step right after it reads taken with that
 // step (FieldRealStep::kFieldOf), any other settled path placed from its element
-// (FieldRealStep::kPlaceOf); a path into the element the one before it found marked Again.
-// Nothing but the group's own items changes before its last step, so the element stays where it was
-// found.
+// (FieldRealStep::kPlaceOf); a path into the element the one before it found, or to the very place
+// it found, marked so (Again). Nothing but the group's own items changes before its last step, so
+// the element and the place stay where they were found.
 std::vector<FieldRealStep> FuseSettledPaths(const std::vector<FieldRealStep>& steps) {
     std::vector<FieldRealStep> fused;
-    const Insn* found = nullptr;  // the push whose element the last kFieldOf or kPlaceOf found
+    const Insn* found = nullptr;  // the push whose place the last kFieldOf or kPlaceOf found
     for (size_t q = 0; q < steps.size(); ++q) {
         const FieldRealStep& path = steps[q];
-        uint32_t offset = 0;
-        const TPSTypeRec* type = nullptr;
-        if (path.How != FieldRealStep::kPath || !SettledField(*path.At, offset, type)) {
+        FieldRealStep place;
+        if (path.How != FieldRealStep::kPath || !SettledPlace(*path.At, place)) {
             fused.push_back(path);
             continue;
         }
@@ -1512,10 +1554,16 @@ std::vector<FieldRealStep> FuseSettledPaths(const std::vector<FieldRealStep>& st
         FieldRealStep step = read ? steps[++q] : path;
         step.How = read ? FieldRealStep::kFieldOf : FieldRealStep::kPlaceOf;
         step.Path = path.At;
-        step.FieldType = type;
-        step.Offset = offset;
-        step.Code = type->FBaseType;
-        step.Again = found && SameOperand(found->A, path.At->A);
+        step.FieldType = place.FieldType;
+        step.Offset = place.Offset;
+        step.Inner = place.Inner;
+        step.ItemSize = place.ItemSize;
+        step.StaticCount = place.StaticCount;
+        step.Code = place.FieldType->FBaseType;
+        step.Again = FieldRealStep::kFindElement;
+        if (found && SameOperand(found->A, path.At->A))
+            step.Again =
+                SameSelection(found->B, path.At->B) ? FieldRealStep::kSamePlace : FieldRealStep::kSameElement;
         found = path.At;
         fused.push_back(step);
     }

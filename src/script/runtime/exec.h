@@ -504,6 +504,7 @@ private:
     void* ElementPlace(const decoded::Operand& o, uint8_t& code) const;
     bool SelectDecoded(const decoded::Operand& o, void*& data, const TPSTypeRec*& type) const;
     bool DecodedIndex(const decoded::Operand& o, uint32_t& index) const;
+    bool InnerElement(const decoded::Operand& o, uint32_t size, uint32_t count, void*& data) const;
     // Fields and elements used in place (decoded_access.h, run_decoded_fields.h): where the
     // pointer of hFieldUse would point, and the group run (the instruction to go on with; nil:
     // the push runs on its own).

@@ -232,6 +232,18 @@ template <bool Booleans>
     void* place[decoded::kMaxFieldExprDepth];
     const TPSTypeRec* type[decoded::kMaxFieldExprDepth];
     void* element = nullptr;  // the element the last kFieldOf or kPlaceOf found
+    void* found = nullptr;    // and the place it found
+    // The place of a settled path (kFieldOf, kPlaceOf) as decoding laid it out; nil where the
+    // element or the inner element cannot be found the quick way.
+    const auto settled = [&](const FieldRealStep& step) __attribute__((always_inline))->void* {
+        if (step.Again == FieldRealStep::kSamePlace) return found;
+        const TPSTypeRec* elementType = nullptr;
+        if (step.Again == FieldRealStep::kFindElement && !SelectDecoded(step.Path->A, element, elementType))
+            return nullptr;
+        void* p = static_cast<char*>(element) + step.Offset;
+        if (step.Inner && !InnerElement(step.Path->B, step.ItemSize, step.StaticCount, p)) return nullptr;
+        return found = p;
+    };
     // An operand of At: the item `d` it is as `role` says, or At's own operand `o` read the quick way.
     const auto operand = [&](FieldRealStep::Role role, uint8_t d, const TPSTypeRec* itemType,
                              const decoded::Operand& o, TPSOperandRef& r) __attribute__((always_inline)) {
@@ -304,9 +316,7 @@ dispatch:
         TV_FIELD_STEP(kPath) : if (!PathPlace(s->At->A, s->At->B, place[s->To], type[s->To])) return false;
         TV_FIELD_NEXT();
         TV_FIELD_STEP(kPlaceOf) : {
-            const TPSTypeRec* elementType = nullptr;
-            if (!s->Again && !SelectDecoded(s->Path->A, element, elementType)) return false;
-            place[s->To] = static_cast<char*>(element) + s->Offset;
+            if (!(place[s->To] = settled(*s))) return false;
             type[s->To] = s->FieldType;
             TV_FIELD_NEXT();
         }
@@ -362,9 +372,7 @@ dispatch:
             : if (!intoNumber(*s, place[s->From], type[s->From]->FBaseType)) return false;
         TV_FIELD_NEXT();
         TV_FIELD_STEP(kFieldOf) : {
-            const TPSTypeRec* elementType = nullptr;
-            if (!s->Again && !SelectDecoded(s->Path->A, element, elementType)) return false;
-            place[s->From] = static_cast<char*>(element) + s->Offset;
+            if (!(place[s->From] = settled(*s))) return false;
             type[s->From] = s->FieldType;
             if (!intoNumber(*s, place[s->From], s->Code)) return false;
             TV_FIELD_NEXT();

@@ -764,12 +764,14 @@ end.
 
 // Fields of every size of records in a dynamic array, read and written in place: through the
 // array, through a var parameter and through an array of arrays; elements assigned and computed in
-// place. The last statement of the loop fails as each case says.
-constexpr const char* kFieldScript = R"(type TRow = record Key: Integer; Tag: Byte; Small: Word; Qty: Int64; Price: Double; Ratio: Single; Big: Extended; Name: string; end;
-var rows: array of TRow; k, s: Integer; t: string; x: Double; none: array of TRow; a: array of Integer; m: array of array of Integer; i: Integer; na: array of Integer;
+// place; Doubles of rows of a dynamic array, dynamic (dm) and static (sm). The last statement of
+// the loop fails as each case says.
+constexpr const char* kFieldScript =
+    R"(type TRow = record Key: Integer; Tag: Byte; Small: Word; Qty: Int64; Price: Double; Ratio: Single; Big: Extended; Name: string; end;
+var rows: array of TRow; k, s: Integer; t: string; x: Double; none: array of TRow; a: array of Integer; m: array of array of Integer; i: Integer; na: array of Integer; dm: array of array of Double; sm: array of array[0..1] of Double;
 procedure Bump(var r: TRow); begin r.Qty := r.Qty + 1; r.Price := r.Price * 2; r.Key := r.Key - 1; end;
 begin
-  SetLength(rows, 3); SetLength(a, 3); SetLength(m, 2); SetLength(m[0], 2); SetLength(m[1], 2);
+  SetLength(rows, 3); SetLength(a, 3); SetLength(m, 2); SetLength(m[0], 2); SetLength(m[1], 2); SetLength(dm, 2); SetLength(dm[0], 2); SetLength(dm[1], 2); dm[0][0] := 1.5; dm[0][1] := 2.5; dm[1][0] := 3.5; dm[1][1] := 4.5; SetLength(sm, 2); sm[1][0] := 0.5; sm[1][1] := 0.25;
   s := 0; t := ''; x := 0;
   for i := 0 to 2 do
   begin
@@ -2012,6 +2014,16 @@ TEST(DebugExecDecoded, FieldsAndElementsUsedInPlaceMatchARunThatSeesEveryInstruc
          "an Integer element and two fields of one element added up, then divided by zero"},
         {"k := 2 - i; x := x + rows[i].Key * rows[k].Price + rows[i].Price; s := s div k;", true,
          "a field of another element between two of the first, then divided by zero"},
+        // Doubles of rows found in one step each, a place read again taken as found: a position
+        // beyond a row or beyond the rows, read or written, a row emptied, a static row.
+        {"k := i mod 2; x := x + dm[k][i] * dm[1][k];", true, "an element read beyond its row"},
+        {"k := i + i div 2; dm[1][0] := dm[1][0] - x * dm[k][1];", true, "a row beyond the array of rows"},
+        {"k := i mod 2; dm[k][i] := dm[k][i] - x * dm[1][k]; x := x + dm[k][i];", true,
+         "an element computed in place beyond its row"},
+        {"k := i mod 2; if i = 2 then SetLength(dm[1], 0); x := x + dm[k][1] * dm[1][k];", true,
+         "an element of a row emptied"},
+        {"k := i mod 2; x := x + sm[1][k] * sm[1][i] - x * sm[k][k];", true,
+         "an element beyond a static row"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -407,6 +407,63 @@ TEST(DecodedForms, StepsOfAGroupTakeTheValueTheStepBeforeWrote) {
     EXPECT_FALSE(byLast);
 }
 
+// Reals computed aside from fields and elements (hFieldExprReal): a path whose place is known when
+// decoded, into an element of a global dynamic array (its field, or an element of the dynamic or
+// static array it is), is found in one step, and a path to the place the step before found takes
+// that place; a path into an array whose type only the run tells (a local) is led step by step.
+TEST(DecodedForms, PlacesOfRealGroupsAreFoundOnceWhereDecodingKnowsThem) {
+    using Step = decoded::FieldRealStep;
+    struct PlaceCase {
+        FormCase shape;
+        int led;        // paths led step by step (kPath)
+        int settled;    // paths found in one step (kFieldOf, kPlaceOf)
+        int samePlace;  // of those, the paths taking the place the one before found
+    } const cases[] = {
+        {{decoded::hFieldExprReal, "var m: array of array of Double; x: Double; i, j, k: Integer;", "",
+          "m[i][k] := m[i][k] - x * m[j][k];"},
+         0,
+         3,
+         1},
+        {{decoded::hFieldExprReal, "type TQuad = array[0..3] of Double;\nvar m: array of TQuad; x: Double;",
+          "var i, k: Integer;", "x := x + m[i][1] * m[k][3];"},
+         0,
+         2,
+         0},
+        {{decoded::hFieldExprReal, TV_ROW "var r: array of TRow; x: Double; i: Integer;", "",
+          "x := r[i].Price * r[i].Price - x;"},
+         0,
+         2,
+         1},
+        {{decoded::hFieldExprReal, "var x: Double;", "var m: array of array of Double; i, k: Integer;",
+          "x := x + m[i][k] * m[k][i];"},
+         2,
+         0,
+         0},
+    };
+    for (const PlaceCase& t : cases) {
+        const FormCase& c = t.shape;
+        const std::string script = ShapeScript(c);
+        std::string error;
+        int groups = 0, led = 0, settled = 0, samePlace = 0;
+        FormsOf(script, error, [&](const decoded::Insn& i) {
+            // The statement's group, from its first push (pushes within it begin groups of their own).
+            if (i.Fast != c.form || groups++ > 0) return;
+            for (const Step* s = i.RealSteps;; ++s) {
+                const bool place = s->How == Step::kFieldOf || s->How == Step::kPlaceOf;
+                led += s->How == Step::kPath;
+                settled += place;
+                samePlace += place && s->Again == Step::kSamePlace;
+                if (s->How == Step::kLast || s->How == Step::kFlag) break;
+            }
+        });
+        EXPECT_EQ(error, "") << script;
+        EXPECT_GT(groups, 0) << script;
+        EXPECT_EQ(led, t.led) << script;
+        EXPECT_EQ(settled, t.settled) << script;
+        EXPECT_EQ(samePlace, t.samePlace) << script;
+    }
+}
+
 // An instruction followed by a jump goes on where the jump leads, past jumps there that only lead on
 // (an if's branch ending in a loop's end, which jumps back to the loop's head).
 TEST(DecodedForms, AJumpTakenWithAnInstructionGoesPastJumpsItReaches) {

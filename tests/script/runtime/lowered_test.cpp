@@ -199,6 +199,10 @@ TEST(LoweredRegions, AFaultRunsTheStatementTheOtherWayFromItsStart) {
          "k := k + 1; e := 1e300; e := e * e; x := x + e;", "IntToStr(k) + ' ' + FloatToStr(x)"},
         {"stores of earlier statements", "var a, b, d: Integer;", "a := a + 1; b := b + a; a := 10 div d;",
          "IntToStr(a) + ' ' + IntToStr(b)"},
+        {"an element beyond its row in an array of rows",
+         "var m: array of array of Double; x: Double; k: Integer;",
+         "SetLength(m, 2); SetLength(m[1], 2); m[1][1] := 2.5; k := k + 2; x := x + m[1][1] * m[1][k];",
+         "IntToStr(k) + ' ' + FloatToStr(x)"},
     };
     for (const FaultCase& c : cases) {
         for (const bool caught : {false, true}) {
