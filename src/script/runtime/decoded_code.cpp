@@ -3775,11 +3775,23 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 load.Op = l.Code;
                 break;
             case IntTreeLoad::kArray:
-                // A global's operand, or the item's offset, and the element types it may have read
-                // from the step.
-                load.Form = l.O->How == Shape::Direct ? IntTreeStep::kFormLoadArray
-                                                      : IntTreeStep::kFormLoadArrayStack;
-                load.Imm = l.O->How == Shape::Direct ? reinterpret_cast<intptr_t>(l.O) : l.O->Base.Offset;
+                if (l.O->How == Shape::Direct) {
+                    // A global's array, whose type never changes: the base type of its elements,
+                    // which the load must accept, found now and read from the step with the
+                    // global's operand.
+                    const TPSTypeRec* element =
+                        l.O->Type->FBaseType == btArray
+                            ? static_cast<const TPSTypeRec_Array*>(l.O->Type)->FArrayType
+                            : static_cast<const TPSTypeRec_StaticArray*>(l.O->Type)->FArrayType;
+                    if (!element || !(LaneBit(element->FBaseType) & l.Accept)) return nullptr;
+                    load.Form = IntTreeStep::kFormLoadArray;
+                    load.Imm = reinterpret_cast<intptr_t>(l.O);
+                    load.Op = element->FBaseType;
+                    break;
+                }
+                // The item's offset and the element types it may have read from the step.
+                load.Form = IntTreeStep::kFormLoadArrayStack;
+                load.Imm = l.O->Base.Offset;
                 load.Op = l.Accept;
                 break;
             case IntTreeLoad::kPlace:

@@ -758,13 +758,14 @@ struct IntTreeStep {
     static constexpr uint8_t kFormCount = kFormElementLast + 1;
     Kind How = kMove;
     uint8_t Op = 0;        // the operator or comparison; kUnary: the opcode; the stack loads: the
-                           // Accept; the global and constant loads: the value's base type
+                           // Accept; the global and constant loads: the value's base type; the
+                           // load of a global's array: its elements' base type
     uint8_t Dest = 0;      // the register written
     uint8_t X = 0, Y = 0;  // the registers read
     uint8_t Form = kFormMove;
     int64_t Imm = 0;  // the constant operand of the Imm forms; the stack loads: the item's offset;
                       // the global loads: the global's address; the load of a global's array:
-                      // its operand (Accept in Op); the constant load: its value; the
+                      // its operand; the constant load: its value; the
                       // end storing into a global: the global's address; the end storing a loop
                       // condition: the offset of its temporary's item
 };

@@ -488,11 +488,19 @@ dispatch:
                 return {};
             TV_NEXT_STEP();
         }
-        // A global's array, its operand in Imm, the load's Accept in Op.
+        // A global's array, its operand in Imm and the base type of its elements in Op: a global's
+        // type never changes, so decoding found the elements of a type the load accepts.
         TV_STEP(Step::kFormLoadArray, LoadArray) : {
             const decoded::Operand& o = *reinterpret_cast<const decoded::Operand*>(step->Imm);
-            if (!ElementsOf(o.Data, o.Type, step->Op, r[step->Dest], length[step->Dest], c[step->Dest]))
-                return {};
+            if (o.Type->FBaseType == btArray) {
+                char* const first = static_cast<char*>(LoadPtr(o.Data));
+                length[step->Dest] = first ? static_cast<uint32_t>(ArrayHeader(first)->Length) : 0;
+                r[step->Dest] = reinterpret_cast<intptr_t>(first);
+            } else {
+                length[step->Dest] = static_cast<const TPSTypeRec_StaticArray*>(o.Type)->FSize;
+                r[step->Dest] = reinterpret_cast<intptr_t>(o.Data);
+            }
+            c[step->Dest] = step->Op;
             TV_NEXT_STEP();
         }
         TV_STEP(Step::kFormLoadPlace, LoadPlace) : {
@@ -614,10 +622,10 @@ dispatch:
             v = Load<int32_t>(elements + uint64_t{at} * sizeof(int32_t));             \
         else if (code == btS64)                                                       \
             v = Load<int64_t>(elements + uint64_t{at} * sizeof(int64_t));             \
-        else                                                                          \
-            LoadInteger(elements + at, code, v); /* a one-byte value */               \
+        else /* a one-byte value: a Byte, Boolean, enumeration or Char */             \
+            v = Load<uint8_t>(elements + at);                                         \
         r[step->Dest] = v;                                                            \
-        c[step->Dest] = code;                                                         \
+        if constexpr (!Leaf) c[step->Dest] = code; /* for the checked comparisons */  \
         TV_NEXT_STEP();                                                               \
     }
         TV_INT_TREE_ELEMENT(Element, r[step->Y])
