@@ -3365,7 +3365,14 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
         if (values == kIntTreeRegisters || (code != kUnknownCode && code != btArray && code != btStaticArray))
             return false;
         r = values++;
-        accept[r] = kAnyLane;  // the element type's
+        accept[r] = kAnyLane;  // the element type's: a global's known now, as its type never changes
+        if (o.How == Shape::Direct) {
+            const TPSTypeRec* element = code == btArray
+                                            ? static_cast<const TPSTypeRec_Array*>(o.Type)->FArrayType
+                                            : static_cast<const TPSTypeRec_StaticArray*>(o.Type)->FArrayType;
+            accept[r] = element ? LaneBit(element->FBaseType) : 0;
+            if (!accept[r]) return false;
+        }
         IntTreeLoad& load = tree->Loads.emplace_back();
         load.How = IntTreeLoad::kArray;
         load.Reg = r;
@@ -3410,12 +3417,19 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
                 r = at;
                 return true;
             }
-        if (o.How == Shape::Element && !o.Data && !o.Base.Item && o.Select == Selector::VariableIndex &&
+        // An array of a global's, dynamic or static, or of a stack item.
+        const TPSTypeRec* const global = o.Base.Item ? o.Base.Item->FType : nullptr;
+        const bool ofArray = !global || global->FBaseType == btArray || global->FBaseType == btStaticArray;
+        if (o.How == Shape::Element && ofArray && o.Select == Selector::VariableIndex &&
             (!o.IndexVar.Item || (LaneBit(o.IndexVar.Item->FType->FBaseType) & kPosition))) {
             // The array loaded once and its element read by a step at the position's value.
             Operand& var = tree->Made.emplace_front();
-            var.How = Shape::Stack;
+            var.How = global ? Shape::Direct : Shape::Stack;
             var.Base = o.Base;
+            if (global) {
+                var.Data = o.Base.Item->Data();
+                var.Type = global;
+            }
             Operand& position = tree->Made.emplace_front();
             position.Base = o.IndexVar;
             position.How = o.IndexVar.Item ? Shape::Direct : Shape::Stack;

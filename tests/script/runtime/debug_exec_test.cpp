@@ -1703,6 +1703,12 @@ TEST(DebugExecDecoded, PositionsComputedAsideMatchARunThatSeesEveryInstruction) 
         {"a negative position", "x := x + a[i - 2]", "out of Array range", 0},
         {"beyond the end", "x := x + a[i + 3]", "out of Array range", 0},
         {"a Cardinal above 2^31", "c := 2147483647; x := x + a[c + 1]", "out of Array range", 0},
+        // Elements of the global array inside a condition's inner expressions (decoded::IntTree),
+        // at a variable's position and at one summed; the last beyond the end.
+        {"elements of a global in a condition", "if (a[i] + 1 > k) and (a[i + 1] * 2 < 9) then x := x + a[i]",
+         "", 2 + 3},
+        {"an element of a global beyond the end in a condition",
+         "k := i + 3; if (a[k] + 1 > i) and (a[i] * 2 < 9) then x := x + 1", "out of Array range", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

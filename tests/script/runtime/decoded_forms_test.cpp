@@ -350,6 +350,47 @@ TEST(DecodedForms, NestedIntegerExpressionsAreComputedAsOneGroup) {
     }
 }
 
+// Elements of a global's array, dynamic or static, read inside such a group: the array loaded once
+// with its element type known when decoded (a global's type never changes) and each element read by
+// a step, so that the group runs as a leaf; a global array of a type no register holds takes none.
+TEST(DecodedForms, ElementsOfGlobalArraysAreReadBySteps) {
+    struct GlobalCase {
+        FormCase shape;
+        bool group;  // the group runs as a tree at all
+    } const cases[] = {
+        {{decoded::hCompareFlagInt, "var a: array of Integer; i, s: Integer;", "", "if a[i] + 1 <= s then s := 1;"},
+         true},
+        {{decoded::hCompareFlagInt, "var t: array[0..7] of Boolean; s: Integer;", "var i: Integer;",
+          "if not t[i] and not t[i + 1] then s := 1;"},
+         true},
+        {{decoded::hTempExprInt64, "var a, b: array of Integer; i, s: Integer;", "",
+          "s := (a[i] + b[s]) * (a[i] - 1);"},
+         true},
+        {{decoded::hCompareFlagInt, "var w: array of Word; i, s: Integer;", "", "if w[i] + 1 <= s then s := 1;"},
+         false},
+    };
+    for (const GlobalCase& t : cases) {
+        const FormCase& c = t.shape;
+        const std::string script = ShapeScript(c);
+        std::string error, wrong;
+        int trees = 0;
+        FormsOf(script, error, [&](const decoded::Insn& i) {
+            if (!i.Tree || i.Fast != c.form) return;
+            ++trees;
+            if (!i.Tree->Leaf) wrong += " not a leaf";
+            size_t elements = 0;
+            for (const decoded::IntTreeStep& step : i.Tree->Steps)
+                elements += step.How == decoded::IntTreeStep::kElement;
+            if (elements == 0) wrong += " no element read by a step";
+            for (const decoded::IntTreeLoad& load : i.Tree->Loads)
+                if (load.How == decoded::IntTreeLoad::kPlace) wrong += " an element found the general way";
+        });
+        EXPECT_EQ(error, "") << script;
+        EXPECT_EQ(trees, t.group ? 1 : 0) << script;
+        EXPECT_EQ(wrong, "") << script;
+    }
+}
+
 // A step of such a group that reads the register the step before it wrote takes that value as the
 // step before left it (the kForm...Last forms), on whichever side it stands; a divisor is read
 // from its register.
