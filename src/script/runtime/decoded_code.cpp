@@ -1491,10 +1491,10 @@ bool SettledField(const Insn& push, uint32_t& offset, const TPSTypeRec*& type) {
     return type->FBaseType != btPointer;
 }
 
-// The place of a settled path (FieldRealStep::kFieldOf, kPlaceOf) laid out into `step`: a field or
-// element as SettledField finds it, or an element, of a type other than Pointer, of the dynamic or
-// static array that an element of a global dynamic array is (`a[i][k]`, the array's type known
-// with the global's). False for any other path.
+// The place of a settled path (FieldRealStep::kFieldOf ...) laid out into `step`: a field or
+// element as SettledField finds it, or (How kInnerOf) an element, of a type other than Pointer, of
+// the dynamic or static array that an element of a global dynamic array is (`a[i][k]`, the
+// array's type known with the global's). False for any other path.
 bool SettledPlace(const Insn& push, FieldRealStep& step) {
     uint32_t offset = 0;
     const TPSTypeRec* type = nullptr;
@@ -1522,7 +1522,7 @@ bool SettledPlace(const Insn& push, FieldRealStep& step) {
     if (!type || type->FBaseType == btPointer) return false;
     step.FieldType = type;
     step.Offset = 0;
-    step.Inner = true;
+    step.How = FieldRealStep::kInnerOf;
     step.ItemSize = type->FRealSize;
     return true;
 }
@@ -1551,19 +1551,22 @@ std::vector<FieldRealStep> FuseSettledPaths(const std::vector<FieldRealStep>& st
         }
         const bool read = q + 1 < steps.size() && steps[q + 1].How == FieldRealStep::kFromPointer &&
                           steps[q + 1].From == path.To;
+        const bool inner = place.How == FieldRealStep::kInnerOf;
         FieldRealStep step = read ? steps[++q] : path;
-        step.How = read ? FieldRealStep::kFieldOf : FieldRealStep::kPlaceOf;
+        step.How = inner ? (read ? FieldRealStep::kInnerOf : FieldRealStep::kInnerPlaceOf)
+                         : (read ? FieldRealStep::kFieldOf : FieldRealStep::kPlaceOf);
         step.Path = path.At;
         step.FieldType = place.FieldType;
         step.Offset = place.Offset;
-        step.Inner = place.Inner;
         step.ItemSize = place.ItemSize;
         step.StaticCount = place.StaticCount;
         step.Code = place.FieldType->FBaseType;
         step.Again = FieldRealStep::kFindElement;
+        // The same path again: a field's place is its element's plus its offset, an inner
+        // element's is taken as found.
         if (found && SameOperand(found->A, path.At->A))
-            step.Again =
-                SameSelection(found->B, path.At->B) ? FieldRealStep::kSamePlace : FieldRealStep::kSameElement;
+            step.Again = inner && SameSelection(found->B, path.At->B) ? FieldRealStep::kSamePlace
+                                                                      : FieldRealStep::kSameElement;
         found = path.At;
         fused.push_back(step);
     }

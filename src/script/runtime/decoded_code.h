@@ -585,16 +585,24 @@ struct FieldRealStep {
         kFromPointer,  // number item To := or op= what pointer item From leads to
         kFromOperand,  // number item To := or op= At's B
         kLast,         // At itself, its operands the items To (A) and From (B) where it names them
-        // kPath and the kFromPointer right after it as one, where the path's place is settled when
-        // decoded (SettledPlace): number item To := or op= the value of type Code there, pointer
-        // item From set there too (of type FieldType).
+        // kPath and the kFromPointer right after it as one, where the path is an element of a
+        // global dynamic array (or a field of one) of a type other than Pointer: number item To :=
+        // or op= the value of type Code that lies Offset bytes into the element Path's A leads to
+        // (found again unless Again: the element the step before found), pointer item From set
+        // there too (of type FieldType).
         kFieldOf,
-        // kPath where the path's place is settled when decoded: pointer item To set there, of type
-        // FieldType.
+        // kPath where the path is such an element or field: pointer item To set Offset bytes into
+        // the element (found again unless Again), of type FieldType.
         kPlaceOf,
         kCompare,   // Boolean item To := At's B (item From where FromIs names it) cmp C (item Right)
         kIntoByte,  // Boolean item To := or op= At's B (item From where FromIs names it)
         kFlag,      // the jump flag set from Boolean item 0 as At (the setting of the flag) sets it
+        // kFieldOf and kPlaceOf where the path leads on from such an element, itself an array, to
+        // its element at the position Path's B names (a[i][k]): an array of ItemSize bytes an
+        // element, StaticCount of them (0: a dynamic array, its length read); or, where Again is
+        // kSamePlace, to the place the step before found.
+        kInnerOf,
+        kInnerPlaceOf,
     };
     // kLast, kCompare, kIntoByte: what an operand is.
     enum Role : uint8_t { kOther, kNumberItem, kPointerItem, kByteItem };
@@ -608,23 +616,19 @@ struct FieldRealStep {
     const Insn* At = nullptr;
     const TPSTypeRec* FromType = nullptr;   // B an item of a number or a Boolean: the item's type
     const TPSTypeRec* RightType = nullptr;  // C such an item: its type
-    // kFieldOf, kPlaceOf: the push of the pointer, whose path leads into an element of a global
-    // dynamic array (Path's A): to the element itself, Offset bytes into it (a field), or to the
-    // element of the array the element is at the position Path's B names, where Inner: an array
-    // of ItemSize bytes an element, StaticCount of them (0: a dynamic array, its length read).
-    // Nothing but the group's own items changes before its last step, so what the step before
-    // found is still there: Reuse says what of it this step takes.
+    // kFieldOf ... kInnerPlaceOf: the push of the pointer, and the place's type. Nothing but the
+    // group's own items changes before its last step, so what the step before found is still
+    // there: Again says what of it this step takes.
     const Insn* Path = nullptr;
-    const TPSTypeRec* FieldType = nullptr;  // the type of the place
+    const TPSTypeRec* FieldType = nullptr;
     uint32_t Offset = 0;
     uint32_t ItemSize = 0;
     uint32_t StaticCount = 0;
     uint8_t Code = 0;  // FieldType's base type
-    bool Inner = false;
     enum Reuse : uint8_t {
         kFindElement,  // the element found from Path's A
-        kSameElement,  // the element the kFieldOf or kPlaceOf before it found
-        kSamePlace,    // the place the kFieldOf or kPlaceOf before it found: the same path
+        kSameElement,  // the element the step before found
+        kSamePlace,    // kInnerOf, kInnerPlaceOf: the place the step before found (the same path)
     };
     Reuse Again = kFindElement;
 };

@@ -232,17 +232,24 @@ template <bool Booleans>
     void* place[decoded::kMaxFieldExprDepth];
     const TPSTypeRec* type[decoded::kMaxFieldExprDepth];
     void* element = nullptr;  // the element the last kFieldOf or kPlaceOf found
-    void* found = nullptr;    // and the place it found
-    // The place of a settled path (kFieldOf, kPlaceOf) as decoding laid it out; nil where the
-    // element or the inner element cannot be found the quick way.
-    const auto settled = [&](const FieldRealStep& step) __attribute__((always_inline))->void* {
-        if (step.Again == FieldRealStep::kSamePlace) return found;
+    void* found = nullptr;    // the place the last kInnerOf or kInnerPlaceOf found
+    // The element a settled path leads into (kFieldOf ... kInnerPlaceOf), found again unless the
+    // step before found it.
+    const auto settledElement = [&](const FieldRealStep& step) __attribute__((always_inline)) {
         const TPSTypeRec* elementType = nullptr;
-        if (step.Again == FieldRealStep::kFindElement && !SelectDecoded(step.Path->A, element, elementType))
-            return nullptr;
-        void* p = static_cast<char*>(element) + step.Offset;
-        if (step.Inner && !InnerElement(step.Path->B, step.ItemSize, step.StaticCount, p)) return nullptr;
-        return found = p;
+        return step.Again != FieldRealStep::kFindElement || SelectDecoded(step.Path->A, element, elementType);
+    };
+    // The place of a path that leads on into the array its element is (kInnerOf, kInnerPlaceOf).
+    const auto innerPlace = [&](const FieldRealStep& step, void*& p) __attribute__((always_inline)) {
+        if (step.Again == FieldRealStep::kSamePlace) {
+            p = found;
+            return true;
+        }
+        if (!settledElement(step)) return false;
+        p = element;
+        if (!InnerElement(step.Path->B, step.ItemSize, step.StaticCount, p)) return false;
+        found = p;
+        return true;
     };
     // An operand of At: the item `d` it is as `role` says, or At's own operand `o` read the quick way.
     const auto operand = [&](FieldRealStep::Role role, uint8_t d, const TPSTypeRec* itemType,
@@ -293,8 +300,8 @@ template <bool Booleans>
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
     static const void* const kLabels[] = {&&L_kPath,     &&L_kFromItem, &&L_kFromPointer, &&L_kFromOperand,
                                           &&L_kLast,     &&L_kFieldOf,  &&L_kPlaceOf,     &&L_kCompare,
-                                          &&L_kIntoByte, &&L_kFlag};
-    static_assert(std::size(kLabels) == FieldRealStep::kFlag + 1);
+                                          &&L_kIntoByte, &&L_kFlag,     &&L_kInnerOf,     &&L_kInnerPlaceOf};
+    static_assert(std::size(kLabels) == FieldRealStep::kInnerPlaceOf + 1);
 #define TV_FIELD_STEP(kind) L_##kind
 #define TV_FIELD_NEXT()        \
     do {                       \
@@ -316,8 +323,20 @@ dispatch:
         TV_FIELD_STEP(kPath) : if (!PathPlace(s->At->A, s->At->B, place[s->To], type[s->To])) return false;
         TV_FIELD_NEXT();
         TV_FIELD_STEP(kPlaceOf) : {
-            if (!(place[s->To] = settled(*s))) return false;
+            if (!settledElement(*s)) return false;
+            place[s->To] = static_cast<char*>(element) + s->Offset;
             type[s->To] = s->FieldType;
+            TV_FIELD_NEXT();
+        }
+        TV_FIELD_STEP(kInnerPlaceOf) : {
+            if (!innerPlace(*s, place[s->To])) return false;
+            type[s->To] = s->FieldType;
+            TV_FIELD_NEXT();
+        }
+        TV_FIELD_STEP(kInnerOf) : {
+            if (!innerPlace(*s, place[s->From])) return false;
+            type[s->From] = s->FieldType;
+            if (!intoNumber(*s, place[s->From], s->Code)) return false;
             TV_FIELD_NEXT();
         }
         TV_FIELD_STEP(kCompare) : {
@@ -372,7 +391,8 @@ dispatch:
             : if (!intoNumber(*s, place[s->From], type[s->From]->FBaseType)) return false;
         TV_FIELD_NEXT();
         TV_FIELD_STEP(kFieldOf) : {
-            if (!(place[s->From] = settled(*s))) return false;
+            if (!settledElement(*s)) return false;
+            place[s->From] = static_cast<char*>(element) + s->Offset;
             type[s->From] = s->FieldType;
             if (!intoNumber(*s, place[s->From], s->Code)) return false;
             TV_FIELD_NEXT();

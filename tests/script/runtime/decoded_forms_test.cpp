@@ -450,14 +450,15 @@ TEST(DecodedForms, StepsOfAGroupTakeTheValueTheStepBeforeWrote) {
 
 // Reals computed aside from fields and elements (hFieldExprReal): a path whose place is known when
 // decoded, into an element of a global dynamic array (its field, or an element of the dynamic or
-// static array it is), is found in one step, and a path to the place the step before found takes
-// that place; a path into an array whose type only the run tells (a local) is led step by step.
+// static array it is), is found in one step, and a path to the element of a row the step before
+// found takes that place; a path into an array whose type only the run tells (a local) is led step
+// by step.
 TEST(DecodedForms, PlacesOfRealGroupsAreFoundOnceWhereDecodingKnowsThem) {
     using Step = decoded::FieldRealStep;
     struct PlaceCase {
         FormCase shape;
         int led;        // paths led step by step (kPath)
-        int settled;    // paths found in one step (kFieldOf, kPlaceOf)
+        int settled;    // paths found in one step (kFieldOf ... kInnerPlaceOf)
         int samePlace;  // of those, the paths taking the place the one before found
     } const cases[] = {
         {{decoded::hFieldExprReal, "var m: array of array of Double; x: Double; i, j, k: Integer;", "",
@@ -474,7 +475,7 @@ TEST(DecodedForms, PlacesOfRealGroupsAreFoundOnceWhereDecodingKnowsThem) {
           "x := r[i].Price * r[i].Price - x;"},
          0,
          2,
-         1},
+         0},
         {{decoded::hFieldExprReal, "var x: Double;", "var m: array of array of Double; i, k: Integer;",
           "x := x + m[i][k] * m[k][i];"},
          2,
@@ -490,7 +491,8 @@ TEST(DecodedForms, PlacesOfRealGroupsAreFoundOnceWhereDecodingKnowsThem) {
             // The statement's group, from its first push (pushes within it begin groups of their own).
             if (i.Fast != c.form || groups++ > 0) return;
             for (const Step* s = i.RealSteps;; ++s) {
-                const bool place = s->How == Step::kFieldOf || s->How == Step::kPlaceOf;
+                const bool place = s->How == Step::kFieldOf || s->How == Step::kPlaceOf ||
+                                   s->How == Step::kInnerOf || s->How == Step::kInnerPlaceOf;
                 led += s->How == Step::kPath;
                 settled += place;
                 samePlace += place && s->Again == Step::kSamePlace;
