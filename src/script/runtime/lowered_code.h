@@ -84,6 +84,12 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(LANE, NotEqual)              \
     X(LANE, Equal)
 
+// The operators of the typed unary steps, A := op B, on each width that has them.
+#define TV_LOWERED_UNARY_OPS(X, WIDTH) \
+    X(WIDTH, BooleanNot)               \
+    X(WIDTH, Negate)                   \
+    X(WIDTH, BitwiseNot)
+
 // The lanes: the C++ type a lane computes in, by name.
 #define TV_LOWERED_LANE_I32 int32_t
 #define TV_LOWERED_LANE_I64 int64_t
@@ -92,6 +98,20 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
 #define TV_LOWERED_LANE_U16 uint16_t
 #define TV_LOWERED_LANE_U32 uint32_t
 #define TV_LOWERED_LANE_F64 double
+// The integer lanes read their right operand C as RIGHT and widen it to the lane: an Int64 with an
+// Integer (sign-extended) or a Cardinal (zero-extended), as the byte loop widens them.
+#define TV_LOWERED_LANE_I64I int64_t
+#define TV_LOWERED_LANE_I64U int64_t
+#define TV_LOWERED_RIGHT_I32 int32_t
+#define TV_LOWERED_RIGHT_I64 int64_t
+#define TV_LOWERED_RIGHT_U32 uint32_t
+#define TV_LOWERED_RIGHT_I64I int32_t
+#define TV_LOWERED_RIGHT_I64U uint32_t
+// The unary widths: an integer of 1, 2, 4 or 8 bytes, computed as the unsigned number of its width.
+#define TV_LOWERED_LANE_W8 uint8_t
+#define TV_LOWERED_LANE_W16 uint16_t
+#define TV_LOWERED_LANE_W32 uint32_t
+#define TV_LOWERED_LANE_W64 uint64_t
 // The real lanes compute in extended precision, by name: the type of B (FROM), of C (RIGHT) and of
 // A, where the result goes (LEFT): Doubles, Extendeds, a Double with an Extended, an Extended with a
 // Double, and an Integer computed on as a Double or an Extended with one.
@@ -128,20 +148,24 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(Compare)       /* Boolean A := B op C of types TypeB, TypeC through quick::Compare */ \
     X(Unary)         /* A := not, negate or bitwise not A (Op: the opcode) */               \
     X(StepBy)        /* A := A + 1 (Op 1) or A - 1 (Op 0) of type TypeA, wrapping */        \
-    X(IncrementI32)  /* A := A + 1, an Integer, wrapping */                                 \
-    X(DecrementI32)  /* A := A - 1, an Integer, wrapping */                                 \
+    X(IncrementI32)  /* A := A + 1, an Integer or Cardinal, wrapping */                     \
+    X(DecrementI32)  /* A := A - 1, an Integer or Cardinal, wrapping */                     \
     X(SetFlag)       /* the jump flag := (B <> 0) xor Sense */                              \
     X(Jump)          /* go on at Target */                                                  \
     X(JumpIfZero)    /* go on at Target where ordinal B of TypeB is 0 */                    \
     X(JumpIfNotZero) /* go on at Target where ordinal B of TypeB is not 0 */                \
     X(JumpIfFlag)    /* go on at Target where the jump flag is set */                       \
     X(I64FromI32)    /* Int64 A := Integer B */                                             \
+    X(I64FromU32)    /* Int64 A := Cardinal B */                                            \
     X(F64FromI32)    /* Double A := Integer B */                                            \
     X(F80FromI32)    /* Extended A := Integer B */                                          \
     X(F80FromF64)    /* Extended A := Double B */                                           \
     X(F64FromF80)    /* Double A := Extended B, rounded */                                  \
     TV_LOWERED_INT_OPS(ARITH, I32)                                                          \
     TV_LOWERED_INT_OPS(ARITH, I64)                                                          \
+    TV_LOWERED_INT_OPS(ARITH, U32)                                                          \
+    TV_LOWERED_INT_OPS(ARITH, I64I)                                                         \
+    TV_LOWERED_INT_OPS(ARITH, I64U)                                                         \
     TV_LOWERED_BYTE_OPS(ARITH, B8)                                                          \
     TV_LOWERED_REAL_OPS(ARITH, F64)                                                         \
     TV_LOWERED_REAL_OPS(ARITH, F80)                                                         \
@@ -149,6 +173,12 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     TV_LOWERED_REAL_OPS(ARITH, F80D)                                                        \
     TV_LOWERED_REAL_OPS(ARITH, IF64)                                                        \
     TV_LOWERED_REAL_OPS(ARITH, IF80)                                                        \
+    TV_LOWERED_UNARY_OPS(ARITH, W8)                                                         \
+    TV_LOWERED_UNARY_OPS(ARITH, W16)                                                        \
+    TV_LOWERED_UNARY_OPS(ARITH, W32)                                                        \
+    TV_LOWERED_UNARY_OPS(ARITH, W64)                                                        \
+    X(NegateF64) /* Double A := -B */                                                       \
+    X(NegateF80) /* Extended A := -B */                                                     \
     TV_LOWERED_ORDERS(ORDER, I32)                                                           \
     TV_LOWERED_ORDERS(ORDER, I64)                                                           \
     TV_LOWERED_ORDERS(ORDER, U8)                                                            \

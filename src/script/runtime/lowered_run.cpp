@@ -217,6 +217,8 @@ dispatch:
         // without a fault, as it stores it).
         CASE(I64FromI32) : Store(PLACE(A), static_cast<int64_t>(Load<int32_t>(PLACE(B))));
         NEXT_STEP();
+        CASE(I64FromU32) : Store(PLACE(A), static_cast<int64_t>(Load<uint32_t>(PLACE(B))));
+        NEXT_STEP();
         CASE(F64FromI32) : Store(PLACE(A), static_cast<double>(Load<int32_t>(PLACE(B))));
         NEXT_STEP();
         CASE(F80FromI32) : StoreLaneExtended(PLACE(A), static_cast<long double>(Load<int32_t>(PLACE(B))));
@@ -256,17 +258,35 @@ dispatch:
             if (s->Then == lowered::kFlagFrom) flag = holds != (s->Sense != 0);
             NEXT_STEP();
         }
-#define TV_LOWERED_INT_STEP(lane, op)                                                                  \
-    CASE(lane##op) : {                                                                                 \
-        auto x = Load<TV_LOWERED_LANE_##lane>(PLACE(B));                                               \
-        if (!IntegerLane<TV_LOWERED_LANE_##lane, calc##op>(x, Load<TV_LOWERED_LANE_##lane>(PLACE(C)))) \
-            FAULT;                                                                                     \
-        Store(PLACE(A), x);                                                                            \
-        NEXT_STEP();                                                                                   \
+#define TV_LOWERED_INT_STEP(lane, op)                                                                    \
+    CASE(lane##op) : {                                                                                   \
+        using Lane = TV_LOWERED_LANE_##lane;                                                             \
+        auto x = Load<Lane>(PLACE(B));                                                                   \
+        if (!IntegerLane<Lane, calc##op>(x, static_cast<Lane>(Load<TV_LOWERED_RIGHT_##lane>(PLACE(C))))) \
+            FAULT;                                                                                       \
+        Store(PLACE(A), x);                                                                              \
+        NEXT_STEP();                                                                                     \
     }
         TV_LOWERED_INT_OPS(TV_LOWERED_INT_STEP, I32)
         TV_LOWERED_INT_OPS(TV_LOWERED_INT_STEP, I64)
+        TV_LOWERED_INT_OPS(TV_LOWERED_INT_STEP, U32)
+        TV_LOWERED_INT_OPS(TV_LOWERED_INT_STEP, I64I)
+        TV_LOWERED_INT_OPS(TV_LOWERED_INT_STEP, I64U)
 #undef TV_LOWERED_INT_STEP
+        // The unary operators as the byte loop computes them on an integer of the step's width.
+#define TV_LOWERED_UNARY_STEP(width, name)                                                       \
+    CASE(width##name)                                                                            \
+        : Store(PLACE(A), quick::UnaryValue(op##name, Load<TV_LOWERED_LANE_##width>(PLACE(B)))); \
+    NEXT_STEP();
+        TV_LOWERED_UNARY_OPS(TV_LOWERED_UNARY_STEP, W8)
+        TV_LOWERED_UNARY_OPS(TV_LOWERED_UNARY_STEP, W16)
+        TV_LOWERED_UNARY_OPS(TV_LOWERED_UNARY_STEP, W32)
+        TV_LOWERED_UNARY_OPS(TV_LOWERED_UNARY_STEP, W64)
+#undef TV_LOWERED_UNARY_STEP
+        CASE(NegateF64) : Store(PLACE(A), -Load<double>(PLACE(B)));
+        NEXT_STEP();
+        CASE(NegateF80) : StoreLaneExtended(PLACE(A), -LoadExtended(PLACE(B)));
+        NEXT_STEP();
 #define TV_LOWERED_BYTE_STEP(lane, op)                           \
     CASE(lane##op) : {                                           \
         auto x = Load<uint8_t>(PLACE(B));                        \

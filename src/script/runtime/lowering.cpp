@@ -3,6 +3,8 @@
 // statement, up to the last point where every temporary pushed is popped again; then each jump
 // pointed at the step of its target inside the region or at an exit.
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "script/common/bytecode.h"
@@ -35,23 +37,64 @@ bool IsJump(uint8_t opcode) {
     return opcode == opJump || opcode == opJumpIfZero || opcode == opJumpIfNotZero || opcode == opJumpIfFlag;
 }
 
+// The lanes of the typed arithmetic steps A := B op C, A and B of type Left, C of type Right, each
+// with the operators from First to Last (the lane's kinds in the order of the operators): what the
+// byte loop computes for the pair. A Cardinal with an Integer (or the other way round) computes on
+// the left's lane with the right's 32 bits as they stand, an Int64 with either widened; a Double
+// and an Extended in extended precision.
+struct Lane {
+    uint8_t Left, Right;
+    Kind Add;  // the kind of the lane's first operator, calcAdd or calcAnd
+    uint8_t First, Last;
+};
+constexpr Lane kLanes[] = {
+    {btS32, btS32, kI32Add, calcAdd, calcXor},
+    {btS32, btU32, kI32Add, calcAdd, calcXor},
+    {btU32, btU32, kU32Add, calcAdd, calcXor},
+    {btU32, btS32, kU32Add, calcAdd, calcXor},
+    {btS64, btS64, kI64Add, calcAdd, calcXor},
+    {btS64, btS32, kI64IAdd, calcAdd, calcXor},
+    {btS64, btU32, kI64UAdd, calcAdd, calcXor},
+    {btU8, btU8, kB8And, calcAnd, calcXor},
+    {btDouble, btDouble, kF64Add, calcAdd, calcDivide},
+    {btExtended, btExtended, kF80Add, calcAdd, calcDivide},
+    {btDouble, btExtended, kF64XAdd, calcAdd, calcDivide},
+    {btExtended, btDouble, kF80DAdd, calcAdd, calcDivide},
+};
+
 // The typed arithmetic step for A := B op C, A and B of type `left`, C of type `right`; kExit
 // where there is none.
 Kind ArithmeticKind(uint8_t left, uint8_t right, uint8_t op) {
-    if (op > calcXor) return kExit;
-    if (left != right) {
-        // A Double and an Extended, computed in extended precision as the byte loop computes them.
-        if (op > calcDivide) return kExit;
-        if (left == btDouble && right == btExtended) return static_cast<Kind>(kF64XAdd + op);
-        if (left == btExtended && right == btDouble) return static_cast<Kind>(kF80DAdd + op);
-        return kExit;
-    }
-    if (left == btS32) return static_cast<Kind>(kI32Add + op);
-    if (left == btS64) return static_cast<Kind>(kI64Add + op);
-    if (left == btU8 && op >= calcAnd) return static_cast<Kind>(kB8And + (op - calcAnd));
-    if (left == btDouble && op <= calcDivide) return static_cast<Kind>(kF64Add + op);
-    if (left == btExtended && op <= calcDivide) return static_cast<Kind>(kF80Add + op);
+    for (const Lane& l : kLanes)
+        if (l.Left == left && l.Right == right && op >= l.First && op <= l.Last)
+            return static_cast<Kind>(l.Add + (op - l.First));
     return kExit;
+}
+
+// Whether kind `k` is the division or remainder of an integer lane, the integer steps that fault.
+bool IsIntegerDivision(Kind k) {
+    for (const Lane& l : kLanes) {
+        const int op = k - l.Add;
+        if (l.First == calcAdd && l.Last == calcXor && (op == calcDivide || op == calcModulo)) return true;
+    }
+    return false;
+}
+
+// Of the first kinds of a family for values of 1, 2, 4 and 8 bytes, the one for `size` bytes.
+Kind OfWidth(uint32_t size, const std::array<Kind, 4>& bySize) {
+    return bySize[static_cast<size_t>(std::countr_zero(size)) & 3];
+}
+
+// The typed unary step A := op B for a value of type `code`: the integers at their width, a Double or
+// Extended negated; kExit where there is none.
+Kind UnaryKind(uint8_t code, uint8_t opcode) {
+    const uint8_t op = opcode == opBooleanNot ? 0 : opcode == opNegate ? 1 : 2;
+    if (code == btDouble || code == btExtended)
+        return opcode != opNegate ? kExit : code == btDouble ? kNegateF64 : kNegateF80;
+    if (!IsIntegerCode(code)) return kExit;
+    return static_cast<Kind>(
+        OfWidth(FixedConstantSize(code), {kW8BooleanNot, kW16BooleanNot, kW32BooleanNot, kW64BooleanNot}) +
+        op);
 }
 
 // The typed step that assigns a value of type `from` to a place of type `to` of another type, as
@@ -62,9 +105,17 @@ Kind ConversionKind(uint8_t to, uint8_t from) {
         Kind How;
     };
     static constexpr Conversion kConversions[] = {
-        {btS64, btS32, kI64FromI32},         {btDouble, btS32, kF64FromI32},
-        {btExtended, btS32, kF80FromI32},    {btExtended, btDouble, kF80FromF64},
+        {btS64, btS32, kI64FromI32},
+        {btDouble, btS32, kF64FromI32},
+        {btExtended, btS32, kF80FromI32},
+        {btExtended, btDouble, kF80FromF64},
         {btDouble, btExtended, kF64FromF80},
+        {btS64, btU32, kI64FromU32},
+        // An Integer or Cardinal takes the other's 32 bits, or an Int64's low 32 bits, as they stand.
+        {btS32, btU32, kCopy4},
+        {btU32, btS32, kCopy4},
+        {btS32, btS64, kCopy4},
+        {btU32, btS64, kCopy4},
     };
     for (const Conversion& c : kConversions)
         if (c.To == to && c.From == from) return c.How;
@@ -78,14 +129,16 @@ Kind OrderKind(uint8_t code, uint8_t op) {
     if (code == btS64) return static_cast<Kind>(kI64GreaterEqual + op);
     if (code == btDouble) return static_cast<Kind>(kF64GreaterEqual + op);
     if (!IsUnsignedOrdinal(code)) return kExit;
-    switch (FixedConstantSize(code)) {
-        case 1:
-            return static_cast<Kind>(kU8GreaterEqual + op);
-        case 2:
-            return static_cast<Kind>(kU16GreaterEqual + op);
-        default:
-            return static_cast<Kind>(kU32GreaterEqual + op);
-    }
+    return static_cast<Kind>(
+        OfWidth(FixedConstantSize(code), {kU8GreaterEqual, kU16GreaterEqual, kU32GreaterEqual, kExit}) + op);
+}
+
+// The typed comparison of B of type `left` with C of type `right` by order `op`: two of one type,
+// or an Integer and a Cardinal, which the byte loop orders on the left's lane with the right's 32
+// bits as they stand; kExit where there is none.
+Kind ComparisonKind(uint8_t left, uint8_t right, uint8_t op) {
+    const bool words = (left == btS32 || left == btU32) && (right == btS32 || right == btU32);
+    return left == right || words ? OrderKind(left, op) : kExit;
 }
 
 Kind CopyKind(uint32_t size) {
@@ -107,6 +160,10 @@ Kind CopyKind(uint32_t size) {
 
 bool IsTypedArithmetic(Kind k) {
     return k >= kI32Add && k <= kIF80Divide;
+}
+
+bool IsTypedUnary(Kind k) {
+    return (k >= kW8BooleanNot && k <= kW64BitwiseNot) || k == kNegateF64 || k == kNegateF80;
 }
 
 bool IsRealArithmetic(Kind k) {
@@ -147,8 +204,9 @@ bool Reads(const Step& s, uint16_t p) {
 }
 
 // Constant `value` of type `from` as a value of type `to` that every operator and comparison
-// computes with exactly as with the constant itself: an integer widened to an Int64 or an Integer,
-// an integer or real that a Double holds exactly as a Double. False where there is none.
+// computes with exactly as with the constant itself as its right operand: an integer widened to an
+// Int64 or an Integer or taken as a Cardinal's 32 bits (as the Cardinal's lane takes it), an integer
+// or real that a Double holds exactly as a Double. False where there is none.
 bool SameConstantAs(const void* value, uint8_t from, uint8_t to, void* out) {
     int64_t i = 0;
     const bool integer = from != btChar && from != btWideChar && LoadInteger(value, from, i);
@@ -160,6 +218,10 @@ bool SameConstantAs(const void* value, uint8_t from, uint8_t to, void* out) {
         case btS32:
             if (!integer || !(from == btS8 || from == btS16 || from == btU8 || from == btU16)) return false;
             Store(out, static_cast<int32_t>(i));
+            return true;
+        case btU32:
+            if (!integer || from == btS64) return false;
+            Store(out, static_cast<uint32_t>(i));
             return true;
         case btDouble: {
             long double r = 0;
@@ -176,6 +238,25 @@ bool SameConstantAs(const void* value, uint8_t from, uint8_t to, void* out) {
             StoreExtended(out, r);
             return true;
         }
+        default:
+            return false;
+    }
+}
+
+// Whether the byte loop orders a left operand of type `from` with a right one of type `to` as two
+// values of type `to` (it orders them on the left's lane): a narrower signed integer with an
+// Integer, a narrower unsigned one with a Cardinal, an Integer with an Int64, a real with a Double.
+// Where this does not hold a constant on the left keeps its own type.
+bool LeftOrdersAs(uint8_t from, uint8_t to) {
+    switch (to) {
+        case btS32:
+            return from == btS8 || from == btS16;
+        case btU32:
+            return from == btU8 || from == btU16;
+        case btS64:
+            return from == btS32;
+        case btDouble:
+            return quick::IsFloatCode(from);
         default:
             return false;
     }
@@ -346,10 +427,11 @@ bool Work::Add(Step s) {
         fSteps.pop_back();
     // A value copied into a temporary and computed on there is computed from where it was copied
     // (T := X; T := T op Y is T := X op Y).
-    if (Step* before = Previous(); before && IsTypedArithmetic(s.How) && s.B == s.A && IsRegister(s.A) &&
-                                   before->How >= kCopy1 && before->How <= kCopy10 && before->A == s.A) {
+    if (Step* before = Previous(); before && (IsTypedArithmetic(s.How) || IsTypedUnary(s.How)) &&
+                                   s.B == s.A && IsRegister(s.A) && before->How >= kCopy1 &&
+                                   before->How <= kCopy10 && before->A == s.A) {
         s.B = before->B;
-        if (s.C == s.A) s.C = before->B;
+        if (IsTypedArithmetic(s.How) && s.C == s.A) s.C = before->B;
         fSteps.pop_back();
     }
     // So is an Integer converted into a real temporary (T := I; T := T op Y is T := I op Y, computed
@@ -403,7 +485,10 @@ bool Work::TakeCalculate(const Insn& insn, Step& s) {
     uint16_t right = 0;
     uint8_t rightType = 0;
     if (!Place(insn.B, false, right, rightType) || !Place(insn.A, true, s.A, s.TypeA)) return false;
-    if (s.TypeA != rightType && ArithmeticKind(s.TypeA, s.TypeA, insn.Op) != kExit)
+    // A constant of another type than the left's, where no lane takes the pair, as a constant of
+    // the left's type.
+    if (s.TypeA != rightType && ArithmeticKind(s.TypeA, rightType, insn.Op) == kExit &&
+        ArithmeticKind(s.TypeA, s.TypeA, insn.Op) != kExit)
         ConstantAs(right, rightType, s.TypeA, false);
     const Kind typed = ArithmeticKind(s.TypeA, rightType, insn.Op);
     if (typed != kExit) {
@@ -424,8 +509,9 @@ bool Work::TakeCompare(const Insn& insn, Step& s) {
         return false;
     // A constant compared with a value of another type, as a constant of the value's type.
     if (s.TypeB != s.TypeC && OrderKind(s.TypeB, insn.Op) != kExit) ConstantAs(s.C, s.TypeC, s.TypeB, false);
-    if (s.TypeB != s.TypeC && OrderKind(s.TypeC, insn.Op) != kExit) ConstantAs(s.B, s.TypeB, s.TypeC, false);
-    const Kind typed = s.TypeB == s.TypeC ? OrderKind(s.TypeB, insn.Op) : kExit;
+    if (s.TypeB != s.TypeC && OrderKind(s.TypeC, insn.Op) != kExit && LeftOrdersAs(s.TypeB, s.TypeC))
+        ConstantAs(s.B, s.TypeB, s.TypeC, false);
+    const Kind typed = ComparisonKind(s.TypeB, s.TypeC, insn.Op);
     s.How = typed != kExit ? typed : kCompare;
     return true;
 }
@@ -467,7 +553,7 @@ bool Work::Take(const Insn& insn) {
         case opIncrement:
         case opDecrement:
             if (!Place(insn.A, true, s.A, s.TypeA) || !IsIntegerCode(s.TypeA)) return false;
-            if (s.TypeA == btS32) {
+            if (s.TypeA == btS32 || s.TypeA == btU32) {
                 s.How = insn.Opcode == opIncrement ? kIncrementI32 : kDecrementI32;
             } else {
                 s.How = kStepBy;
@@ -479,8 +565,12 @@ bool Work::Take(const Insn& insn) {
         case opBitwiseNot:
             if (insn.A.Temp) return true;  // a constant: the byte loop changes nothing
             if (!Place(insn.A, true, s.A, s.TypeA)) return false;
-            s.How = kUnary;
-            s.Op = insn.Opcode;
+            s.How = UnaryKind(s.TypeA, insn.Opcode);
+            s.B = s.A;
+            if (s.How == kExit) {
+                s.How = kUnary;
+                s.Op = insn.Opcode;
+            }
             break;
         case opSetFlag: {
             if (!Place(insn.A, false, s.B, s.TypeB) || s.TypeB != btU8) return false;
@@ -505,11 +595,8 @@ bool Work::Take(const Insn& insn) {
 }  // namespace
 
 bool MayFail(const Step& s) {
+    if (IsIntegerDivision(s.How)) return true;
     switch (s.How) {
-        case kI32Divide:
-        case kI32Modulo:
-        case kI64Divide:
-        case kI64Modulo:
         case kAssign:
         case kCalculate:
         case kCompare:

@@ -45,9 +45,32 @@ const LoweredCase kLowered[] = {
     {"a temporary of an inner expression", "var g: Integer;", "", "var a, b: Integer;",
      "a := 3; b := 4; g := (a + b) * (a - b) mod 5;", "", "IntToStr(g)", true},
     {"Cardinals", "var c, e: Cardinal;", "", "var d: Cardinal;",
-     "c := $FFFFFFF0; d := (c xor $12345678) shr 3; e := d;", "", "IntToStr(e)", false},
+     "c := $FFFFFFF0; d := (c xor $12345678) shr 3; e := d;", "", "IntToStr(e)", true},
+    // Sums and products beyond 32 bits wrap, shift counts are taken modulo 32, an Integer on either
+    // side is taken by its 32 bits.
+    {"Cardinals wrapping, shifted and with Integers", "var c, d: Cardinal; n: Integer;", "",
+     "var k: Integer;",
+     "c := 4000000000; d := c + c; c := c * 3 - d; n := -5; k := 35; d := d shl k; c := c shr n;\n"
+     "  d := d div 7 + c mod 1000; c := c + n; n := n * 3 + c; d := d - c; c := c and n or (d xor k);",
+     "", "IntToStr(c) + ' ' + IntToStr(d) + ' ' + IntToStr(n)", true},
     {"Int64", "var w: Int64;", "", "var i: Integer;",
-     "i := 77; w := w * 1099511628211 + i; w := w xor i; i := i + 1; w := w - i;", "", "IntToStr(w)", false},
+     "i := 77; w := w * 1099511628211 + i; w := w xor i; i := i + 1; w := w - i;", "", "IntToStr(w)", true},
+    // Counts of 64 and more shift everything out; an Integer is widened with its sign, a Cardinal
+    // without.
+    {"Int64 with Integers and Cardinals", "var w, v: Int64; i: Integer; c: Cardinal;", "", "var k: Integer;",
+     "i := -7; c := 4000000000; k := 70; w := 1099511627776; v := w div i + c; w := w shl i;\n"
+     "  v := v xor c; w := w mod i + v shl k; v := v * i - c; w := w + c; v := v shr i; i := w; c := v;",
+     "", "IntToStr(w) + ' ' + IntToStr(v) + ' ' + IntToStr(i) + ' ' + IntToStr(c)", true},
+    {"unary operators", "var i: Integer; w: Int64; c: Cardinal; b: Boolean; x: Double;", "",
+     "var k: Integer;",
+     "i := 5; k := -i; w := -w - k; c := not c; b := not b; x := 2.5; x := -x; i := not k;\n"
+     "  k := -k; w := not w;",
+     "", "IntToStr(i) + ' ' + IntToStr(w) + ' ' + IntToStr(c) + ' ' + IntToStr(Ord(b)) + ' ' + FloatToStr(x)",
+     true},
+    {"Integers and Cardinals compared", "var n: Integer;", "", "var i: Integer; c: Cardinal;",
+     "i := -1; c := 3000000000;\n"
+     "  if c > i then n := 1; if i < c then n := n + 2; if c >= 0 then n := n + 4; if 0 < c then n := n + 8;",
+     "", "IntToStr(n)", true},
     {"Doubles", "var x: Double;", "", "var y: Double;", "y := 0.1; x := x * 1.5 + y / 3;", "",
      "FloatToStr(x)", false},
     {"a Single", "var y: Double;", "", "var f: Single;", "f := 1.25; y := f * 3;", "", "FloatToStr(y)",
@@ -68,6 +91,13 @@ const LoweredCase kLowered[] = {
      "c := $FFFFFFF0; d := 5; w := 65000; v := 7; h := #200; k := 'a';\n"
      "  if c > d then n := 1; if w > v then n := n + 2; if h > k then n := n + 4; if c <= d then n := 0;",
      "", "IntToStr(n)", true},
+    // The byte loop orders a comparison on its left operand's lane: a constant on the left keeps
+    // its type where that lane differs from the right's (a Cardinal against an Int64's low 32 bits).
+    {"constants on the left of comparisons", "var n: Integer; w: Int64; c: Cardinal;", "", "var i: Integer;",
+     "i := -1; w := 5000000000; c := 3000000000;\n"
+     "  if 4000000000 < w then n := 1; if 5 < w then n := n + 2; if 0 < c then n := n + 4;\n"
+     "  if 3000000000 > i then n := n + 8; if 7 <= c then n := n + 16;",
+     "", "IntToStr(n)", false},
     {"a Byte", "var i: Integer;", "", "var b: Byte;", "b := 200; i := b + 100;", "", "IntToStr(i)", false},
     {"a loop's condition and counter", "var s: Integer;", "", "var i: Integer;",
      "for i := 1 to 10 do s := s + i;", "", "IntToStr(s)", true},
@@ -203,6 +233,15 @@ TEST(LoweredRegions, AFaultRunsTheStatementTheOtherWayFromItsStart) {
          "var m: array of array of Double; x: Double; k: Integer;",
          "SetLength(m, 2); SetLength(m[1], 2); m[1][1] := 2.5; k := k + 2; x := x + m[1][1] * m[1][k];",
          "IntToStr(k) + ' ' + FloatToStr(x)"},
+        {"a Cardinal divided by zero", "var c, z: Cardinal; k: Integer;",
+         "k := k + 1; c := c + 5; c := c div z;", "IntToStr(k) + ' ' + IntToStr(c)"},
+        {"a Cardinal's remainder by an Integer zero", "var c: Cardinal; i, k: Integer;",
+         "k := k + 1; c := (c + 9) mod i;", "IntToStr(k) + ' ' + IntToStr(c)"},
+        {"an Int64 divided by an Integer zero", "var w: Int64; i, k: Integer;",
+         "k := k + 1; w := w + 3; w := w div i;", "IntToStr(k) + ' ' + IntToStr(w)"},
+        {"the least Int64 divided by -1", "var w: Int64; i, k: Integer;",
+         "k := k + 1; i := -1; w := -9223372036854775807 - 1; w := w div i;",
+         "IntToStr(k) + ' ' + IntToStr(w)"},
     };
     for (const FaultCase& c : cases) {
         for (const bool caught : {false, true}) {
