@@ -220,6 +220,10 @@ bool MayFail(const Step& s);
 bool WritesA(const Step& s);
 // Whether a step goes on at its Target (where its condition holds).
 bool Jumps(const Step& s);
+// Whether a decoded handler runs a group of instructions of any types, each through the quick forms
+// with its type codes (a number pushed and assigned, computed aside, or compared for a jump): no form
+// of one type, so that a region is entered there as where decoding chose none.
+bool IsGeneralGroup(uint8_t handler);
 
 // A frame item a region reads or writes in place: found from the frame's base at each entry, where
 // it must be of `Type`.

@@ -622,6 +622,11 @@ bool WritesA(const Step& s) {
     }
 }
 
+bool IsGeneralGroup(uint8_t handler) {
+    return handler == decoded::hPushAssign || handler == decoded::hTempExpr ||
+           handler == decoded::hCompareFlag;
+}
+
 bool Jumps(const Step& s) {
     return s.How == kJump || s.How == kJumpIfZero || s.How == kJumpIfNotZero || s.How == kJumpIfFlag ||
            (IsComparison(s.How) && s.Then == kJumpWhere);
@@ -794,13 +799,15 @@ void Code::ChooseRegions(const std::vector<bool>& barrier, bool everywhere) {
                             (op == opPushNew || op == opAssign || op == opCalculate || op == opCompare ||
                              op == opIncrement || op == opDecrement || op == opBooleanNot || op == opNegate ||
                              op == opBitwiseNot || op == opSetFlag);
-        // Beside the forms a region is entered where decoding chose no form of several instructions
-        // or of one type for the instruction (its handler is the general one of its opcode), and at
-        // the first statement of a loop with a form, where it is kept only if the loop runs round
-        // inside it: a form costs less than entering a region that runs a few statements once. A few
-        // forms read their own handler to tell how they run: they keep it.
+        // Beside the forms a region is entered where decoding chose no form of one type for the
+        // instruction (its handler is the general one of its opcode, or of a group of instructions
+        // of any types, each run through the quick forms with its type codes: a number pushed and
+        // assigned, computed aside, or compared for a jump), and at the first statement of a loop
+        // with a form, where it is kept only if the loop runs round inside it: a form costs less
+        // than entering a region that runs a few statements once. A few forms read their own
+        // handler to tell how they run: they keep it.
         const Handler own = insn.Fast;
-        const bool form = own != insn.Code;
+        const bool form = own != insn.Code && !lowered::IsGeneralGroup(own);
         if (!enters || (!everywhere && form && !loopHead[i]) || own == hSetExprWide ||
             own == hSetExprWideJump || own == hAppendTextPop || own == hTextRun)
             continue;

@@ -164,7 +164,8 @@ ShapeOutcome RunShape(const std::string& script, TPSExec::Lowering lowering) {
                     extended |= lowered::WritesA(r->Steps()[k]) && r->Steps()[k].TypeA == btExtended;
                 o.looping += loops;
                 o.loopingExtended += loops && extended;
-                o.formsWithoutLoop += (!loops || extended) && r->Fallback() != i->Code;
+                o.formsWithoutLoop += (!loops || extended) && r->Fallback() != i->Code &&
+                                      !lowered::IsGeneralGroup(r->Fallback());
             }
         });
     };
