@@ -19,8 +19,8 @@
 // each step stays with the byte loop's quick forms (quick_ops.h), which the steps call.
 //
 // A region is lowered on its first run, when the frame shows the types of the parameters and locals
-// it reads; each later entry checks that the frame still holds them. Calls, host routines,
-// exception frames, pointers and what the steps do not take end it.
+// it reads (and of what var parameters refer to); each later entry checks that the frame still holds
+// them. Calls, host routines, exception frames, pointers set and what the steps do not take end it.
 
 #include <cstdint>
 #include <memory>
@@ -226,11 +226,13 @@ bool Jumps(const Step& s);
 bool IsGeneralGroup(uint8_t handler);
 
 // A frame item a region reads or writes in place: found from the frame's base at each entry, where
-// it must be of `Type`.
+// it must be of `Type`; where `Target` is set, the item is a Pointer (a var parameter, a function's
+// result) and the place is what it refers to, which must be of `Target`.
 struct FrameItem {
     uint16_t Place = 0;  // its entry in the region's places
     int32_t Offset = 0;
     const TPSTypeRec* Type = nullptr;
+    const TPSTypeRec* Target = nullptr;
 };
 
 // A lowered region, kept by the decoded code of its procedure for the instruction it is entered at

@@ -148,12 +148,18 @@ const decoded::Insn* TPSExec::RunLowered(const decoded::Code& code, const decode
     void** const P = r.Places();
     for (const lowered::FrameItem& f : r.FrameItems()) {
         TPSVariant* const item = FStack.ItemAt(FCurrStackBase, f.Offset);
-        if (!item || item->FType != f.Type) [[unlikely]] {
+        void* data = item && item->FType == f.Type ? item->Data() : nullptr;
+        if (f.Target && data) {
+            // A var parameter's or result's Pointer: what it refers to, of the type lowered for.
+            const PointerTarget to = LoadPointerTarget(data);
+            data = to.Type == f.Target ? to.Data : nullptr;
+        }
+        if (!data) [[unlikely]] {
             r.Missed();
             handler = r.Fallback();
             return &at;
         }
-        P[f.Place] = item->Data();
+        P[f.Place] = data;
     }
     [[maybe_unused]] const int32_t depth = FStack.Count();
     bool flag = FJumpFlag;

@@ -267,7 +267,7 @@ struct PlaceFound {
     enum Kind : uint8_t {
         kRegister,  // a temporary the region pushes: Register
         kFixed,     // a global or constant at Data
-        kFrame,     // a frame item Offset from the base, of Type
+        kFrame,     // a frame item Offset from the base, of Type (or where a Pointer item refers)
         kConstant,  // a constant made when lowered, of Bytes, in a register of its own: Register
     };
     Kind How = kRegister;
@@ -275,6 +275,7 @@ struct PlaceFound {
     uint16_t Register = 0;  // byte offset in the registers
     int32_t Offset = 0;
     const TPSTypeRec* Type = nullptr;
+    const TPSTypeRec* Target = nullptr;  // kFrame: the type of what a Pointer item refers to
     const void* Data = nullptr;
     alignas(kRegisterBytes) char Bytes[kRegisterBytes] = {};
 };
@@ -407,13 +408,21 @@ bool Work::Place(const Operand& o, bool written, uint16_t& place, uint8_t& code)
         code = fTemps[k].Code;
         return true;
     }
-    const TPSVariant* item = fStack->ItemAt(fBase, offset);
+    TPSVariant* const item = fStack->ItemAt(fBase, offset);
     if (!item) return false;
-    code = item->FType->FBaseType;
+    const TPSTypeRec* type = item->FType;
+    if (type->FBaseType == btPointer) {
+        // A var parameter, a function's result or a pointer set before the region: the place it
+        // refers to (the byte loop follows it for every operand), found again at each entry.
+        const PointerTarget to = LoadPointerTarget(item->Data());
+        if (!to.Data || !to.Type) return false;
+        p.Target = to.Type;
+    }
+    code = (p.Target ? p.Target : type)->FBaseType;
     if (!HeldInRegister(code)) return false;
     p.How = PlaceFound::kFrame;
     p.Offset = offset;
-    p.Type = item->FType;
+    p.Type = type;
     return Named(p, place);
 }
 
@@ -739,7 +748,7 @@ void Region::Lower(const TPSStack& stack, int32_t base) {
         } else if (p.How == PlaceFound::kFixed)
             fPlaces[i] = const_cast<void*>(p.Data);
         else
-            fFrameItems.push_back({static_cast<uint16_t>(i), p.Offset, p.Type});
+            fFrameItems.push_back({static_cast<uint16_t>(i), p.Offset, p.Type, p.Target});
     }
     fState = kLowered;
 }
