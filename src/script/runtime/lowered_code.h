@@ -107,6 +107,16 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
 #define TV_LOWERED_RIGHT_U32 uint32_t
 #define TV_LOWERED_RIGHT_I64I int32_t
 #define TV_LOWERED_RIGHT_I64U uint32_t
+// The Currency lanes: a Currency with a Currency (its raw amount), an Integer, a Double or an
+// Extended, as the right operand's value RIGHT; CURRENCY says whether it is a Currency's raw amount.
+#define TV_LOWERED_RIGHT_CY int64_t
+#define TV_LOWERED_RIGHT_CYI int32_t
+#define TV_LOWERED_RIGHT_CYF double
+#define TV_LOWERED_RIGHT_CYX long double
+#define TV_LOWERED_CURRENCY_CY true
+#define TV_LOWERED_CURRENCY_CYI false
+#define TV_LOWERED_CURRENCY_CYF false
+#define TV_LOWERED_CURRENCY_CYX false
 // The unary widths: an integer of 1, 2, 4 or 8 bytes, computed as the unsigned number of its width.
 #define TV_LOWERED_LANE_W8 uint8_t
 #define TV_LOWERED_LANE_W16 uint16_t
@@ -161,12 +171,19 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(F80FromI32)    /* Extended A := Integer B */                                          \
     X(F80FromF64)    /* Extended A := Double B */                                           \
     X(F64FromF80)    /* Double A := Extended B, rounded */                                  \
+    X(CYFromI32)     /* Currency A := Integer B */                                          \
+    X(CYFromF64)     /* Currency A := Double B, rounded to four decimals */                 \
+    X(CYFromF80)     /* Currency A := Extended B, rounded to four decimals */               \
     TV_LOWERED_INT_OPS(ARITH, I32)                                                          \
     TV_LOWERED_INT_OPS(ARITH, I64)                                                          \
     TV_LOWERED_INT_OPS(ARITH, U32)                                                          \
     TV_LOWERED_INT_OPS(ARITH, I64I)                                                         \
     TV_LOWERED_INT_OPS(ARITH, I64U)                                                         \
     TV_LOWERED_BYTE_OPS(ARITH, B8)                                                          \
+    TV_LOWERED_REAL_OPS(ARITH, CY)                                                          \
+    TV_LOWERED_REAL_OPS(ARITH, CYI)                                                         \
+    TV_LOWERED_REAL_OPS(ARITH, CYF)                                                         \
+    TV_LOWERED_REAL_OPS(ARITH, CYX)                                                         \
     TV_LOWERED_REAL_OPS(ARITH, F64)                                                         \
     TV_LOWERED_REAL_OPS(ARITH, F80)                                                         \
     TV_LOWERED_REAL_OPS(ARITH, F64X)                                                        \

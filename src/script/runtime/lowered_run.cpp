@@ -10,6 +10,7 @@
 
 #include "platform/rtl/debug_check.h"
 #include "platform/rtl/interrupt.h"
+#include "script/runtime/currency_ops.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/lowered_code.h"
@@ -225,6 +226,20 @@ dispatch:
         NEXT_STEP();
         CASE(I64FromU32) : Store(PLACE(A), static_cast<int64_t>(Load<uint32_t>(PLACE(B))));
         NEXT_STEP();
+        CASE(CYFromI32) : Store(PLACE(A), int64_t{Load<int32_t>(PLACE(B))} * kCurrencyScale);
+        NEXT_STEP();
+        CASE(CYFromF64) : {
+            int64_t raw = 0;
+            if (RealToCurrency(Load<double>(PLACE(B)), raw) != ArithFault::None) FAULT;
+            Store(PLACE(A), raw);
+            NEXT_STEP();
+        }
+        CASE(CYFromF80) : {
+            int64_t raw = 0;
+            if (RealToCurrency(LoadExtended(PLACE(B)), raw) != ArithFault::None) FAULT;
+            Store(PLACE(A), raw);
+            NEXT_STEP();
+        }
         CASE(F64FromI32) : Store(PLACE(A), static_cast<double>(Load<int32_t>(PLACE(B))));
         NEXT_STEP();
         CASE(F80FromI32) : StoreLaneExtended(PLACE(A), static_cast<long double>(Load<int32_t>(PLACE(B))));
@@ -289,6 +304,21 @@ dispatch:
         TV_LOWERED_UNARY_OPS(TV_LOWERED_UNARY_STEP, W32)
         TV_LOWERED_UNARY_OPS(TV_LOWERED_UNARY_STEP, W64)
 #undef TV_LOWERED_UNARY_STEP
+        // A Currency computed as the operators compute it (currency_ops.h).
+#define TV_LOWERED_CURRENCY_STEP(lane, op)                                         \
+    CASE(lane##op) : {                                                             \
+        int64_t raw = Load<int64_t>(PLACE(B));                                     \
+        if (CurrencyOp(calc##op, raw, LoadLane<TV_LOWERED_RIGHT_##lane>(PLACE(C)), \
+                       TV_LOWERED_CURRENCY_##lane) != ArithFault::None)            \
+            FAULT;                                                                 \
+        Store(PLACE(A), raw);                                                      \
+        NEXT_STEP();                                                               \
+    }
+        TV_LOWERED_REAL_OPS(TV_LOWERED_CURRENCY_STEP, CY)
+        TV_LOWERED_REAL_OPS(TV_LOWERED_CURRENCY_STEP, CYI)
+        TV_LOWERED_REAL_OPS(TV_LOWERED_CURRENCY_STEP, CYF)
+        TV_LOWERED_REAL_OPS(TV_LOWERED_CURRENCY_STEP, CYX)
+#undef TV_LOWERED_CURRENCY_STEP
         CASE(NegateF64) : Store(PLACE(A), -Load<double>(PLACE(B)));
         NEXT_STEP();
         CASE(NegateF80) : StoreLaneExtended(PLACE(A), -LoadExtended(PLACE(B)));

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "script/common/arith.h"
 #include "script/common/bytecode.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/lowered_code.h"
@@ -22,9 +23,9 @@ using decoded::Operand;
 using decoded::Shape;
 
 // The types whose values the steps hold in a register: numbers, Booleans, characters and
-// enumerations, each of a fixed size (Currency and procedure values stay with the full rules).
+// enumerations, each of a fixed size (procedure values stay with the full rules).
 bool HeldInRegister(uint8_t code) {
-    return FixedConstantSize(code) != 0 && code != btProcPtr && code != btCurrency;
+    return FixedConstantSize(code) != 0 && code != btProcPtr;
 }
 
 // The ordinals two of which of one type order as unsigned numbers of their width (Booleans,
@@ -56,6 +57,10 @@ constexpr Lane kLanes[] = {
     {btS64, btS32, kI64IAdd, calcAdd, calcXor},
     {btS64, btU32, kI64UAdd, calcAdd, calcXor},
     {btU8, btU8, kB8And, calcAnd, calcXor},
+    {btCurrency, btCurrency, kCYAdd, calcAdd, calcDivide},
+    {btCurrency, btS32, kCYIAdd, calcAdd, calcDivide},
+    {btCurrency, btDouble, kCYFAdd, calcAdd, calcDivide},
+    {btCurrency, btExtended, kCYXAdd, calcAdd, calcDivide},
     {btDouble, btDouble, kF64Add, calcAdd, calcDivide},
     {btExtended, btExtended, kF80Add, calcAdd, calcDivide},
     {btDouble, btExtended, kF64XAdd, calcAdd, calcDivide},
@@ -91,6 +96,8 @@ Kind UnaryKind(uint8_t code, uint8_t opcode) {
     const uint8_t op = opcode == opBooleanNot ? 0 : opcode == opNegate ? 1 : 2;
     if (code == btDouble || code == btExtended)
         return opcode != opNegate ? kExit : code == btDouble ? kNegateF64 : kNegateF80;
+    // A Currency negated is its raw amount negated.
+    if (code == btCurrency) return opcode == opNegate ? kW64Negate : kExit;
     if (!IsIntegerCode(code)) return kExit;
     return static_cast<Kind>(
         OfWidth(FixedConstantSize(code), {kW8BooleanNot, kW16BooleanNot, kW32BooleanNot, kW64BooleanNot}) +
@@ -116,6 +123,9 @@ Kind ConversionKind(uint8_t to, uint8_t from) {
         {btU32, btS32, kCopy4},
         {btS32, btS64, kCopy4},
         {btU32, btS64, kCopy4},
+        {btCurrency, btS32, kCYFromI32},
+        {btCurrency, btDouble, kCYFromF64},
+        {btCurrency, btExtended, kCYFromF80},
     };
     for (const Conversion& c : kConversions)
         if (c.To == to && c.From == from) return c.How;
@@ -126,7 +136,8 @@ Kind ConversionKind(uint8_t to, uint8_t from) {
 Kind OrderKind(uint8_t code, uint8_t op) {
     if (op > cmpEqual) return kExit;
     if (code == btS32) return static_cast<Kind>(kI32GreaterEqual + op);
-    if (code == btS64) return static_cast<Kind>(kI64GreaterEqual + op);
+    // Two Currencies order as their raw amounts.
+    if (code == btS64 || code == btCurrency) return static_cast<Kind>(kI64GreaterEqual + op);
     if (code == btDouble) return static_cast<Kind>(kF64GreaterEqual + op);
     if (!IsUnsignedOrdinal(code)) return kExit;
     return static_cast<Kind>(
@@ -206,8 +217,9 @@ bool Reads(const Step& s, uint16_t p) {
 // Constant `value` of type `from` as a value of type `to` that every operator and comparison
 // computes with exactly as with the constant itself as its right operand: an integer widened to an
 // Int64 or an Integer or taken as a Cardinal's 32 bits (as the Cardinal's lane takes it), an integer
-// or real that a Double holds exactly as a Double. False where there is none.
-bool SameConstantAs(const void* value, uint8_t from, uint8_t to, void* out) {
+// or real that a Double holds exactly as a Double, and where `compared`, a number as a Currency's raw
+// amount. False where there is none.
+bool SameConstantAs(const void* value, uint8_t from, uint8_t to, bool compared, void* out) {
     int64_t i = 0;
     const bool integer = from != btChar && from != btWideChar && LoadInteger(value, from, i);
     switch (to) {
@@ -223,6 +235,19 @@ bool SameConstantAs(const void* value, uint8_t from, uint8_t to, void* out) {
             if (!integer || from == btS64) return false;
             Store(out, static_cast<uint32_t>(i));
             return true;
+        case btCurrency: {
+            // Compared only: the byte loop orders a Currency with a number by their raw amounts, the
+            // number's as an assignment makes it (a Currency's lanes compute with the number itself).
+            int64_t raw = 0;
+            long double r = 0;
+            if (!compared) return false;
+            if (integer ? __builtin_mul_overflow(i, kCurrencyScale, &raw)
+                        : !quick::IsFloatCode(from) || !quick::LoadReal(value, from, r) ||
+                              RealToCurrency(r, raw) != ArithFault::None)
+                return false;
+            Store(out, raw);
+            return true;
+        }
         case btDouble: {
             long double r = 0;
             if (!(integer || quick::IsFloatCode(from)) || !quick::LoadReal(value, from, r)) return false;
@@ -315,9 +340,10 @@ private:
     bool NewRegister(uint16_t& place);
     bool IsRegister(uint16_t place) const { return fPlaces[place].How == PlaceFound::kRegister; }
     // Where `place` is a constant of the code of another type than `want`, the same constant as a
-    // `want` (SameConstantAs, or as an assignment `exact` stores it) in a place of its own; false
-    // where there is none.
-    bool ConstantAs(uint16_t& place, uint8_t& code, uint8_t want, bool assigned);
+    // `want` in a place of its own (SameConstantAs for one computed with or compared, as an
+    // assignment stores it for one assigned); false where there is none.
+    enum Use : uint8_t { kAssigned, kComputed, kCompared };
+    bool ConstantAs(uint16_t& place, uint8_t& code, uint8_t want, Use use);
     bool TakeJump(const Insn& insn);
     bool TakeCalculate(const Insn& insn, Step& s);
     bool TakeCompare(const Insn& insn, Step& s);
@@ -370,14 +396,15 @@ bool Work::NewRegister(uint16_t& place) {
     return true;
 }
 
-bool Work::ConstantAs(uint16_t& place, uint8_t& code, uint8_t want, bool assigned) {
+bool Work::ConstantAs(uint16_t& place, uint8_t& code, uint8_t want, Use use) {
     const PlaceFound& c = fPlaces[place];
     if (c.How != PlaceFound::kFixed || !c.Constant || code == want || fPlaces.size() >= kMaxPlaces)
         return false;
     PlaceFound p;
     p.How = PlaceFound::kConstant;
     // An assignment of a constant stores what the byte loop's assignment makes of it.
-    if (assigned ? !quick::Assign(p.Bytes, want, c.Data, code) : !SameConstantAs(c.Data, code, want, p.Bytes))
+    if (use == kAssigned ? !quick::Assign(p.Bytes, want, c.Data, code)
+                         : !SameConstantAs(c.Data, code, want, use == kCompared, p.Bytes))
         return false;
     p.Register = static_cast<uint16_t>(fRegisters++ * kRegisterBytes);
     place = static_cast<uint16_t>(fPlaces.size());
@@ -498,7 +525,7 @@ bool Work::TakeCalculate(const Insn& insn, Step& s) {
     // the left's type.
     if (s.TypeA != rightType && ArithmeticKind(s.TypeA, rightType, insn.Op) == kExit &&
         ArithmeticKind(s.TypeA, s.TypeA, insn.Op) != kExit)
-        ConstantAs(right, rightType, s.TypeA, false);
+        ConstantAs(right, rightType, s.TypeA, kComputed);
     const Kind typed = ArithmeticKind(s.TypeA, rightType, insn.Op);
     if (typed != kExit) {
         s.How = typed;
@@ -517,9 +544,10 @@ bool Work::TakeCompare(const Insn& insn, Step& s) {
         !Place(insn.A, true, s.A, s.TypeA) || s.TypeA != btU8)
         return false;
     // A constant compared with a value of another type, as a constant of the value's type.
-    if (s.TypeB != s.TypeC && OrderKind(s.TypeB, insn.Op) != kExit) ConstantAs(s.C, s.TypeC, s.TypeB, false);
+    if (s.TypeB != s.TypeC && OrderKind(s.TypeB, insn.Op) != kExit)
+        ConstantAs(s.C, s.TypeC, s.TypeB, kCompared);
     if (s.TypeB != s.TypeC && OrderKind(s.TypeC, insn.Op) != kExit && LeftOrdersAs(s.TypeB, s.TypeC))
-        ConstantAs(s.B, s.TypeB, s.TypeC, false);
+        ConstantAs(s.B, s.TypeB, s.TypeC, kCompared);
     const Kind typed = ComparisonKind(s.TypeB, s.TypeC, insn.Op);
     s.How = typed != kExit ? typed : kCompare;
     return true;
@@ -548,7 +576,7 @@ bool Work::Take(const Insn& insn) {
             return true;
         case opAssign:
             if (!Place(insn.B, false, s.B, s.TypeB) || !Place(insn.A, true, s.A, s.TypeA)) return false;
-            if (s.TypeA != s.TypeB) ConstantAs(s.B, s.TypeB, s.TypeA, true);
+            if (s.TypeA != s.TypeB) ConstantAs(s.B, s.TypeB, s.TypeA, kAssigned);
             s.How =
                 s.TypeA == s.TypeB ? CopyKind(FixedConstantSize(s.TypeA)) : ConversionKind(s.TypeA, s.TypeB);
             if (s.How == kExit) s.How = kAssign;
@@ -598,6 +626,10 @@ bool Work::Take(const Insn& insn) {
         default:
             return false;
     }
+    // The quick forms take no Currency: a generic step on one would never compute, so the region
+    // ends before its statement.
+    const bool generic = s.How == kAssign || s.How == kCalculate || s.How == kCompare || s.How == kUnary;
+    if (generic && (s.TypeA == btCurrency || s.TypeB == btCurrency || s.TypeC == btCurrency)) return false;
     return Add(s);
 }
 
@@ -610,10 +642,12 @@ bool MayFail(const Step& s) {
         case kCalculate:
         case kCompare:
         case kUnary:
+        case kCYFromF64:
+        case kCYFromF80:
             return true;
         default:
-            // The real operators fault on an overflow or a division by zero.
-            return IsRealArithmetic(s.How);
+            // The real and Currency operators fault on an overflow or a division by zero.
+            return IsRealArithmetic(s.How) || (s.How >= kCYAdd && s.How <= kCYXDivide);
     }
 }
 

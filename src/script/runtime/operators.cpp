@@ -8,6 +8,7 @@
 #include "platform/rtl/object_handles.h"
 #include "script/runtime/arith_fault.h"
 #include "script/runtime/class_registry.h"
+#include "script/runtime/currency_ops.h"
 #include "script/runtime/exec.h"
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/value_access.h"
@@ -163,56 +164,21 @@ bool CalcReal(uint8_t op, void* left, const void* right, const TPSTypeRec* lt, c
     return true;
 }
 
-int64_t RoundToCurrency(long double v) {
-    int64_t raw = 0;
-    CheckArith(RoundToInt64(v, raw));
-    return raw;
-}
-
 bool CalcCurrency(uint8_t op, void* left, const void* right, const TPSTypeRec* rt) {
     if (!IsArithmeticOp(op)) return false;
     Dereference(right, rt);
-    const int64_t raw = Load<int64_t>(left);
-    const auto a = static_cast<long double>(raw);
-    long double r = 0;
+    int64_t raw = Load<int64_t>(left);
     if (rt->FBaseType == btVariant) {
         const Variant l = Variant::FromCurrency(raw);
         Store<int64_t>(left, Variant::BinaryOp(VariantOp(op, l), l, LoadVariant(right)).AsCurrency());
         return true;
     }
-    if (rt->FBaseType == btCurrency) {
-        const auto c = static_cast<long double>(Load<int64_t>(right));
-        switch (op) {
-            case calcAdd:
-                r = a + c;
-                break;
-            case calcSubtract:
-                r = a - c;
-                break;
-            case calcMultiply:
-                r = a * c / kCurrencyScale;
-                break;
-            default:
-                r = RealOp(calcDivide, a, c) * kCurrencyScale;
-        }
-    } else {
-        if (rt->FBaseType == btChar || rt->FBaseType == btWideChar) Mismatch();
-        const long double n = GetValueAsReal(right, rt);
-        switch (op) {
-            case calcAdd:
-                r = a + n * kCurrencyScale;
-                break;
-            case calcSubtract:
-                r = a - n * kCurrencyScale;
-                break;
-            case calcMultiply:
-                r = a * n;
-                break;
-            default:
-                r = RealOp(calcDivide, a, n);
-        }
-    }
-    Store<int64_t>(left, RoundToCurrency(r));
+    if (rt->FBaseType == btChar || rt->FBaseType == btWideChar) Mismatch();
+    const bool currency = rt->FBaseType == btCurrency;
+    CheckArith(CurrencyOp(
+        op, raw, currency ? static_cast<long double>(Load<int64_t>(right)) : GetValueAsReal(right, rt),
+        currency));
+    Store<int64_t>(left, raw);
     return true;
 }
 

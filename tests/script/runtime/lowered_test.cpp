@@ -76,6 +76,11 @@ const LoweredCase kLowered[] = {
      "", "IntToStr(n)", true},
     {"Doubles", "var x: Double;", "", "var y: Double;", "y := 0.1; x := x * 1.5 + y / 3;", "",
      "FloatToStr(x)", false},
+    // Rounded to four decimals, halves to even, after each operator.
+    {"Currency", "var m, n: Currency;", "", "var i: Integer; d: Double;",
+     "i := 3; d := 0.125; m := 12.3456; n := m * i; m := m + n / 7 - 1; n := n * m - d;\n"
+     "  if m > n then n := n - 0.5; if n <= 100 then m := -m; n := n / m + i; m := d; n := n * 0.00005;",
+     "", "FloatToStr(m) + ' ' + FloatToStr(n)", true},
     {"a Single", "var y: Double;", "", "var f: Single;", "f := 1.25; y := f * 3;", "", "FloatToStr(y)",
      false},
     {"Extended", "var x: Extended;", "", "var e: Extended;",
@@ -237,6 +242,10 @@ TEST(LoweredRegions, AFaultRunsTheStatementTheOtherWayFromItsStart) {
          "var m: array of array of Double; x: Double; k: Integer;",
          "SetLength(m, 2); SetLength(m[1], 2); m[1][1] := 2.5; k := k + 2; x := x + m[1][1] * m[1][k];",
          "IntToStr(k) + ' ' + FloatToStr(x)"},
+        {"a Currency beyond its range", "var m: Currency; k: Integer;",
+         "k := k + 1; m := 900000000000; m := m * m;", "IntToStr(k) + ' ' + FloatToStr(m)"},
+        {"a Currency divided by zero", "var m, z: Currency; k: Integer;",
+         "k := k + 1; m := m + 2; m := m / z;", "IntToStr(k) + ' ' + FloatToStr(m)"},
         {"a Cardinal divided by zero", "var c, z: Cardinal; k: Integer;",
          "k := k + 1; c := c + 5; c := c div z;", "IntToStr(k) + ' ' + IntToStr(c)"},
         {"a Cardinal's remainder by an Integer zero", "var c: Cardinal; i, k: Integer;",
