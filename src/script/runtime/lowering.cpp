@@ -104,6 +104,8 @@ Kind UnaryKind(uint8_t code, uint8_t opcode) {
         op);
 }
 
+static_assert(std::endian::native == std::endian::little, "an Int64's low 32 bits are its first four bytes");
+
 // The typed step that assigns a value of type `from` to a place of type `to` of another type, as
 // the byte loop's assignment converts it; kExit where there is none.
 Kind ConversionKind(uint8_t to, uint8_t from) {
@@ -118,7 +120,8 @@ Kind ConversionKind(uint8_t to, uint8_t from) {
         {btExtended, btDouble, kF80FromF64},
         {btDouble, btExtended, kF64FromF80},
         {btS64, btU32, kI64FromU32},
-        // An Integer or Cardinal takes the other's 32 bits, or an Int64's low 32 bits, as they stand.
+        // An Integer or Cardinal takes the other's 32 bits, or an Int64's low 32 bits (its first four
+        // bytes), as they stand.
         {btS32, btU32, kCopy4},
         {btU32, btS32, kCopy4},
         {btS32, btS64, kCopy4},
