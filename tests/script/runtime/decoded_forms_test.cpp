@@ -358,7 +358,8 @@ TEST(DecodedForms, ElementsOfGlobalArraysAreReadBySteps) {
         FormCase shape;
         bool group;  // the group runs as a tree at all
     } const cases[] = {
-        {{decoded::hCompareFlagInt, "var a: array of Integer; i, s: Integer;", "", "if a[i] + 1 <= s then s := 1;"},
+        {{decoded::hCompareFlagInt, "var a: array of Integer; i, s: Integer;", "",
+          "if a[i] + 1 <= s then s := 1;"},
          true},
         {{decoded::hCompareFlagInt, "var t: array[0..7] of Boolean; s: Integer;", "var i: Integer;",
           "if not t[i] and not t[i + 1] then s := 1;"},
@@ -366,7 +367,8 @@ TEST(DecodedForms, ElementsOfGlobalArraysAreReadBySteps) {
         {{decoded::hTempExprInt64, "var a, b: array of Integer; i, s: Integer;", "",
           "s := (a[i] + b[s]) * (a[i] - 1);"},
          true},
-        {{decoded::hCompareFlagInt, "var w: array of Word; i, s: Integer;", "", "if w[i] + 1 <= s then s := 1;"},
+        {{decoded::hCompareFlagInt, "var w: array of Word; i, s: Integer;", "",
+          "if w[i] + 1 <= s then s := 1;"},
          false},
     };
     for (const GlobalCase& t : cases) {
