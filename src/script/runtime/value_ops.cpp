@@ -109,8 +109,8 @@ void AddRefArray(const void* p) {
 void AssignArray(void* dest, const void* src, const TPSTypeRec_Array* t) {
     void* s = LoadPtr(src);
     if (s == LoadPtr(dest)) return;
+    AddRefArray(src);
     ReleaseArray(dest, t);
-    if (s && ArrayHeader(s)->RefCount >= 0) ++ArrayHeader(s)->RefCount;
     Store<void*>(dest, s);
 }
 
