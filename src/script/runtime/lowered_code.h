@@ -38,8 +38,9 @@ struct Insn;
 
 namespace lowered {
 
-// The bytes of one register: room for the largest scalar (an Extended), aligned for it.
-inline constexpr uint32_t kRegisterBytes = 16;
+// The bytes of one register: room for the largest value a register holds (a set of 256 elements),
+// aligned for it.
+inline constexpr uint32_t kRegisterBytes = 32;
 // The most places a region names (registers, globals, constants, frame items): a longer region is
 // cut where it reaches that.
 inline constexpr uint32_t kMaxPlaces = 96;
@@ -75,6 +76,11 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(LANE, Subtract)                \
     X(LANE, Multiply)                \
     X(LANE, Divide)
+// The operators of the set steps, A := B op C on sets of Op bytes: union, difference, intersection.
+#define TV_LOWERED_SET_OPS(X, LANE) \
+    X(LANE, Add)                    \
+    X(LANE, Subtract)               \
+    X(LANE, Multiply)
 // The orders of the typed comparisons: Boolean A := B order C.
 #define TV_LOWERED_ORDERS(X, LANE) \
     X(LANE, GreaterEqual)          \
@@ -153,6 +159,7 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(Copy4)         /* A := B, four bytes */                                               \
     X(Copy8)         /* A := B, eight bytes */                                              \
     X(Copy10)        /* A := B, an Extended */                                              \
+    X(CopySet)       /* A := B, a set of Op bytes */                                        \
     X(Assign)        /* A := B of types TypeA, TypeB through quick::Assign */               \
     X(Calculate)     /* A op= B of types TypeA, TypeB through quick::Calculate */           \
     X(Compare)       /* Boolean A := B op C of types TypeB, TypeC through quick::Compare */ \
@@ -190,6 +197,7 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     TV_LOWERED_REAL_OPS(ARITH, F80D)                                                        \
     TV_LOWERED_REAL_OPS(ARITH, IF64)                                                        \
     TV_LOWERED_REAL_OPS(ARITH, IF80)                                                        \
+    TV_LOWERED_SET_OPS(ARITH, Set)                                                          \
     TV_LOWERED_UNARY_OPS(ARITH, W8)                                                         \
     TV_LOWERED_UNARY_OPS(ARITH, W16)                                                        \
     TV_LOWERED_UNARY_OPS(ARITH, W32)                                                        \
@@ -201,7 +209,12 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     TV_LOWERED_ORDERS(ORDER, U8)                                                            \
     TV_LOWERED_ORDERS(ORDER, U16)                                                           \
     TV_LOWERED_ORDERS(ORDER, U32)                                                           \
-    TV_LOWERED_ORDERS(ORDER, F64)
+    TV_LOWERED_ORDERS(ORDER, F64)                                                           \
+    X(SetGreaterEqual) /* Boolean A := set C a subset of set B, sets of Op bytes */         \
+    X(SetLessEqual)    /* Boolean A := set B a subset of set C */                           \
+    X(SetNotEqual)     /* Boolean A := sets B and C differ */                               \
+    X(SetEqual)        /* Boolean A := sets B and C are the same */                         \
+    X(In)              /* Boolean A := ordinal B of TypeB in set C; Op: its last element */
 
 #define TV_LOWERED_KIND_NAME(name) k##name,
 #define TV_LOWERED_ARITH_NAME(lane, op) k##lane##op,

@@ -90,6 +90,28 @@ template <class T>
     return quick::ByteLaneOp<T>(op, a, b);
 }
 
+// A := B op C on sets of n bytes, as the byte loop's union, difference and intersection compute
+// them (value_ops.h), byte by byte: A may be B or C, each byte is read before it is written.
+template <uint8_t Op>
+[[gnu::always_inline]] inline void SetLane(void* a, const void* b, const void* c, uint32_t n) {
+    auto* x = static_cast<uint8_t*>(a);
+    const auto *y = static_cast<const uint8_t*>(b), *z = static_cast<const uint8_t*>(c);
+    for (uint32_t i = 0; i < n; ++i)
+        x[i] = static_cast<uint8_t>(Op == calcAdd        ? y[i] | z[i]
+                                    : Op == calcSubtract ? y[i] & ~z[i]
+                                                         : y[i] & z[i]);
+}
+
+// Whether the sets of n bytes at b and c are the same (Subset false) or b a subset of c (Subset true),
+// as the byte loop's BytesEqual and IsSetBitsSubset tell.
+template <bool Subset>
+[[gnu::always_inline]] inline bool SetsAgree(const void* b, const void* c, uint32_t n) {
+    const auto *y = static_cast<const uint8_t*>(b), *z = static_cast<const uint8_t*>(c);
+    unsigned differ = 0;
+    for (uint32_t i = 0; i < n; ++i) differ |= Subset ? y[i] & ~z[i] : y[i] ^ z[i];
+    return differ == 0;
+}
+
 }  // namespace
 
 using LoweredStep = lowered::Step;
@@ -197,6 +219,8 @@ dispatch:
         NEXT_STEP();
         CASE(Copy10) : quick::CopyPlain(PLACE(A), PLACE(B), 10);
         NEXT_STEP();
+        CASE(CopySet) : std::memmove(PLACE(A), PLACE(B), s->Op);
+        NEXT_STEP();
         CASE(Assign) : if (!quick::Assign(PLACE(A), s->TypeA, PLACE(B), s->TypeB)) FAULT;
         NEXT_STEP();
         CASE(Calculate) : if (!quick::Calculate(s->Op, PLACE(A), s->TypeA, PLACE(B), s->TypeB)) FAULT;
@@ -268,6 +292,27 @@ dispatch:
             TV_LOWERED_ORDERS(TV_LOWERED_ORDER_STEP, U32)
             TV_LOWERED_ORDERS(TV_LOWERED_ORDER_STEP, F64)
 #undef TV_LOWERED_ORDER_STEP
+            CASE(SetGreaterEqual) : holds = SetsAgree<true>(PLACE(C), PLACE(B), s->Op);
+            goto compared;
+            CASE(SetLessEqual) : holds = SetsAgree<true>(PLACE(B), PLACE(C), s->Op);
+            goto compared;
+            CASE(SetNotEqual) : holds = !SetsAgree<false>(PLACE(B), PLACE(C), s->Op);
+            goto compared;
+            CASE(SetEqual) : holds = SetsAgree<false>(PLACE(B), PLACE(C), s->Op);
+            goto compared;
+            CASE(In) : {
+                // The ordinal's low 32 bits, as the byte loop takes it (a byte's, an enumeration's,
+                // at once); one beyond the set faults.
+                int64_t v = 0;
+                if (s->TypeB == btU8)
+                    v = Load<uint8_t>(PLACE(B));
+                else
+                    LoadInteger(PLACE(B), s->TypeB, v);
+                const auto ordinal = static_cast<uint32_t>(v);
+                if (ordinal > s->Op) FAULT;
+                holds = IsBitSet(ordinal, static_cast<const uint8_t*>(PLACE(C)));
+                goto compared;
+            }
         compared:
             // The Boolean stored, then what the comparison does after it.
             Store<uint8_t>(PLACE(A), holds ? 1 : 0);
@@ -332,6 +377,11 @@ dispatch:
     }
         TV_LOWERED_BYTE_OPS(TV_LOWERED_BYTE_STEP, B8)
 #undef TV_LOWERED_BYTE_STEP
+#define TV_LOWERED_SET_STEP(lane, op)                                        \
+    CASE(lane##op) : SetLane<calc##op>(PLACE(A), PLACE(B), PLACE(C), s->Op); \
+    NEXT_STEP();
+        TV_LOWERED_SET_OPS(TV_LOWERED_SET_STEP, Set)
+#undef TV_LOWERED_SET_STEP
 #define TV_LOWERED_REAL_STEP(lane, op)                                                                      \
     CASE(lane##op)                                                                                          \
         : if (!RealLane<TV_LOWERED_FROM_##lane, TV_LOWERED_RIGHT_##lane, TV_LOWERED_LEFT_##lane, calc##op>( \

@@ -23,9 +23,22 @@ using decoded::Operand;
 using decoded::Shape;
 
 // The types whose values the steps hold in a register: numbers, Booleans, characters and
-// enumerations, each of a fixed size (procedure values stay with the full rules).
+// enumerations, each of a fixed size, and sets (procedure values stay with the full rules).
 bool HeldInRegister(uint8_t code) {
-    return FixedConstantSize(code) != 0 && code != btProcPtr;
+    return (FixedConstantSize(code) != 0 && code != btProcPtr) || code == btSet;
+}
+
+// The bytes of a set and the number of its elements (at most kRegisterBytes and 256).
+uint32_t SetBytes(const TPSTypeRec* t) {
+    return static_cast<const TPSTypeRec_Set*>(t)->FByteSize;
+}
+uint32_t SetBits(const TPSTypeRec* t) {
+    return static_cast<const TPSTypeRec_Set*>(t)->FBitSize;
+}
+
+// The types the quick forms compute nothing on, so that a generic step on one would never compute.
+bool OutsideQuickForms(uint8_t code) {
+    return code == btCurrency || code == btSet;
 }
 
 // The ordinals two of which of one type order as unsigned numbers of their width (Booleans,
@@ -173,7 +186,7 @@ Kind CopyKind(uint32_t size) {
 }
 
 bool IsTypedArithmetic(Kind k) {
-    return k >= kI32Add && k <= kIF80Divide;
+    return k >= kI32Add && k <= kSetMultiply;
 }
 
 bool IsTypedUnary(Kind k) {
@@ -335,9 +348,14 @@ private:
     struct Temp {
         uint16_t Place;
         uint8_t Code;
+        const TPSTypeRec* Type;
     };
-    // The place of operand `o` and its type's code; false where the steps cannot hold it.
-    bool Place(const Operand& o, bool written, uint16_t& place, uint8_t& code);
+    // The place of operand `o`, its type and its type's code; false where the steps cannot hold it.
+    bool Place(const Operand& o, bool written, uint16_t& place, uint8_t& code, const TPSTypeRec*& type);
+    bool Place(const Operand& o, bool written, uint16_t& place, uint8_t& code) {
+        const TPSTypeRec* type = nullptr;
+        return Place(o, written, place, code, type);
+    }
     // A place found as `p`, the one named before where it is the same; false past kMaxPlaces.
     bool Named(const PlaceFound& p, uint16_t& place);
     bool NewRegister(uint16_t& place);
@@ -350,6 +368,8 @@ private:
     bool TakeJump(const Insn& insn);
     bool TakeCalculate(const Insn& insn, Step& s);
     bool TakeCompare(const Insn& insn, Step& s);
+    // A comparison of sets or an ordinal in a set, B of type `left`, C of type `right`.
+    static bool TakeSetCompare(uint8_t op, const TPSTypeRec* left, const TPSTypeRec* right, Step& s);
     // Where a jump on place `b` right after a comparison into it is taken with it: true.
     bool JoinedToComparison(const Insn& insn, uint16_t b, uint8_t sense);
     // Adds step `s`: false where it may fail after a step of its statement that wrote a place
@@ -416,10 +436,11 @@ bool Work::ConstantAs(uint16_t& place, uint8_t& code, uint8_t want, Use use) {
     return true;
 }
 
-bool Work::Place(const Operand& o, bool written, uint16_t& place, uint8_t& code) {
+bool Work::Place(const Operand& o, bool written, uint16_t& place, uint8_t& code, const TPSTypeRec*& type) {
     if (o.Select != decoded::Selector::None) return false;
     PlaceFound p;
     if (o.How == Shape::Direct) {
+        type = o.Type;
         code = o.Type->FBaseType;
         // A constant is never written (the byte loop refuses it as a destination).
         if (!HeldInRegister(code) || (o.Temp && written)) return false;
@@ -436,23 +457,25 @@ bool Work::Place(const Operand& o, bool written, uint16_t& place, uint8_t& code)
         if (k >= fTemps.size()) return false;
         place = fTemps[k].Place;
         code = fTemps[k].Code;
+        type = fTemps[k].Type;
         return true;
     }
     TPSVariant* const item = fStack->ItemAt(fBase, offset);
     if (!item) return false;
-    const TPSTypeRec* type = item->FType;
-    if (type->FBaseType == btPointer) {
+    const TPSTypeRec* const own = item->FType;
+    if (own->FBaseType == btPointer) {
         // A var parameter, a function's result or a pointer set before the region: the place it
         // refers to (the byte loop follows it for every operand), found again at each entry.
         const PointerTarget to = LoadPointerTarget(item->Data());
         if (!to.Data || !to.Type) return false;
         p.Target = to.Type;
     }
-    code = (p.Target ? p.Target : type)->FBaseType;
+    type = p.Target ? p.Target : own;
+    code = type->FBaseType;
     if (!HeldInRegister(code)) return false;
     p.How = PlaceFound::kFrame;
     p.Offset = offset;
-    p.Type = type;
+    p.Type = own;
     return Named(p, place);
 }
 
@@ -468,7 +491,7 @@ bool Work::Add(Step s) {
     // (T := X; T := T op Y is T := X op Y).
     if (Step* before = Previous(); before && (IsTypedArithmetic(s.How) || IsTypedUnary(s.How)) &&
                                    s.B == s.A && IsRegister(s.A) && before->How >= kCopy1 &&
-                                   before->How <= kCopy10 && before->A == s.A) {
+                                   before->How <= kCopySet && before->A == s.A) {
         s.B = before->B;
         if (IsTypedArithmetic(s.How) && s.C == s.A) s.C = before->B;
         fSteps.pop_back();
@@ -523,7 +546,17 @@ bool Work::TakeJump(const Insn& insn) {
 bool Work::TakeCalculate(const Insn& insn, Step& s) {
     uint16_t right = 0;
     uint8_t rightType = 0;
-    if (!Place(insn.B, false, right, rightType) || !Place(insn.A, true, s.A, s.TypeA)) return false;
+    const TPSTypeRec *to = nullptr, *from = nullptr;
+    if (!Place(insn.B, false, right, rightType, from) || !Place(insn.A, true, s.A, s.TypeA, to)) return false;
+    if (s.TypeA == btSet || rightType == btSet) {
+        // Union, difference and intersection of two sets of one type; the byte loop refuses the rest.
+        if (to != from || insn.Op > calcMultiply) return false;
+        s.How = static_cast<Kind>(kSetAdd + insn.Op);
+        s.Op = static_cast<uint8_t>(SetBytes(to));
+        s.B = s.A;
+        s.C = right;
+        return true;
+    }
     // A constant of another type than the left's, where no lane takes the pair, as a constant of
     // the left's type.
     if (s.TypeA != rightType && ArithmeticKind(s.TypeA, rightType, insn.Op) == kExit &&
@@ -542,10 +575,30 @@ bool Work::TakeCalculate(const Insn& insn, Step& s) {
     return true;
 }
 
+bool Work::TakeSetCompare(uint8_t op, const TPSTypeRec* left, const TPSTypeRec* right, Step& s) {
+    if (op == cmpIn) {
+        // An ordinal whatever its type, by its low 32 bits, as the byte loop takes it; one beyond the
+        // set faults.
+        const bool ordinal = IsIntegerCode(s.TypeB) || s.TypeB == btChar || s.TypeB == btWideChar;
+        if (!ordinal || s.TypeC != btSet || SetBits(right) == 0) return false;
+        s.How = kIn;
+        s.Op = static_cast<uint8_t>(SetBits(right) - 1);
+        return true;
+    }
+    // Two sets of one type, equal or one a subset of the other; the byte loop refuses the rest.
+    if (left != right || op == cmpGreater || op == cmpLess) return false;
+    s.How = static_cast<Kind>(kSetGreaterEqual + (op < cmpGreater ? op : op - 2));
+    s.Op = static_cast<uint8_t>(SetBytes(left));
+    return true;
+}
+
 bool Work::TakeCompare(const Insn& insn, Step& s) {
-    if (insn.Op > cmpEqual || !Place(insn.B, false, s.B, s.TypeB) || !Place(insn.C, false, s.C, s.TypeC) ||
-        !Place(insn.A, true, s.A, s.TypeA) || s.TypeA != btU8)
+    const TPSTypeRec *left = nullptr, *right = nullptr;
+    if (insn.Op > cmpIn || !Place(insn.B, false, s.B, s.TypeB, left) ||
+        !Place(insn.C, false, s.C, s.TypeC, right) || !Place(insn.A, true, s.A, s.TypeA) || s.TypeA != btU8)
         return false;
+    if (insn.Op == cmpIn || s.TypeB == btSet || s.TypeC == btSet)
+        return TakeSetCompare(insn.Op, left, right, s);
     // A constant compared with a value of another type, as a constant of the value's type.
     if (s.TypeB != s.TypeC && OrderKind(s.TypeB, insn.Op) != kExit)
         ConstantAs(s.C, s.TypeC, s.TypeB, kCompared);
@@ -567,7 +620,7 @@ bool Work::Take(const Insn& insn) {
         case opPushNew: {
             const uint8_t code = insn.Type->FBaseType;
             if (!HeldInRegister(code) || !NewRegister(s.A)) return false;
-            fTemps.push_back({s.A, code});
+            fTemps.push_back({s.A, code, insn.Type});
             s.How = kClear;
             s.TypeA = code;
             break;
@@ -577,13 +630,23 @@ bool Work::Take(const Insn& insn) {
             fFree.push_back(fTemps.back().Place);
             fTemps.pop_back();
             return true;
-        case opAssign:
-            if (!Place(insn.B, false, s.B, s.TypeB) || !Place(insn.A, true, s.A, s.TypeA)) return false;
+        case opAssign: {
+            const TPSTypeRec *to = nullptr, *from = nullptr;
+            if (!Place(insn.B, false, s.B, s.TypeB, from) || !Place(insn.A, true, s.A, s.TypeA, to))
+                return false;
+            if (s.TypeA == btSet || s.TypeB == btSet) {
+                // A set of the same type alone (the byte loop refuses any other), by its bytes.
+                if (to != from) return false;
+                s.Op = static_cast<uint8_t>(SetBytes(to));
+                s.How = CopyKind(s.Op) != kExit ? CopyKind(s.Op) : kCopySet;
+                break;
+            }
             if (s.TypeA != s.TypeB) ConstantAs(s.B, s.TypeB, s.TypeA, kAssigned);
             s.How =
                 s.TypeA == s.TypeB ? CopyKind(FixedConstantSize(s.TypeA)) : ConversionKind(s.TypeA, s.TypeB);
             if (s.How == kExit) s.How = kAssign;
             break;
+        }
         case opCalculate:
             if (!TakeCalculate(insn, s)) return false;
             break;
@@ -629,10 +692,11 @@ bool Work::Take(const Insn& insn) {
         default:
             return false;
     }
-    // The quick forms take no Currency: a generic step on one would never compute, so the region
-    // ends before its statement.
+    // The quick forms take no Currency and no set: a generic step on one would never compute, so the
+    // region ends before its statement.
     const bool generic = s.How == kAssign || s.How == kCalculate || s.How == kCompare || s.How == kUnary;
-    if (generic && (s.TypeA == btCurrency || s.TypeB == btCurrency || s.TypeC == btCurrency)) return false;
+    if (generic && (OutsideQuickForms(s.TypeA) || OutsideQuickForms(s.TypeB) || OutsideQuickForms(s.TypeC)))
+        return false;
     return Add(s);
 }
 
@@ -645,6 +709,7 @@ bool MayFail(const Step& s) {
         case kCalculate:
         case kCompare:
         case kUnary:
+        case kIn:
         case kCYFromF64:
         case kCYFromF80:
             return true;
