@@ -20,7 +20,8 @@
 //
 // A region is lowered on its first run, when the frame shows the types of the parameters and locals
 // it reads (and of what var parameters refer to); each later entry checks that the frame still holds
-// them. Calls, host routines, exception frames, pointers set and what the steps do not take end it.
+// them. Calls, host routines (but Include and Exclude on a set, one step), exception frames, pointers
+// set and what the steps do not take end it.
 
 #include <cstdint>
 #include <memory>
@@ -167,6 +168,8 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(StepBy)        /* A := A + 1 (Op 1) or A - 1 (Op 0) of type TypeA, wrapping */        \
     X(IncrementI32)  /* A := A + 1, an Integer or Cardinal, wrapping */                     \
     X(DecrementI32)  /* A := A - 1, an Integer or Cardinal, wrapping */                     \
+    X(Include)       /* the bit of ordinal B (a byte) set in set A; Op: its last element */ \
+    X(Exclude)       /* the bit of ordinal B (a byte) cleared in set A; Op: as Include */   \
     X(SetFlag)       /* the jump flag := (B <> 0) xor Sense */                              \
     X(Jump)          /* go on at Target */                                                  \
     X(JumpIfZero)    /* go on at Target where ordinal B of TypeB is 0 */                    \

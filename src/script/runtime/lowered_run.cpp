@@ -233,6 +233,15 @@ dispatch:
         NEXT_STEP();
         CASE(DecrementI32) : Store(PLACE(A), Load<uint32_t>(PLACE(A)) - 1u);
         NEXT_STEP();
+        CASE(Include) : CASE(Exclude) : {
+            // As the routines Include and Exclude do it: an element beyond the set faults.
+            const uint8_t m = Load<uint8_t>(PLACE(B));
+            if (m > s->Op) FAULT;
+            uint8_t& bits = static_cast<uint8_t*>(PLACE(A))[m / 8];
+            const auto bit = static_cast<uint8_t>(1u << (m % 8));
+            bits = static_cast<uint8_t>(s->How == lowered::kInclude ? bits | bit : bits & ~bit);
+            NEXT_STEP();
+        }
         CASE(SetFlag) : flag = (Load<uint8_t>(PLACE(B)) != 0) != (s->Sense != 0);
         NEXT_STEP();
         CASE(Jump) : GO_TO(s->Target);

@@ -10,7 +10,9 @@
 #include "script/common/arith.h"
 #include "script/common/bytecode.h"
 #include "script/runtime/decoded_code.h"
+#include "script/runtime/host_routines.h"
 #include "script/runtime/lowered_code.h"
+#include "script/runtime/proc_rec.h"
 #include "script/runtime/quick_ops.h"
 #include "script/runtime/type_rec.h"
 
@@ -224,6 +226,8 @@ bool Reads(const Step& s, uint16_t p) {
         case kStepBy:
         case kIncrementI32:
         case kDecrementI32:
+        case kInclude:
+        case kExclude:
             return s.A == p || s.B == p;
         default:
             return s.B == p || ((IsTypedArithmetic(s.How) || IsComparison(s.How)) && s.C == p);
@@ -325,8 +329,8 @@ struct PlaceFound {
 // steps, each jump's Target the index of the instruction it goes to until the jumps are fixed.
 class Work {
 public:
-    Work(const TPSStack& stack, int32_t base, const Insn* code)
-        : fStack(&stack), fBase(base), fHeight(stack.Count() - 1 - base), fCode(code) {}
+    Work(const TPSStack& stack, int32_t base, const Insn* code, const Insn* end)
+        : fStack(&stack), fBase(base), fHeight(stack.Count() - 1 - base), fCode(code), fEnd(end) {}
 
     int32_t Height() const { return fHeight; }
     bool Balanced() const { return fTemps.empty(); }
@@ -339,6 +343,12 @@ public:
     // Turns one instruction into steps; false where the steps do not take it (nothing added then
     // that the region keeps: it ends before the statement).
     bool Take(const Insn& insn);
+    // The instructions after the last one taken that its step took too.
+    uint32_t TakenAfter() {
+        const uint32_t n = fTakenAfter;
+        fTakenAfter = 0;
+        return n;
+    }
 
     std::vector<PlaceFound> fPlaces;
     std::vector<Step> fSteps;
@@ -370,6 +380,8 @@ private:
     bool TakeCompare(const Insn& insn, Step& s);
     // A comparison of sets or an ordinal in a set, B of type `left`, C of type `right`.
     static bool TakeSetCompare(uint8_t op, const TPSTypeRec* left, const TPSTypeRec* right, Step& s);
+    // Include or Exclude called on the element pushed last, from the push of its set's pointer.
+    bool TakeInclude(const Insn& push);
     // Where a jump on place `b` right after a comparison into it is taken with it: true.
     bool JoinedToComparison(const Insn& insn, uint16_t b, uint8_t sense);
     // Adds step `s`: false where it may fail after a step of its statement that wrote a place
@@ -384,6 +396,8 @@ private:
     int32_t fBase;
     int32_t fHeight;
     const Insn* fCode;  // the procedure's first instruction
+    const Insn* fEnd;   // its last, never taken
+    uint32_t fTakenAfter = 0;
     uint16_t fStatement = 0;
     bool fWroteOutside = false;
     bool fArrivedHere = false;
@@ -609,6 +623,32 @@ bool Work::TakeCompare(const Insn& insn, Step& s) {
     return true;
 }
 
+bool Work::TakeInclude(const Insn& push) {
+    // push P; P := @s; call Include or Exclude; pop, where the element m was pushed just before
+    // (the routine takes m and what P points to): m's bit in s set or cleared in place.
+    if (fEnd - &push < 4 || fTemps.empty()) return false;
+    const Insn& point = (&push)[1];
+    const Insn& call = (&push)[2];
+    const Insn& pop = (&push)[3];
+    if (point.Opcode != opSetPointer || point.Code == decoded::hBytes || call.Code != decoded::hCallHost ||
+        pop.Opcode != opPop || point.A.How != Shape::Stack || point.A.Select != decoded::Selector::None ||
+        point.A.Base.Offset != fHeight + 1 + static_cast<int32_t>(fTemps.size()))
+        return false;
+    const HostRoutine routine = KnownHostRoutine(static_cast<const TPSExternalProcRec*>(call.Proc)->FProcPtr);
+    Step s;
+    const TPSTypeRec* set = nullptr;
+    s.B = fTemps.back().Place;
+    s.TypeB = fTemps.back().Code;
+    if ((routine != HostRoutine::Include && routine != HostRoutine::Exclude) ||
+        (s.TypeB != btU8 && s.TypeB != btChar) || !Place(point.B, true, s.A, s.TypeA, set) ||
+        s.TypeA != btSet || SetBits(set) == 0)
+        return false;
+    s.How = routine == HostRoutine::Include ? kInclude : kExclude;
+    s.Op = static_cast<uint8_t>(SetBits(set) - 1);
+    fTakenAfter = 3;
+    return Add(s);
+}
+
 bool Work::Take(const Insn& insn) {
     if (insn.Code == decoded::hBytes) return false;  // an operand that names nothing: the bytes
     if (IsJump(insn.Opcode)) return TakeJump(insn);
@@ -619,6 +659,7 @@ bool Work::Take(const Insn& insn) {
             return true;
         case opPushNew: {
             const uint8_t code = insn.Type->FBaseType;
+            if (code == btPointer) return TakeInclude(insn);
             if (!HeldInRegister(code) || !NewRegister(s.A)) return false;
             fTemps.push_back({s.A, code, insn.Type});
             s.How = kClear;
@@ -710,6 +751,8 @@ bool MayFail(const Step& s) {
         case kCompare:
         case kUnary:
         case kIn:
+        case kInclude:
+        case kExclude:
         case kCYFromF64:
         case kCYFromF80:
             return true;
@@ -759,7 +802,7 @@ void Region::Refuse() {
 
 void Region::Lower(const TPSStack& stack, int32_t base) {
     const Insn* const code = &fFirst - fFirstIndex;
-    Work work(stack, base, code);
+    Work work(stack, base, code, &fEnd);
     // Where the last statement began: the region ends there unless the statement is taken whole.
     size_t keptSteps = 0;
     const Insn* kept = &fFirst;
@@ -777,6 +820,7 @@ void Region::Lower(const TPSStack& stack, int32_t base) {
             fStatements.push_back(insn);
         }
         if (!work.Take(*insn)) break;
+        insn += work.TakenAfter();
     }
     if (work.Balanced()) {
         // Every statement taken whole up to here.
