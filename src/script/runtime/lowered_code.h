@@ -168,6 +168,8 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(StepBy)        /* A := A + 1 (Op 1) or A - 1 (Op 0) of type TypeA, wrapping */        \
     X(IncrementI32)  /* A := A + 1, an Integer or Cardinal, wrapping */                     \
     X(DecrementI32)  /* A := A - 1, an Integer or Cardinal, wrapping */                     \
+    X(Increment8)    /* A := A + 1, an ordinal of one byte, wrapping */                     \
+    X(Decrement8)    /* A := A - 1, an ordinal of one byte, wrapping */                     \
     X(Include)       /* the bit of ordinal B (a byte) set in set A; Op: its last element */ \
     X(Exclude)       /* the bit of ordinal B (a byte) cleared in set A; Op: as Include */   \
     X(SetFlag)       /* the jump flag := (B <> 0) xor Sense */                              \
@@ -177,6 +179,7 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
     X(JumpIfFlag)    /* go on at Target where the jump flag is set */                       \
     X(I64FromI32)    /* Int64 A := Integer B */                                             \
     X(I64FromU32)    /* Int64 A := Cardinal B */                                            \
+    X(I32FromU8)     /* Integer or Cardinal A := a Byte or enumeration of one byte B */     \
     X(F64FromI32)    /* Double A := Integer B */                                            \
     X(F80FromI32)    /* Extended A := Integer B */                                          \
     X(F80FromF64)    /* Extended A := Double B */                                           \

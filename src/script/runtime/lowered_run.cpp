@@ -233,6 +233,10 @@ dispatch:
         NEXT_STEP();
         CASE(DecrementI32) : Store(PLACE(A), Load<uint32_t>(PLACE(A)) - 1u);
         NEXT_STEP();
+        CASE(Increment8) : Store(PLACE(A), static_cast<uint8_t>(Load<uint8_t>(PLACE(A)) + 1u));
+        NEXT_STEP();
+        CASE(Decrement8) : Store(PLACE(A), static_cast<uint8_t>(Load<uint8_t>(PLACE(A)) - 1u));
+        NEXT_STEP();
         CASE(Include) : CASE(Exclude) : {
             // As the routines Include and Exclude do it: an element beyond the set faults.
             const uint8_t m = Load<uint8_t>(PLACE(B));
@@ -258,6 +262,8 @@ dispatch:
         CASE(I64FromI32) : Store(PLACE(A), static_cast<int64_t>(Load<int32_t>(PLACE(B))));
         NEXT_STEP();
         CASE(I64FromU32) : Store(PLACE(A), static_cast<int64_t>(Load<uint32_t>(PLACE(B))));
+        NEXT_STEP();
+        CASE(I32FromU8) : Store(PLACE(A), int32_t{Load<uint8_t>(PLACE(B))});
         NEXT_STEP();
         CASE(CYFromI32) : Store(PLACE(A), int64_t{Load<int32_t>(PLACE(B))} * kCurrencyScale);
         NEXT_STEP();

@@ -135,6 +135,9 @@ Kind ConversionKind(uint8_t to, uint8_t from) {
         {btExtended, btDouble, kF80FromF64},
         {btDouble, btExtended, kF64FromF80},
         {btS64, btU32, kI64FromU32},
+        // An Integer or a Cardinal takes a byte's ordinal (a Byte, an enumeration) as it stands.
+        {btS32, btU8, kI32FromU8},
+        {btU32, btU8, kI32FromU8},
         // An Integer or Cardinal takes the other's 32 bits, or an Int64's low 32 bits (its first four
         // bytes), as they stand.
         {btS32, btU32, kCopy4},
@@ -226,6 +229,8 @@ bool Reads(const Step& s, uint16_t p) {
         case kStepBy:
         case kIncrementI32:
         case kDecrementI32:
+        case kIncrement8:
+        case kDecrement8:
         case kInclude:
         case kExclude:
             return s.A == p || s.B == p;
@@ -699,6 +704,8 @@ bool Work::Take(const Insn& insn) {
             if (!Place(insn.A, true, s.A, s.TypeA) || !IsIntegerCode(s.TypeA)) return false;
             if (s.TypeA == btS32 || s.TypeA == btU32) {
                 s.How = insn.Opcode == opIncrement ? kIncrementI32 : kDecrementI32;
+            } else if (FixedConstantSize(s.TypeA) == 1) {
+                s.How = insn.Opcode == opIncrement ? kIncrement8 : kDecrement8;
             } else {
                 s.How = kStepBy;
                 s.Op = insn.Opcode == opIncrement ? 1 : 0;
