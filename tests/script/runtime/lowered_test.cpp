@@ -114,6 +114,39 @@ const LoweredCase kLowered[] = {
     {"an Int64 loop", "var w: Int64;", "", "var v, m: Int64;",
      "v := 3; m := 1000003; while w < 100000000 do w := (w * v + v) mod m + w;", "", "IntToStr(w)", true},
     {"a while loop", "var i: Integer;", "", "", "while i < 50 do i := i * 2 + 1;", "", "IntToStr(i)", true},
+    // Sets of one, two, three and 32 bytes: globals, locals, a value and a var parameter, constants
+    // and temporaries; union, difference, intersection, the orders, `in` and Include and Exclude.
+    {"sets of an enumeration",
+     "type TFlag = (f0, f1, f2, f3, f4, f5, f6, f7, f8, f9);\n  TFlags = set of TFlag;\n"
+     "var g, h: TFlags; n: Integer;",
+     "p: TFlags; var v: TFlags", "var l: TFlags; f: TFlag;",
+     "l := p + [f1, f9] - [f0]; g := l * [f1, f2, f9]; f := f2; Include(g, f); Exclude(l, f9);\n"
+     "  if g <> l then n := 1; if l <= g + [f1] then n := n + 2; if g >= l then n := n + 4;\n"
+     "  if f9 in g then n := n + 8; if g = p then n := n + 16; v := v + g; Include(v, f); Exclude(p, f0);\n"
+     "  h := l + p;",
+     "[f0, f3], g", "IntToStr(n) + ' ' + IntToStr(Ord(f2 in h)) + ' ' + IntToStr(Ord(f0 in g))", true},
+    {"sets of one and three bytes",
+     "type TDay = (d1, d2, d3, d4, d5, d6, d7);\n  TDays = set of TDay;\n"
+     "  TSkill = (s0, s1, s2, s3, s4, s5, s6, s7, s8, s9,\n"
+     "    s10, s11, s12, s13, s14, s15, s16, s17, s18, s19);\n"
+     "  TSkills = set of TSkill;\nvar n: Integer;",
+     "", "var a, b: TDays; x, y: TSkills; d: TDay; k: TSkill;",
+     "a := [d1, d3, d7]; b := [d3]; x := [s1, s19]; y := x + [s10];\n"
+     "  for d := d1 to d7 do if d in a then n := n + Ord(d);\n"
+     "  for k := s0 to s19 do if k in y - [s1] then Include(a, d2);\n"
+     "  if (b <= a) and (x * y = x) then n := n * 10; if y >= x then n := n + 1000;",
+     "", "IntToStr(n)", true},
+    {"a set of bytes", "type TBytes = set of Byte;\nvar g: TBytes; n: Integer;", "",
+     "var l: TBytes; b: Byte;",
+     "l := [0, 7, 200, 255]; g := l - [7]; b := 200; Include(g, b); b := 31; Include(l, b);\n"
+     "  if g <> l then n := 1; b := 255; if b in g then n := n + 2; if g <= l then n := n + 4;\n"
+     "  Exclude(l, b); if l * g = g then n := n + 8;",
+     "", "IntToStr(n)", true},
+    {"an enumeration counted by its loop", "type TDay = (Mon, Tue, Wed, Thu);\nvar n: Integer;", "",
+     "var d: TDay; c: Cardinal;",
+     "for d := Mon to Thu do begin n := n + Ord(d) * 3; c := c + Ord(d); end; d := Thu; Dec(d);\n"
+     "  n := n + Ord(d) + c;",
+     "", "IntToStr(n)", true},
 };
 
 // The program of a case: Shape run, then Inspect looks at its lowered statements, then main prints.
@@ -255,6 +288,14 @@ TEST(LoweredRegions, AFaultRunsTheStatementTheOtherWayFromItsStart) {
         {"the least Int64 divided by -1", "var w: Int64; i, k: Integer;",
          "k := k + 1; i := -1; w := -9223372036854775807 - 1; w := w div i;",
          "IntToStr(k) + ' ' + IntToStr(w)"},
+        // An ordinal beyond a set's elements, looked up and included.
+        {"an ordinal beyond its set",
+         "type TDay = (Mon, Tue, Wed);\nvar s: set of TDay; b: Boolean; k: Integer;",
+         "k := k + 5; s := s + [Tue]; b := TDay(k) in s;", "IntToStr(k) + ' ' + IntToStr(Ord(b))"},
+        {"an element included beyond its set",
+         "type TDay = (Mon, Tue, Wed);\nvar s: set of TDay; k: Integer;",
+         "k := k + 1; s := s + [Mon]; Include(s, TDay(k + 6)); s := s + [Wed];",
+         "IntToStr(k) + ' ' + IntToStr(Ord(Wed in s))"},
     };
     for (const FaultCase& c : cases) {
         for (const bool caught : {false, true}) {
