@@ -40,8 +40,9 @@ struct Insn;
 namespace lowered {
 
 // The bytes of one register: room for the largest value a register holds (a set of 256 elements),
-// aligned for it.
+// aligned for it; all but a set of more than 128 elements fit the first kNarrowBytes.
 inline constexpr uint32_t kRegisterBytes = 32;
+inline constexpr uint32_t kNarrowBytes = 16;
 // The most places a region names (registers, globals, constants, frame items): a longer region is
 // cut where it reaches that.
 inline constexpr uint32_t kMaxPlaces = 96;
@@ -154,7 +155,8 @@ inline constexpr uint32_t kMaxMissesInARow = 16;
 // Every kind of step, X(name); the typed ones through ARITH(lane, op) and ORDER(lane, order).
 #define TV_LOWERED_KINDS(X, ARITH, ORDER)                                                   \
     X(Exit)          /* leave the region at Exit's instruction */                           \
-    X(Clear)         /* A := the empty value of a pushed temporary (all bytes 0) */         \
+    X(Clear)         /* A := the empty value of a pushed temporary (kNarrowBytes zeros) */  \
+    X(ClearWide)     /* A := the empty value of a wide set (kRegisterBytes zeros) */        \
     X(Copy1)         /* A := B, one byte */                                                 \
     X(Copy2)         /* A := B, two bytes */                                                \
     X(Copy4)         /* A := B, four bytes */                                               \

@@ -91,9 +91,10 @@ template <class T>
 }
 
 // A := B op C on sets of n bytes, as the byte loop's union, difference and intersection compute
-// them (value_ops.h), byte by byte: A may be B or C, each byte is read before it is written.
+// them (value_ops.h), byte by byte: A may be B or C, each byte is read before it is written. Out of
+// line, as SetsAgree: their loops in the runner would take the registers it keeps the jump flag in.
 template <uint8_t Op>
-[[gnu::always_inline]] inline void SetLane(void* a, const void* b, const void* c, uint32_t n) {
+[[gnu::noinline]] void SetLane(void* a, const void* b, const void* c, uint32_t n) {
     auto* x = static_cast<uint8_t*>(a);
     const auto *y = static_cast<const uint8_t*>(b), *z = static_cast<const uint8_t*>(c);
     for (uint32_t i = 0; i < n; ++i)
@@ -105,7 +106,7 @@ template <uint8_t Op>
 // Whether the sets of n bytes at b and c are the same (Subset false) or b a subset of c (Subset true),
 // as the byte loop's BytesEqual and IsSetBitsSubset tell.
 template <bool Subset>
-[[gnu::always_inline]] inline bool SetsAgree(const void* b, const void* c, uint32_t n) {
+[[gnu::noinline]] bool SetsAgree(const void* b, const void* c, uint32_t n) {
     const auto *y = static_cast<const uint8_t*>(b), *z = static_cast<const uint8_t*>(c);
     unsigned differ = 0;
     for (uint32_t i = 0; i < n; ++i) differ |= Subset ? y[i] & ~z[i] : y[i] ^ z[i];
@@ -207,7 +208,9 @@ dispatch:
 #endif
         CASE(Exit) : next = r.ExitAt(s->Target);
         goto leave;
-        CASE(Clear) : std::memset(PLACE(A), 0, lowered::kRegisterBytes);
+        CASE(Clear) : std::memset(PLACE(A), 0, lowered::kNarrowBytes);
+        NEXT_STEP();
+        CASE(ClearWide) : std::memset(PLACE(A), 0, lowered::kRegisterBytes);
         NEXT_STEP();
         CASE(Copy1) : Store(PLACE(A), Load<uint8_t>(PLACE(B)));
         NEXT_STEP();

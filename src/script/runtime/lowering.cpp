@@ -220,6 +220,7 @@ bool IsComparison(Kind k) {
 bool Reads(const Step& s, uint16_t p) {
     switch (s.How) {
         case kClear:
+        case kClearWide:
         case kExit:
         case kJump:
         case kJumpIfFlag:
@@ -503,8 +504,8 @@ bool Work::Add(Step s) {
     const bool fails = MayFail(s);
     if (fWroteOutside && fails) return false;
     // A temporary just pushed and now written whole needs no clearing first.
-    if (Step* before = Previous();
-        before && before->How == kClear && WritesA(s) && before->A == s.A && !Reads(s, s.A))
+    if (Step* before = Previous(); before && (before->How == kClear || before->How == kClearWide) &&
+                                   WritesA(s) && before->A == s.A && !Reads(s, s.A))
         fSteps.pop_back();
     // A value copied into a temporary and computed on there is computed from where it was copied
     // (T := X; T := T op Y is T := X op Y).
@@ -667,7 +668,7 @@ bool Work::Take(const Insn& insn) {
             if (code == btPointer) return TakeInclude(insn);
             if (!HeldInRegister(code) || !NewRegister(s.A)) return false;
             fTemps.push_back({s.A, code, insn.Type});
-            s.How = kClear;
+            s.How = code == btSet && SetBytes(insn.Type) > kNarrowBytes ? kClearWide : kClear;
             s.TypeA = code;
             break;
         }
