@@ -76,6 +76,7 @@ bool IsWideCode(uint8_t c) {
                 return true;
             case btS64:
             case btDouble:
+            case btCurrency:
                 Store(dest, Load<uint64_t>(b.Data));
                 return true;
             case btClass:  // object and serial number, nothing counted
