@@ -106,8 +106,9 @@ bool IsWideCode(uint8_t c) {
         });
 }
 
-// left op= b (left of base type lt) the quick way; false, changing nothing, otherwise. Integer and
-// Int64 lefts with the common rights are computed here, the rest by quick::Calculate.
+// left op= b (left of base type lt) the quick way; false, changing nothing, otherwise. Integer,
+// Int64, real and Currency lefts with the common rights are computed here, the rest by
+// quick::Calculate.
 [[gnu::always_inline]] inline bool CalculateQuickUnchecked(uint8_t op, void* left, uint8_t lt,
                                                            const TPSOperandRef& b) {
     const uint8_t rt = b.Type->FBaseType;
@@ -134,6 +135,7 @@ bool IsWideCode(uint8_t c) {
                                                : LoadExtended(b.Data);
         return quick::CalculateRealBy(op, left, lt, y);
     }
+    if (lt == btCurrency) return quick::CalculateCurrency(op, left, b.Data, rt);
     return quick::Calculate(op, left, lt, b.Data, rt);
 }
 // Its work kept out of line: inlined into the loop (as the compiler chose to once the loop's
@@ -323,16 +325,16 @@ void AppendTo(void* s, typename S::View text) {
     auto acc = static_cast<uint32_t>(v);
     for (++q; q->Code == decoded::hCalculate; ++q) {
         if (!operand(q->B, v, false)) return false;
+        bool known = false;
+        ArithFault fault = ArithFault::None;
         if (tt == btS32) {
             auto a = static_cast<int32_t>(acc);
-            if (!quick::LaneOp32(q->Op, a, static_cast<int32_t>(v))) return false;
+            fault = quick::LaneOp<int32_t>(q->Op, a, static_cast<int32_t>(v), known);
             acc = static_cast<uint32_t>(a);
         } else {
-            bool known = false;
-            if (quick::LaneOp<uint32_t>(q->Op, acc, static_cast<uint32_t>(v), known) != ArithFault::None ||
-                !known)
-                return false;
+            fault = quick::LaneOp<uint32_t>(q->Op, acc, static_cast<uint32_t>(v), known);
         }
+        if (fault != ArithFault::None || !known) return false;
     }
     index = acc;
     step = aside ? q + 2 : q;  // past I := T and the pop of T
