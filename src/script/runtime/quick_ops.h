@@ -286,6 +286,22 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
     return LaneOp<int32_t>(op, a, b, known) == ArithFault::None && known;
 }
 
+// left op= y on the 32-bit lane of an Integer (`isSigned`) or Cardinal left, y the right's 32 bits
+// as the lane takes them; false, left unchanged, for a faulting division or an unknown operator.
+[[gnu::always_inline]] inline bool Lane32InPlace(uint8_t op, void* left, bool isSigned, uint32_t y) {
+    bool known = false;
+    if (isSigned) {
+        auto a = Load<int32_t>(left);
+        if (LaneOp<int32_t>(op, a, static_cast<int32_t>(y), known) != ArithFault::None || !known) return false;
+        Store(left, a);
+    } else {
+        auto a = Load<uint32_t>(left);
+        if (LaneOp<uint32_t>(op, a, y, known) != ArithFault::None || !known) return false;
+        Store(left, a);
+    }
+    return true;
+}
+
 // The real operators on extended values: a op= b; false, a unchanged, on a fault or for another
 // operator. A finite result (and a non-zero divisor) is the common case and is taken here; anything
 // else goes to the operators, which tell a fault from a non-finite result of non-finite operands.
@@ -396,25 +412,12 @@ inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* r
         Store(left, a);
         return true;
     }
-    if (lt == btS32) {
+    if (lt == btS32 || lt == btU32) {
+        // An Integer, or a Cardinal (the ordinal of an enumeration, say) on its unsigned 32-bit lane;
+        // an Int64 right divides the widened left in the full rules.
         int64_t v = 0;
-        if (rt == btS64 || !LoadInt(right, rt, v)) return false;
-        int32_t a = Load<int32_t>(left);
-        if (!LaneOp32(op, a, static_cast<int32_t>(v))) return false;
-        Store(left, a);
-        return true;
-    }
-    if (lt == btU32) {
-        // A Cardinal (the ordinal of an enumeration, say) on its unsigned 32-bit lane; an Int64
-        // right divides the widened left in the full rules.
-        int64_t v = 0;
-        if (rt == btS64 || !LoadInt(right, rt, v)) return false;
-        uint32_t a = Load<uint32_t>(left);
-        bool known = false;
-        if (LaneOp<uint32_t>(op, a, static_cast<uint32_t>(v), known) != ArithFault::None || !known)
-            return false;
-        Store(left, a);
-        return true;
+        return rt != btS64 && LoadInt(right, rt, v) &&
+               Lane32InPlace(op, left, lt == btS32, static_cast<uint32_t>(v));
     }
     if (lt == btS64) {
         int64_t v = 0;

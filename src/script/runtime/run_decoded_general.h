@@ -85,6 +85,9 @@ bool IsWideCode(uint8_t c) {
             default:
                 break;
         }
+    } else if ((dt == btS32 || dt == btU32) && (st == btS32 || st == btU32)) {
+        Store(dest, Load<uint32_t>(b.Data));  // an Integer and a Cardinal: the same 32 bits
+        return true;
     } else if (dt == btS64 && st == btS32) {
         Store(dest, int64_t{Load<int32_t>(b.Data)});
         return true;
@@ -117,6 +120,10 @@ bool IsWideCode(uint8_t c) {
         if (!quick::LaneOp32(op, x, Load<int32_t>(b.Data))) return false;
         Store(left, x);
         return true;
+    }
+    if ((lt == btS32 || lt == btU32) && (rt == btS32 || rt == btU32)) {
+        // An Integer with a Cardinal, or a Cardinal with either: each on the left's 32-bit lane.
+        return quick::Lane32InPlace(op, left, lt == btS32, Load<uint32_t>(b.Data));
     }
     if (lt == btS64 && (rt == btS64 || rt == btS32)) {
         int64_t x = Load<int64_t>(left);
@@ -325,16 +332,7 @@ void AppendTo(void* s, typename S::View text) {
     auto acc = static_cast<uint32_t>(v);
     for (++q; q->Code == decoded::hCalculate; ++q) {
         if (!operand(q->B, v, false)) return false;
-        bool known = false;
-        ArithFault fault = ArithFault::None;
-        if (tt == btS32) {
-            auto a = static_cast<int32_t>(acc);
-            fault = quick::LaneOp<int32_t>(q->Op, a, static_cast<int32_t>(v), known);
-            acc = static_cast<uint32_t>(a);
-        } else {
-            fault = quick::LaneOp<uint32_t>(q->Op, acc, static_cast<uint32_t>(v), known);
-        }
-        if (fault != ArithFault::None || !known) return false;
+        if (!quick::Lane32InPlace(q->Op, &acc, tt == btS32, static_cast<uint32_t>(v))) return false;
     }
     index = acc;
     step = aside ? q + 2 : q;  // past I := T and the pop of T
