@@ -292,7 +292,8 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
     bool known = false;
     if (isSigned) {
         auto a = Load<int32_t>(left);
-        if (LaneOp<int32_t>(op, a, static_cast<int32_t>(y), known) != ArithFault::None || !known) return false;
+        if (LaneOp<int32_t>(op, a, static_cast<int32_t>(y), known) != ArithFault::None || !known)
+            return false;
         Store(left, a);
     } else {
         auto a = Load<uint32_t>(left);
