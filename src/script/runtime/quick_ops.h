@@ -9,6 +9,7 @@
 
 #include "platform/rtl/debug_check.h"
 #include "script/common/arith.h"
+#include "script/runtime/currency_ops.h"
 #include "script/runtime/raw_value.h"
 #include "script/runtime/text_order.h"
 #include "script/runtime/value_access.h"
@@ -57,9 +58,13 @@ inline bool LoadInt(const void* p, uint8_t code, int64_t& v) {
     return code != btChar && code != btWideChar && LoadInteger(p, code, v);
 }
 
-// A value of a real or integer type as the real the operators compute with.
+// A value of a real, Currency or integer type as the real the operators compute with (a Currency's
+// amount, not its raw one).
 inline bool LoadReal(const void* p, uint8_t code, long double& v) {
     switch (code) {
+        case btCurrency:
+            v = CurrencyToReal(Load<int64_t>(p));
+            return true;
         case btSingle:
             v = Load<float>(p);
             return true;
@@ -80,6 +85,19 @@ inline bool LoadReal(const void* p, uint8_t code, long double& v) {
 
 inline bool IsFloatCode(uint8_t c) {
     return c == btSingle || c == btDouble || c == btExtended;
+}
+
+// A value of a Currency, integer or real type as the raw amount of the Currency an assignment makes
+// of it; false for another type, and where the amount overflows or the real is no number.
+inline bool LoadCurrency(const void* p, uint8_t code, int64_t& raw) {
+    if (code == btCurrency) {
+        raw = Load<int64_t>(p);
+        return true;
+    }
+    int64_t i = 0;
+    if (LoadInt(p, code, i)) return !__builtin_mul_overflow(i, kCurrencyScale, &raw);
+    long double r = 0;
+    return IsFloatCode(code) && LoadReal(p, code, r) && RealToCurrency(r, raw) == ArithFault::None;
 }
 
 // The types whose values are counted strings.
@@ -139,8 +157,8 @@ inline void CopyPlain(void* dest, const void* src, uint32_t size) {
 }
 
 // dest := src for numbers of the same type, integers and characters into integers of up to 32 bits
-// (cut to the destination's width) and into Int64, numbers into reals, strings of the same kind
-// (shared) and object references.
+// (cut to the destination's width) and into Int64, numbers into reals and Currency (LoadCurrency),
+// strings of the same kind (shared) and object references.
 inline bool AssignUnchecked(void* dest, uint8_t dt, const void* src, uint8_t st) {
     if (dt == st && dt != btProcPtr) {
         if (const uint32_t size = FixedConstantSize(dt)) {
@@ -172,6 +190,12 @@ inline bool AssignUnchecked(void* dest, uint8_t dt, const void* src, uint8_t st)
             int64_t v = 0;
             if (!LoadInteger(src, st, v)) return false;
             Store(dest, v);
+            return true;
+        }
+        case btCurrency: {
+            int64_t raw = 0;
+            if (!LoadCurrency(src, st, raw)) return false;
+            Store(dest, raw);
             return true;
         }
         case btSingle:
@@ -262,6 +286,23 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
     return LaneOp<int32_t>(op, a, b, known) == ArithFault::None && known;
 }
 
+// left op= y on the 32-bit lane of an Integer (`isSigned`) or Cardinal left, y the right's 32 bits
+// as the lane takes them; false, left unchanged, for a faulting division or an unknown operator.
+[[gnu::always_inline]] inline bool Lane32InPlace(uint8_t op, void* left, bool isSigned, uint32_t y) {
+    bool known = false;
+    if (isSigned) {
+        auto a = Load<int32_t>(left);
+        if (LaneOp<int32_t>(op, a, static_cast<int32_t>(y), known) != ArithFault::None || !known)
+            return false;
+        Store(left, a);
+    } else {
+        auto a = Load<uint32_t>(left);
+        if (LaneOp<uint32_t>(op, a, y, known) != ArithFault::None || !known) return false;
+        Store(left, a);
+    }
+    return true;
+}
+
 // The real operators on extended values: a op= b; false, a unchanged, on a fault or for another
 // operator. A finite result (and a non-zero divisor) is the common case and is taken here; anything
 // else goes to the operators, which tell a fault from a non-finite result of non-finite operands.
@@ -344,9 +385,27 @@ template <class T>
     }
 }
 
+// raw op= right for a Currency left (its raw amount at `left`) and a Currency right (by its raw
+// amount) or another number (by its value), as CurrencyOp computes them; false, left unchanged, for
+// another operator or right, or on a fault.
+[[gnu::always_inline]] inline bool CalculateCurrency(uint8_t op, void* left, const void* right, uint8_t rt) {
+    const bool currency = rt == btCurrency;
+    long double b = 0;
+    if (op > calcDivide) return false;
+    if (currency)
+        b = static_cast<long double>(Load<int64_t>(right));
+    else if (!LoadReal(right, rt, b))
+        return false;
+    int64_t raw = Load<int64_t>(left);
+    if (CurrencyOp(op, raw, b, currency) != ArithFault::None) return false;
+    Store(left, raw);
+    return true;
+}
+
 // left op= right for an Integer or Cardinal left and an integer right of up to 32 bits, an Int64 left and any
-// integer right, a real left and a real or integer right (computed in extended precision, then
-// narrowed to the left's type), and a Boolean or byte and, or or xor another.
+// integer right, a real left and a real, Currency or integer right (computed in extended precision,
+// then narrowed to the left's type), a Currency left (CalculateCurrency), and a Boolean or byte and,
+// or or xor another.
 inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* right, uint8_t rt) {
     if (lt == btU8 && rt == btU8) {
         uint8_t a = Load<uint8_t>(left);
@@ -354,25 +413,12 @@ inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* r
         Store(left, a);
         return true;
     }
-    if (lt == btS32) {
+    if (lt == btS32 || lt == btU32) {
+        // An Integer, or a Cardinal (the ordinal of an enumeration, say) on its unsigned 32-bit lane;
+        // an Int64 right divides the widened left in the full rules.
         int64_t v = 0;
-        if (rt == btS64 || !LoadInt(right, rt, v)) return false;
-        int32_t a = Load<int32_t>(left);
-        if (!LaneOp32(op, a, static_cast<int32_t>(v))) return false;
-        Store(left, a);
-        return true;
-    }
-    if (lt == btU32) {
-        // A Cardinal (the ordinal of an enumeration, say) on its unsigned 32-bit lane; an Int64
-        // right divides the widened left in the full rules.
-        int64_t v = 0;
-        if (rt == btS64 || !LoadInt(right, rt, v)) return false;
-        uint32_t a = Load<uint32_t>(left);
-        bool known = false;
-        if (LaneOp<uint32_t>(op, a, static_cast<uint32_t>(v), known) != ArithFault::None || !known)
-            return false;
-        Store(left, a);
-        return true;
+        return rt != btS64 && LoadInt(right, rt, v) &&
+               Lane32InPlace(op, left, lt == btS32, static_cast<uint32_t>(v));
     }
     if (lt == btS64) {
         int64_t v = 0;
@@ -383,6 +429,7 @@ inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* r
         Store(left, a);
         return true;
     }
+    if (lt == btCurrency) return CalculateCurrency(op, left, right, rt);
     long double b = 0;
     return IsFloatCode(lt) && LoadReal(right, rt, b) && CalculateRealBy(op, left, lt, b);
 }
@@ -439,8 +486,8 @@ int Order(const T& a, const T& b) {
 // any integer, a Boolean or byte against an integer, the other integers of up to 32 bits against an
 // integer or a character (as their 32-bit lane orders them), a character against a character of
 // its own kind or a byte (code by code, as the one-character texts the full rules make of them
-// order), reals and integers against reals, two strings of the same kind, and a UnicodeString
-// against an AnsiString or a Char.
+// order), a Currency against a number (LoadCurrency), reals against reals, Currencies and integers,
+// two strings of the same kind, and a UnicodeString against an AnsiString or a Char.
 inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt, int& c) {
     int64_t v = 0;
     switch (lt) {
@@ -466,6 +513,13 @@ inline bool Compare(const void* left, uint8_t lt, const void* right, uint8_t rt,
             c = lt == btS8 || lt == btS16
                     ? Order<int32_t>(static_cast<int32_t>(a), static_cast<int32_t>(v))
                     : Order<uint32_t>(static_cast<uint32_t>(a), static_cast<uint32_t>(v));
+            return true;
+        }
+        case btCurrency: {
+            // Ordered by raw amounts, the right's as an assignment makes it.
+            int64_t raw = 0;
+            if (!LoadCurrency(right, rt, raw)) break;
+            c = Order<int64_t>(Load<int64_t>(left), raw);
             return true;
         }
         case btChar:

@@ -76,6 +76,7 @@ bool IsWideCode(uint8_t c) {
                 return true;
             case btS64:
             case btDouble:
+            case btCurrency:
                 Store(dest, Load<uint64_t>(b.Data));
                 return true;
             case btClass:  // object and serial number, nothing counted
@@ -84,6 +85,9 @@ bool IsWideCode(uint8_t c) {
             default:
                 break;
         }
+    } else if ((dt == btS32 || dt == btU32) && (st == btS32 || st == btU32)) {
+        Store(dest, Load<uint32_t>(b.Data));  // an Integer and a Cardinal: the same 32 bits
+        return true;
     } else if (dt == btS64 && st == btS32) {
         Store(dest, int64_t{Load<int32_t>(b.Data)});
         return true;
@@ -105,8 +109,9 @@ bool IsWideCode(uint8_t c) {
         });
 }
 
-// left op= b (left of base type lt) the quick way; false, changing nothing, otherwise. Integer and
-// Int64 lefts with the common rights are computed here, the rest by quick::Calculate.
+// left op= b (left of base type lt) the quick way; false, changing nothing, otherwise. Integer,
+// Int64, real and Currency lefts with the common rights are computed here, the rest by
+// quick::Calculate.
 [[gnu::always_inline]] inline bool CalculateQuickUnchecked(uint8_t op, void* left, uint8_t lt,
                                                            const TPSOperandRef& b) {
     const uint8_t rt = b.Type->FBaseType;
@@ -115,6 +120,10 @@ bool IsWideCode(uint8_t c) {
         if (!quick::LaneOp32(op, x, Load<int32_t>(b.Data))) return false;
         Store(left, x);
         return true;
+    }
+    if ((lt == btS32 || lt == btU32) && (rt == btS32 || rt == btU32)) {
+        // An Integer with a Cardinal, or a Cardinal with either: each on the left's 32-bit lane.
+        return quick::Lane32InPlace(op, left, lt == btS32, Load<uint32_t>(b.Data));
     }
     if (lt == btS64 && (rt == btS64 || rt == btS32)) {
         int64_t x = Load<int64_t>(left);
@@ -133,6 +142,7 @@ bool IsWideCode(uint8_t c) {
                                                : LoadExtended(b.Data);
         return quick::CalculateRealBy(op, left, lt, y);
     }
+    if (lt == btCurrency) return quick::CalculateCurrency(op, left, b.Data, rt);
     return quick::Calculate(op, left, lt, b.Data, rt);
 }
 // Its work kept out of line: inlined into the loop (as the compiler chose to once the loop's
@@ -322,16 +332,7 @@ void AppendTo(void* s, typename S::View text) {
     auto acc = static_cast<uint32_t>(v);
     for (++q; q->Code == decoded::hCalculate; ++q) {
         if (!operand(q->B, v, false)) return false;
-        if (tt == btS32) {
-            auto a = static_cast<int32_t>(acc);
-            if (!quick::LaneOp32(q->Op, a, static_cast<int32_t>(v))) return false;
-            acc = static_cast<uint32_t>(a);
-        } else {
-            bool known = false;
-            if (quick::LaneOp<uint32_t>(q->Op, acc, static_cast<uint32_t>(v), known) != ArithFault::None ||
-                !known)
-                return false;
-        }
+        if (!quick::Lane32InPlace(q->Op, &acc, tt == btS32, static_cast<uint32_t>(v))) return false;
     }
     index = acc;
     step = aside ? q + 2 : q;  // past I := T and the pop of T

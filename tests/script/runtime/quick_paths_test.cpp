@@ -42,6 +42,8 @@ const Seed kSeeds[] = {
     // A byte whose character lies beyond the Latin-1 ones in UTF-16 (the euro sign, as text and as
     // a Char): it orders after \xe9 as UTF-16 text, before it as Windows-1252 bytes.
     {128, 0.5L, "\x80z"},
+    // An Int64 beyond what a Currency holds as a whole amount, a real that a Currency holds.
+    {int64_t{1} << 62, -1e10L, "zz"},
 };
 
 void Fill(void* d, uint8_t code, const Seed& s) {
