@@ -40,7 +40,7 @@ uint32_t SetBits(const TPSTypeRec* t) {
 
 // The types the quick forms compute nothing on, so that a generic step on one would never compute.
 bool OutsideQuickForms(uint8_t code) {
-    return code == btCurrency || code == btSet;
+    return code == btSet;
 }
 
 // The ordinals two of which of one type order as unsigned numbers of their width (Booleans,
@@ -265,12 +265,7 @@ bool SameConstantAs(const void* value, uint8_t from, uint8_t to, bool compared, 
             // Compared only: the byte loop orders a Currency with a number by their raw amounts, the
             // number's as an assignment makes it (a Currency's lanes compute with the number itself).
             int64_t raw = 0;
-            long double r = 0;
-            if (!compared) return false;
-            if (integer ? __builtin_mul_overflow(i, kCurrencyScale, &raw)
-                        : !quick::IsFloatCode(from) || !quick::LoadReal(value, from, r) ||
-                              RealToCurrency(r, raw) != ArithFault::None)
-                return false;
+            if (!compared || !quick::LoadCurrency(value, from, raw)) return false;
             Store(out, raw);
             return true;
         }
@@ -741,8 +736,8 @@ bool Work::Take(const Insn& insn) {
         default:
             return false;
     }
-    // The quick forms take no Currency and no set: a generic step on one would never compute, so the
-    // region ends before its statement.
+    // The quick forms take no set: a generic step on one would never compute, so the region ends
+    // before its statement.
     const bool generic = s.How == kAssign || s.How == kCalculate || s.How == kCompare || s.How == kUnary;
     if (generic && (OutsideQuickForms(s.TypeA) || OutsideQuickForms(s.TypeB) || OutsideQuickForms(s.TypeC)))
         return false;
