@@ -303,6 +303,20 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
     return true;
 }
 
+// left op= y for an Integer (`isSigned`) or Cardinal left and an Int64 right, as the full rules
+// compute it: a division on the left widened to 64 bits by the whole right, cut back to 32 bits;
+// any other operator on the left's 32-bit lane with the right's low 32 bits. False, left
+// unchanged, for a faulting division or an unknown operator.
+[[gnu::always_inline]] inline bool Lane32ByInt64InPlace(uint8_t op, void* left, bool isSigned, int64_t y) {
+    if (op != calcDivide && op != calcModulo)
+        return Lane32InPlace(op, left, isSigned, static_cast<uint32_t>(y));
+    int64_t a = isSigned ? int64_t{Load<int32_t>(left)} : int64_t{Load<uint32_t>(left)};
+    bool known = false;
+    if (LaneOp<int64_t>(op, a, y, known) != ArithFault::None || !known) return false;
+    Store(left, static_cast<uint32_t>(a));
+    return true;
+}
+
 // The real operators on extended values: a op= b; false, a unchanged, on a fault or for another
 // operator. A finite result (and a non-zero divisor) is the common case and is taken here; anything
 // else goes to the operators, which tell a fault from a non-finite result of non-finite operands.
@@ -402,7 +416,7 @@ template <class T>
     return true;
 }
 
-// left op= right for an Integer or Cardinal left and an integer right of up to 32 bits, an Int64 left and any
+// left op= right for an Integer or Cardinal left and any integer right, an Int64 left and any
 // integer right, a real left and a real, Currency or integer right (computed in extended precision,
 // then narrowed to the left's type), a Currency left (CalculateCurrency), and a Boolean or byte and,
 // or or xor another.
@@ -415,10 +429,10 @@ inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* r
     }
     if (lt == btS32 || lt == btU32) {
         // An Integer, or a Cardinal (the ordinal of an enumeration, say) on its unsigned 32-bit lane;
-        // an Int64 right divides the widened left in the full rules.
+        // an Int64 right divides the widened left.
         int64_t v = 0;
-        return rt != btS64 && LoadInt(right, rt, v) &&
-               Lane32InPlace(op, left, lt == btS32, static_cast<uint32_t>(v));
+        if (rt == btS64) return Lane32ByInt64InPlace(op, left, lt == btS32, Load<int64_t>(right));
+        return LoadInt(right, rt, v) && Lane32InPlace(op, left, lt == btS32, static_cast<uint32_t>(v));
     }
     if (lt == btS64) {
         int64_t v = 0;

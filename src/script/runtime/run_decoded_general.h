@@ -85,11 +85,12 @@ bool IsWideCode(uint8_t c) {
             default:
                 break;
         }
-    } else if ((dt == btS32 || dt == btU32) && (st == btS32 || st == btU32)) {
-        Store(dest, Load<uint32_t>(b.Data));  // an Integer and a Cardinal: the same 32 bits
+    } else if ((dt == btS32 || dt == btU32) && (st == btS32 || st == btU32 || st == btS64)) {
+        // An Integer and a Cardinal: the same 32 bits; an Int64: its low 32 bits.
+        Store(dest, Load<uint32_t>(b.Data));
         return true;
-    } else if (dt == btS64 && st == btS32) {
-        Store(dest, int64_t{Load<int32_t>(b.Data)});
+    } else if (dt == btS64 && (st == btS32 || st == btU32)) {
+        Store(dest, st == btS32 ? int64_t{Load<int32_t>(b.Data)} : int64_t{Load<uint32_t>(b.Data)});
         return true;
     } else if (dt == btDouble && (st == btS32 || st == btS64)) {
         // As the full rules convert: the integer exactly to an extended real, that rounded.
@@ -125,9 +126,14 @@ bool IsWideCode(uint8_t c) {
         // An Integer with a Cardinal, or a Cardinal with either: each on the left's 32-bit lane.
         return quick::Lane32InPlace(op, left, lt == btS32, Load<uint32_t>(b.Data));
     }
-    if (lt == btS64 && (rt == btS64 || rt == btS32)) {
+    if ((lt == btS32 || lt == btU32) && rt == btS64)
+        return quick::Lane32ByInt64InPlace(op, left, lt == btS32, Load<int64_t>(b.Data));
+    if (lt == btS64 && (rt == btS64 || rt == btS32 || rt == btU32)) {
+        // An Integer right sign-extended, a Cardinal one zero-extended, as the full rules widen them.
         int64_t x = Load<int64_t>(left);
-        const int64_t y = rt == btS64 ? Load<int64_t>(b.Data) : Load<int32_t>(b.Data);
+        const int64_t y = rt == btS64   ? Load<int64_t>(b.Data)
+                          : rt == btS32 ? int64_t{Load<int32_t>(b.Data)}
+                                        : int64_t{Load<uint32_t>(b.Data)};
         bool known = false;
         if (quick::LaneOp<int64_t>(op, x, y, known) != ArithFault::None || !known) return false;
         Store(left, x);
@@ -420,6 +426,13 @@ void AppendTo(void* s, typename S::View text) {
     const TPSTypeRec* t = push.Type;
     const uint8_t tt = t->FBaseType;
     TPSOperandRef a, b;
+    // z := temp, or z op= temp, for a temporary of type T held at `value`.
+    const auto useTemp = [&](void* value) __attribute__((always_inline)) {
+        const TPSOperandRef result{value, t, false};
+        return Resolve(use.A, true, a) && !a.Temp &&
+               (use.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, result)
+                                             : CalculateQuick(use.Op, a.Data, a.Type->FBaseType, result));
+    };
     bool ok = NextItemAt(FStack, FCurrStackBase, copy.A.Base.Offset) && FStack.FitsBytes(push.PushBytes) &&
               Resolve(copy.B, true, b);
     if (tt == btExtended) {
@@ -435,14 +448,23 @@ void AppendTo(void* s, typename S::View text) {
                     ? StoreReal(a.Data, a.Type->FBaseType, acc)
                     : quick::CalculateRealBy(use.Op, a.Data, a.Type->FBaseType, acc));
     }
+    if (tt == btS64) {
+        // An Int64 temporary is held in a register: taken as AssignQuick takes it (any integer, a
+        // character by its code), each step on the Int64 lane as CalculateQuick computes it.
+        int64_t acc = 0, y = 0;
+        ok = ok && LoadInteger(b.Data, b.Type->FBaseType, acc);
+        for (const decoded::Insn* step = &push + 2; ok && step != &use; ++step) {
+            bool known = false;
+            ok = Resolve(step->B, true, b) && quick::LoadInt(b.Data, b.Type->FBaseType, y) &&
+                 quick::LaneOp<int64_t>(step->Op, acc, y, known) == ArithFault::None && known;
+        }
+        return ok && useTemp(&acc);
+    }
     alignas(16) unsigned char temp[decoded::kTempBytes] = {};
     ok = ok && AssignQuick(temp, tt, b);
     for (const decoded::Insn* step = &push + 2; ok && step != &use; ++step)
         ok = Resolve(step->B, true, b) && CalculateQuick(step->Op, temp, tt, b);
-    const TPSOperandRef result{temp, t, false};
-    return ok && Resolve(use.A, true, a) && !a.Temp &&
-           (use.Code == decoded::hAssign ? AssignQuick(a.Data, a.Type->FBaseType, result)
-                                         : CalculateQuick(use.Op, a.Data, a.Type->FBaseType, result));
+    return ok && useTemp(temp);
 }
 
 // An assignment or calculation into a stack item among a call's pushes (hCallArgs), one whose
