@@ -373,18 +373,27 @@ bool PiProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     return true;
 }
 
+// The real argument at itemNo: a number read where it lies; anything else through the stack's
+// general reading, which follows a pointer and refuses what is no number.
+long double RealArgument(const TPSStack& s, int32_t itemNo) {
+    long double v = 0;
+    TPSVariant* const item = s.Item(itemNo);
+    if (item && quick::LoadReal(item->Data(), item->FType->FBaseType, v)) return v;
+    return s.GetReal(itemNo);
+}
+
 // Round and Trunc: the low 32 bits of the 64-bit integer are stored; a value no 64-bit integer
 // holds is an invalid operation.
 bool RoundProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     int64_t v = 0;
-    CheckArith(RoundToInt64(s.GetReal(-2), v));
+    CheckArith(RoundToInt64(RealArgument(s, -2), v));
     s.SetInt(-1, static_cast<int32_t>(static_cast<uint32_t>(v)));
     return true;
 }
 
 bool TruncProc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     int64_t v = 0;
-    CheckArith(RoundToInt64(std::trunc(s.GetReal(-2)), v));
+    CheckArith(RoundToInt64(std::trunc(RealArgument(s, -2)), v));
     s.SetInt(-1, static_cast<int32_t>(static_cast<uint32_t>(v)));
     return true;
 }

@@ -17,7 +17,7 @@ struct Row {
 constexpr const char* kDeclarations =
     "type TPair = record A: LongInt; B: Byte; end;\n"
     "var s, t: string; a: AnsiString; w: WideString; b: Byte; i: Integer; i64: Int64; v: Variant;\n"
-    "    p: TPair; o: IUnknown; c: Char; cs: set of Char;\n";
+    "    p: TPair; o: IUnknown; c: Char; cs: set of Char; d: Double; x: Extended; f: Single; cy: Currency;\n";
 
 TEST(Builtins, TheEdgeCasesOfTheLibrary) {
     const Row rows[] = {
@@ -43,6 +43,14 @@ TEST(Builtins, TheEdgeCasesOfTheLibrary) {
          "IntToStr(Trunc(-2.7)));",
          "24-2 -2"},
         {"i := Round(1e30);", "Math error", true},
+        // Each kind of number the argument may be, halves to even, an Int64's low 32 bits kept.
+        {"d := -2.5; cy := 2.5; x := 3.5; f := 0.5; v := 7.5; i64 := 5000000000; Print(IntToStr(Round(d)) + "
+         "IntToStr(Round(cy)) + IntToStr(Round(x)) + IntToStr(Round(f)) + ' ' + IntToStr(Round(v)) + "
+         "IntToStr(Trunc(cy)) + IntToStr(Round(i64)));",
+         "-2240 82705032704"},
+        {"d := 1e30; i := Trunc(d);", "Math error", true},
+        {"v := 'x'; i := Round(v);",
+         "Exception: Could not convert variant of type (String) into type (Double)", true},
         {"Print(FloatToStr(1.5) + ' ' + FloatToStr(Int(-2.7)) + ' ' + FloatToStr(Abs(-3)));",
          "1.500000000000 -2.000000000000 3.000000000000"},
         {"Print(FloatToStr(StrToFloat('2.5e1')));", "25.000000000000"},
