@@ -254,7 +254,6 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     ChooseRealFieldUses(barrier);
     ChooseRealTrees(barrier);
     ChooseCompareBoth(barrier);
-    ChooseRealTreeJumps(barrier);
     ChooseTextForms();
     ChooseTextPops(barrier);
     MarkPiecesAhead();
@@ -2591,47 +2590,6 @@ void Code::ChooseCompareBoth(const std::vector<bool>& barrier) {
     }
 }
 
-void Code::ChooseRealTreeJumps(const std::vector<bool>& barrier) {
-    const size_t n = fInsns.size();
-    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
-    // The comparison a real expression at `tree` ends with, into a Boolean stack item.
-    const auto compareOf = [&](size_t tree) -> const Insn* {
-        const Insn& push = fInsns[tree];
-        if (push.Fast != hRealTree) return nullptr;
-        const Insn& use = fInsns[tree + push.GroupSize - 2];
-        return use.Code == hCompare && IsPlainStackItem(use.A) ? &use : nullptr;
-    };
-    for (size_t i = 0; i + 2 < n; ++i) {
-        Insn& insn = fInsns[i];
-        // The expression, then a jump on the Boolean it stored.
-        if (const Insn* use = compareOf(i)) {
-            const size_t at = i + insn.GroupSize;
-            const Insn& jump = fInsns[at];
-            if (open(at) && (jump.Code == hJumpIfZero || jump.Code == hJumpIfNotZero) && jump.Target &&
-                SameOperand(jump.A, use->A)) {
-                insn.Fast = hRealTreeJump;
-                insn.GroupNext = &jump;
-            }
-            continue;
-        }
-        // push B; the expression into B; the flag set from B; pop; jump on the flag.
-        if (insn.Code != hPushNew || insn.Fast != hPushNew || insn.Type->FBaseType != btU8) continue;
-        const Insn* use = compareOf(i + 1);
-        if (!use) continue;
-        const int32_t b = fInsns[i + 2].A.Base.Offset - 1;  // the expression's temporary lies above B
-        const size_t flag = i + 1 + fInsns[i + 1].GroupSize;
-        bool ok = IsStackItemAt(use->A, b) && flag + 2 < n && fInsns[flag].Code == hSetFlag &&
-                  IsStackItemAt(fInsns[flag].A, b) && fInsns[flag + 1].Code == hPop &&
-                  fInsns[flag + 2].Code == hJumpIfFlag && fInsns[flag + 2].Target && flag + 3 - i <= 255;
-        for (size_t q = i + 1; ok && q <= flag + 2; ++q)
-            ok = open(q) && !UsesStackItem(fInsns[q].B, b) && !UsesStackItem(fInsns[q].C, b);
-        if (!ok) continue;
-        insn.Fast = hRealTreeJump;
-        insn.GroupSize = static_cast<uint8_t>(flag + 3 - i);
-        insn.GroupNext = &fInsns[flag + 2];
-    }
-}
-
 void Code::ChooseHostCalls(const std::vector<bool>& barrier) {
     const size_t n = fInsns.size();
     const auto open = [&](const Insn& i) { return !barrier[i.Pos]; };
@@ -2954,15 +2912,12 @@ void Code::ChooseInt64Directs() {
         };
         const Insn* const use = &insn + insn.GroupSize - 2;
         const Operand& temp = (&insn)[1].A;
-        bool direct = operand((&insn)[1].B) &&
-                      (IsDirectInt64Variable(use->A) || IsOuterInt64Item(use->A, temp)) &&
+        bool direct = operand((&insn)[1].B) && IsOuterInt64Item(use->A, temp) &&
                       (use->Opcode == opAssign || known(use->Op));
         for (const Insn* step = &insn + 2; direct && step != use; ++step)
             direct = operand(step->B) && known(step->Op);
         if (!direct) continue;
-        insn.Fast = !IsDirectInt64Variable(use->A) ? hInt64ExprDirectTemp
-                    : lane == btS64                ? hInt64ExprDirect
-                                                   : hInt64ExprDirectInt;
+        insn.Fast = hInt64ExprDirectTemp;
         for (Insn* step = &insn + 1; step != use; ++step) step->Int64B = step->B.Type->FBaseType == btS64;
     }
 }
@@ -3477,10 +3432,9 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     size_t k = condition ? i : i + 1;
     for (; k < n && k - i < 250; ++k) {
         const Insn& x = fInsns[k];
-        // Comparisons joined before a jump and Int64 expressions of globals have forms of their
-        // own, which take their part of the group faster than the steps here.
-        if ((k != i && barrier[x.Pos]) || x.Fast == hCompareBoth || x.Fast == hCompareBothBound ||
-            x.Fast == hInt64ExprDirect)
+        // Comparisons joined before a jump have forms of their own, which take their part of the
+        // group faster than the steps here.
+        if ((k != i && barrier[x.Pos]) || x.Fast == hCompareBoth || x.Fast == hCompareBothBound)
             return nullptr;
         IntTreeStep step;
         uint8_t dest = kNoRegister;

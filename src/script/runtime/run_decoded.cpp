@@ -392,12 +392,6 @@ dispatch:
         CASE(hTempExprInt64):
             if (!TempExprInt64(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);
-        CASE(hInt64ExprDirect):
-            if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
-            NEXT(ip->GroupNext);
-        CASE(hInt64ExprDirectInt):
-            if (!int64_direct::IntegerInto(*ip, FStack, FCurrStackBase)) RUN_AS(decoded::IntegerGeneral(h));
-            NEXT(ip->GroupNext);
         CASE(hInt64ExprDirectTemp):
             if (!int64_direct::IntoTemporary(*ip, FStack, FCurrStackBase)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);
@@ -440,9 +434,6 @@ dispatch:
         CASE(hRealTree):
             if (!RealTree(*ip)) RUN_AS(ip->Code);
             NEXT(ip->GroupNext);
-        CASE(hRealTreeJump):
-            if (const Insn* next = RealTreeJump(*ip)) NEXT(next);
-            RUN_AS(ip->Code);
         CASE(hCompareBoth): {
             // The first comparison as hCompareInt, hCompareOrd or hCompareReal makes it (any other
             // runs the general form, then the rest one by one); the rest where it can be done at once.

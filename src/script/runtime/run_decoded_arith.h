@@ -1061,26 +1061,4 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     return BothDecided(compare, flag, first, other);
 }
 
-// hRealTreeJump (decoded_code.h): the instruction to go on with after the jump; nil, nothing
-// changed, where the instructions run one by one.
-[[gnu::always_inline]] inline const decoded::Insn* TPSExec::RealTreeJump(const decoded::Insn& first) {
-    const decoded::Insn* const jump = first.GroupNext;
-    if (jump->Code != decoded::hJumpIfFlag) {
-        // B made already: the expression stores into it, and the jump reads it.
-        if (!RealTree(first)) return nullptr;
-        const void* const b = TypedPlace<btU8>((&first)[first.GroupSize - 2].A);
-        const bool set = b && Load<uint8_t>(b) != 0;
-        return set == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1;
-    }
-    // B never made: the flag set from the comparison's outcome as from B.
-    const decoded::Insn& tree = (&first)[1];
-    bool result = false;
-    if (!NextItemAt(FStack, FCurrStackBase, (&tree)[1].A.Base.Offset - 1) ||
-        !FStack.FitsBytes(first.PushBytes + tree.C.Index) ||
-        !decoded_arith::RealTreeOrderOf(FStack, FCurrStackBase, tree, result))
-        return nullptr;
-    FJumpFlag = result != (jump[-2].Op != 0);
-    return FJumpFlag ? jump->Target : jump + 1;
-}
-
 }  // namespace tv::script

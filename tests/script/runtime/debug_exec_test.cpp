@@ -1347,8 +1347,8 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
         {"the least Int64 divided in place by -1",
          "if i = 3 then begin v := -9223372036854775807 - 1; k := -1; end; v := v div k; x := v",
          "Integer overflow"},
-        // Integers computed aside on their own lane, then taken by an Int64 (hInt64ExprDirect with
-        // an Integer temporary): a product wraps round Integer before it is widened.
+        // Integers computed aside on their own lane, then taken by an Int64 (an Integer
+        // temporary): a product wraps round Integer before it is widened.
         {"Integer expressions taken by an Int64",
          "v := v - (i shr 1); v := v + (k * 300000000 * i); w := w xor (m shl 29); v := v + (i - m); "
          "w := (k * 300000000 * i); x := v + w",

@@ -85,9 +85,8 @@ const FormCase kForms[] = {
     {decoded::hAssignInt64Direct, "var w, v: Int64;", "", "w := v;"},
     {decoded::hWidenIntDirect, "var w: Int64; i: Integer;", "", "w := i;"},
     {decoded::hTempExprInt64, "", "var w, v: Int64;", "w := v * 3 + w;"},
-    {decoded::hInt64ExprDirect, "var w, v: Int64;", "", "w := v * 3 + w;"},
     // An Integer computed aside, then taken by an Int64.
-    {decoded::hInt64ExprDirectInt, "var w: Int64; i: Integer;", "", "w := w - (i shr 3);"},
+    {decoded::hTempExprInt64, "var w: Int64; i: Integer;", "", "w := w - (i shr 3);"},
     // The inner expression's result into the outer one's temporary.
     {decoded::hInt64ExprDirectTemp, "var w: Int64;", "", "w := w xor (w shl 13);"},
     {decoded::hForStepInt64, "var w, v: Int64;", "", "for w := 1 to 10 do v := v + w;"},
@@ -100,8 +99,8 @@ const FormCase kForms[] = {
     // each operator.
     {decoded::hRealExprDirect, "", "var x, y: Double;", "x := 2 * y / x - y;"},
     {decoded::hRealChain, "", "var x, y, z: Double;", "z := x / y - (x - y) / 2 * (y + 1) + x * y;"},
-    {decoded::hRealTreeJump, "", "var x, y: Double; i: Integer;",
-     "while x * x + y * y <= 4.0 do i := i + 1;"},
+    // A real expression ending in a comparison whose Boolean a loop's jump reads.
+    {decoded::hRealTree, "", "var x, y: Double; i: Integer;", "while x * x + y * y <= 4.0 do i := i + 1;"},
     {decoded::hCompareBothBound, "", "var x, y: Double; i: Integer;",
      "while (i < 400) and (x * x + y * y <= 4.0) do i := i + 1;"},
     // Fields and elements.
