@@ -546,13 +546,10 @@ private:
     const decoded::Insn* ForStep(const decoded::Insn& check) const;
     const decoded::Insn* ForStepBound(const decoded::Insn& check);
     bool RealExprDirect(const decoded::Insn& push) const;
-    bool RealTree(const decoded::Insn& push) const;
-    bool RealChain(const decoded::Insn& first) const;
     // Two comparisons combined into the Boolean a jump reads (hCompareBoth).
     bool CompareNumbers(const decoded::Insn& compare, bool& result) const;
     const decoded::Insn* CompareBoth(const decoded::Insn& compare, void* flag, bool first);
     const decoded::Insn* BothDecided(const decoded::Insn& compare, void* flag, bool first, bool other);
-    const decoded::Insn* CompareBothBound(const decoded::Insn& compare);
     // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its
     // arguments where they are, a string assigned from a constant, text appended to a string.
     bool HostCallDirect(const decoded::Insn& first) const;

@@ -2430,7 +2430,7 @@ TEST(DebugExecDecoded, SetsOfEveryByteCountMatchARunThatSeesEveryInstruction) {
 // Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
 // Double, Extended and Integer operands, sums of products stored, locals computed in place; in the
 // last call a local's sum divides by zero (the last comparison would too).
-constexpr const char* kRealTreeScript = R"(var a, i, s: Integer; t: string; x: Double;
+constexpr const char* kNestedRealsScript = R"(var a, i, s: Integer; t: string; x: Double;
 function Escape(cr, ci: Double; limit: Integer): Integer;
 var zr, zi, tr, big, d: Double; e: Extended; k: Integer;
 begin
@@ -2465,11 +2465,11 @@ end.
 )";
 
 TEST(DebugExecDecoded, NestedRealExpressionsMatchARunThatSeesEveryInstruction) {
-    const LoopRun whole = RunLoopScript(kRealTreeScript, false, 0, 0, 0);
+    const LoopRun whole = RunLoopScript(kNestedRealsScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "zi / d fails when d is 0";
     EXPECT_EQ(whole.error, "divide by Zero");
     EXPECT_EQ(whole.t, u"mmmmm");
-    ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 19);
+    ExpectGroupedRunsAsEveryInstruction(kNestedRealsScript, whole, 19);
 }
 
 // The main block of the scripts below: Run called four times, each call leaving an 'r' in t.
