@@ -252,9 +252,7 @@ Code::Code(const TPSExec& exec, TPSInternalProcRec& proc, std::span<const uint32
     fDoubleType = exec.FindType2(btDouble);
     ChooseRealForms();
     ChooseRealFieldUses(barrier);
-    ChooseRealTrees(barrier);
     ChooseCompareBoth(barrier);
-    ChooseRealTreeJumps(barrier);
     ChooseTextForms();
     ChooseTextPops(barrier);
     MarkPiecesAhead();
@@ -2358,20 +2356,6 @@ bool IsRealOperator(uint8_t op) {
     return op == calcAdd || op == calcSubtract || op == calcMultiply || op == calcDivide;
 }
 
-// The steps from `step` up to `end` of a real expression laid out (Insn::RealStep): each step's
-// operator, an inner expression's push the operator its use takes its result by.
-void LayOutRealSteps(Insn* step, const Insn* end) {
-    while (step != end) {
-        if (step->Code == hPushNew) {
-            step->RealStep = real_step::kInner + step[step->GroupSize - 2].Op;
-            step += step->GroupSize;
-        } else {
-            step->RealStep = step->Op;
-            ++step;
-        }
-    }
-}
-
 // The Double that holds the value of `o`, a constant of Integer or Extended type, exactly; nullopt
 // for any other operand, and for an Extended constant no Double holds.
 std::optional<double> DoubleConstant(const Operand& o) {
@@ -2386,12 +2370,11 @@ std::optional<double> DoubleConstant(const Operand& o) {
 
 }  // namespace
 
-void Code::GiveConstantsAsDoubles(Insn* copy, const Insn* end, Operand* right, const TPSTypeRec* doubleType) {
+void Code::GiveConstantsAsDoubles(Insn* copy, const Insn* end, const TPSTypeRec* doubleType) {
     // Binding (run_decoded_arith.h: BindPlace) finds a Double constant's place once for a binding
     // epoch, where an Integer's or an Extended's was read and converted at every run; the value
     // every form computes with is the same real, whatever the constant's type. The Double is kept
-    // in the operand itself, read with the instruction. Inner expressions are left as they are:
-    // one may run on its own as a form chosen by its operands' types.
+    // in the operand itself, read with the instruction.
     const auto give = [&](Operand& o) {
         const std::optional<double> d = DoubleConstant(o);
         if (!d || !doubleType) return;
@@ -2399,9 +2382,7 @@ void Code::GiveConstantsAsDoubles(Insn* copy, const Insn* end, Operand* right, c
         o.Data = &o.AsDouble;
         o.Type = doubleType;
     };
-    for (Insn* step = copy; step != end; step += step->Code == hPushNew ? step->GroupSize : 1)
-        if (step->Code != hPushNew) give(step->B);
-    if (right) give(*right);
+    for (Insn* step = copy; step != end; ++step) give(step->B);
 }
 
 void Code::ChooseRealForms() {
@@ -2425,119 +2406,7 @@ void Code::ChooseRealForms() {
         bool frame = (&insn)[1].B.How == Shape::Stack || use->A.How == Shape::Stack;
         for (const Insn* step = &insn + 2; step != use; ++step) frame |= step->B.How == Shape::Stack;
         insn.Op = frame ? real_form::kFrame : OneStepForm(insn);
-        LayOutRealSteps(&insn + 2, use);
-        if (frame)
-            GiveConstantsAsDoubles(&insn + 1, use, nullptr, temp == btDouble ? insn.Type : fDoubleType);
-    }
-}
-
-void Code::ChooseRealTrees(const std::vector<bool>& barrier) {
-    // push T; T := x; then T op= y and inner real expressions computed aside one level deeper
-    // (hRealExprDirect) whose result T takes by a real operator, in any order; then z := T, z op= T
-    // or a Boolean b := T against y; pop. T a Double or Extended temporary, every operand as
-    // RealExprOperand takes it, none an item at or above T's place.
-    const size_t n = fInsns.size();
-    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
-    // Whether the instruction at k begins an inner expression (hRealExprDirect) whose result
-    // `target` takes by a real operator, every operand as `operand` takes it.
-    const auto innerInto = [&](size_t k, const Operand& target, const auto& operand) {
-        const Insn& inner = fInsns[k];
-        if (inner.Fast != hRealExprDirect) return false;
-        const Insn* const use = &inner + inner.GroupSize - 2;
-        bool ok = use->Opcode == opCalculate && SameOperand(use->A, target) && operand((&inner)[1].B);
-        for (const Insn* s = &inner + 2; ok && s != use; ++s) ok = operand(s->B);
-        for (size_t q = k + 1; ok && q < k + inner.GroupSize; ++q) ok = open(q);
-        return ok;
-    };
-    for (size_t i = 0; i + 3 < n; ++i) {
-        Insn& push = fInsns[i];
-        if (push.Code != hPushNew || (push.Fast != hPushNew && push.Fast != hPushAssign)) continue;
-        const uint8_t temp = push.Type->FBaseType;
-        const Insn& copy = fInsns[i + 1];
-        if ((temp != btDouble && temp != btExtended) || !open(i + 1) || copy.Code != hAssign ||
-            !IsPlainStackItem(copy.A))
-            continue;
-        const int32_t at = copy.A.Base.Offset;
-        const auto operand = [at, temp](const Operand& o) {
-            return RealExprOperand(o, temp) && !UsesStackItem(o, at) && !UsesStackItem(o, at + 1);
-        };
-        if (!operand(copy.B)) continue;
-        uint32_t innerBytes = 0;
-        bool inner = false;
-        size_t k = i + 2;
-        while (open(k) && k - i < 250) {
-            const Insn& step = fInsns[k];
-            if (step.Code == hCalculate && SameOperand(step.A, copy.A) && IsRealOperator(step.Op) &&
-                operand(step.B)) {
-                ++k;
-                continue;
-            }
-            if (!innerInto(k, copy.A, operand) || !IsStackItemAt((&step)[1].A, at + 1)) break;
-            innerBytes = std::max(innerBytes, step.PushBytes);
-            inner = true;
-            k += step.GroupSize;
-        }
-        if (!open(k) || !open(k + 1) || fInsns[k + 1].Code != hPop) continue;
-        const Insn& use = fInsns[k];
-        const bool compare = use.Code == hCompare && use.Op <= cmpEqual && SameOperand(use.B, copy.A) &&
-                             use.A.How != Shape::Element && MayBeBooleanVariable(use.A) &&
-                             !UsesStackItem(use.A, at) && RealExprOperand(use.C, btExtended) &&
-                             !UsesStackItem(use.C, at);
-        const bool store = (use.Code == hAssign || (use.Code == hCalculate && IsRealOperator(use.Op))) &&
-                           SameOperand(use.B, copy.A) && RealExprDestination(use.A, temp) &&
-                           !UsesStackItem(use.A, at);
-        // Without an inner expression or a comparison the forms chosen already do as well.
-        if (!(compare || (store && inner)) || k + 2 - i > 255) continue;
-        push.Fast = hRealTree;
-        LayOutRealSteps(&push + 2, fInsns.data() + k);
-        GiveConstantsAsDoubles(&push + 1, fInsns.data() + k, compare ? &fInsns[k].C : nullptr,
-                               temp == btDouble ? push.Type : fDoubleType);
-        push.GroupSize = static_cast<uint8_t>(k + 2 - i);
-        push.GroupNext = fInsns[k + 1].FastNext;
-        push.C.Index = push.PushBytes + innerBytes;
-    }
-    // x := y; then x op= z and inner expressions whose result x takes, x a local Double or Extended
-    // variable (decoding knows it to be pushed as one) that no operand reads: x held aside until the
-    // last step, then stored.
-    for (size_t i = 0; i + 2 < n; ++i) {
-        Insn& first = fInsns[i];
-        const uint8_t temp = CodeKnown(first.A);
-        if (first.Code != hAssign || (first.Fast != hAssign && first.Fast != hAssignReal) ||
-            !IsPlainStackItem(first.A) || (temp != btDouble && temp != btExtended))
-            continue;
-        const int32_t x = first.A.Base.Offset;
-        // No reference pushed for a call either, which might lead to x.
-        const auto operand = [x, temp](const Operand& o) {
-            return RealExprOperand(o, temp) && !UsesStackItem(o, x) &&
-                   !(o.How == Shape::Stack && o.Known == btPointer);
-        };
-        if (!operand(first.B)) continue;
-        uint32_t innerBytes = 0;
-        int32_t innerAt = 0;
-        size_t k = i + 1, steps = 0;
-        while (open(k) && k - i < 250) {
-            const Insn& step = fInsns[k];
-            if ((step.Fast == hCalculate || step.Fast == hCalculateReal) && SameOperand(step.A, first.A) &&
-                IsRealOperator(step.Op) && operand(step.B)) {
-                ++k;
-                ++steps;
-                continue;
-            }
-            const int32_t at = (&step)[1].A.Base.Offset;
-            if (!innerInto(k, first.A, operand) || (innerBytes != 0 && at != innerAt)) break;
-            innerBytes = std::max(innerBytes, step.PushBytes);
-            innerAt = at;
-            k += step.GroupSize;
-            steps += 2;
-        }
-        // A single step the forms chosen already run as well.
-        if (steps < 2) continue;
-        first.Fast = hRealChain;
-        LayOutRealSteps(&first + 1, fInsns.data() + k);
-        first.GroupSize = static_cast<uint8_t>(k - i);
-        first.GroupNext = fInsns[k - 1].FastNext;
-        first.C.Index = innerBytes;
-        first.C.Base.Offset = innerAt;
+        if (frame) GiveConstantsAsDoubles(&insn + 1, use, temp == btDouble ? insn.Type : fDoubleType);
     }
 }
 
@@ -2556,18 +2425,11 @@ void Code::ChooseCompareBoth(const std::vector<bool>& barrier) {
         if (!IsPlainStackItem(first.A) || !numbers(first, x) || !open(i + 1) ||
             fInsns[i + 1].Code != hPushNew || fInsns[i + 1].Type->FBaseType != btU8)
             continue;
-        // The second comparison, alone or ending a real expression whose temporary lies above B;
-        // nothing else in it reads B.
+        // The second comparison, which reads nothing but its operands.
         Insn& second = fInsns[i + 2];
-        const bool tree = second.Fast == hRealTree;
-        const size_t size = tree ? second.GroupSize : 1;
-        const size_t combine = i + 2 + size;
-        if (combine + 2 >= n || !(tree ? IsStackItemAt(fInsns[i + 3].A, x + 2) : numbers(second, x + 1)))
-            continue;
-        Insn& compare = fInsns[combine - (tree ? 2 : 1)];
-        bool ok = compare.Code == hCompare && IsStackItemAt(compare.A, x + 1);
-        for (size_t q = i + 2; ok && q < combine; ++q)
-            ok = open(q) && !UsesStackItem(fInsns[q].B, x + 1) && !UsesStackItem(fInsns[q].C, x + 1);
+        const size_t combine = i + 3;
+        if (combine + 2 >= n || !numbers(second, x + 1)) continue;
+        bool ok = open(i + 2) && !UsesStackItem(second.B, x + 1) && !UsesStackItem(second.C, x + 1);
         // X op= B; pop; then a jump on X, or the flag set from X, X popped and a jump on the flag.
         const Insn& calc = fInsns[combine];
         const bool setsFlag = fInsns[combine + 2].Code == hSetFlag;
@@ -2584,51 +2446,10 @@ void Code::ChooseCompareBoth(const std::vector<bool>& barrier) {
                      : jump.Code != hJumpIfZero && jump.Code != hJumpIfNotZero)
             continue;
         first.Orders = OrdersOf(first.Op);
-        if (!tree) second.Orders = OrdersOf(second.Op);
-        first.Fast = tree && first.Fast == hCompareInt ? hCompareBothBound : hCompareBoth;
+        second.Orders = OrdersOf(second.Op);
+        first.Fast = hCompareBoth;
         first.GroupSize = static_cast<uint8_t>(end + 1 - i);
         first.GroupNext = &jump;
-    }
-}
-
-void Code::ChooseRealTreeJumps(const std::vector<bool>& barrier) {
-    const size_t n = fInsns.size();
-    const auto open = [&](size_t i) { return i < n && !barrier[fInsns[i].Pos]; };
-    // The comparison a real expression at `tree` ends with, into a Boolean stack item.
-    const auto compareOf = [&](size_t tree) -> const Insn* {
-        const Insn& push = fInsns[tree];
-        if (push.Fast != hRealTree) return nullptr;
-        const Insn& use = fInsns[tree + push.GroupSize - 2];
-        return use.Code == hCompare && IsPlainStackItem(use.A) ? &use : nullptr;
-    };
-    for (size_t i = 0; i + 2 < n; ++i) {
-        Insn& insn = fInsns[i];
-        // The expression, then a jump on the Boolean it stored.
-        if (const Insn* use = compareOf(i)) {
-            const size_t at = i + insn.GroupSize;
-            const Insn& jump = fInsns[at];
-            if (open(at) && (jump.Code == hJumpIfZero || jump.Code == hJumpIfNotZero) && jump.Target &&
-                SameOperand(jump.A, use->A)) {
-                insn.Fast = hRealTreeJump;
-                insn.GroupNext = &jump;
-            }
-            continue;
-        }
-        // push B; the expression into B; the flag set from B; pop; jump on the flag.
-        if (insn.Code != hPushNew || insn.Fast != hPushNew || insn.Type->FBaseType != btU8) continue;
-        const Insn* use = compareOf(i + 1);
-        if (!use) continue;
-        const int32_t b = fInsns[i + 2].A.Base.Offset - 1;  // the expression's temporary lies above B
-        const size_t flag = i + 1 + fInsns[i + 1].GroupSize;
-        bool ok = IsStackItemAt(use->A, b) && flag + 2 < n && fInsns[flag].Code == hSetFlag &&
-                  IsStackItemAt(fInsns[flag].A, b) && fInsns[flag + 1].Code == hPop &&
-                  fInsns[flag + 2].Code == hJumpIfFlag && fInsns[flag + 2].Target && flag + 3 - i <= 255;
-        for (size_t q = i + 1; ok && q <= flag + 2; ++q)
-            ok = open(q) && !UsesStackItem(fInsns[q].B, b) && !UsesStackItem(fInsns[q].C, b);
-        if (!ok) continue;
-        insn.Fast = hRealTreeJump;
-        insn.GroupSize = static_cast<uint8_t>(flag + 3 - i);
-        insn.GroupNext = &fInsns[flag + 2];
     }
 }
 
@@ -2954,15 +2775,12 @@ void Code::ChooseInt64Directs() {
         };
         const Insn* const use = &insn + insn.GroupSize - 2;
         const Operand& temp = (&insn)[1].A;
-        bool direct = operand((&insn)[1].B) &&
-                      (IsDirectInt64Variable(use->A) || IsOuterInt64Item(use->A, temp)) &&
+        bool direct = operand((&insn)[1].B) && IsOuterInt64Item(use->A, temp) &&
                       (use->Opcode == opAssign || known(use->Op));
         for (const Insn* step = &insn + 2; direct && step != use; ++step)
             direct = operand(step->B) && known(step->Op);
         if (!direct) continue;
-        insn.Fast = !IsDirectInt64Variable(use->A) ? hInt64ExprDirectTemp
-                    : lane == btS64                ? hInt64ExprDirect
-                                                   : hInt64ExprDirectInt;
+        insn.Fast = hInt64ExprDirectTemp;
         for (Insn* step = &insn + 1; step != use; ++step) step->Int64B = step->B.Type->FBaseType == btS64;
     }
 }
@@ -3477,11 +3295,9 @@ std::unique_ptr<IntTree> Code::IntTreeAt(size_t i, uint32_t height, const std::v
     size_t k = condition ? i : i + 1;
     for (; k < n && k - i < 250; ++k) {
         const Insn& x = fInsns[k];
-        // Comparisons joined before a jump and Int64 expressions of globals have forms of their
-        // own, which take their part of the group faster than the steps here.
-        if ((k != i && barrier[x.Pos]) || x.Fast == hCompareBoth || x.Fast == hCompareBothBound ||
-            x.Fast == hInt64ExprDirect)
-            return nullptr;
+        // Comparisons joined before a jump have forms of their own, which take their part of the
+        // group faster than the steps here.
+        if ((k != i && barrier[x.Pos]) || x.Fast == hCompareBoth) return nullptr;
         IntTreeStep step;
         uint8_t dest = kNoRegister;
         switch (x.Code) {

@@ -196,27 +196,11 @@ struct Operand {
     /* up to the comparison) */ \
     X(hForStepBoundInt) \
     X(hRealExprDirect) /* a number computed aside in a Double or Extended temporary, every operand fixed */ \
-    /* The same with inner ones (hRealExprDirect) computed aside a level deeper among its steps, */ \
-    /* ended by a store or a comparison into a Boolean (ChooseRealTrees); C.Index the most bytes */ \
-    /* its temporaries take at once. */ \
-    X(hRealTree) \
-    /* x := y; then x op= z and inner expressions as hRealTree's whose result x takes: x a local */ \
-    /* Double or Extended (A.Known) no other operand reads; C.Index the most bytes the inner */ \
-    /* expressions' temporaries take (0 for none), C.Base.Offset where they lie from the base. */ \
-    X(hRealChain) \
-    /* X := x cmp y; push B; B := u cmp v (alone, or ending a real expression as hRealTree's); */ \
-    /* X and= B (or, xor); pop; jump if X (not) zero, or set the flag from X, pop, jump on the */ \
-    /* flag: both comparisons as hCompareInt's, hCompareOrd's and hCompareReal's, B never made */ \
-    /* (GroupNext: the jump). Anything else runs the general comparison, then the rest one by one. */ \
+    /* X := x cmp y; push B; B := u cmp v; X and= B (or, xor); pop; jump if X (not) zero, or set */ \
+    /* the flag from X, pop, jump on the flag: both comparisons as hCompareInt's, hCompareOrd's */ \
+    /* and hCompareReal's, B never made (GroupNext: the jump). Anything else runs the general */ \
+    /* comparison, then the rest one by one. */ \
     X(hCompareBoth) \
-    /* hCompareBoth of two Integers first and a real expression second (hRealTree's): the */ \
-    /* Integers' places bound in the binding epoch as the expression's operands are (on the */ \
-    /* comparison's B and C; the epoch on the A of the push of B). */ \
-    X(hCompareBothBound) \
-    /* A comparison ending a real expression (hRealTree) into a Boolean B, then a jump on B (on */ \
-    /* the tree's push); or push B; that expression; set the flag from B; pop; jump on the flag */ \
-    /* (on the push of B, which is never made). GroupNext: the jump. */ \
-    X(hRealTreeJump) \
     /* Fields and elements used in place (run_decoded_fields.h). */ \
     /* push P; P := X; P := P[k] or P[I] (one or two of them); then assignments and calculations */ \
     /* each reading or writing P, and real expressions computed aside (hRealExprDirect) into P; */ \
@@ -302,15 +286,10 @@ struct Operand {
     /* the x where they are and its value stored in R, no other item made (GroupSize: 7 and 3 */ \
     /* for each index). */ \
     X(hPropertyRead) \
-    /* hTempExprInt64 with every operand a constant or global of Integer or Int64, the result */ \
-    /* stored into (or computed into) an Int64 global: each operand's type seen when decoded. */ \
-    X(hInt64ExprDirect) \
-    /* hInt64ExprDirect with the result stored into (or computed into) a stack item below the */ \
+    /* hTempExprInt64 with every operand a constant or global of Integer or Int64 (each operand's */ \
+    /* type seen when decoded), the result stored into (or computed into) a stack item below the */ \
     /* temporary (an outer one: w xor (w shl 13)) found to be an Int64 when run. */ \
     X(hInt64ExprDirectTemp) \
-    /* hInt64ExprDirect with an Integer temporary of Integer operands, whose value the Int64 */ \
-    /* global takes. */ \
-    X(hInt64ExprDirectInt) \
     /* hAssignInt64 into an Int64 global from a constant or global of Int64, or of Integer */ \
     /* (widened). */ \
     X(hAssignInt64Direct) \
@@ -419,9 +398,7 @@ constexpr Handler IntegerGeneral(Handler h) {
         case hTempCalcInt:
         case hOrdCalcInt:
         case hTempExprInt64:
-        case hInt64ExprDirect:
         case hInt64ExprDirectTemp:
-        case hInt64ExprDirectInt:
         case hTempExprDouble:
         case hTempExprExtended:
             return hTempExpr;
@@ -524,15 +501,6 @@ constexpr uint8_t OneStepIndex(bool doubleTemp, Kind x, Kind y, uint8_t op) {
 }
 inline constexpr uint8_t kOneStepForms = 2 * kKinds * kKinds * kRealOperators;
 }  // namespace real_form
-
-// What a step of a real expression computed aside (hRealExprDirect, hRealTree, hRealChain) does,
-// laid out in Insn::RealStep when the expression's form is chosen, so that the step runs its
-// operator without a test of it: a step temp op= y gives its operator (calcAdd ... calcDivide), the
-// push of an inner expression kInner plus the operator its use takes its result by. kUnset: none.
-namespace real_step {
-inline constexpr uint8_t kInner = 4;
-inline constexpr uint8_t kUnset = 0xFF;
-}  // namespace real_step
 
 class Code;
 struct Insn;
@@ -861,11 +829,10 @@ struct Insn {
                             // knows of the items its pops take (kPopsChecked ...); the first append
                             // of hAppendRun: the pops among its appends
     uint8_t Step = kStepOther;  // an instruction of a call's set-up (hCallArgs): kStepOther ...
-    uint8_t RealStep = real_step::kUnset;  // a step of a real expression: what it does (real_step)
     uint8_t Orders = 0;     // an Integer compare form: the orders its outcome holds for (OrdersOf); the
                             // push of hCompareFlagInt: those the flag is set for
-    // The copy and each step of an hInt64ExprDirect group (and of its Integer and temporary
-    // forms): B is an Int64, else an Integer (a constant or global, its type seen when decoded).
+    // The copy and each step of an hInt64ExprDirectTemp group: B is an Int64, else an Integer (a
+    // constant or global, its type seen when decoded).
     bool Int64B = false;
     // An append of an item popped right after it (hAppendTextPop, or in hTextRun): another item
     // popped after its append is appended to the same string further on (AppendWithRoomAhead).
@@ -981,16 +948,12 @@ private:
     // chosen once the reads, the Lengths and the calculations are.
     void ChooseReadLengthCalcs(const std::vector<bool>& barrier);
     void ChooseRealForms();
-    // The constant operands of a real expression (its copy's and steps' from `copy` up to `end`, and
-    // `right`, the value a comparison it ends with compares it with, if any) given as Doubles of
-    // type `doubleType` where one holds the value (DoubleConstant); none where the type is nil.
-    void GiveConstantsAsDoubles(Insn* copy, const Insn* end, Operand* right, const TPSTypeRec* doubleType);
-    // Real expressions with inner ones computed aside a level deeper (hRealTree).
-    void ChooseRealTrees(const std::vector<bool>& barrier);
+    // The constant operands of a real expression (its copy's and steps' from `copy` up to `end`)
+    // given as Doubles of type `doubleType` where one holds the value (DoubleConstant); none where
+    // the type is nil.
+    void GiveConstantsAsDoubles(Insn* copy, const Insn* end, const TPSTypeRec* doubleType);
     // Two comparisons combined into the Boolean a jump reads (hCompareBoth).
     void ChooseCompareBoth(const std::vector<bool>& barrier);
-    // A comparison ending a real expression that decides a jump (hRealTreeJump).
-    void ChooseRealTreeJumps(const std::vector<bool>& barrier);
     // Fields and elements used in place (hFieldUse, hElementAssignCalcInt).
     void ChooseFieldForms(const std::vector<bool>& barrier);
     // A pointer led to a field or element by at most two steps from a variable (hElementPointer at
@@ -1052,9 +1015,9 @@ private:
     // items above the base (kPopsChecked where not known; decoded_pops.cpp). Nothing is known
     // unless `joinsKnown` (every instruction other code may come to is known).
     std::vector<uint8_t> PlainPopsAlongJumps(bool joinsKnown) const;
-    // Int64 assignments and expressions whose operands are all constants and globals
-    // (hAssignInt64Direct, hWidenIntDirect, hInt64ExprDirect; hInt64ExprDirectTemp where the
-    // result goes into an outer temporary).
+    // Int64 assignments whose operands are constants and globals (hAssignInt64Direct,
+    // hWidenIntDirect), and expressions of them whose result goes into an outer temporary
+    // (hInt64ExprDirectTemp).
     void ChooseInt64Directs();
     // A string's character read by StrGet or WStrGet without the call's items (hStringChar), and
     // into a variable without the item it is read into (hStringCharInto).

@@ -546,15 +546,10 @@ private:
     const decoded::Insn* ForStep(const decoded::Insn& check) const;
     const decoded::Insn* ForStepBound(const decoded::Insn& check);
     bool RealExprDirect(const decoded::Insn& push) const;
-    bool RealTree(const decoded::Insn& push) const;
-    bool RealChain(const decoded::Insn& first) const;
     // Two comparisons combined into the Boolean a jump reads (hCompareBoth).
     bool CompareNumbers(const decoded::Insn& compare, bool& result) const;
     const decoded::Insn* CompareBoth(const decoded::Insn& compare, void* flag, bool first);
     const decoded::Insn* BothDecided(const decoded::Insn& compare, void* flag, bool first, bool other);
-    const decoded::Insn* CompareBothBound(const decoded::Insn& compare);
-    // A comparison ending a real expression that decides a jump (hRealTreeJump).
-    const decoded::Insn* RealTreeJump(const decoded::Insn& first);
     // String forms of decoded code (run_decoded_text.h): a built-in string routine run on its
     // arguments where they are, a string assigned from a constant, text appended to a string.
     bool HostCallDirect(const decoded::Insn& first) const;
@@ -589,8 +584,6 @@ private:
     // a stack item found to be a Cardinal (an index the compiler computes aside); nil otherwise.
     void* CardinalIndexPlace(const decoded::Insn& use) const;
     bool TempCalcInt(const decoded::Insn& push) const;
-    // hTempExprInt64 with its operands constants and globals (hInt64ExprDirect), the same way.
-    bool Int64ExprDirect(const decoded::Insn& push) const;
     // A call with the instructions that set up its arguments (run_decoded_calls.h).
     const decoded::Insn* CallArgs(const decoded::Insn* first, decoded::Code*& code);
     const void* ArgumentIntegerPlace(const decoded::Operand& o) const;

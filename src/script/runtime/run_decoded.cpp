@@ -392,12 +392,6 @@ dispatch:
         CASE(hTempExprInt64):
             if (!TempExprInt64(*ip)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);
-        CASE(hInt64ExprDirect):
-            if (!Int64ExprDirect(*ip)) RUN_AS(decoded::IntegerGeneral(h));
-            NEXT(ip->GroupNext);
-        CASE(hInt64ExprDirectInt):
-            if (!int64_direct::IntegerInto(*ip, FStack, FCurrStackBase)) RUN_AS(decoded::IntegerGeneral(h));
-            NEXT(ip->GroupNext);
         CASE(hInt64ExprDirectTemp):
             if (!int64_direct::IntoTemporary(*ip, FStack, FCurrStackBase)) RUN_AS(decoded::IntegerGeneral(h));
             NEXT(ip->GroupNext);
@@ -434,15 +428,6 @@ dispatch:
         CASE(hRealExprDirect):
             if (!RealExprDirect(*ip)) RUN_AS(decoded::hTempExpr);
             NEXT(ip->GroupNext);
-        CASE(hRealChain):
-            if (!RealChain(*ip)) RUN_AS(ip->Code);
-            NEXT(ip->GroupNext);
-        CASE(hRealTree):
-            if (!RealTree(*ip)) RUN_AS(ip->Code);
-            NEXT(ip->GroupNext);
-        CASE(hRealTreeJump):
-            if (const Insn* next = RealTreeJump(*ip)) NEXT(next);
-            RUN_AS(ip->Code);
         CASE(hCompareBoth): {
             // The first comparison as hCompareInt, hCompareOrd or hCompareReal makes it (any other
             // runs the general form, then the rest one by one); the rest where it can be done at once.
@@ -453,9 +438,6 @@ dispatch:
             if (const Insn* next = CompareBoth(*ip, flag, first)) NEXT(next);
             NEXT(ip + 1);
         }
-        CASE(hCompareBothBound):
-            if (const Insn* next = CompareBothBound(*ip)) NEXT(next);
-            RUN_AS(decoded::hCompareBoth);
 
         // ---- for-loop steps (run_decoded_arith.h, run_decoded_loops.h)
         CASE(hForStepInt):

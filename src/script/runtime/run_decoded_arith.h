@@ -193,42 +193,30 @@ template <uint8_t Temp>
 // stack, and a pop that takes a bound item ends the epoch, so a place found in the epoch in force is
 // still the item's. The destination, a Double local or parameter itself, is bound the same way. Any
 // other operand is bound to nil and found the general way at every run, as are the temporary and a
-// comparison's other side. Every binding in one epoch finds the same places, so expressions that
-// share instructions (an inner expression, a copy that begins a chain too) bind them alike; and an
-// expression binds the same operands whichever form runs it (its destination too where the form
-// writes elsewhere), so that its epoch tells for every operand it reads.
+// comparison's other side. Every binding in one epoch finds the same places, and an expression
+// binds the same operands whichever form runs it (its destination too where the form writes
+// elsewhere), so that its epoch tells for every operand it reads.
 
-// The place of an operand bound in the epoch in force where it is of base type `code`: a stack
-// item's value, the item watched, or a constant's or global's; nil for any other.
-[[gnu::always_inline]] inline void* BindItemOrDirect(const TPSStack& stack, int32_t base,
-                                                     const decoded::Operand& o, uint8_t code) {
-    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == code ? o.Data : nullptr;
-    void* const d = ItemData(stack, base, o, code);
+// The place of an operand of a copy or step of a real expression bound in the epoch in force where
+// it is a Double: a stack item's value, the item watched, or a constant's or global's; nil for any
+// other.
+[[gnu::always_inline]] inline void* BindPlace(const TPSStack& stack, int32_t base,
+                                              const decoded::Operand& o) {
+    if (o.How == decoded::Shape::Direct) return o.Type->FBaseType == btDouble ? o.Data : nullptr;
+    void* const d = DoubleItemData(stack, base, o);
     if (d) stack.Watch(static_cast<uint32_t>(base) + static_cast<uint32_t>(o.Base.Offset));
     return d;
 }
 
-// The place `o` is bound to by BindItemOrDirect (nil: it is found the general way). The test build
-// checks the rule the epoch keeps: a place bound in the epoch in force is the one binding would
-// find now.
-[[gnu::always_inline]] inline void* BoundPlaceOf([[maybe_unused]] const TPSStack& stack,
-                                                 [[maybe_unused]] int32_t base, const decoded::Operand& o,
-                                                 [[maybe_unused]] uint8_t code) {
+// The place `o` is bound to by BindPlace (nil: it is found the general way). The test build checks
+// the rule the epoch keeps: a place bound in the epoch in force is the one binding would find now.
+[[gnu::always_inline]] inline void* BoundPlace([[maybe_unused]] const TPSStack& stack,
+                                               [[maybe_unused]] int32_t base, const decoded::Operand& o) {
     TV_DEBUG_CHECK(
         !o.Bound.Place ||
-            o.Bound.Place == (o.How == decoded::Shape::Direct ? o.Data : ItemData(stack, base, o, code)),
+            o.Bound.Place == (o.How == decoded::Shape::Direct ? o.Data : DoubleItemData(stack, base, o)),
         "a place bound in the binding epoch in force is still its operand's");
     return o.Bound.Place;
-}
-
-// The operands of a copy or step of a real expression, bound as Doubles.
-[[gnu::always_inline]] inline void* BindPlace(const TPSStack& stack, int32_t base,
-                                              const decoded::Operand& o) {
-    return BindItemOrDirect(stack, base, o, btDouble);
-}
-[[gnu::always_inline]] inline void* BoundPlace(const TPSStack& stack, int32_t base,
-                                               const decoded::Operand& o) {
-    return BoundPlaceOf(stack, base, o, btDouble);
 }
 
 // The places of x and y of hAssignReal or hCalculateReal where both are Doubles, as the real
@@ -248,42 +236,20 @@ template <uint8_t Temp>
     return x && y;
 }
 
-// Binds the operands of the copy at `step` and of the steps after it up to `end`, an inner
-// expression's (hPushNew, a level deeper in hRealTree and hRealChain) copy and steps included.
-inline void BindSteps(const TPSStack& stack, int32_t base, const decoded::Insn* step, const decoded::Insn* end) {
-    while (step != end) {
-        if (step->Code == decoded::hPushNew) {
-            BindSteps(stack, base, step + 1, step + step->GroupSize - 2);
-            step += step->GroupSize;
-        } else {
-            step->B.Bound.Place = BindPlace(stack, base, step->B);
-            ++step;
-        }
-    }
-}
-
-// BindSteps from `copy` up to `end`, the destination `z` (a Double stack item only; a
-// comparison's flag is none) and, where the expression ends in a comparison, the value it is
-// compared with (`right`, as an operand of a step).
-inline void BindOperands(const TPSStack& stack, int32_t base, const decoded::Insn& copy,
-                         const decoded::Insn* end, const decoded::Operand& z, const decoded::Operand* right) {
-    z.Bound.Place = z.How == decoded::Shape::Stack ? BindPlace(stack, base, z) : nullptr;
-    if (right) right->Bound.Place = BindPlace(stack, base, *right);
-    BindSteps(stack, base, &copy, end);
-}
-
-// The operands from `copy` up to `end`, the destination `z` and the value `right()` gives
-// (BindOperands) bound for the frame at `base`: bound anew unless the expression whose first
-// instruction is `head` bound them in the epoch in force.
-template <class Right>
-[[gnu::always_inline]] inline void Bind(const TPSStack& stack, int32_t base, const decoded::Insn& head,
-                                        const decoded::Insn& copy, const decoded::Insn* end,
-                                        const decoded::Operand& z, Right&& right) {
+// The operands of a real expression computed aside, push T; temp := x; temp op= y ...; z := temp
+// (or z op= temp); pop, bound for the frame at `base`: the copy's and the steps', and the
+// destination z where it is a stack item. Bound anew unless the push bound them in the epoch in
+// force.
+[[gnu::always_inline]] inline void Bind(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
     const uint64_t epoch = stack.BindingEpoch(base);
-    if (head.C.Bound.Epoch == epoch) [[likely]]
+    if (push.C.Bound.Epoch == epoch) [[likely]]
         return;
-    BindOperands(stack, base, copy, end, z, right());
-    head.C.Bound.Epoch = epoch;
+    const decoded::Insn* const use = &push + push.GroupSize - 2;
+    const decoded::Operand& z = use->A;
+    z.Bound.Place = z.How == decoded::Shape::Stack ? BindPlace(stack, base, z) : nullptr;
+    for (const decoded::Insn* step = &push + 1; step != use; ++step)
+        step->B.Bound.Place = BindPlace(stack, base, step->B);
+    push.C.Bound.Epoch = epoch;
 }
 
 // a op b for the four real operators, as quick::RealLaneOp computes it, without the check of the
@@ -577,31 +543,15 @@ template <class T>
     return z && UseTempAt(use, z, code, acc);
 }
 
-// push T; temp := x; temp op= y ...; P := temp (or P op= temp); pop as RealExprRun runs it (UseEnd), P a
+// push T; temp := x; temp op= y ...; P := temp (or P op= temp); pop as RealExprRun runs it, P a
 // pointer led to the real z (of type code `zt`): the result stored into z.
 template <class T>
 [[gnu::always_inline]] inline bool RealExprInto(const TPSStack& stack, int32_t base,
                                                 const decoded::Insn& push, void* z, uint8_t zt) {
     const decoded::Insn* const use = &push + push.GroupSize - 2;
-    // A use, never a comparison: no value compared with.
-    Bind(stack, base, push, (&push)[1], use, use->A,
-         [] { return static_cast<const decoded::Operand*>(nullptr); });
+    Bind(stack, base, push);
     T acc;
     return RealTemp(stack, base, push, use, acc) && UseTempAt(*use, z, zt, acc);
-}
-
-// The value of the inner expression at `push` (hRealExprDirect, a level deeper in hRealTree) as
-// the real its use computes with, its temporary held aside.
-[[gnu::always_inline]] inline bool InnerReal(const TPSStack& stack, int32_t base, const decoded::Insn& push,
-                                             long double& v) {
-    const decoded::Insn* const use = &push + push.GroupSize - 2;
-    if (push.Type->FBaseType == btDouble) {
-        double acc;
-        if (!RealTemp(stack, base, push, use, acc)) return false;
-        v = acc;
-        return true;
-    }
-    return RealTemp(stack, base, push, use, v);
 }
 
 // A step temp Op= y of a real expression computed aside: as RunRealSteps computes it, its operator
@@ -620,16 +570,6 @@ template <uint8_t Op, class T>
     return true;
 }
 
-// temp Op= the inner expression pushed at `push`, its temporary held aside.
-template <uint8_t Op, class T>
-[[gnu::always_inline]] inline bool InnerStep(const TPSStack& stack, int32_t base, const decoded::Insn& push,
-                                             T& acc) {
-    long double y = 0;
-    if (!InnerReal(stack, base, push, y)) return false;
-    RealStepOf<Op>(y, acc);
-    return true;
-}
-
 // The steps of a real expression computed aside on an Extended temporary, from `step` up to `end`,
 // each as RunRealSteps computes it, in a loop: the value stays in the FPU's register from step to
 // step. Through a table of labels, as a Double's steps go, every label is reached from every step's
@@ -638,62 +578,50 @@ template <uint8_t Op, class T>
 [[gnu::always_inline]] inline bool ExtendedSteps(const TPSStack& stack, int32_t base,
                                                  const decoded::Insn* step, const decoded::Insn* end,
                                                  long double& acc) {
-    using decoded::real_step::kInner;
-    while (step != end) {
-        const bool inner = step->RealStep >= kInner;
+    for (; step != end; ++step) {
         long double y = 0;
-        if (inner) {
-            if (!InnerReal(stack, base, *step, y)) return false;
-        } else if (const void* const d = BoundPlace(stack, base, step->B)) [[likely]] {
+        if (const void* const d = BoundPlace(stack, base, step->B)) [[likely]] {
             y = LoadDoubleExtended(d);
         } else if (!OperandValue<btExtended>(stack, base, step->B, y)) {
             return false;
         }
-        acc = RealOp(inner ? step->RealStep - kInner : step->RealStep, acc, y);
-        step += inner ? step->GroupSize : 1;
+        acc = RealOp(step->Op, acc, y);
     }
     return true;
 }
 
-// A real expression computed aside on a value of type T (hRealExprDirect with locals or parameters
-// among its operands, hRealTree, hRealChain), its first instruction `head`: the operands bound
-// (Bind), the copy, then each step as RunRealSteps computes it, an inner expression's use included,
-// the inner expressions' temporaries held aside; then, the value finite, End::Finish uses it (a
-// comparison's outcome given in `result`). False, nothing changed, where the general form must run.
-// End says where the copy, the steps' end and the destination are.
+// hRealExprDirect with locals or parameters among its operands (real_form::kFrame), computed aside
+// on a value of type T: push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop. The
+// operands bound (Bind), the copy, then each step as RunRealSteps computes it; then, the value
+// finite, the use. False, nothing changed, where the general form must run.
 //
-// A Double temporary's steps go from one to the next through a table of labels by what decoding
-// laid out for each (decoded::real_step): no step tests its operator or whether it is an inner
-// expression, and a step takes one jump to the next where a loop took those tests and a jump back.
-// Elsewhere a switch. The labels keep this function out of line (none is inlined that takes a
-// label's address): each expression's form calls its own instance, with its own arguments. An
-// Extended temporary's steps run in ExtendedSteps' loop, which keeps the value in a register.
-template <class T, class End, class... Result>
-bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head, Result&... result) {
-    const decoded::Insn& copy = End::Copy(head);
-    const decoded::Insn* const end = End::StepsEnd(head);
-    Bind(stack, base, head, copy, end, End::Destination(head), [&head] { return End::Right(head); });
+// A Double temporary's steps go from one to the next through a table of labels by the operator
+// of each: no step tests its operator, and a step takes one jump to the next where a loop took that
+// test and a jump back. Elsewhere a switch. The labels keep
+// this function out of line (none is inlined that takes a label's address). An Extended
+// temporary's steps run in ExtendedSteps' loop, which keeps the value in a register.
+template <class T>
+bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
+    const decoded::Insn& copy = (&push)[1];
+    const decoded::Insn* const end = &push + push.GroupSize - 2;
+    Bind(stack, base, push);
     T acc;
     if (!RealCopy(stack, base, copy, acc)) return false;
     if constexpr (std::is_same_v<T, long double>) {
         if (!ExtendedSteps(stack, base, &copy + 1, end, acc)) return false;
     } else {
         const decoded::Insn* step = &copy + 1;
-        using decoded::real_step::kInner;
-        static_assert(calcAdd == 0 && calcSubtract == 1 && calcMultiply == 2 && calcDivide == 3 &&
-                      kInner == 4);
+        static_assert(calcAdd == 0 && calcSubtract == 1 && calcMultiply == 2 && calcDivide == 3);
 #if TV_DECODED_THREADED
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
-        static const void* const kLabels[] = {
-            &&L_add,       &&L_subtract,       &&L_multiply,       &&L_divide,
-            &&L_inner_add, &&L_inner_subtract, &&L_inner_multiply, &&L_inner_divide};
+        static const void* const kLabels[] = {&&L_add, &&L_subtract, &&L_multiply, &&L_divide};
 #define TV_REAL_STEP(label) L_##label
 #define TV_REAL_NEXT()                                                                                 \
     do {                                                                                               \
         if (step == end) goto done;                                                                    \
-        TV_DEBUG_CHECK(step->RealStep < std::size(kLabels), "a real expression's steps are laid out"); \
-        goto* kLabels[step->RealStep];                                                                 \
+        TV_DEBUG_CHECK(step->Op < std::size(kLabels), "a real expression's steps are real operators"); \
+        goto* kLabels[step->Op];                                                                       \
     } while (0)
         TV_REAL_NEXT();
         {
@@ -709,14 +637,10 @@ bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head,
             kStep_subtract = calcSubtract,
             kStep_multiply = calcMultiply,
             kStep_divide = calcDivide,
-            kStep_inner_add = kInner + calcAdd,
-            kStep_inner_subtract = kInner + calcSubtract,
-            kStep_inner_multiply = kInner + calcMultiply,
-            kStep_inner_divide = kInner + calcDivide,
         };
         TV_REAL_NEXT();
     dispatch:
-        switch (step->RealStep) {
+        switch (step->Op) {
 #endif
             TV_REAL_STEP(multiply) : if (!OperandStep<calcMultiply>(stack, base, *step, acc)) return false;
             ++step;
@@ -730,20 +654,6 @@ bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head,
             TV_REAL_STEP(divide) : if (!OperandStep<calcDivide>(stack, base, *step, acc)) return false;
             ++step;
             TV_REAL_NEXT();
-            TV_REAL_STEP(inner_add) : if (!InnerStep<calcAdd>(stack, base, *step, acc)) return false;
-            step += step->GroupSize;
-            TV_REAL_NEXT();
-            TV_REAL_STEP(inner_subtract)
-                : if (!InnerStep<calcSubtract>(stack, base, *step, acc)) return false;
-            step += step->GroupSize;
-            TV_REAL_NEXT();
-            TV_REAL_STEP(inner_multiply)
-                : if (!InnerStep<calcMultiply>(stack, base, *step, acc)) return false;
-            step += step->GroupSize;
-            TV_REAL_NEXT();
-            TV_REAL_STEP(inner_divide) : if (!InnerStep<calcDivide>(stack, base, *step, acc)) return false;
-            step += step->GroupSize;
-            TV_REAL_NEXT();
 #if !TV_DECODED_THREADED
             default:  // none: decoding lays out every step
                 return false;
@@ -756,132 +666,20 @@ bool RealExprRun(const TPSStack& stack, int32_t base, const decoded::Insn& head,
 #endif
     done:;
     }
-    return ValueFits(acc) && End::Finish(stack, base, head, acc, result...);
+    return ValueFits(acc) && UseTemp(stack, base, *end, acc);
 }
 
-// Where RealExprRun finds the parts of the expression of a push (hRealExprDirect, hRealTree): the
-// copy after it, the steps up to the use before the pop, the use's destination.
-struct PushedExpr {
-    static const decoded::Insn& Copy(const decoded::Insn& push) { return (&push)[1]; }
-    static const decoded::Insn* StepsEnd(const decoded::Insn& push) { return &push + push.GroupSize - 2; }
-    static const decoded::Operand& Destination(const decoded::Insn& push) { return StepsEnd(push)->A; }
-    // The value a comparison the expression ends with compares it with, where it is a constant or
-    // global; nil for a use and for a stack item, which may be a temporary computed aside before
-    // the expression: its pop would end the binding epoch at every run.
-    static const decoded::Operand* Right(const decoded::Insn& push) {
-        const decoded::Insn* const use = StepsEnd(push);
-        return use->Code == decoded::hCompare && use->C.How == decoded::Shape::Direct ? &use->C : nullptr;
-    }
-};
-
-// Its use z := temp or z op= temp, as hRealExprDirect's with locals or parameters.
-struct UseEnd : PushedExpr {
-    template <class T>
-    [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& push,
-                                              T acc) {
-        return UseTemp(stack, base, *StepsEnd(push), acc);
-    }
-};
-
-// The comparison hRealTree ends with: the outcome it would store.
-struct OrderEnd : PushedExpr {
-    template <class T>
-    [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& push,
-                                              T acc, bool& result) {
-        const decoded::Insn& use = *StepsEnd(push);
-        // A Double, the most common, compared in the temporary's precision (either tells the
-        // order of two Doubles, or of a Double and an Extended, as the general form tells it).
-        if (const void* const d = BoundPlace(stack, base, use.C)) [[likely]] {
-            result = quick::OrderHolds<T>(use.Op, acc, Load<double>(d));
-            return true;
-        }
-        uint8_t code = 0;
-        const void* const right = RealPlace(stack, base, use.C, code);
-        long double b = 0;
-        if (!right || !quick::LoadReal(right, code, b)) return false;
-        const long double a = acc;
-        result = quick::OrderHolds(use.Op, a, b);
-        return true;
-    }
-};
-
-// The comparison hRealTree ends with, its outcome stored into its Boolean.
-struct FlagEnd : PushedExpr {
-    template <class T>
-    [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& push,
-                                              T acc) {
-        bool result = false;
-        uint8_t code = 0;
-        if (!OrderEnd::Finish(stack, base, push, acc, result)) return false;
-        void* const flag = RealPlace(stack, base, StepsEnd(push)->A, code);
-        if (!flag || code != btU8) return false;
-        Store<uint8_t>(flag, result ? 1 : 0);
-        return true;
-    }
-};
-
-// hRealChain: x := y, then the steps after it; x, a local variable of type T, stored at the end. The
-// variable is the frame's own item of that type (no var parameter), which no other operand reaches.
-struct ChainEnd {
-    static const decoded::Insn& Copy(const decoded::Insn& first) { return first; }
-    static const decoded::Insn* StepsEnd(const decoded::Insn& first) { return &first + first.GroupSize; }
-    static const decoded::Operand& Destination(const decoded::Insn& first) { return first.A; }
-    static const decoded::Operand* Right(const decoded::Insn&) { return nullptr; }
-    template <class T>
-    [[gnu::always_inline]] static bool Finish(const TPSStack& stack, int32_t base, const decoded::Insn& first,
-                                              T acc) {
-        constexpr uint8_t kTemp = std::is_same_v<T, double> ? btDouble : btExtended;
-        if constexpr (kTemp == btDouble) {
-            if (void* const z = BoundPlace(stack, base, first.A)) {
-                Store(z, acc);
-                return true;
-            }
-        }
-        TPSVariant* const item = stack.ItemAt(base, first.A.Base.Offset);
-        if (!item || item->FType->FBaseType != kTemp) return false;
-        if constexpr (kTemp == btDouble)
-            Store(item->Data(), acc);
-        else
-            StoreExtended(item->Data(), acc);
-        return true;
-    }
-};
-
-// Each form's runner is compiled once, in decoded_real_exprs.cpp, apart from the decoded loop and
-// its alignment of every label (run_decoded.cpp's options): the runner is called, never inlined,
-// and its steps, which jump to one another, would run padding at every label they fall through.
-extern template bool RealExprRun<double, OrderEnd, bool>(const TPSStack&, int32_t, const decoded::Insn&,
-                                                         bool&);
-extern template bool RealExprRun<long double, OrderEnd, bool>(const TPSStack&, int32_t, const decoded::Insn&,
-                                                              bool&);
-extern template bool RealExprRun<double, FlagEnd>(const TPSStack&, int32_t, const decoded::Insn&);
-extern template bool RealExprRun<long double, FlagEnd>(const TPSStack&, int32_t, const decoded::Insn&);
-extern template bool RealExprRun<double, UseEnd>(const TPSStack&, int32_t, const decoded::Insn&);
-extern template bool RealExprRun<long double, UseEnd>(const TPSStack&, int32_t, const decoded::Insn&);
-extern template bool RealExprRun<double, ChainEnd>(const TPSStack&, int32_t, const decoded::Insn&);
-extern template bool RealExprRun<long double, ChainEnd>(const TPSStack&, int32_t, const decoded::Insn&);
-
-// RealExprRun for the comparison hRealTree ends with, by the temporary's type the push names.
-[[gnu::always_inline]] inline bool RealTreeOrderOf(const TPSStack& stack, int32_t base,
-                                                   const decoded::Insn& push, bool& result) {
-    return push.Type->FBaseType == btDouble ? RealExprRun<double, OrderEnd>(stack, base, push, result)
-                                            : RealExprRun<long double, OrderEnd>(stack, base, push, result);
-}
-
-// hRealTree with a temporary of type T: the use as hRealExprDirect's, a comparison as
-// hCompareReal's. The stack and the temporary's place were checked.
-template <class T>
-[[gnu::always_inline]] inline bool RealTreeOf(const TPSStack& stack, int32_t base,
-                                              const decoded::Insn& push) {
-    return (&push)[push.GroupSize - 2].Code == decoded::hCompare ? RealExprRun<T, FlagEnd>(stack, base, push)
-                                                                 : RealExprRun<T, UseEnd>(stack, base, push);
-}
+// Each runner is compiled once, in decoded_real_exprs.cpp, apart from the decoded loop and its
+// alignment of every label (run_decoded.cpp's options): the runner is called, never inlined, and
+// its steps, which jump to one another, would run padding at every label they fall through.
+extern template bool RealExprRun<double>(const TPSStack&, int32_t, const decoded::Insn&);
+extern template bool RealExprRun<long double>(const TPSStack&, int32_t, const decoded::Insn&);
 
 // RealExprDirect with locals or parameters among the operands (real_form::kFrame), by the type of
 // its temporary.
 inline bool RealExprFrameOf(const TPSStack& stack, int32_t base, const decoded::Insn& push) {
-    return push.Type->FBaseType == btDouble ? RealExprRun<double, UseEnd>(stack, base, push)
-                                            : RealExprRun<long double, UseEnd>(stack, base, push);
+    return push.Type->FBaseType == btDouble ? RealExprRun<double>(stack, base, push)
+                                            : RealExprRun<long double>(stack, base, push);
 }
 
 // RealExprDirect with every operand a constant or global, other than the one-step forms.
@@ -936,25 +734,6 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
 
 }  // namespace decoded_arith
 
-[[gnu::always_inline]] inline bool TPSExec::RealChain(const decoded::Insn& first) const {
-    using namespace decoded_arith;
-    // The inner expressions' temporaries would be pushed where the decoding saw them.
-    if ((first.C.Index != 0 && FCurrStackBase + int64_t{first.C.Base.Offset} != FStack.Count()) ||
-        !FStack.FitsBytes(first.C.Index))
-        return false;
-    return first.A.Known == btDouble ? RealExprRun<double, ChainEnd>(FStack, FCurrStackBase, first)
-                                     : RealExprRun<long double, ChainEnd>(FStack, FCurrStackBase, first);
-}
-
-[[gnu::always_inline]] inline bool TPSExec::RealTree(const decoded::Insn& push) const {
-    using namespace decoded_arith;
-    if (FCurrStackBase + int64_t{(&push)[1].A.Base.Offset} != FStack.Count() ||
-        !FStack.FitsBytes(push.C.Index))
-        return false;
-    return push.Type->FBaseType == btDouble ? RealTreeOf<double>(FStack, FCurrStackBase, push)
-                                            : RealTreeOf<long double>(FStack, FCurrStackBase, push);
-}
-
 // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with a Double or Extended
 // temporary and every operand a constant or global of a number type, or a local variable or
 // parameter (decoded_code.cpp checks them): the temporary held in a register, each step as
@@ -988,22 +767,16 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
 }
 
 // hCompareBoth after its first comparison, whose outcome `first` X (at `flag`) holds: push B; B :=
-// the second comparison (alone or ending a real expression, hRealTree); X op= B; pop; jump on X, or
-// set the jump flag from X, pop X and jump on the flag. B is never
-// made: X takes both outcomes combined and the jump is decided from them. The instruction to go on
-// with; nil, nothing changed beyond X, where the push and what follows run one by one.
+// the second comparison; X op= B; pop; jump on X, or set the jump flag from X, pop X and jump on the
+// flag. B is never made: X takes both outcomes combined and the jump is decided from them. The
+// instruction to go on with; nil, nothing changed beyond X, where the push and what follows run one
+// by one.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::CompareBoth(const decoded::Insn& compare,
                                                                         void* flag, bool first) {
     const decoded::Insn& push = (&compare)[1];
-    const decoded::Insn& second = (&compare)[2];
-    const bool tree = second.Code == decoded::hPushNew;  // else a comparison alone
-    const int32_t at = compare.A.Base.Offset + 1;
     bool other = false;
-    if (!NextItemAt(FStack, FCurrStackBase, at) ||
-        !FStack.FitsBytes(push.PushBytes + (tree ? second.C.Index : 0)))
-        return nullptr;
-    if (tree ? !decoded_arith::RealTreeOrderOf(FStack, FCurrStackBase, second, other)
-             : !CompareNumbers(second, other))
+    if (!NextItemAt(FStack, FCurrStackBase, compare.A.Base.Offset + 1) || !FStack.FitsBytes(push.PushBytes) ||
+        !CompareNumbers((&compare)[2], other))
         return nullptr;
     return BothDecided(compare, flag, first, other);
 }
@@ -1012,9 +785,7 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
 // of the second): X op= B, the pops and the jump. The instruction to go on with.
 [[gnu::always_inline]] inline const decoded::Insn* TPSExec::BothDecided(const decoded::Insn& compare,
                                                                         void* flag, bool first, bool other) {
-    const decoded::Insn& second = (&compare)[2];
-    const bool tree = second.Code == decoded::hPushNew;
-    const decoded::Insn& combine = (&second)[tree ? second.GroupSize : 1];
+    const decoded::Insn& combine = (&compare)[3];
     // As hCalculateBool computes it on the two Booleans.
     const bool both = combine.Op == calcAnd  ? first && other
                       : combine.Op == calcOr ? first || other
@@ -1028,58 +799,6 @@ inline constexpr std::array<RealForm, 256> kRealForms = AllRealForms();
     const TPSVariant* const top = FStack.Top();
     if (!top || top->FType == FReturnAddressType.get()) return jump - 1;
     FStack.Pop();
-    return FJumpFlag ? jump->Target : jump + 1;
-}
-
-// hCompareBothBound: hCompareBoth with Integers compared first and a real expression second, the
-// Integers read at the places bound for them in the binding epoch in force. X, the item right
-// below where B would be pushed, is found at every run: a loop pushes its condition's X before
-// the loop and pops it after, which would end the epoch of every expression in the loop were X
-// bound. The instruction to go on with; nil, nothing changed, where an Integer or X is of another
-// type, the stack is not as decoding saw it or the expression is not computed here: hCompareBoth
-// then runs.
-[[gnu::always_inline]] inline const decoded::Insn* TPSExec::CompareBothBound(const decoded::Insn& compare) {
-    using namespace decoded_arith;
-    const decoded::Insn& push = (&compare)[1];
-    const decoded::Insn& tree = (&compare)[2];
-    const uint64_t epoch = FStack.BindingEpoch(FCurrStackBase);
-    if (push.A.Bound.Epoch != epoch) [[unlikely]] {
-        compare.B.Bound.Place = BindItemOrDirect(FStack, FCurrStackBase, compare.B, btS32);
-        compare.C.Bound.Place = BindItemOrDirect(FStack, FCurrStackBase, compare.C, btS32);
-        push.A.Bound.Epoch = epoch;
-    }
-    const void* const x = BoundPlaceOf(FStack, FCurrStackBase, compare.B, btS32);
-    const void* const y = BoundPlaceOf(FStack, FCurrStackBase, compare.C, btS32);
-    if (!x || !y || !NextItemAt(FStack, FCurrStackBase, compare.A.Base.Offset + 1) ||
-        !FStack.FitsBytes(push.PushBytes + tree.C.Index))
-        return nullptr;
-    void* const flag = ItemData(FStack, FCurrStackBase, compare.A, btU8);
-    bool other = false;
-    if (!flag || !RealTreeOrderOf(FStack, FCurrStackBase, tree, other)) return nullptr;
-    // Read after the expression, which writes nothing but its temporaries.
-    const bool first = decoded::OrderIn(compare.Orders, Load<int32_t>(x), Load<int32_t>(y));
-    return BothDecided(compare, flag, first, other);
-}
-
-// hRealTreeJump (decoded_code.h): the instruction to go on with after the jump; nil, nothing
-// changed, where the instructions run one by one.
-[[gnu::always_inline]] inline const decoded::Insn* TPSExec::RealTreeJump(const decoded::Insn& first) {
-    const decoded::Insn* const jump = first.GroupNext;
-    if (jump->Code != decoded::hJumpIfFlag) {
-        // B made already: the expression stores into it, and the jump reads it.
-        if (!RealTree(first)) return nullptr;
-        const void* const b = TypedPlace<btU8>((&first)[first.GroupSize - 2].A);
-        const bool set = b && Load<uint8_t>(b) != 0;
-        return set == (jump->Code == decoded::hJumpIfNotZero) ? jump->Target : jump + 1;
-    }
-    // B never made: the flag set from the comparison's outcome as from B.
-    const decoded::Insn& tree = (&first)[1];
-    bool result = false;
-    if (!NextItemAt(FStack, FCurrStackBase, (&tree)[1].A.Base.Offset - 1) ||
-        !FStack.FitsBytes(first.PushBytes + tree.C.Index) ||
-        !decoded_arith::RealTreeOrderOf(FStack, FCurrStackBase, tree, result))
-        return nullptr;
-    FJumpFlag = result != (jump[-2].Op != 0);
     return FJumpFlag ? jump->Target : jump + 1;
 }
 

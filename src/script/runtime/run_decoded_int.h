@@ -3,11 +3,11 @@
 // Booleans and one-byte ordinals read in place (hAssignInt, hCalculateInt, hCompareInt,
 // hCompareOrd, hAssignInt64, hCalculateBool, hIncrementInt ...), the Integer steps inside
 // procedures (hCompareFlagInt, hAssignCalcInt, hTempCalcInt), numbers computed aside in an Integer
-// or Int64 temporary (hTempExprInt, hTempExprInt64, hInt64ExprDirect and hInt64ExprDirectTemp, kept
-// out of the loop) and the jump table of a case (hCaseJump). Included by run_decoded.cpp alone,
-// after the routines that find operands, so that these handlers are compiled into its loop. Each
-// computes exactly what its instructions one by one compute; where it cannot go on, the state is
-// the one the instructions one by one reach at the point where the rest runs on its own.
+// or Int64 temporary (hTempExprInt, hTempExprInt64 and hInt64ExprDirectTemp, kept out of the loop)
+// and the jump table of a case (hCaseJump). Included by run_decoded.cpp alone, after the routines
+// that find operands, so that these handlers are compiled into its loop. Each computes exactly what
+// its instructions one by one compute; where it cannot go on, the state is the one the instructions
+// one by one reach at the point where the rest runs on its own.
 
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/exec.h"
@@ -844,12 +844,12 @@ template <class Place>
 
 namespace int64_direct {
 
-// The steps of hInt64ExprDirect and hInt64ExprDirectTemp (push T; temp := x; temp op= y ...;
-// z := temp or z op= temp; pop, every operand a constant or global of Integer or Int64) computed
-// into the Int64 at z, the temporary held in a register: an Int64 temporary on the Int64 lane, an
-// Integer one (of Integer operands) on the Integer lane, its value widened for the use, as
-// TempExprLane computes them. False, changing nothing, where the stack has no room for the
-// temporary or a step overflows or divides by zero: the general form then runs and records it.
+// The steps of hInt64ExprDirectTemp (push T; temp := x; temp op= y ...; z := temp or z op= temp;
+// pop, every operand a constant or global of Integer or Int64) computed into the Int64 at z, the
+// temporary held in a register: an Int64 temporary on the Int64 lane, an Integer one (of Integer
+// operands) on the Integer lane, its value widened for the use, as TempExprLane computes them.
+// False, changing nothing, where the stack has no room for the temporary or a step overflows or
+// divides by zero: the general form then runs and records it.
 template <class Lane>
 [[gnu::always_inline]] inline bool ComputeOn(const decoded::Insn& push, const TPSStack& stack, int32_t base,
                                              void* z) {
@@ -887,17 +887,7 @@ template <class Lane>
                                          : ComputeOn<int64_t>(push, stack, base, z);
 }
 
-// hInt64ExprDirectInt: an Integer temporary, z an Int64 global.
-[[gnu::noinline]] inline bool IntegerInto(const decoded::Insn& push, const TPSStack& stack, int32_t base) {
-    return ComputeOn<int32_t>(push, stack, base, (&push)[push.GroupSize - 2].A.Data);
-}
-
 }  // namespace int64_direct
-
-// hInt64ExprDirect: z an Int64 global.
-[[gnu::noinline]] inline bool TPSExec::Int64ExprDirect(const decoded::Insn& push) const {
-    return int64_direct::ComputeOn<int64_t>(push, FStack, FCurrStackBase, (&push)[push.GroupSize - 2].A.Data);
-}
 
 // push T; temp := x; temp op= y ...; z := temp (or z op= temp); pop with T an Integer or an Int64
 // (Lane), the temporary held in a register and every operand read in place, computed as

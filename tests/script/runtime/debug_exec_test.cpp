@@ -1347,8 +1347,8 @@ TEST(DebugExecDecoded, Int64FromGlobalsMatchesARunThatSeesEveryInstruction) {
         {"the least Int64 divided in place by -1",
          "if i = 3 then begin v := -9223372036854775807 - 1; k := -1; end; v := v div k; x := v",
          "Integer overflow"},
-        // Integers computed aside on their own lane, then taken by an Int64 (hInt64ExprDirect with
-        // an Integer temporary): a product wraps round Integer before it is widened.
+        // Integers computed aside on their own lane, then taken by an Int64 (an Integer
+        // temporary): a product wraps round Integer before it is widened.
         {"Integer expressions taken by an Int64",
          "v := v - (i shr 1); v := v + (k * 300000000 * i); w := w xor (m shl 29); v := v + (i - m); "
          "w := (k * 300000000 * i); x := v + w",
@@ -2430,7 +2430,7 @@ TEST(DebugExecDecoded, SetsOfEveryByteCountMatchARunThatSeesEveryInstruction) {
 // Reals computed aside with inner expressions a level deeper: a loop's condition, comparisons of
 // Double, Extended and Integer operands, sums of products stored, locals computed in place; in the
 // last call a local's sum divides by zero (the last comparison would too).
-constexpr const char* kRealTreeScript = R"(var a, i, s: Integer; t: string; x: Double;
+constexpr const char* kNestedRealsScript = R"(var a, i, s: Integer; t: string; x: Double;
 function Escape(cr, ci: Double; limit: Integer): Integer;
 var zr, zi, tr, big, d: Double; e: Extended; k: Integer;
 begin
@@ -2465,11 +2465,11 @@ end.
 )";
 
 TEST(DebugExecDecoded, NestedRealExpressionsMatchARunThatSeesEveryInstruction) {
-    const LoopRun whole = RunLoopScript(kRealTreeScript, false, 0, 0, 0);
+    const LoopRun whole = RunLoopScript(kNestedRealsScript, false, 0, 0, 0);
     EXPECT_FALSE(whole.ok) << "zi / d fails when d is 0";
     EXPECT_EQ(whole.error, "divide by Zero");
     EXPECT_EQ(whole.t, u"mmmmm");
-    ExpectGroupedRunsAsEveryInstruction(kRealTreeScript, whole, 19);
+    ExpectGroupedRunsAsEveryInstruction(kNestedRealsScript, whole, 19);
 }
 
 // The main block of the scripts below: Run called four times, each call leaving an 'r' in t.

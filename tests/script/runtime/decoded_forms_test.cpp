@@ -85,24 +85,26 @@ const FormCase kForms[] = {
     {decoded::hAssignInt64Direct, "var w, v: Int64;", "", "w := v;"},
     {decoded::hWidenIntDirect, "var w: Int64; i: Integer;", "", "w := i;"},
     {decoded::hTempExprInt64, "", "var w, v: Int64;", "w := v * 3 + w;"},
-    {decoded::hInt64ExprDirect, "var w, v: Int64;", "", "w := v * 3 + w;"},
     // An Integer computed aside, then taken by an Int64.
-    {decoded::hInt64ExprDirectInt, "var w: Int64; i: Integer;", "", "w := w - (i shr 3);"},
+    {decoded::hTempExprInt64, "var w: Int64; i: Integer;", "", "w := w - (i shr 3);"},
     // The inner expression's result into the outer one's temporary.
     {decoded::hInt64ExprDirectTemp, "var w: Int64;", "", "w := w xor (w shl 13);"},
     {decoded::hForStepInt64, "var w, v: Int64;", "", "for w := 1 to 10 do v := v + w;"},
     {decoded::hAssignReal, "var x, y: Double;", "", "x := y;"},
     {decoded::hCalculateReal, "var x, y: Double;", "", "x := x * y;"},
     {decoded::hRealExprDirect, "var x, y: Double;", "", "x := y - x * y;"},
-    {decoded::hRealTree, "", "var x, y, z: Double;", "z := x * x - y * y + z;"},
-    {decoded::hRealChain, "", "var x, y, z: Double;", "z := x; z := z * y + x * y;"},
-    // Locals read by their own expression; a local computed in place with inner expressions of
-    // each operator.
+    // Real expressions with inner ones: each inner expression computed aside into the outer one's
+    // temporary, the outer one's steps and comparison each a form of its own (a lowered region takes
+    // the whole statement where it runs: lowered_test.cpp).
+    {decoded::hRealExprDirect, "", "var x, y, z: Double;", "z := x * x - y * y + z;"},
+    {decoded::hCalculateReal, "", "var x, y, z: Double;", "z := x; z := z * y + x * y;"},
+    // Locals read by their own expression; inner expressions of each operator.
     {decoded::hRealExprDirect, "", "var x, y: Double;", "x := 2 * y / x - y;"},
-    {decoded::hRealChain, "", "var x, y, z: Double;", "z := x / y - (x - y) / 2 * (y + 1) + x * y;"},
-    {decoded::hRealTreeJump, "", "var x, y: Double; i: Integer;",
-     "while x * x + y * y <= 4.0 do i := i + 1;"},
-    {decoded::hCompareBothBound, "", "var x, y: Double; i: Integer;",
+    {decoded::hRealExprDirect, "", "var x, y, z: Double;", "z := x / y - (x - y) / 2 * (y + 1) + x * y;"},
+    // A real expression ending in a comparison whose Boolean a loop's jump reads, alone and after an
+    // Integer comparison.
+    {decoded::hCompareReal, "", "var x, y: Double; i: Integer;", "while x * x + y * y <= 4.0 do i := i + 1;"},
+    {decoded::hCalculateBool, "", "var x, y: Double; i: Integer;",
      "while (i < 400) and (x * x + y * y <= 4.0) do i := i + 1;"},
     // Fields and elements.
     // Pointers led to a path: two elements deep; an enumeration's ordinal and positions summed.
@@ -605,10 +607,10 @@ TEST(DecodedForms, EveryFormHasAShape) {
     for (const FormCase& c : kForms) shaped.insert(c.form);
     // The forms of one instruction each, which decoding gives every instruction of their opcode,
     // and the Double and Extended forms of numbers computed aside, which decoding makes into
-    // hRealExprDirect, hRealTree or hRealChain wherever the operands are fixed when decoded (a
-    // procedure's own locals and the globals) and which run only for the operands of a var
-    // parameter or an inner scope. A lowered statement (hLowered) has its shapes, one for each kind
-    // and type of operand, in lowered_test.cpp.
+    // hRealExprDirect wherever the operands are fixed when decoded (a procedure's own locals and
+    // the globals) and which run only for the operands of a var parameter or an inner scope. A
+    // lowered statement (hLowered) has its shapes, one for each kind and type of operand, in
+    // lowered_test.cpp.
     const std::set<Handler> plain = {
         decoded::hTempExprDouble,
         decoded::hTempExprExtended,
