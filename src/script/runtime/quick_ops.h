@@ -280,24 +280,29 @@ template <class T>
     return ArithFault::None;
 }
 
+// A lane's operators without faults: a op= b; false, a unchanged, for a faulting division or an
+// unknown operator.
+template <class T>
+[[gnu::always_inline]] inline bool LaneOpDone(uint8_t op, T& a, T b) {
+    bool known = false;
+    return LaneOp<T>(op, a, b, known) == ArithFault::None && known;
+}
+
 // The Integer operators without faults; false for a faulting division or an unknown operator.
 inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
-    bool known = false;
-    return LaneOp<int32_t>(op, a, b, known) == ArithFault::None && known;
+    return LaneOpDone<int32_t>(op, a, b);
 }
 
 // left op= y on the 32-bit lane of an Integer (`isSigned`) or Cardinal left, y the right's 32 bits
 // as the lane takes them; false, left unchanged, for a faulting division or an unknown operator.
 [[gnu::always_inline]] inline bool Lane32InPlace(uint8_t op, void* left, bool isSigned, uint32_t y) {
-    bool known = false;
     if (isSigned) {
         auto a = Load<int32_t>(left);
-        if (LaneOp<int32_t>(op, a, static_cast<int32_t>(y), known) != ArithFault::None || !known)
-            return false;
+        if (!LaneOpDone<int32_t>(op, a, static_cast<int32_t>(y))) return false;
         Store(left, a);
     } else {
         auto a = Load<uint32_t>(left);
-        if (LaneOp<uint32_t>(op, a, y, known) != ArithFault::None || !known) return false;
+        if (!LaneOpDone<uint32_t>(op, a, y)) return false;
         Store(left, a);
     }
     return true;
@@ -311,8 +316,7 @@ inline bool LaneOp32(uint8_t op, int32_t& a, int32_t b) {
     if (op != calcDivide && op != calcModulo)
         return Lane32InPlace(op, left, isSigned, static_cast<uint32_t>(y));
     int64_t a = isSigned ? int64_t{Load<int32_t>(left)} : int64_t{Load<uint32_t>(left)};
-    bool known = false;
-    if (LaneOp<int64_t>(op, a, y, known) != ArithFault::None || !known) return false;
+    if (!LaneOpDone<int64_t>(op, a, y)) return false;
     Store(left, static_cast<uint32_t>(a));
     return true;
 }
@@ -438,8 +442,7 @@ inline bool CalculateUnchecked(uint8_t op, void* left, uint8_t lt, const void* r
         int64_t v = 0;
         if (!LoadInt(right, rt, v)) return false;
         int64_t a = Load<int64_t>(left);
-        bool known = false;
-        if (LaneOp<int64_t>(op, a, v, known) != ArithFault::None || !known) return false;
+        if (!LaneOpDone<int64_t>(op, a, v)) return false;
         Store(left, a);
         return true;
     }

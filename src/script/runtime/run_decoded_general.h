@@ -134,8 +134,7 @@ bool IsWideCode(uint8_t c) {
         const int64_t y = rt == btS64   ? Load<int64_t>(b.Data)
                           : rt == btS32 ? int64_t{Load<int32_t>(b.Data)}
                                         : int64_t{Load<uint32_t>(b.Data)};
-        bool known = false;
-        if (quick::LaneOp<int64_t>(op, x, y, known) != ArithFault::None || !known) return false;
+        if (!quick::LaneOpDone<int64_t>(op, x, y)) return false;
         Store(left, x);
         return true;
     }
@@ -453,11 +452,9 @@ void AppendTo(void* s, typename S::View text) {
         // character by its code), each step on the Int64 lane as CalculateQuick computes it.
         int64_t acc = 0, y = 0;
         ok = ok && LoadInteger(b.Data, b.Type->FBaseType, acc);
-        for (const decoded::Insn* step = &push + 2; ok && step != &use; ++step) {
-            bool known = false;
+        for (const decoded::Insn* step = &push + 2; ok && step != &use; ++step)
             ok = Resolve(step->B, true, b) && quick::LoadInt(b.Data, b.Type->FBaseType, y) &&
-                 quick::LaneOp<int64_t>(step->Op, acc, y, known) == ArithFault::None && known;
-        }
+                 quick::LaneOpDone<int64_t>(step->Op, acc, y);
         return ok && useTemp(&acc);
     }
     alignas(16) unsigned char temp[decoded::kTempBytes] = {};
